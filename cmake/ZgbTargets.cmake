@@ -1,0 +1,81 @@
+# Helpers that give every library, test and benchmark the same flags, unity batching and
+# one shared precompiled header (standard library + nlohmann/json).
+
+set(ZGB_SRC_ROOT "${PROJECT_SOURCE_DIR}/src")
+set(ZGB_TESTS_ROOT "${PROJECT_SOURCE_DIR}/tests")
+
+add_library(zgb_options INTERFACE)
+target_compile_options(zgb_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(ZGB_WERROR)
+  target_compile_options(zgb_options INTERFACE -Werror)
+endif()
+if(ZGB_SANITIZE)
+  target_compile_options(zgb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zgb_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(zgb_options INTERFACE ZGB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_include_directories(zgb_options INTERFACE "${ZGB_SRC_ROOT}")
+target_link_libraries(zgb_options INTERFACE Threads::Threads nlohmann_json::nlohmann_json)
+
+# The precompiled header is built once and reused by every target.
+add_library(zgb_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp")
+target_link_libraries(zgb_pch PUBLIC zgb_options)
+target_precompile_headers(zgb_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
+
+function(zgb_use_common target)
+  target_link_libraries(${target} PRIVATE zgb_options)
+  target_precompile_headers(${target} REUSE_FROM zgb_pch)
+  if(ZGB_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
+endfunction()
+
+# zgb_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# Target name is the folder path with "_" (platform_base); alias zgb::<name>.
+function(zgb_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(zgb::${name} ALIAS ${name})
+  zgb_use_common(${name})
+  target_include_directories(${name} PUBLIC "${ZGB_SRC_ROOT}")
+  target_link_libraries(${name} PUBLIC zgb_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zgb_test(<name> SOURCES ... DEPS ...): one GoogleTest program per module.
+function(zgb_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zgb_options)
+  target_precompile_headers(${name} REUSE_FROM zgb_test_pch)
+  if(ZGB_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
+  target_include_directories(${name} PRIVATE "${ZGB_TESTS_ROOT}")
+  target_link_libraries(${name} PRIVATE zgb_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "ZGB_TEST=1")
+endfunction()
+
+function(zgb_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zgb_use_common(${name})
+  target_include_directories(${name} PRIVATE "${ZGB_TESTS_ROOT}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# Adds every immediate sub-folder of <dir> that has a CMakeLists.txt, so areas can be
+# added without touching a shared list. Extra arguments name folders to skip.
+function(zgb_add_subfolders dir)
+  set(skip ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(child IN_LIST skip)
+      continue()
+    endif()
+    if(IS_DIRECTORY "${dir}/${child}" AND EXISTS "${dir}/${child}/CMakeLists.txt")
+      add_subdirectory("${dir}/${child}")
+    endif()
+  endforeach()
+endfunction()

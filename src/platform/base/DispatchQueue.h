@@ -1,0 +1,80 @@
+#pragma once
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+namespace base {
+
+using Task = std::function<void()>;
+
+// Work queues over one shared thread pool, plus the main queue (the main run loop).
+// Pool tasks count as outstanding work, so a test that runs the loop until idle also waits
+// for them.
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+public:
+    enum class Kind { Main, Concurrent, Serial };
+    enum class Priority { High, Default, Low, Background };
+
+    static std::shared_ptr<DispatchQueue> mainQueue();
+    static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
+    // A new concurrent queue; the label only names it in logs.
+    static std::shared_ptr<DispatchQueue> createConcurrent(std::string label);
+    static std::shared_ptr<DispatchQueue> createSerial(std::string label);
+
+    void async(Task task);
+    // Blocks until the task has run. On a concurrent queue the task runs on the caller's
+    // thread; on the main queue from the main thread it runs at once.
+    void sync(const Task& task);
+
+    const std::string& label() const { return label_; }
+    Kind kind() const { return kind_; }
+
+private:
+    DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {}
+    void drainSerial();
+
+    Kind kind_;
+    std::string label_;
+    // Serial queues only.
+    std::mutex mutex_;
+    std::vector<Task> pending_;
+    bool draining_ = false;
+};
+
+// Tracks a set of tasks; notify runs once every enter has been matched by a leave.
+class DispatchGroup : public std::enable_shared_from_this<DispatchGroup> {
+public:
+    static std::shared_ptr<DispatchGroup> create();
+    void enter();
+    void leave();
+    void async(const std::shared_ptr<DispatchQueue>& queue, Task task);
+    // Runs `task` on `queue` when the group is (or becomes) empty.
+    void notify(const std::shared_ptr<DispatchQueue>& queue, Task task);
+    // Blocks up to `realSeconds`; true when the group emptied.
+    bool wait(double realSeconds);
+
+private:
+    DispatchGroup() = default;
+    std::mutex mutex_;
+    std::condition_variable_any cv_;
+    long count_ = 0;
+    std::vector<std::pair<std::shared_ptr<DispatchQueue>, Task>> notifies_;
+};
+
+class Semaphore {
+public:
+    explicit Semaphore(long initial = 0) : sem_(initial) {}
+    void signal() { sem_.release(); }
+    void wait() { sem_.acquire(); }
+    // Real-time bounded wait; true when the semaphore was taken.
+    bool waitFor(double realSeconds);
+
+private:
+    std::counting_semaphore<> sem_;
+};
+
+}  // namespace base

@@ -1,0 +1,142 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace base {
+
+using Task = std::function<void()>;
+class RunLoop;
+
+// A main-thread timer on base::Clock. The run loop holds a scheduled timer weakly: the owner
+// keeps the returned pointer, and a timer whose owner died never fires again. One-shot delays
+// made with RunLoop::after are the exception: the loop keeps them until they fire or are
+// invalidated.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Callback = std::function<void(Timer&)>;
+
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
+
+    ~Timer();
+    void invalidate();
+    bool isValid() const { return valid_; }
+    // Runs the callback now. A one-shot timer is invalidated by it; a repeating timer keeps
+    // its schedule.
+    void fire();
+    double fireDate() const { return fireDate_; }
+    // kDistantFuture pauses a timer; setting a date again resumes it.
+    void setFireDate(double monotonic);
+    double timeInterval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+
+private:
+    friend class RunLoop;
+    Timer(double interval, bool repeats, Callback callback);
+    double interval_;
+    bool repeats_;
+    bool valid_ = true;
+    double fireDate_ = 0;
+    uint64_t seq_ = 0;
+    Callback callback_;
+};
+
+// The main thread's loop: a task queue plus the timers, driven by the app's event loop or by
+// tests. Everything a person sees runs here.
+class RunLoop {
+public:
+    static RunLoop& main();
+    // Marks the calling thread as the main thread (process start, test set-up).
+    static void bindMainThread();
+    static bool isMainThread();
+
+    // Any thread. The task runs on the main thread in a later turn, never inside the caller,
+    // so a handler that posts work has always returned before that work runs.
+    void post(Task task);
+
+    // Main thread: a one-shot call `seconds` from now on the clock. The loop owns it; the
+    // returned timer can be invalidated to cancel it.
+    std::shared_ptr<Timer> after(double seconds, Task task);
+
+    // A delayed call keyed by (target, selector) that a later cancelPerforms can withdraw.
+    void performAfter(const void* target, std::string selector, double seconds, Task task);
+    // Withdraws the target's pending calls of `selector`, or all of them when it is empty.
+    void cancelPerforms(const void* target, std::string_view selector = {});
+
+    // Background work the loop waits for when running until idle (pool tasks, transfers).
+    void workStarted();
+    void workFinished();
+    int outstandingWork() const;
+
+    // One turn: runs the tasks queued before the turn began and the timers that are due.
+    // When nothing was ready, waits up to maxWaitSeconds of real time for new work.
+    // Returns whether anything ran.
+    bool runOnce(double maxWaitSeconds = 0);
+    // Runs until quit(); for the app when no window host drives the loop.
+    void run();
+    void quit();
+
+    // Tests: runs turns until no task is queued, no due timer is left and no background work
+    // is outstanding, waiting at most `realTimeoutSeconds` for background work. False on
+    // time-out.
+    bool runUntilIdle(double realTimeoutSeconds = 10.0);
+    // Runs turns until `done` holds, waiting for background work; false on time-out.
+    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+    // Tests on a ManualClock: moves the clock forward, firing timers in time order and
+    // settling the loop after each.
+    void advance(double seconds);
+
+    // Drops every queued task, timer and delayed call (between test cases).
+    void reset();
+
+    // Earliest fire date of a live timer, or kDistantFuture.
+    double nextFireDate();
+    size_t queuedTasks() const;
+    size_t liveTimers();
+
+    // Called from the posting thread whenever a task is posted or background work ends,
+    // so a host blocked in its own event wait can wake up.
+    void setWakeHook(std::function<void()> hook);
+
+private:
+    RunLoop() = default;
+    friend class Timer;
+    void schedule(const std::shared_ptr<Timer>& timer, bool owned);
+    void unschedule(Timer* timer);
+    bool runQueuedTasks();
+    bool fireDueTimers(double now);
+    void pruneTimers();
+    bool settle(double deadlineReal);
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Task> tasks_;
+    int outstanding_ = 0;
+    bool quit_ = false;
+    std::function<void()> wakeHook_;
+
+    // Main thread only.
+    uint64_t nextSeq_ = 1;
+    std::vector<std::weak_ptr<Timer>> timers_;
+    std::vector<std::shared_ptr<Timer>> owned_;
+    std::multimap<std::pair<const void*, std::string>, std::weak_ptr<Timer>> performs_;
+};
+
+// RAII marker for background work that a test's runUntilIdle should wait for.
+class WorkToken {
+public:
+    WorkToken() { RunLoop::main().workStarted(); }
+    ~WorkToken() { RunLoop::main().workFinished(); }
+    WorkToken(const WorkToken&) = delete;
+    WorkToken& operator=(const WorkToken&) = delete;
+};
+
+}  // namespace base
