@@ -223,9 +223,37 @@ void RunLoop::setWakeHook(std::function<void()> hook) {
     wakeHook_ = std::move(hook);
 }
 
-bool RunLoop::runOnce(double maxWaitSeconds) {
+int RunLoop::addTurnObserver(Task observer) {
+    std::lock_guard lock(mutex_);
+    int id = nextObserverId_++;
+    turnObservers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void RunLoop::removeTurnObserver(int id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(turnObservers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void RunLoop::notifyTurnObservers() {
+    std::vector<std::pair<int, Task>> observers;
+    {
+        std::lock_guard lock(mutex_);
+        observers = turnObservers_;
+    }
+    for (auto& [id, observer] : observers) observer();
+}
+
+// Runs the queued tasks and the due timers; observers see the end of a turn that did work.
+bool RunLoop::turn() {
     bool ran = runQueuedTasks();
     ran = fireDueTimers(Clock::shared().now()) || ran;
+    if (ran) notifyTurnObservers();
+    return ran;
+}
+
+bool RunLoop::runOnce(double maxWaitSeconds) {
+    bool ran = turn();
     if (ran || maxWaitSeconds <= 0) return ran;
 
     double wait = maxWaitSeconds;
@@ -263,9 +291,7 @@ void RunLoop::quit() {
 
 bool RunLoop::settle(double deadlineReal) {
     for (;;) {
-        bool ran = runQueuedTasks();
-        ran = fireDueTimers(Clock::shared().now()) || ran;
-        if (ran) continue;
+        if (turn()) continue;
         std::unique_lock lock(mutex_);
         if (!tasks_.empty()) continue;
         if (outstanding_ == 0) return true;
@@ -281,8 +307,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     double deadline = realNow() + realTimeoutSeconds;
     for (;;) {
         if (done()) return true;
-        bool ran = runQueuedTasks();
-        ran = fireDueTimers(Clock::shared().now()) || ran;
+        bool ran = turn();
         if (done()) return true;
         if (ran) continue;
         double left = deadline - realNow();

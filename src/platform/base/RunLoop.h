@@ -102,6 +102,11 @@ public:
     size_t queuedTasks() const;
     size_t liveTimers();
 
+    // Main thread: `observer` runs at the end of every turn that ran something (the view layer
+    // lays out and marks what to redraw there). Returns an id for removeTurnObserver.
+    int addTurnObserver(Task observer);
+    void removeTurnObserver(int id);
+
     // Called from the posting thread whenever a task is posted or background work ends,
     // so a host blocked in its own event wait can wake up.
     void setWakeHook(std::function<void()> hook);
@@ -115,6 +120,8 @@ private:
     bool fireDueTimers(double now);
     void pruneTimers();
     bool settle(double deadlineReal);
+    bool turn();
+    void notifyTurnObservers();
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;
@@ -122,6 +129,8 @@ private:
     int outstanding_ = 0;
     bool quit_ = false;
     std::function<void()> wakeHook_;
+    std::vector<std::pair<int, Task>> turnObservers_;
+    int nextObserverId_ = 1;
 
     // Main thread only.
     uint64_t nextSeq_ = 1;

@@ -184,3 +184,20 @@ TEST(Semaphore, SignalFromAWorkerReleasesTheWaiter) {
 }
 
 }  // namespace
+
+namespace {
+TEST(RunLoop, TurnObserversSeeTheEndOfEveryTurnThatDidWork) {
+    auto& loop = RunLoop::main();
+    std::vector<std::string> order;
+    int id = loop.addTurnObserver([&] { order.push_back("end of turn"); });
+    loop.post([&] {
+        order.push_back("task");
+        loop.post([&] { order.push_back("next turn"); });
+    });
+    loop.runUntilIdle();
+    loop.removeTurnObserver(id);
+    loop.post([&] { order.push_back("unobserved"); });
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "end of turn", "next turn", "end of turn", "unobserved"}));
+}
+}  // namespace
