@@ -1,0 +1,125 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Context.h"
+#include "platform/ui/GestureDispatcher.h"
+
+namespace ui {
+namespace {
+std::vector<Window*>& allWindows() {
+    static std::vector<Window*> w;
+    return w;
+}
+Window* gKeyWindow = nullptr;
+uint64_t gOrder = 0;
+
+void installLayoutObserver() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    base::RunLoop::main().addTurnObserver([] { Window::layoutAll(); });
+}
+}  // namespace
+
+Window::Window(const gfx::Rect& frame) : View(frame) {
+    window_ = this;
+    allWindows().push_back(this);
+    installLayoutObserver();
+}
+
+Window::~Window() {
+    std::erase(allWindows(), this);
+    if (gKeyWindow == this) gKeyWindow = nullptr;
+    // Subviews must not keep pointing at this window.
+    for (auto& sub : subviews()) sub->moveToWindow(nullptr);
+}
+
+void Window::makeKeyAndVisible() {
+    visible_ = true;
+    setHidden(false);
+    order_ = ++gOrder;
+    makeKeyWindow();
+    markDisplayChanged();
+}
+
+void Window::makeKeyWindow() { gKeyWindow = this; }
+bool Window::isKeyWindow() const { return gKeyWindow == this; }
+Window* Window::keyWindow() { return gKeyWindow; }
+
+std::vector<Window*> Window::windows() {
+    std::vector<Window*> out;
+    for (auto* w : allWindows()) {
+        if (w->visible_ && !w->isHidden()) out.push_back(w);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Window* a, const Window* b) {
+        return a->level_ != b->level_ ? a->level_ < b->level_ : a->order_ < b->order_;
+    });
+    return out;
+}
+
+Window* Window::windowForTouchAt(const gfx::Point& location) {
+    auto list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        // A window's frame places it on the screen.
+        gfx::Point local{location.x - (*it)->frame().x(), location.y - (*it)->frame().y()};
+        if ((*it)->hitTest(local, nullptr)) return *it;
+    }
+    return nullptr;
+}
+
+TouchSet Window::activeTouches() const {
+    TouchSet out;
+    for (const auto& [id, t] : touches_) out.push_back(t);
+    return out;
+}
+
+void Window::send(uint64_t id, TouchPhase phase, const gfx::Point& location) {
+    auto keep = std::static_pointer_cast<Window>(shared_from_this());
+    const double now = base::Clock::shared().now();
+    std::shared_ptr<Touch> touch;
+    if (phase == TouchPhase::Began) {
+        if (touches_.count(id)) send(id, TouchPhase::Cancelled, location);
+        touch = std::make_shared<Touch>();
+        touch->id = id;
+        touch->previousWindowLocation = location;
+        touch->windowLocation = location;
+        touch->window = keep;
+        touches_[id] = touch;
+    } else {
+        auto it = touches_.find(id);
+        if (it == touches_.end()) return;
+        touch = it->second;
+        touch->previousWindowLocation = touch->windowLocation;
+        if (phase != TouchPhase::Cancelled) touch->windowLocation = location;
+    }
+    touch->phase = phase;
+    touch->timestamp = now;
+    GestureDispatcher::dispatch(*this, TouchSet{touch}, phase);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+}
+
+void Window::touchBegan(const gfx::Point& location, uint64_t id) { send(id, TouchPhase::Began, location); }
+void Window::touchMoved(const gfx::Point& location, uint64_t id) { send(id, TouchPhase::Moved, location); }
+void Window::touchEnded(const gfx::Point& location, uint64_t id) { send(id, TouchPhase::Ended, location); }
+void Window::touchCancelled(uint64_t id) { send(id, TouchPhase::Cancelled, {}); }
+
+void Window::layoutAll() {
+    for (auto* w : windows()) w->layoutIfNeeded();
+}
+
+gfx::Image Window::snapshot(double scale) const { return renderView(*this, scale, true); }
+
+gfx::Image snapshotScreen(const gfx::Size& screenSize, double scale) {
+    auto context = gfx::Context::create(screenSize, scale, true);
+    if (!context) return {};
+    context->setFillColor(gfx::Color::black());
+    context->fillRect(gfx::Rect(0, 0, screenSize.width, screenSize.height));
+    Window::layoutAll();
+    for (auto* w : Window::windows()) w->layer()->render(*context);
+    return context->makeImage();
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+// The top of a view tree on the screen. Windows are stacked by level; the key window hosts
+// sheets and overlays and takes the keyboard. Touches enter here (from the desktop host or a
+// test) in window coordinates.
+class Window : public View {
+public:
+    explicit Window(const gfx::Rect& frame = {});
+    ~Window() override;
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    static Window* keyWindow();
+    // Visible windows, lowest level first (later-shown windows above earlier ones of a level).
+    static std::vector<Window*> windows();
+    double windowLevel() const { return level_; }
+    void setWindowLevel(double level) { level_ = level; }
+
+    // ---- touches (window coordinates); id tells fingers apart
+    void touchBegan(const gfx::Point& location, uint64_t id = 1);
+    void touchMoved(const gfx::Point& location, uint64_t id = 1);
+    void touchEnded(const gfx::Point& location, uint64_t id = 1);
+    void touchCancelled(uint64_t id = 1);
+    TouchSet activeTouches() const;
+    // The topmost visible window that takes a touch at `location` (screen = window coordinates).
+    static Window* windowForTouchAt(const gfx::Point& location);
+
+    // Lays out every visible window (the run loop does this at the end of each turn).
+    static void layoutAll();
+    // A picture of the window and everything on it, at `scale` pixels per point.
+    gfx::Image snapshot(double scale) const;
+
+    const char* typeName() const override { return "Window"; }
+
+private:
+    void send(uint64_t id, TouchPhase phase, const gfx::Point& location);
+
+    double level_ = 0;
+    uint64_t order_ = 0;
+    bool visible_ = false;
+    std::map<uint64_t, std::shared_ptr<Touch>> touches_;
+};
+
+// Renders every visible window, lowest first, into one screen picture.
+gfx::Image snapshotScreen(const gfx::Size& screenSize, double scale);
+
+}  // namespace ui
