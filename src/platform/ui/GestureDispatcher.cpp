@@ -10,10 +10,11 @@ namespace {
 
 // Per-touch delivery state for the view side.
 struct TouchRoute {
-    std::weak_ptr<Touch> touch;
+    std::shared_ptr<Touch> touch;  // kept while its end is held back
     bool cancelledForView = false;
     bool endPending = false;  // the end waits for recognizers that delay it
     TouchPhase pendingPhase = TouchPhase::Ended;
+    bool delivered = false;  // the touch is over for the view
 };
 
 std::vector<TouchRoute>& routes() {
@@ -23,7 +24,7 @@ std::vector<TouchRoute>& routes() {
 
 TouchRoute* routeFor(const Touch* t) {
     for (auto& r : routes()) {
-        if (r.touch.lock().get() == t) return &r;
+        if (r.touch.get() == t) return &r;
     }
     return nullptr;
 }
@@ -186,7 +187,7 @@ public:
     static void deliverHeldEnds() {
         for (auto& route : routes()) {
             if (!route.endPending || route.cancelledForView) continue;
-            auto touch = route.touch.lock();
+            auto touch = route.touch;
             if (!touch) continue;
             bool waiting = false;
             for (auto& r : recognizersOf(*touch)) {
@@ -194,14 +195,12 @@ public:
             }
             if (waiting) continue;
             route.endPending = false;
+            route.delivered = true;
             Event event;
             event.allTouches = {touch};
             deliverToView(touch, route.pendingPhase, event);
         }
-        std::erase_if(routes(), [](const TouchRoute& r) {
-            auto t = r.touch.lock();
-            return !t || ((t->phase == TouchPhase::Ended || t->phase == TouchPhase::Cancelled) && !r.endPending);
-        });
+        std::erase_if(routes(), [](const TouchRoute& r) { return r.delivered || !r.touch; });
     }
 
     static std::vector<std::weak_ptr<GestureRecognizer>>& registry() {
@@ -349,6 +348,9 @@ public:
                     }
                     settleRecognizer(*r);
                 }
+            }
+            for (auto& t : changed) {
+                if (TouchRoute* route = routeFor(t.get()); route && !route->endPending) route->delivered = true;
             }
             reconsiderDependents();
             deliverHeldEnds();
