@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Strings.h"
 #include "platform/base/Text.h"
 
 namespace base {
@@ -18,9 +20,14 @@ std::string describeDouble(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     if (value == 0) return "0";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    // Whole numbers as integers (100000.0 -> "100000", not "1e+05").
+    if (std::fabs(value) < 1e16 && value == std::trunc(value)) return stringf("%.0f", value);
+    // Else the fewest significant digits that read back to the same double, in %g form.
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::string text = stringf("%.*g", precision, value);
+        if (std::strtod(text.c_str(), nullptr) == value) return text;
+    }
+    return stringf("%.17g", value);
 }
 
 std::string describeNumber(const nlohmann::json& value) {

@@ -11,9 +11,10 @@ namespace base {
 // "%d" of a 64-bit id: the low 32 bits read as a signed number.
 std::string formatLow32(int64_t value);
 
-// "%@" of a number: integers without decimals, other numbers in the shortest text that
-// reads back to the same double (3.0 -> "3", 0.1 -> "0.1", 1e+20 stays "1e+20"). A boolean
-// gives "1"/"0", a text itself, anything else "".
+// "%@" of a number: whole numbers without decimals (3.0 -> "3", 100000.0 -> "100000"), other
+// numbers with the fewest significant digits that read back to the same double, written as
+// %g does (0.1 -> "0.1", 1e20 -> "1e+20", 0.00001 -> "1e-05"). A boolean gives "1"/"0", a
+// text itself, anything else "".
 std::string describeNumber(const nlohmann::json& value);
 std::string describeDouble(double value);
 

@@ -10,15 +10,15 @@
 
 namespace base {
 
-// Regular expressions over UTF-8 text, ECMAScript syntax (std::regex), lazy quantifiers
-// included. Matching runs on code points, so "." is one character, CJK or emoji alike, and
-// "\\u4e00"-style classes work. Ranges in the results are in UTF-16 units like every other
-// range the app states.
+// Regular expressions over UTF-8 text: Perl-compatible syntax (PCRE2), lazy quantifiers
+// included, with "\\uXXXX" accepted as in JavaScript. Matching runs on code points, so "."
+// is one character, CJK or emoji alike; "\\d" and "\\w" stay ASCII. Ranges in the results are
+// in UTF-16 units like every other range the app states.
 //
-// Invalid UTF-8 in the text never crashes: each invalid byte is matched as U+FFFD, and a
-// group's text holds U+FFFD in its place. Texts longer than kRegexMaxInput characters are
-// not searched (no match): the library's matcher recurses per character and a huge reply
-// text would otherwise exhaust the stack.
+// Outside text never crashes the matcher: it backtracks on the heap (bounded at 64 MiB per
+// match), not the stack. Invalid UTF-8 is matched with U+FFFD in place of each invalid byte,
+// and a group's text holds U+FFFD there (one UTF-16 unit, so ranges still fit the original).
+// Texts over kMaxInputBytes, and matches that exceed the matcher's limits, give no match.
 class Regex {
 public:
     struct Group {
@@ -33,7 +33,7 @@ public:
         size_t size() const { return groups.size(); }
     };
 
-    static constexpr size_t kRegexMaxInput = 20000;
+    static constexpr size_t kMaxInputBytes = size_t(1) << 20;
 
     // nullopt when the pattern does not compile.
     static std::optional<Regex> make(std::string_view pattern, bool caseInsensitive = false);
