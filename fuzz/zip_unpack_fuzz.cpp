@@ -19,17 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Never destroyed, so the exit handler can still read it.
 const fs::path& zipFuzzRoot() {
-    static const fs::path root = [] {
+    static const fs::path* root = [] {
         std::string pattern = (fs::temp_directory_path() / "zgb-zip-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        return new fs::path(pattern);
+    }();
+    static const bool cleanupRegistered = [] {
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(zipFuzzRoot(), ec);
         });
-        return fs::path(pattern);
+        return true;
     }();
-    return root;
+    (void)cleanupRegistered;
+    return *root;
 }
 
 void zipFuzzCheck(bool ok, const char* what) {

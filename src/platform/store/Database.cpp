@@ -115,6 +115,7 @@ const std::optional<Database::SetAsideFile>& Database::setAsideFile() const {
 
 Result<Statement> Database::prepare(std::string_view sql) {
     if (!connection_) return storeDbNoConnection();
+    if (sql.size() > (1u << 30)) return Error{Error::kMisuse, "statement text too long"};
     sqlite3* handle = connection_->db.getHandle();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;

@@ -124,6 +124,9 @@ struct ObjectContext::State {
     // Rows deleted here: hidden from fetches; in the persisted context, not yet written.
     std::set<std::int64_t> deletedPackageRows;
     std::set<std::int64_t> deletedExpressionRows;
+    // What the rows were last loaded at: this store's write count and SQLite's data version
+    // (which moves when another connection changes the file).
+    std::optional<std::pair<std::uint64_t, std::int64_t>> loadedAt;
 
     bool isInserted(const PackageEntity* p) const {
         return std::any_of(insertedPackages.begin(), insertedPackages.end(), [&](const auto& x) { return x.get() == p; });
@@ -152,6 +155,11 @@ struct ObjectContext::State {
     Result<void> loadAll() {
         Database* db = core->database();
         if (!db) return core->unavailable();
+        auto version = db->query("PRAGMA data_version");
+        if (!version.ok()) return version.error();
+        std::pair<std::uint64_t, std::int64_t> now{core->generation,
+                                                   version.value().empty() ? 0 : version.value()[0].at(0).asInteger()};
+        if (loadedAt == now) return {};
         auto pkgRows = db->query(std::string("SELECT id, ") + kObjectPackageColumns + " FROM packages ORDER BY id");
         if (!pkgRows.ok()) return pkgRows.error();
         auto exprRows =
@@ -205,7 +213,36 @@ struct ObjectContext::State {
             }
         }
         std::erase_if(deletedExpressionRows, [&](std::int64_t id) { return !seen.count(id); });
+        loadedAt = now;
         return {};
+    }
+
+    // Keeps the two sides of the relation agreeing, as the phone's object store does when
+    // either side is set: a sticker listed by a package and owned by none takes that package as
+    // owner; a sticker owned by another package leaves this package's list; an owned sticker
+    // missing from its owner's list joins it. The owner (what is stored) wins.
+    void settleRelations() {
+        auto live = livePackages();
+        std::set<const PackageEntity*> livePkgs;
+        for (const auto& p : live) livePkgs.insert(p.get());
+        for (const auto& p : live) {
+            std::erase_if(p->expressions, [&](const std::shared_ptr<ExpressionEntity>& e) {
+                if (!e) return true;
+                auto owner = e->ownerPackage.lock();
+                if (!owner) {
+                    if (expressionRow.count(e.get()) || isInserted(e.get())) e->ownerPackage = p;
+                    return false;
+                }
+                return owner != p;
+            });
+        }
+        for (const auto& e : liveExpressions()) {
+            auto owner = e->ownerPackage.lock();
+            if (!owner || !livePkgs.count(owner.get())) continue;
+            if (std::none_of(owner->expressions.begin(), owner->expressions.end(), [&](const auto& x) { return x == e; })) {
+                owner->expressions.push_back(e);
+            }
+        }
     }
 
     std::vector<std::shared_ptr<PackageEntity>> livePackages() const {
@@ -243,6 +280,7 @@ struct ObjectContext::State {
         if (!tx.ok()) return tx.error();
         if (auto r = deleteRows(*db); !r.ok()) return r;
         if (auto r = tx->commit(); !r.ok()) return r;
+        ++core->generation;
         deletedPackageRows.clear();
         deletedExpressionRows.clear();
         return {};
@@ -281,6 +319,7 @@ std::shared_ptr<ExpressionEntity> ObjectContext::insertExpression() {
 
 Result<std::vector<std::shared_ptr<PackageEntity>>> ObjectContext::fetchPackages(const PackageQuery& query) {
     if (auto r = state_->loadAll(); !r.ok()) return r.error();
+    state_->settleRelations();
     auto all = state_->livePackages();
     std::vector<std::shared_ptr<PackageEntity>> out;
     for (auto& p : all) {
@@ -298,6 +337,7 @@ Result<std::vector<std::shared_ptr<PackageEntity>>> ObjectContext::fetchPackages
 
 Result<std::vector<std::shared_ptr<ExpressionEntity>>> ObjectContext::fetchExpressions(const ExpressionQuery& query) {
     if (auto r = state_->loadAll(); !r.ok()) return r.error();
+    state_->settleRelations();
     auto all = state_->liveExpressions();
     std::vector<std::shared_ptr<ExpressionEntity>> out;
     for (auto& e : all) {
@@ -390,6 +430,7 @@ Result<void> ObjectContext::save() {
     State& s = *state_;
     Database* db = s.core->database();
     if (!db) return s.core->unavailable();
+    s.settleRelations();
     if (!hasChanges()) return {};
 
     auto tx = Transaction::begin(*db);
@@ -452,6 +493,7 @@ Result<void> ObjectContext::save() {
         expressionSnapshots.emplace_back(id, data);
     }
     if (auto r = tx->commit(); !r.ok()) return r;
+    ++s.core->generation;
 
     s.deletedPackageRows.clear();
     s.deletedExpressionRows.clear();

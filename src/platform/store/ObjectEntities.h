@@ -26,8 +26,9 @@ struct PackageEntity {
     std::int64_t expPackState = 0;
     double downloadDate = 0;  // seconds since 1970 UTC
 
-    // The package's stickers: filled from the store when the package is fetched, kept by
-    // ObjectContext::relate. What is saved is each sticker's ownerPackage.
+    // The package's stickers. Filled from the store when the package is fetched; the context
+    // keeps it and each sticker's ownerPackage agreeing (see ObjectContext::relate). What is
+    // saved is the sticker's ownerPackage; a listed sticker without an owner takes this one.
     std::vector<std::shared_ptr<ExpressionEntity>> expressions;
 
     // Never stored.

@@ -15,7 +15,7 @@ namespace store {
 // open() always gives a store. When the file cannot be opened (missing folder, damaged file
 // with OnDamage::Fail, a newer schema) openError() says why and every fetch and save of its
 // contexts fails with that error; nothing touches the file.
-class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
+class ObjectStore {
 public:
     static std::shared_ptr<ObjectStore> open(const std::filesystem::path& path, OnDamage onDamage = OnDamage::Fail);
     ~ObjectStore();

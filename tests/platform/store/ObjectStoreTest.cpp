@@ -184,9 +184,41 @@ TEST_F(ObjectStoreTest, TemporaryContextSeesSavedRowsButIsNeverWritten) {
     addPackage(*saved, 9, 60.0, {});
     ASSERT_TRUE(saved->save().ok());
     EXPECT_EQ(temp->fetchPackages({9}).value().size(), 1u);
+    // So does one saved through another connection to the file.
+    auto elsewhere = reopen()->newContext(Kind::Persisted);
+    addPackage(*elsewhere, 10, 70.0, {});
+    ASSERT_TRUE(elsewhere->save().ok());
+    EXPECT_EQ(temp->fetchPackages({10}).value().size(), 1u);
     // A package deleted in the file drops out of the temporary context.
     ASSERT_TRUE(saved->deleteObject(saved->fetchPackages({7}).value().at(0)).ok());
     EXPECT_TRUE(temp->fetchPackages({7}).value().empty());
+}
+
+TEST_F(ObjectStoreTest, EitherSideOfTheRelationIsEnough) {
+    {
+        auto ctx = reopen()->newContext(Kind::Persisted);
+        auto listed = ctx->insertPackage();
+        listed->packageID = 1;
+        auto a = ctx->insertExpression();
+        a->orderIndex = 1;
+        listed->expressions = {a};  // the import sets the package's list
+        auto owned = ctx->insertPackage();
+        owned->packageID = 2;
+        auto b = ctx->insertExpression();
+        b->orderIndex = 2;
+        b->ownerPackage = owned;  // the detail screen sets the sticker's owner
+        ASSERT_TRUE(ctx->save().ok());
+        EXPECT_EQ(a->ownerPackage.lock(), listed);
+        EXPECT_EQ(owned->expressions, (std::vector<std::shared_ptr<ExpressionEntity>>{b}));
+    }
+    auto ctx = reopen()->newContext(Kind::Persisted);
+    for (std::int64_t id : {1, 2}) {
+        auto p = ctx->fetchPackages({id}).value().at(0);
+        ExpressionQuery q;
+        q.ownerPackage = p;
+        EXPECT_EQ(orders(ctx->fetchExpressions(q).value()), (std::vector<std::int64_t>{id}));
+        EXPECT_EQ(p->expressions.size(), 1u);
+    }
 }
 
 TEST_F(ObjectStoreTest, AFailedSaveWritesNothing) {
