@@ -191,26 +191,58 @@ struct Context::Impl {
         paintBitmap(image, toUser, to);
     }
 
+    // One cell of a stretchable picture: the upright pixels `px` stretched onto `to`. The
+    // cell is cut out first so that its edges do not blend with the neighbouring cells.
+    void paintNinePatchCell(const Image& upright, const Rect& px, const Rect& to) {
+        if (px.width() < 1 || px.height() < 1) return;
+        ImageSurface src(*upright.bitmap());
+        if (!src.ok()) return;
+        cairo_surface_t* cell = cairo_surface_create_for_rectangle(src.surface, px.x(), px.y(), px.width(), px.height());
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        const AffineTransform toUser =
+            AffineTransform::makeScale(to.width() / px.width(), to.height() / px.height())
+                .concat(AffineTransform::makeTranslation(to.x(), to.y()));
+        const cairo_matrix_t m = contextCairoMatrix(toUser.inverted());
+        cairo_pattern_set_matrix(pattern, &m);
+        withPathAside([&] {
+            cairo_save(cr);
+            cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
+            cairo_clip(cr);
+            cairo_set_source(cr, pattern);
+            cairo_paint_with_alpha(cr, state.alpha);
+            cairo_restore(cr);
+        });
+        cairo_pattern_destroy(pattern);
+        cairo_surface_destroy(cell);
+    }
+
     void drawNinePatch(const Image& image, const Rect& rect) {
-        const Size s = image.size();
+        const Image up = image.fixOrientation();
+        if (!up) return;
+        const double k = up.scale();
         const Insets caps = image.capInsets();
-        double l = std::clamp(caps.left, 0.0, s.width), r = std::clamp(caps.right, 0.0, s.width - l);
-        double t = std::clamp(caps.top, 0.0, s.height), b = std::clamp(caps.bottom, 0.0, s.height - t);
+        // Caps on whole pixels, so each cell is a clean cut of the bitmap.
+        auto px = [k](double points) { return std::round(points * k); };
+        const double pw = up.pixelWidth(), ph = up.pixelHeight();
+        const double l = std::clamp(px(caps.left), 0.0, pw), r = std::clamp(px(caps.right), 0.0, pw - l);
+        const double t = std::clamp(px(caps.top), 0.0, ph), b = std::clamp(px(caps.bottom), 0.0, ph - t);
         const Rect dst = rect.standardized();
         // Caps shrink together when the target is smaller than they are.
         double kx = 1, ky = 1;
-        if (l + r > dst.width() && l + r > 0) kx = dst.width() / (l + r);
-        if (t + b > dst.height() && t + b > 0) ky = dst.height() / (t + b);
-        const double sx[4] = {0, l, s.width - r, s.width};
-        const double sy[4] = {0, t, s.height - b, s.height};
-        const double dx[4] = {dst.x(), dst.x() + l * kx, dst.maxX() - r * kx, dst.maxX()};
-        const double dy[4] = {dst.y(), dst.y() + t * ky, dst.maxY() - b * ky, dst.maxY()};
+        if ((l + r) / k > dst.width() && l + r > 0) kx = dst.width() / ((l + r) / k);
+        if ((t + b) / k > dst.height() && t + b > 0) ky = dst.height() / ((t + b) / k);
+        const double sx[4] = {0, l, pw - r, pw};
+        const double sy[4] = {0, t, ph - b, ph};
+        const double dx[4] = {dst.x(), dst.x() + l / k * kx, dst.maxX() - r / k * kx, dst.maxX()};
+        const double dy[4] = {dst.y(), dst.y() + t / k * ky, dst.maxY() - b / k * ky, dst.maxY()};
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
                 const Rect from(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
                 const Rect to(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
                 if (to.width() <= 0 || to.height() <= 0) continue;
-                paintImageCell(image, from, to);
+                paintNinePatchCell(up, from, to);
             }
         }
     }
