@@ -15,17 +15,17 @@ namespace gfx {
 namespace {
 
 // A cairo surface over an Image's pixels, for reading only.
-struct ImageSurface {
+struct ContextImageSurface {
     cairo_surface_t* surface = nullptr;
-    explicit ImageSurface(const Bitmap& bitmap) {
+    explicit ContextImageSurface(const Bitmap& bitmap) {
         surface = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(bitmap.data()), CAIRO_FORMAT_ARGB32,
                                                       bitmap.width(), bitmap.height(), bitmap.stride());
     }
-    ~ImageSurface() {
+    ~ContextImageSurface() {
         if (surface) cairo_surface_destroy(surface);
     }
-    ImageSurface(const ImageSurface&) = delete;
-    ImageSurface& operator=(const ImageSurface&) = delete;
+    ContextImageSurface(const ContextImageSurface&) = delete;
+    ContextImageSurface& operator=(const ContextImageSurface&) = delete;
     bool ok() const { return surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
 };
 
@@ -74,7 +74,7 @@ struct Context::Impl {
     bool setPatternSource(const Image& image, Image& keepAlive) {
         keepAlive = image.fixOrientation();
         if (!keepAlive) return false;
-        ImageSurface src(*keepAlive.bitmap());
+        ContextImageSurface src(*keepAlive.bitmap());
         if (!src.ok()) return false;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -128,6 +128,10 @@ struct Context::Impl {
 
     void appendPath(const Path& path) {
         for (const Path::Element& e : path.elements()) {
+            const int used = e.op == Path::Op::Curve ? 3 : (e.op == Path::Op::Close ? 0 : 1);
+            bool finite = true;
+            for (int i = 0; i < used; ++i) finite = finite && std::isfinite(e.points[i].x) && std::isfinite(e.points[i].y);
+            if (!finite) continue;
             switch (e.op) {
                 case Path::Op::Move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
                 case Path::Op::Line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
@@ -158,7 +162,7 @@ struct Context::Impl {
     // limited to `clip` in user space.
     void paintBitmap(const Image& image, const AffineTransform& storedToUser, const Rect& clip) {
         if (!storedToUser.isInvertible()) return;
-        ImageSurface src(*image.bitmap());
+        ContextImageSurface src(*image.bitmap());
         if (!src.ok()) return;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -195,7 +199,7 @@ struct Context::Impl {
     // cell is cut out first so that its edges do not blend with the neighbouring cells.
     void paintNinePatchCell(const Image& upright, const Rect& px, const Rect& to) {
         if (px.width() < 1 || px.height() < 1) return;
-        ImageSurface src(*upright.bitmap());
+        ContextImageSurface src(*upright.bitmap());
         if (!src.ok()) return;
         cairo_surface_t* cell = cairo_surface_create_for_rectangle(src.surface, px.x(), px.y(), px.width(), px.height());
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
@@ -360,9 +364,14 @@ void Context::restore() {
     cairo_restore(impl_->cr);
 }
 
-void Context::translateBy(double dx, double dy) { cairo_translate(impl_->cr, dx, dy); }
+// Non-finite numbers would put cairo into a permanent error state: such calls are ignored.
+void Context::translateBy(double dx, double dy) {
+    if (std::isfinite(dx) && std::isfinite(dy)) cairo_translate(impl_->cr, dx, dy);
+}
 
-void Context::rotateBy(double radians) { cairo_rotate(impl_->cr, radians); }
+void Context::rotateBy(double radians) {
+    if (std::isfinite(radians)) cairo_rotate(impl_->cr, radians);
+}
 
 void Context::scaleBy(double sx, double sy) {
     if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) {
@@ -374,6 +383,10 @@ void Context::scaleBy(double sx, double sy) {
 }
 
 void Context::concat(const AffineTransform& t) {
+    if (!std::isfinite(t.a) || !std::isfinite(t.b) || !std::isfinite(t.c) || !std::isfinite(t.d) ||
+        !std::isfinite(t.tx) || !std::isfinite(t.ty)) {
+        return;
+    }
     if (!t.isInvertible()) {
         AffineTransform safe = t;
         if (safe.determinant() == 0 || !std::isfinite(safe.determinant())) {
@@ -514,7 +527,10 @@ void Context::clearRect(const Rect& rect) {
 }
 
 void Context::strokeRect(const Rect& rect) {
-    if (rect.isNull()) return;
+    if (rect.isNull() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height())) {
+        return;
+    }
     impl_->withPathAside([&] {
         cairo_rectangle(impl_->cr, rect.x(), rect.y(), rect.width(), rect.height());
         impl_->strokeCurrent(impl_->state.stroke, false);
@@ -652,7 +668,10 @@ void Context::addRect(const Rect& rect) {
 void Context::addEllipse(const Rect& rect) { addPath(Path::ellipse(rect)); }
 
 void Context::addArc(double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise) {
-    if (!(radius > 0) || !std::isfinite(radius)) return;
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !std::isfinite(startAngle) || !std::isfinite(endAngle)) {
+        return;
+    }
     // In y-down space cairo_arc runs with increasing angles: clockwise on screen.
     if (clockwise) {
         cairo_arc(impl_->cr, cx, cy, radius, startAngle, endAngle);

@@ -281,6 +281,21 @@ TEST(Context, CreationLimitsAndTheCurrentTransform) {
     ctx->clipToRect(Rect(0, 0, 5, 5));
     EXPECT_EQ(ctx->clipBoundingBox(), Rect(0, 0, 5, 5));
 
+    // Degenerate transforms from outside numbers never break the context for later drawing.
+    auto sturdy = Context::create(Size{4, 4}, 1.0);
+    sturdy->save();
+    sturdy->translateBy(NAN, 1);
+    sturdy->rotateBy(INFINITY);
+    sturdy->concat(gfx::AffineTransform{NAN, 0, 0, 1, 0, 0});
+    sturdy->scaleBy(0, 0);
+    sturdy->concat(gfx::AffineTransform::makeScale(0, 1));
+    sturdy->fillRect(Rect(0, 0, 4, 4));
+    sturdy->restore();
+    sturdy->setLineDash(0, {0, 0});
+    sturdy->setFillColor(Color::red());
+    sturdy->fillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(sturdy->makeImage().pixelARGB(2, 2), kRed);
+
     std::vector<std::uint32_t> pixels(4 * 3, 0);
     auto wrapped = Context::wrapPixels(reinterpret_cast<std::uint8_t*>(pixels.data()), 4, 3, 16, 2.0);
     ASSERT_TRUE(wrapped);
