@@ -1,0 +1,137 @@
+#include "platform/gfx/AttributedString.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gfx/Image.h"
+#include "platform/gfx/internal/Utf.h"
+
+namespace gfx {
+
+std::size_t utf16Length(std::string_view utf8) { return detail::utf16LengthOf(detail::sanitizeUtf8(utf8)); }
+
+AttributedString::AttributedString(std::string_view text, const Font& font, const Color& color)
+    : text_(detail::sanitizeUtf8(text)), baseFont_(font), baseColor_(color) {
+    length16_ = detail::utf16LengthOf(text_);
+}
+
+std::pair<std::size_t, std::size_t> AttributedString::byteRange(TextRange range) const {
+    const std::size_t begin16 = std::min(range.location, length16_);
+    const std::size_t end16 = begin16 + std::min(range.length, length16_ - begin16);
+    return {detail::byteOffsetForUtf16(text_, begin16, false), detail::byteOffsetForUtf16(text_, end16, true)};
+}
+
+void AttributedString::addSpan(Kind kind, TextRange range, const Font& font, const Color& color) {
+    const auto [begin, end] = byteRange(range);
+    if (begin >= end) return;
+    spans_.push_back(Span{kind, begin, end, font, color});
+}
+
+void AttributedString::addFont(const Font& font, TextRange range) { addSpan(Kind::Font, range, font, {}); }
+
+void AttributedString::addColor(const Color& color, TextRange range) { addSpan(Kind::Color, range, {}, color); }
+
+void AttributedString::addBackgroundColor(const Color& color, TextRange range) {
+    addSpan(Kind::Background, range, {}, color);
+}
+
+void AttributedString::append(const AttributedString& other) {
+    const std::size_t offset = text_.size();
+    text_ += other.text_;
+    length16_ += other.length16_;
+    if (other.text_.empty()) return;
+    // The other text's defaults become explicit spans, then its own spans follow.
+    spans_.push_back(Span{Kind::Font, offset, text_.size(), other.baseFont_, {}});
+    spans_.push_back(Span{Kind::Color, offset, text_.size(), {}, other.baseColor_});
+    for (Span s : other.spans_) {
+        s.begin += offset;
+        s.end += offset;
+        spans_.push_back(std::move(s));
+    }
+}
+
+void AttributedString::append(std::string_view text, const Font& font, const Color& color) {
+    append(AttributedString(text, font, color));
+}
+
+std::vector<AttributedString::Run> AttributedString::runs() const {
+    std::vector<Run> out;
+    if (text_.empty()) return out;
+    std::vector<std::size_t> cuts{0, text_.size()};
+    for (const Span& s : spans_) {
+        cuts.push_back(s.begin);
+        cuts.push_back(s.end);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        Run run{cuts[i], cuts[i + 1], baseFont_, baseColor_, std::nullopt};
+        for (const Span& s : spans_) {
+            if (s.begin > run.begin || s.end < run.end) continue;
+            switch (s.kind) {
+                case Kind::Font: run.font = s.font; break;
+                case Kind::Color: run.color = s.color; break;
+                case Kind::Background: run.background = s.color; break;
+            }
+        }
+        if (!out.empty() && out.back().end == run.begin && out.back().font == run.font &&
+            out.back().color == run.color && out.back().background == run.background) {
+            out.back().end = run.end;
+        } else {
+            out.push_back(std::move(run));
+        }
+    }
+    return out;
+}
+
+Font AttributedString::fontAt(std::size_t index16) const {
+    if (index16 >= length16_) return baseFont_;
+    const std::size_t at = detail::byteOffsetForUtf16(text_, index16, false);
+    Font font = baseFont_;
+    for (const Span& s : spans_) {
+        if (s.kind == Kind::Font && s.begin <= at && at < s.end) font = s.font;
+    }
+    return font;
+}
+
+Color AttributedString::colorAt(std::size_t index16) const {
+    if (index16 >= length16_) return baseColor_;
+    const std::size_t at = detail::byteOffsetForUtf16(text_, index16, false);
+    Color color = baseColor_;
+    for (const Span& s : spans_) {
+        if (s.kind == Kind::Color && s.begin <= at && at < s.end) color = s.color;
+    }
+    return color;
+}
+
+std::string AttributedString::key() const {
+    std::string k = text_;
+    k += '\x1f';
+    char buf[96];
+    auto colorKey = [&](const Color& c) {
+        std::snprintf(buf, sizeof buf, "%08x%p", c.argb32(),
+                      c.patternImage() ? static_cast<const void*>(c.patternImage()->bitmap().get()) : nullptr);
+        k += buf;
+    };
+    if (text_.empty()) {
+        k += baseFont_.key();
+    }
+    for (const Run& r : runs()) {
+        std::snprintf(buf, sizeof buf, "%zu-%zu:", r.begin, r.end);
+        k += buf;
+        k += r.font.key();
+        k += ',';
+        colorKey(r.color);
+        if (r.background) {
+            k += ',';
+            colorKey(*r.background);
+        }
+        k += ';';
+    }
+    std::snprintf(buf, sizeof buf, "|%d,%d,%.17g", static_cast<int>(paragraph_.alignment),
+                  static_cast<int>(paragraph_.lineBreakMode), paragraph_.lineSpacing);
+    k += buf;
+    return k;
+}
+
+}  // namespace gfx

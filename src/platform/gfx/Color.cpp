@@ -1,0 +1,69 @@
+#include "platform/gfx/Color.h"
+
+#include <cmath>
+
+#include "platform/gfx/Image.h"
+
+namespace gfx {
+
+namespace {
+int colorHexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+Color Color::fromRGB255(int r, int g, int b, float a) {
+    return Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a);
+}
+
+Color Color::fromHex(std::uint32_t rgb, float alpha) {
+    return fromRGB255(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
+                      static_cast<int>(rgb & 0xff), alpha);
+}
+
+std::optional<Color> Color::fromHexString(std::string_view text) {
+    if (!text.empty() && text.front() == '#') {
+        text.remove_prefix(1);
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    if (text.size() != 6) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        const int d = colorHexDigit(c);
+        if (d < 0) return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(d);
+    }
+    return fromHex(value);
+}
+
+Color Color::pattern(const Image& image) {
+    Color c = Color::white();  // what a consumer that cannot tile shows
+    if (image) c.pattern_ = std::make_shared<const Image>(image);
+    return c;
+}
+
+Color Color::withAlpha(float alpha) const {
+    Color c = *this;
+    c.a = alpha;
+    return c;
+}
+
+bool Color::operator==(const Color& o) const {
+    if (r != o.r || g != o.g || b != o.b || a != o.a) return false;
+    if (!pattern_ || !o.pattern_) return !pattern_ && !o.pattern_;
+    return pattern_->sameBitmap(*o.pattern_);
+}
+
+std::uint32_t Color::argb32() const {
+    auto byte = [](float v) {
+        const float c = v < 0 ? 0 : (v > 1 ? 1 : v);
+        return static_cast<std::uint32_t>(std::lround(c * 255.0f));
+    };
+    return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+}  // namespace gfx

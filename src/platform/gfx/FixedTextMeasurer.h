@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/gfx/TextMeasurer.h"
+
+namespace gfx {
+
+// Fixed metrics for tests, so expected sizes are arithmetic:
+//   - every UTF-16 code unit is `advance` × (its run's font size) wide — a character beyond
+//     U+FFFF (most emoji) is two units, so twice as wide;
+//   - a line is `lineHeightFactor` × (the largest font size on it) high, with the ascender
+//     at 0.8 of that; the paragraph's line spacing goes between lines;
+//   - "\n" ends a line; with a finite width, word wrap breaks after a space or next to a CJK
+//     character (U+2E80 and above) and falls back to characters for a word too long for a
+//     line; char wrap breaks anywhere. Spaces at the end of a line do not count to its width
+//     (a line of nothing but spaces does);
+//   - width = widest line, height = lines × line height + (lines − 1) × spacing; empty → 0 × 0;
+//   - with maxLines the extra lines are dropped (truncated = true), nothing is shortened.
+// Defaults: advance 1.0 (a full em, like CJK), line height 1.2 (15 pt → 18 pt rows).
+class FixedTextMeasurer : public TextMeasurer {
+public:
+    explicit FixedTextMeasurer(double advance = 1.0, double lineHeightFactor = 1.2)
+        : advance_(advance), lineHeightFactor_(lineHeightFactor) {}
+
+    TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
+    FontMetrics fontMetrics(const Font& font) override;
+
+    double advance() const { return advance_; }
+    double lineHeightFactor() const { return lineHeightFactor_; }
+
+private:
+    double advance_;
+    double lineHeightFactor_;
+};
+
+}  // namespace gfx

@@ -1,0 +1,416 @@
+#include "platform/gfx/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/gfx/Context.h"
+#include "platform/gfx/Gif.h"
+#include "platform/gfx/Jpeg.h"
+#include "platform/gfx/Png.h"
+
+#ifndef ZGB_SOURCE_DIR
+#define ZGB_SOURCE_DIR "."
+#endif
+
+namespace gfx {
+
+// ---------------------------------------------------------------- orientation
+
+ImageOrientation orientationFromExif(int exifValue) {
+    switch (exifValue) {
+        case 2: return ImageOrientation::UpMirrored;
+        case 3: return ImageOrientation::Down;
+        case 4: return ImageOrientation::DownMirrored;
+        case 5: return ImageOrientation::LeftMirrored;
+        case 6: return ImageOrientation::Right;
+        case 7: return ImageOrientation::RightMirrored;
+        case 8: return ImageOrientation::Left;
+        default: return ImageOrientation::Up;
+    }
+}
+
+int exifFromOrientation(ImageOrientation o) {
+    switch (o) {
+        case ImageOrientation::Up: return 1;
+        case ImageOrientation::UpMirrored: return 2;
+        case ImageOrientation::Down: return 3;
+        case ImageOrientation::DownMirrored: return 4;
+        case ImageOrientation::LeftMirrored: return 5;
+        case ImageOrientation::Right: return 6;
+        case ImageOrientation::RightMirrored: return 7;
+        case ImageOrientation::Left: return 8;
+    }
+    return 1;
+}
+
+bool orientationSwapsSides(ImageOrientation o) {
+    switch (o) {
+        case ImageOrientation::Left:
+        case ImageOrientation::Right:
+        case ImageOrientation::LeftMirrored:
+        case ImageOrientation::RightMirrored: return true;
+        default: return false;
+    }
+}
+
+AffineTransform orientationTransform(ImageOrientation o, double w, double h) {
+    // Stored (x, y) → upright (x', y'); the EXIF definitions of the eight cases.
+    switch (o) {
+        case ImageOrientation::Up: return {1, 0, 0, 1, 0, 0};
+        case ImageOrientation::Down: return {-1, 0, 0, -1, w, h};
+        case ImageOrientation::Left: return {0, -1, 1, 0, 0, w};          // (y, w − x)
+        case ImageOrientation::Right: return {0, 1, -1, 0, h, 0};         // (h − y, x)
+        case ImageOrientation::UpMirrored: return {-1, 0, 0, 1, w, 0};    // (w − x, y)
+        case ImageOrientation::DownMirrored: return {1, 0, 0, -1, 0, h};  // (x, h − y)
+        case ImageOrientation::LeftMirrored: return {0, 1, 1, 0, 0, 0};   // (y, x)
+        case ImageOrientation::RightMirrored: return {0, -1, -1, 0, h, w};  // (h − y, w − x)
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- bitmap
+
+std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) return nullptr;
+    std::shared_ptr<Bitmap> bitmap(new Bitmap());
+    bitmap->width_ = width;
+    bitmap->height_ = height;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    bitmap->pixels_.reset(new (std::nothrow) std::uint32_t[count]);
+    if (!bitmap->pixels_) return nullptr;
+    std::memset(bitmap->pixels_.get(), 0, count * 4);
+    return bitmap;
+}
+
+ImageFormat sniffImageFormat(std::span<const std::uint8_t> d) {
+    if (d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return ImageFormat::Jpeg;
+    static const std::uint8_t pngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (d.size() >= 8 && std::memcmp(d.data(), pngSig, 8) == 0) return ImageFormat::Png;
+    if (d.size() >= 6 && (std::memcmp(d.data(), "GIF87a", 6) == 0 || std::memcmp(d.data(), "GIF89a", 6) == 0)) {
+        return ImageFormat::Gif;
+    }
+    return ImageFormat::Unknown;
+}
+
+// ---------------------------------------------------------------- image
+
+Image::Image(std::shared_ptr<const Bitmap> bitmap, double scale, ImageOrientation orientation)
+    : bitmap_(std::move(bitmap)),
+      scale_(scale > 0 && std::isfinite(scale) ? scale : 1.0),
+      orientation_(orientation) {}
+
+Image Image::fromData(std::span<const std::uint8_t> data, double scale) {
+    Image decoded;
+    switch (sniffImageFormat(data)) {
+        case ImageFormat::Jpeg: decoded = Jpeg::decode(data); break;
+        case ImageFormat::Png: decoded = Png::decode(data); break;
+        case ImageFormat::Gif: {
+            auto gif = GifAnimation::decode(data);
+            if (gif && gif->frameCount() > 0) decoded = gif->frame(0);
+            break;
+        }
+        case ImageFormat::Unknown: break;
+    }
+    if (!decoded) return {};
+    return decoded.withScale(scale, decoded.orientation());
+}
+
+Image Image::fromData(std::string_view data, double scale) {
+    return fromData(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
+                    scale);
+}
+
+namespace {
+constexpr std::uintmax_t kMaxImageFileBytes = 256u * 1024 * 1024;
+
+double imageScaleFromFileName(const std::filesystem::path& path) {
+    const std::string stem = path.stem().string();
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) return 2.0;
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3.0;
+    return 1.0;
+}
+}  // namespace
+
+Image Image::fromFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxImageFileBytes) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return {};
+    return fromData(bytes, imageScaleFromFileName(path));
+}
+
+Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale) {
+    auto bitmap = Bitmap::create(pixelWidth, pixelHeight);
+    if (!bitmap) return {};
+    const float a = std::clamp(color.a, 0.0f, 1.0f);
+    auto channel = [a](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * a * 255.0f));
+    };
+    const std::uint32_t px = (static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24) | (channel(color.r) << 16) |
+                             (channel(color.g) << 8) | channel(color.b);
+    for (int y = 0; y < pixelHeight; ++y) std::fill_n(bitmap->row(y), pixelWidth, px);
+    return Image(std::move(bitmap), scale);
+}
+
+// ---------------------------------------------------------------- named pictures
+
+namespace {
+struct NamedImages {
+    std::mutex mutex;
+    std::filesystem::path root = std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    std::unordered_map<std::string, Image> cache;
+    bool indexed = false;
+    std::unordered_map<std::string, std::filesystem::path> index;  // file name → path
+
+    static NamedImages& shared() {
+        static NamedImages instance;
+        return instance;
+    }
+
+    void buildIndex() {
+        index.clear();
+        indexed = true;
+        std::error_code ec;
+        std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
+                                                         ec);
+        if (ec) return;
+        for (auto end = std::filesystem::recursive_directory_iterator(); it != end; it.increment(ec)) {
+            if (ec) break;
+            if (it->is_regular_file(ec)) index.emplace(it->path().filename().string(), it->path());
+        }
+    }
+
+    std::optional<std::filesystem::path> find(const std::string& fileName) {
+        std::error_code ec;
+        const auto direct = root / fileName;
+        if (std::filesystem::is_regular_file(direct, ec)) return direct;
+        if (fileName.find('/') != std::string::npos) return std::nullopt;
+        if (!indexed) buildIndex();
+        auto it = index.find(fileName);
+        if (it == index.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+std::vector<std::string> namedImageCandidates(const std::string& name) {
+    const std::filesystem::path p(name);
+    const std::string ext = p.extension().string();
+    std::vector<std::string> out;
+    if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".gif") {
+        const std::string base = name.substr(0, name.size() - ext.size());
+        if (base.size() < 3 || base.compare(base.size() - 3, 3, "@2x") != 0) out.push_back(base + "@2x" + ext);
+        out.push_back(name);
+        return out;
+    }
+    for (const char* e : {".png", ".jpg"}) {
+        out.push_back(name + "@2x" + e);
+        out.push_back(name + e);
+        out.push_back(name + "@3x" + e);
+    }
+    return out;
+}
+}  // namespace
+
+Image Image::named(std::string_view nameView) {
+    const std::string name(nameView);
+    // Names are plain file names (or paths below the root); nothing may climb out of it.
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
+    auto& shared = NamedImages::shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (auto it = shared.cache.find(name); it != shared.cache.end()) return it->second;
+    for (const std::string& candidate : namedImageCandidates(name)) {
+        if (auto path = shared.find(candidate)) {
+            Image image = fromFile(*path);
+            if (image) {
+                shared.cache.emplace(name, image);
+                return image;
+            }
+        }
+    }
+    return {};
+}
+
+void Image::setResourcesRoot(const std::filesystem::path& root) {
+    auto& shared = NamedImages::shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.root = root;
+    shared.cache.clear();
+    shared.index.clear();
+    shared.indexed = false;
+}
+
+std::filesystem::path Image::resourcesRoot() {
+    auto& shared = NamedImages::shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.root;
+}
+
+void Image::clearNamedCache() {
+    auto& shared = NamedImages::shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.cache.clear();
+    shared.index.clear();
+    shared.indexed = false;
+}
+
+// ---------------------------------------------------------------- geometry and copies
+
+Size Image::size() const {
+    if (!bitmap_) return {};
+    double w = bitmap_->width(), h = bitmap_->height();
+    if (orientationSwapsSides(orientation_)) std::swap(w, h);
+    return {w / scale_, h / scale_};
+}
+
+Image Image::withScale(double scale, ImageOrientation orientation) const {
+    if (!bitmap_) return {};
+    Image out(bitmap_, scale, orientation);
+    return out;
+}
+
+Image Image::resizable(const Insets& capInsets) const {
+    if (!bitmap_) return {};
+    Image out = *this;
+    out.caps_ = capInsets;
+    return out;
+}
+
+Image Image::stretchable(double leftCapWidth, double topCapHeight) const {
+    if (!bitmap_) return {};
+    const Size s = size();
+    Insets caps;
+    caps.left = std::max(0.0, leftCapWidth);
+    caps.top = std::max(0.0, topCapHeight);
+    // The platform's rule: the middle is one point; no cap in a direction means no stretch there.
+    caps.right = leftCapWidth > 0 ? std::max(0.0, s.width - caps.left - 1) : 0;
+    caps.bottom = topCapHeight > 0 ? std::max(0.0, s.height - caps.top - 1) : 0;
+    return resizable(caps);
+}
+
+Image Image::cropped(const Rect& pixelRect) const {
+    if (!bitmap_ || pixelRect.isNull()) return {};
+    const Rect bounds(0, 0, bitmap_->width(), bitmap_->height());
+    const Rect r = pixelRect.integral().intersection(bounds);
+    if (r.isEmpty()) return {};
+    const int x0 = static_cast<int>(r.x()), y0 = static_cast<int>(r.y());
+    const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
+    auto out = Bitmap::create(w, h);
+    if (!out) return {};
+    for (int y = 0; y < h; ++y) std::memcpy(out->row(y), bitmap_->row(y0 + y) + x0, static_cast<std::size_t>(w) * 4);
+    return Image(std::move(out), scale_, orientation_);
+}
+
+Image Image::fixOrientation() const {
+    if (!bitmap_ || orientation_ == ImageOrientation::Up) return *this;
+    const int sw = bitmap_->width(), sh = bitmap_->height();
+    const bool swap = orientationSwapsSides(orientation_);
+    const int uw = swap ? sh : sw, uh = swap ? sw : sh;
+    auto out = Bitmap::create(uw, uh);
+    if (!out) return {};
+    // Exact pixel moves: each stored pixel centre maps to an upright pixel centre.
+    const AffineTransform t = orientationTransform(orientation_, sw, sh);
+    for (int y = 0; y < sh; ++y) {
+        const std::uint32_t* src = bitmap_->row(y);
+        for (int x = 0; x < sw; ++x) {
+            const Point p = t.apply(Point{x + 0.5, y + 0.5});
+            const int ux = static_cast<int>(std::floor(p.x)), uy = static_cast<int>(std::floor(p.y));
+            out->row(uy)[ux] = src[x];
+        }
+    }
+    return Image(std::move(out), scale_, ImageOrientation::Up);
+}
+
+Image Image::flippedVertically() const {
+    const Image up = fixOrientation();
+    if (!up) return {};
+    const auto& src = *up.bitmap_;
+    auto out = Bitmap::create(src.width(), src.height());
+    if (!out) return {};
+    for (int y = 0; y < src.height(); ++y) {
+        std::memcpy(out->row(y), src.row(src.height() - 1 - y), static_cast<std::size_t>(src.width()) * 4);
+    }
+    return Image(std::move(out), scale_);
+}
+
+Image Image::flippedHorizontally() const {
+    const Image up = fixOrientation();
+    if (!up) return {};
+    const auto& src = *up.bitmap_;
+    auto out = Bitmap::create(src.width(), src.height());
+    if (!out) return {};
+    for (int y = 0; y < src.height(); ++y) std::reverse_copy(src.row(y), src.row(y) + src.width(), out->row(y));
+    return Image(std::move(out), scale_);
+}
+
+Image Image::scaledToSize(Size target, double scale) const {
+    if (!bitmap_) return {};
+    auto ctx = Context::create(target, scale, false);
+    if (!ctx) return {};
+    Image plain = *this;
+    plain.caps_ = {};
+    ctx->drawImage(plain, Rect(0, 0, target.width, target.height));
+    return ctx->makeImage();
+}
+
+Image Image::paddedToSquare(const Color& background, int maxSide) const {
+    if (!bitmap_) return {};
+    Image up = fixOrientation();
+    int w = up.pixelWidth(), h = up.pixelHeight();
+    if (maxSide > 0 && std::max(w, h) > maxSide) {
+        const double k = static_cast<double>(maxSide) / std::max(w, h);
+        const int nw = std::max(1, static_cast<int>(std::lround(w * k)));
+        const int nh = std::max(1, static_cast<int>(std::lround(h * k)));
+        up = up.scaledToSize(Size{static_cast<double>(nw), static_cast<double>(nh)}, 1.0);
+        if (!up) return {};
+        w = nw;
+        h = nh;
+    }
+    if (w == h) return up.withScale(scale_, ImageOrientation::Up);
+    const int side = std::max(w, h);
+    auto ctx = Context::create(Size{static_cast<double>(side), static_cast<double>(side)}, 1.0, false);
+    if (!ctx) return {};
+    ctx->setFillColor(background);
+    ctx->fillRect(Rect(0, 0, side, side));
+    const double x = w > h ? 0 : std::floor((side - w) / 2.0);
+    const double y = w > h ? std::floor((side - h) / 2.0) : 0;
+    ctx->drawImage(up.withScale(1.0, ImageOrientation::Up), Rect(x, y, w, h));
+    return ctx->makeImage().withScale(scale_, ImageOrientation::Up);
+}
+
+// ---------------------------------------------------------------- pixels and encoding
+
+std::uint32_t Image::pixelARGB(int x, int y) const {
+    if (!bitmap_ || x < 0 || y < 0 || x >= bitmap_->width() || y >= bitmap_->height()) return 0;
+    return bitmap_->pixel(x, y);
+}
+
+Color Image::colorAt(int x, int y) const {
+    const std::uint32_t px = pixelARGB(x, y);
+    const std::uint32_t a = px >> 24;
+    if (a == 0) return Color::clear();
+    auto channel = [a](std::uint32_t v) { return std::min(1.0f, static_cast<float>(v) / static_cast<float>(a)); };
+    return Color(channel((px >> 16) & 0xff), channel((px >> 8) & 0xff), channel(px & 0xff),
+                 static_cast<float>(a) / 255.0f);
+}
+
+Color Image::colorAtPoint(Point p) const {
+    if (!bitmap_) return Color::clear();
+    const AffineTransform t = orientationTransform(orientation_, bitmap_->width(), bitmap_->height()).inverted();
+    const Point stored = t.apply(Point{p.x * scale_, p.y * scale_});
+    return colorAt(static_cast<int>(std::floor(stored.x)), static_cast<int>(std::floor(stored.y)));
+}
+
+std::vector<std::uint8_t> Image::jpegData(double quality) const { return Jpeg::encode(*this, quality); }
+
+std::vector<std::uint8_t> Image::pngData() const { return Png::encode(*this); }
+
+}  // namespace gfx

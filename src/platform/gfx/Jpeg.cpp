@@ -1,0 +1,234 @@
+#include "platform/gfx/Jpeg.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace gfx {
+
+namespace {
+
+// Cairo keeps a pixel as one native-endian word with alpha on top.
+constexpr int kJpegPixelFormat = std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
+constexpr int kJpegPixelFormatNoAlpha = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+
+struct JpegHandle {
+    tjhandle handle;
+    explicit JpegHandle(tjhandle h) : handle(h) {}
+    ~JpegHandle() {
+        if (handle) tjDestroy(handle);
+    }
+    JpegHandle(const JpegHandle&) = delete;
+    JpegHandle& operator=(const JpegHandle&) = delete;
+};
+
+std::uint32_t exifRead16(const std::uint8_t* p, bool little) {
+    return little ? static_cast<std::uint32_t>(p[0] | (p[1] << 8)) : static_cast<std::uint32_t>((p[0] << 8) | p[1]);
+}
+
+std::uint32_t exifRead32(const std::uint8_t* p, bool little) {
+    if (little) {
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// The orientation entry of IFD0 of a TIFF block; 0 when there is none. Every offset comes
+// from the file, so each is checked against the block before it is read.
+int exifTiffOrientation(std::span<const std::uint8_t> tiff) {
+    if (tiff.size() < 8) return 0;
+    bool little;
+    if (tiff[0] == 'I' && tiff[1] == 'I') {
+        little = true;
+    } else if (tiff[0] == 'M' && tiff[1] == 'M') {
+        little = false;
+    } else {
+        return 0;
+    }
+    if (exifRead16(tiff.data() + 2, little) != 42) return 0;
+    const std::size_t ifd = exifRead32(tiff.data() + 4, little);
+    if (ifd > tiff.size() || tiff.size() - ifd < 2) return 0;
+    const std::size_t count = exifRead16(tiff.data() + ifd, little);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = ifd + 2 + i * 12;
+        if (entry > tiff.size() || tiff.size() - entry < 12) return 0;
+        const std::uint8_t* e = tiff.data() + entry;
+        if (exifRead16(e, little) != 0x0112) continue;
+        const std::uint32_t type = exifRead16(e + 2, little);
+        const std::uint32_t n = exifRead32(e + 4, little);
+        if (type != 3 || n < 1) return 0;  // SHORT, value kept inline
+        const std::uint32_t v = exifRead16(e + 8, little);
+        return (v >= 1 && v <= 8) ? static_cast<int>(v) : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Jpeg::exifOrientation(std::span<const std::uint8_t> d) {
+    if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return 1;
+    std::size_t pos = 2;
+    while (pos + 2 <= d.size()) {
+        if (d[pos] != 0xFF) return 1;
+        const std::uint8_t marker = d[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        pos += 2;
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xDA || marker == 0xD9) return 1;  // image data: metadata comes before it
+        if (d.size() - pos < 2) return 1;
+        const std::size_t len = (static_cast<std::size_t>(d[pos]) << 8) | d[pos + 1];
+        if (len < 2 || len > d.size() - pos) return 1;
+        if (marker == 0xE1 && len >= 2 + 6 && std::memcmp(d.data() + pos + 2, "Exif\0\0", 6) == 0) {
+            const int v = exifTiffOrientation(d.subspan(pos + 8, len - 8));
+            if (v) return v;
+        }
+        pos += len;
+    }
+    return 1;
+}
+
+std::optional<std::pair<int, int>> Jpeg::dimensions(std::span<const std::uint8_t> data) {
+    if (data.empty() || data.size() > 0xFFFFFFFFu) return std::nullopt;
+    JpegHandle h(tjInitDecompress());
+    if (!h.handle) return std::nullopt;
+    int w = 0, ht = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(h.handle, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp,
+                            &colorspace) != 0) {
+        return std::nullopt;
+    }
+    if (w <= 0 || ht <= 0) return std::nullopt;
+    return std::make_pair(w, ht);
+}
+
+Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options) {
+    if (data.size() < 4 || data.size() > 0xFFFFFFFFu) return {};
+    JpegHandle h(tjInitDecompress());
+    if (!h.handle) return {};
+    int w = 0, ht = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(h.handle, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp,
+                            &colorspace) != 0) {
+        return {};
+    }
+    // The decoder's own buffers follow the full size even for a scaled decode: cap it first.
+    if (w <= 0 || ht <= 0 || static_cast<std::int64_t>(w) * ht > kMaxImagePixels) return {};
+
+    const int exif = options.applyExifOrientation ? exifOrientation(data) : 1;
+    const ImageOrientation orientation = orientationFromExif(exif);
+    const bool swap = orientationSwapsSides(orientation);
+
+    int outW = w, outH = ht;
+    if (options.minWidth > 0 || options.minHeight > 0) {
+        int n = 0;
+        tjscalingfactor* factors = tjGetScalingFactors(&n);
+        double best = 2.0;  // factor value chosen so far (only reductions are taken)
+        for (int i = 0; factors && i < n; ++i) {
+            const tjscalingfactor f = factors[i];
+            const double value = static_cast<double>(f.num) / f.denom;
+            if (value > 1.0 || value >= best) continue;
+            const int sw = TJSCALED(w, f), sh = TJSCALED(ht, f);
+            const int uprightW = swap ? sh : sw, uprightH = swap ? sw : sh;
+            if (uprightW >= options.minWidth && uprightH >= options.minHeight) {
+                best = value;
+                outW = sw;
+                outH = sh;
+            }
+        }
+    }
+
+    auto bitmap = Bitmap::create(outW, outH);
+    if (!bitmap) return {};
+    const int rc = tjDecompress2(h.handle, data.data(), static_cast<unsigned long>(data.size()), bitmap->data(), outW,
+                                 bitmap->stride(), outH, kJpegPixelFormat, 0);
+    if (rc != 0) {
+        // Warnings about stray bytes still give the whole picture; a file cut short does not.
+        const bool warningOnly = tjGetErrorCode(h.handle) == TJERR_WARNING;
+        const std::string message = tjGetErrorStr2(h.handle);
+        if (!warningOnly || message.find("Premature end") != std::string::npos) return {};
+    }
+    return Image(std::move(bitmap), 1.0, orientation);
+}
+
+int Jpeg::encoderQuality(double quality) {
+    if (!std::isfinite(quality)) return 100;
+    return std::clamp(static_cast<int>(std::lround(quality * 100.0)), 1, 100);
+}
+
+std::vector<std::uint8_t> Jpeg::encode(const Image& image, double quality) {
+    const Image upright = image.fixOrientation();
+    if (!upright) return {};
+    const Bitmap& bitmap = *upright.bitmap();
+    JpegHandle h(tjInitCompress());
+    if (!h.handle) return {};
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    // Premultiplied pixels without their alpha are the picture over black.
+    const int rc = tjCompress2(h.handle, bitmap.data(), bitmap.width(), bitmap.stride(), bitmap.height(),
+                               kJpegPixelFormatNoAlpha, &out, &outSize, TJSAMP_420, encoderQuality(quality), 0);
+    std::vector<std::uint8_t> result;
+    if (rc == 0 && out) result.assign(out, out + outSize);
+    if (out) tjFree(out);
+    return result;
+}
+
+JpegFitResult Jpeg::encodeToFit(const Image& image, const JpegFitOptions& options) {
+    JpegFitResult result;
+    auto fits = [&options](std::size_t bytes) {
+        return options.fits ? options.fits(bytes) : bytes <= options.maxBytes;
+    };
+    const float floorQ = std::clamp(options.floorQuality, 0.0f, 1.0f);
+    float q = 1.0f;
+    result.data = encode(image, q);
+    result.encodes = 1;
+    result.quality = q;
+    if (result.data.empty()) return result;
+    // Twenty steps reach 0; the floor (and the clamp at 0) keep the loop finite.
+    while (!fits(result.data.size())) {
+        if (q <= floorQ + 1e-4f) break;
+        q = static_cast<float>(static_cast<double>(q) - 0.05);
+        if (q < floorQ) q = floorQ;
+        result.data = encode(image, q);
+        ++result.encodes;
+        result.quality = q;
+        if (options.onStep) options.onStep(q, result.data.size());
+        if (result.data.empty()) return result;
+    }
+    if (fits(result.data.size())) {
+        result.fits = true;
+        return result;
+    }
+    if (!options.scaleDownPastFloor) return result;
+
+    const Image upright = image.fixOrientation();
+    const int w = upright.pixelWidth(), h = upright.pixelHeight();
+    const double step = (options.scaleStep > 0 && options.scaleStep < 1) ? options.scaleStep : 0.75;
+    double k = 1.0;
+    for (;;) {
+        k *= step;
+        const int nw = static_cast<int>(std::lround(w * k)), nh = static_cast<int>(std::lround(h * k));
+        if (std::max(nw, nh) < std::max(1, options.minSide) || nw < 1 || nh < 1) break;
+        const Image smaller = upright.scaledToSize(Size{static_cast<double>(nw), static_cast<double>(nh)}, 1.0);
+        auto data = encode(smaller, floorQ);
+        ++result.encodes;
+        if (data.empty()) break;
+        result.data = std::move(data);
+        result.scale = k;
+        result.quality = floorQ;
+        if (options.onStep) options.onStep(floorQ, result.data.size());
+        if (fits(result.data.size())) {
+            result.fits = true;
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace gfx

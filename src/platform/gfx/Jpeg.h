@@ -1,0 +1,70 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/gfx/Image.h"
+
+namespace gfx {
+
+struct JpegDecodeOptions {
+    // Scaled decode: the smallest DCT scale (n/8) whose result is at least this wide / high
+    // (upright sizes); 0 = no demand. Both 0 → full size.
+    int minWidth = 0;
+    int minHeight = 0;
+    // Attach the EXIF orientation to the picture (the pixels are not turned).
+    bool applyExifOrientation = true;
+};
+
+// Options of the shrink-to-fit loop (see Jpeg::encodeToFit).
+struct JpegFitOptions {
+    // The bound: encoded data of at most maxBytes, or whatever `fits` accepts when it is set
+    // (for bounds like "size class ≤ 500").
+    std::size_t maxBytes = 0;
+    std::function<bool(std::size_t bytes)> fits;
+    // The lowest quality tried.
+    float floorQuality = 0.0f;
+    // Past the floor: scale the picture down by `scaleStep` at a time (encoding at the floor
+    // quality) until it fits or its longer side would drop below `minSide` pixels; or give up.
+    bool scaleDownPastFloor = false;
+    double scaleStep = 0.75;
+    int minSide = 64;
+    // Called after each encode after the first (quality, bytes), e.g. for size log lines.
+    std::function<void(float quality, std::size_t bytes)> onStep;
+};
+
+struct JpegFitResult {
+    std::vector<std::uint8_t> data;  // the last encoding (the smallest tried when !fits)
+    float quality = 1.0f;            // quality of `data`
+    double scale = 1.0;              // < 1 when the picture was scaled down
+    int encodes = 0;
+    bool fits = false;               // data meets the bound
+};
+
+class Jpeg {
+public:
+    // Decodes baseline/progressive JPEG to an opaque picture; no picture on any error, on
+    // truncated data or beyond the size caps.
+    static Image decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options = {});
+    // Stored pixel size from the header alone.
+    static std::optional<std::pair<int, int>> dimensions(std::span<const std::uint8_t> data);
+    // EXIF orientation tag (1–8) from the APP1 segment; 1 when absent or unreadable.
+    static int exifOrientation(std::span<const std::uint8_t> data);
+
+    // Encodes the upright picture (orientation applied: no metadata is written, so nothing
+    // else could say how to turn it) at quality q in 0…1, mapped to the encoder's quality
+    // round(q × 100) clamped to 1…100; 4:2:0 chroma. Transparent pixels come out over black.
+    // Empty on failure.
+    static std::vector<std::uint8_t> encode(const Image& image, double quality);
+    static int encoderQuality(double quality);
+
+    // The quality loop: encode at 1.0; while the data does not fit, lower the quality by 0.05
+    // (kept in single precision: 0.95, 0.9, 0.85, …) and encode again, never below the floor.
+    static JpegFitResult encodeToFit(const Image& image, const JpegFitOptions& options);
+};
+
+}  // namespace gfx

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+
+#include "platform/gfx/TextMeasurer.h"
+
+namespace gfx {
+
+// Measures with pango over fontconfig, the same layout rules the Context draws with.
+// Row heights ask for the same texts again and again, so results are kept in an LRU cache
+// keyed by the attributed text (text, runs, paragraph style) and the container. One mutex
+// guards the pango objects and the cache: safe from any thread, one measurement at a time.
+class PangoTextMeasurer : public TextMeasurer {
+public:
+    explicit PangoTextMeasurer(std::size_t cacheCapacity = 4096);
+    ~PangoTextMeasurer() override;
+
+    TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
+    FontMetrics fontMetrics(const Font& font) override;
+
+    void clearCache();
+    std::size_t cachedCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gfx

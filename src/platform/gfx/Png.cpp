@@ -1,0 +1,101 @@
+#include "platform/gfx/Png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+constexpr auto kPngFormat = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+}  // namespace
+
+Image Png::decode(std::span<const std::uint8_t> data) {
+    if (data.size() < 8) return {};
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    // The simplified reader reports every libpng error as a zero return (it never longjmps
+    // through our frames).
+    if (!png_image_begin_read_from_memory(&img, data.data(), data.size())) {
+        png_image_free(&img);
+        return {};
+    }
+    if (img.width == 0 || img.height == 0 || img.width > static_cast<png_uint_32>(kMaxImageSide) ||
+        img.height > static_cast<png_uint_32>(kMaxImageSide) ||
+        static_cast<std::int64_t>(img.width) * img.height > kMaxImagePixels) {
+        png_image_free(&img);
+        return {};
+    }
+    img.format = kPngFormat;
+    auto bitmap = Bitmap::create(static_cast<int>(img.width), static_cast<int>(img.height));
+    if (!bitmap) {
+        png_image_free(&img);
+        return {};
+    }
+    if (!png_image_finish_read(&img, nullptr, bitmap->data(), bitmap->stride(), nullptr)) {
+        png_image_free(&img);
+        return {};
+    }
+    // Straight alpha → premultiplied.
+    for (int y = 0; y < bitmap->height(); ++y) {
+        std::uint32_t* row = bitmap->row(y);
+        for (int x = 0; x < bitmap->width(); ++x) {
+            const std::uint32_t px = row[x];
+            const std::uint32_t a = px >> 24;
+            if (a == 255) continue;
+            if (a == 0) {
+                row[x] = 0;
+                continue;
+            }
+            auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (mul((px >> 16) & 0xff) << 16) | (mul((px >> 8) & 0xff) << 8) | mul(px & 0xff);
+        }
+    }
+    return Image(std::move(bitmap));
+}
+
+std::vector<std::uint8_t> Png::encode(const Image& image) {
+    const Image upright = image.fixOrientation();
+    if (!upright) return {};
+    const Bitmap& src = *upright.bitmap();
+    // Premultiplied → straight alpha.
+    std::vector<std::uint32_t> straight(static_cast<std::size_t>(src.width()) * src.height());
+    for (int y = 0; y < src.height(); ++y) {
+        const std::uint32_t* row = src.row(y);
+        std::uint32_t* out = straight.data() + static_cast<std::size_t>(y) * src.width();
+        for (int x = 0; x < src.width(); ++x) {
+            const std::uint32_t px = row[x];
+            const std::uint32_t a = px >> 24;
+            if (a == 255 || a == 0) {
+                out[x] = a == 0 ? 0 : px;
+                continue;
+            }
+            auto div = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            out[x] = (a << 24) | (div((px >> 16) & 0xff) << 16) | (div((px >> 8) & 0xff) << 8) | div(px & 0xff);
+        }
+    }
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(src.width());
+    img.height = static_cast<png_uint_32>(src.height());
+    img.format = kPngFormat;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, straight.data(), src.stride(), nullptr) || size == 0) {
+        png_image_free(&img);
+        return {};
+    }
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, straight.data(), src.stride(), nullptr)) {
+        png_image_free(&img);
+        return {};
+    }
+    out.resize(size);
+    png_image_free(&img);
+    return out;
+}
+
+}  // namespace gfx

@@ -1,0 +1,63 @@
+#pragma once
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Geometry.h"
+
+namespace gfx {
+
+// Text views inset their text by this much on each side of a line.
+inline constexpr double kLineFragmentPadding = 5.0;
+
+struct FontMetrics {
+    double ascender = 0;   // baseline below the line top
+    double descender = 0;  // positive, below the baseline
+    double leading = 0;
+    double lineHeight = 0;  // ascender + descender + leading
+};
+
+// Where text is laid out: lines wrap at `width` (infinite: only explicit line breaks end a
+// line); at most `maxLines` lines (0: no limit), the last one truncated as the paragraph's
+// line-break mode says. Height is never limited: measuring answers "how tall is it".
+struct TextContainer {
+    double width = std::numeric_limits<double>::infinity();
+    int maxLines = 0;
+};
+
+struct TextMetrics {
+    // Width of the widest line, height of the lines (line spacing between them). Fractional;
+    // callers round up where the platform did. Empty text → 0 × 0.
+    Size size;
+    int lineCount = 0;
+    bool truncated = false;  // lines were cut off by maxLines
+};
+
+// Everything that measures text goes through the current measurer: the pango one in the app,
+// a fixed-metric one in tests whose expected numbers are then plain arithmetic.
+// Implementations are safe to call from any thread.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+
+    virtual TextMetrics measure(const AttributedString& text, const TextContainer& container) = 0;
+    virtual FontMetrics fontMetrics(const Font& font) = 0;
+
+    // Bounding size at `width` with unbounded height, measured from the line-fragment origin
+    // with the font's leading (the platform's usual multi-line measure).
+    Size boundingSize(std::string_view text, const Font& font, double width, int maxLines = 0,
+                      LineBreakMode mode = LineBreakMode::WordWrap);
+    Size boundingSize(const AttributedString& text, double width, int maxLines = 0);
+    // Size on one line (explicit line breaks still start new lines).
+    Size singleLineSize(std::string_view text, const Font& font);
+    double lineHeight(const Font& font) { return fontMetrics(font).lineHeight; }
+
+    // The process-wide measurer; the pango one until another is set. Passing nullptr
+    // restores the pango one.
+    static std::shared_ptr<TextMeasurer> current();
+    static void setCurrent(std::shared_ptr<TextMeasurer> measurer);
+};
+
+}  // namespace gfx
