@@ -17,6 +17,9 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Regular expressions (platform/base): a matcher that backtracks on the heap, so long texts
+# cannot exhaust the stack. libpcre2-dev comes with libpango1.0-dev (through libglib2.0-dev).
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 # giflib ships neither a CMake config nor a pkg-config file.
 find_library(GIF_LIBRARY gif REQUIRED)

@@ -5,7 +5,9 @@ set(ZGB_SRC_ROOT "${PROJECT_SOURCE_DIR}/src")
 set(ZGB_TESTS_ROOT "${PROJECT_SOURCE_DIR}/tests")
 
 add_library(zgb_options INTERFACE)
-target_compile_options(zgb_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# -pthread everywhere: pango's and SDL's flags bring it (it defines _REENTRANT), and the
+# shared precompiled header is only valid where every target compiles with the same macros.
+target_compile_options(zgb_options INTERFACE -pthread -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(ZGB_WERROR)
   target_compile_options(zgb_options INTERFACE -Werror)
 endif()

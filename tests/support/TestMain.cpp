@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include "platform/base/Clock.h"
+#include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/base/UserDefaults.h"
 #include "support/TestEnv.h"
 
 namespace test {
@@ -28,12 +31,22 @@ class Reset : public ::testing::EmptyTestEventListener {
         gTemp = gRunRoot / (std::string(info.test_suite_name()) + "." + info.name() + "." +
                             std::to_string(counter++));
         std::filesystem::create_directories(gTemp);
+        // Defaults only (neither the developer's settings file nor ZGB_* variables), and a
+        // data root of the case's own, so nothing touches the real folders; the user
+        // defaults open afresh under it on first use.
+        auto settings = std::make_shared<base::Settings>();
+        settings->setString("dataRoot", (gTemp / "data").string());
+        base::Settings::install(settings);
+        base::UserDefaults::setStandard(nullptr);
+        base::FileManager::setBeforeRenameHookForTesting(nullptr);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         // Let background work finish before the next case resets the loop.
         base::RunLoop::main().runUntilIdle(10.0);
         base::RunLoop::main().reset();
         base::NotificationCenter::defaultCenter().reset();
+        base::UserDefaults::setStandard(base::UserDefaults::inMemory());
+        base::FileManager::setBeforeRenameHookForTesting(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(gTemp, ec);
     }
@@ -42,6 +55,7 @@ class Reset : public ::testing::EmptyTestEventListener {
 
 base::ManualClock& clock() { return *gClock; }
 const std::filesystem::path& tempDir() { return gTemp; }
+std::filesystem::path dataRoot() { return gTemp / "data"; }
 
 }  // namespace test
 
@@ -49,12 +63,18 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
-    auto base = std::filesystem::temp_directory_path() / ("zgb-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(base);
-    test::gRunRoot = base;
+    auto runRoot = std::filesystem::temp_directory_path() / ("zgb-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(runRoot);
+    test::gRunRoot = runRoot;
+    // Outside test cases (static set-up, test discovery) nothing may reach the developer's
+    // own folders either.
+    auto outside = std::make_shared<base::Settings>();
+    outside->setString("dataRoot", (runRoot / "outside").string());
+    base::Settings::install(outside);
+    base::UserDefaults::setStandard(base::UserDefaults::inMemory());
     ::testing::UnitTest::GetInstance()->listeners().Append(new test::Reset);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
-    std::filesystem::remove_all(base, ec);
+    std::filesystem::remove_all(runRoot, ec);
     return rc;
 }

@@ -63,7 +63,7 @@ public:
     void append(const AttributedString& other);
     void append(std::string_view text, const Font& font, const Color& color);
 
-    // The text cut into maximal pieces of equal attributes, in UTF-8 byte offsets.
+    // The text cut into maximal stretches of equal attributes, in UTF-8 byte offsets.
     struct Run {
         std::size_t begin = 0;  // bytes
         std::size_t end = 0;

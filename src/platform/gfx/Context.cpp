@@ -15,17 +15,17 @@ namespace gfx {
 namespace {
 
 // A cairo surface over an Image's pixels, for reading only.
-struct ImageSurface {
+struct ContextImageSurface {
     cairo_surface_t* surface = nullptr;
-    explicit ImageSurface(const Bitmap& bitmap) {
+    explicit ContextImageSurface(const Bitmap& bitmap) {
         surface = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(bitmap.data()), CAIRO_FORMAT_ARGB32,
                                                       bitmap.width(), bitmap.height(), bitmap.stride());
     }
-    ~ImageSurface() {
+    ~ContextImageSurface() {
         if (surface) cairo_surface_destroy(surface);
     }
-    ImageSurface(const ImageSurface&) = delete;
-    ImageSurface& operator=(const ImageSurface&) = delete;
+    ContextImageSurface(const ContextImageSurface&) = delete;
+    ContextImageSurface& operator=(const ContextImageSurface&) = delete;
     bool ok() const { return surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
 };
 
@@ -74,7 +74,7 @@ struct Context::Impl {
     bool setPatternSource(const Image& image, Image& keepAlive) {
         keepAlive = image.fixOrientation();
         if (!keepAlive) return false;
-        ImageSurface src(*keepAlive.bitmap());
+        ContextImageSurface src(*keepAlive.bitmap());
         if (!src.ok()) return false;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -128,6 +128,10 @@ struct Context::Impl {
 
     void appendPath(const Path& path) {
         for (const Path::Element& e : path.elements()) {
+            const int used = e.op == Path::Op::Curve ? 3 : (e.op == Path::Op::Close ? 0 : 1);
+            bool finite = true;
+            for (int i = 0; i < used; ++i) finite = finite && std::isfinite(e.points[i].x) && std::isfinite(e.points[i].y);
+            if (!finite) continue;
             switch (e.op) {
                 case Path::Op::Move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
                 case Path::Op::Line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
@@ -158,7 +162,7 @@ struct Context::Impl {
     // limited to `clip` in user space.
     void paintBitmap(const Image& image, const AffineTransform& storedToUser, const Rect& clip) {
         if (!storedToUser.isInvertible()) return;
-        ImageSurface src(*image.bitmap());
+        ContextImageSurface src(*image.bitmap());
         if (!src.ok()) return;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -191,26 +195,58 @@ struct Context::Impl {
         paintBitmap(image, toUser, to);
     }
 
+    // One cell of a stretchable picture: the upright pixels `px` stretched onto `to`. The
+    // cell is cut out first so that its edges do not blend with the neighbouring cells.
+    void paintNinePatchCell(const Image& upright, const Rect& px, const Rect& to) {
+        if (px.width() < 1 || px.height() < 1) return;
+        ContextImageSurface src(*upright.bitmap());
+        if (!src.ok()) return;
+        cairo_surface_t* cell = cairo_surface_create_for_rectangle(src.surface, px.x(), px.y(), px.width(), px.height());
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cell);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        const AffineTransform toUser =
+            AffineTransform::makeScale(to.width() / px.width(), to.height() / px.height())
+                .concat(AffineTransform::makeTranslation(to.x(), to.y()));
+        const cairo_matrix_t m = contextCairoMatrix(toUser.inverted());
+        cairo_pattern_set_matrix(pattern, &m);
+        withPathAside([&] {
+            cairo_save(cr);
+            cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
+            cairo_clip(cr);
+            cairo_set_source(cr, pattern);
+            cairo_paint_with_alpha(cr, state.alpha);
+            cairo_restore(cr);
+        });
+        cairo_pattern_destroy(pattern);
+        cairo_surface_destroy(cell);
+    }
+
     void drawNinePatch(const Image& image, const Rect& rect) {
-        const Size s = image.size();
+        const Image up = image.fixOrientation();
+        if (!up) return;
+        const double k = up.scale();
         const Insets caps = image.capInsets();
-        double l = std::clamp(caps.left, 0.0, s.width), r = std::clamp(caps.right, 0.0, s.width - l);
-        double t = std::clamp(caps.top, 0.0, s.height), b = std::clamp(caps.bottom, 0.0, s.height - t);
+        // Caps on whole pixels, so each cell is a clean cut of the bitmap.
+        auto px = [k](double points) { return std::round(points * k); };
+        const double pw = up.pixelWidth(), ph = up.pixelHeight();
+        const double l = std::clamp(px(caps.left), 0.0, pw), r = std::clamp(px(caps.right), 0.0, pw - l);
+        const double t = std::clamp(px(caps.top), 0.0, ph), b = std::clamp(px(caps.bottom), 0.0, ph - t);
         const Rect dst = rect.standardized();
         // Caps shrink together when the target is smaller than they are.
         double kx = 1, ky = 1;
-        if (l + r > dst.width() && l + r > 0) kx = dst.width() / (l + r);
-        if (t + b > dst.height() && t + b > 0) ky = dst.height() / (t + b);
-        const double sx[4] = {0, l, s.width - r, s.width};
-        const double sy[4] = {0, t, s.height - b, s.height};
-        const double dx[4] = {dst.x(), dst.x() + l * kx, dst.maxX() - r * kx, dst.maxX()};
-        const double dy[4] = {dst.y(), dst.y() + t * ky, dst.maxY() - b * ky, dst.maxY()};
+        if ((l + r) / k > dst.width() && l + r > 0) kx = dst.width() / ((l + r) / k);
+        if ((t + b) / k > dst.height() && t + b > 0) ky = dst.height() / ((t + b) / k);
+        const double sx[4] = {0, l, pw - r, pw};
+        const double sy[4] = {0, t, ph - b, ph};
+        const double dx[4] = {dst.x(), dst.x() + l / k * kx, dst.maxX() - r / k * kx, dst.maxX()};
+        const double dy[4] = {dst.y(), dst.y() + t / k * ky, dst.maxY() - b / k * ky, dst.maxY()};
         for (int j = 0; j < 3; ++j) {
             for (int i = 0; i < 3; ++i) {
                 const Rect from(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
                 const Rect to(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
                 if (to.width() <= 0 || to.height() <= 0) continue;
-                paintImageCell(image, from, to);
+                paintNinePatchCell(up, from, to);
             }
         }
     }
@@ -328,9 +364,14 @@ void Context::restore() {
     cairo_restore(impl_->cr);
 }
 
-void Context::translateBy(double dx, double dy) { cairo_translate(impl_->cr, dx, dy); }
+// Non-finite numbers would put cairo into a permanent error state: such calls are ignored.
+void Context::translateBy(double dx, double dy) {
+    if (std::isfinite(dx) && std::isfinite(dy)) cairo_translate(impl_->cr, dx, dy);
+}
 
-void Context::rotateBy(double radians) { cairo_rotate(impl_->cr, radians); }
+void Context::rotateBy(double radians) {
+    if (std::isfinite(radians)) cairo_rotate(impl_->cr, radians);
+}
 
 void Context::scaleBy(double sx, double sy) {
     if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) {
@@ -342,6 +383,10 @@ void Context::scaleBy(double sx, double sy) {
 }
 
 void Context::concat(const AffineTransform& t) {
+    if (!std::isfinite(t.a) || !std::isfinite(t.b) || !std::isfinite(t.c) || !std::isfinite(t.d) ||
+        !std::isfinite(t.tx) || !std::isfinite(t.ty)) {
+        return;
+    }
     if (!t.isInvertible()) {
         AffineTransform safe = t;
         if (safe.determinant() == 0 || !std::isfinite(safe.determinant())) {
@@ -482,7 +527,10 @@ void Context::clearRect(const Rect& rect) {
 }
 
 void Context::strokeRect(const Rect& rect) {
-    if (rect.isNull()) return;
+    if (rect.isNull() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height())) {
+        return;
+    }
     impl_->withPathAside([&] {
         cairo_rectangle(impl_->cr, rect.x(), rect.y(), rect.width(), rect.height());
         impl_->strokeCurrent(impl_->state.stroke, false);
@@ -620,7 +668,10 @@ void Context::addRect(const Rect& rect) {
 void Context::addEllipse(const Rect& rect) { addPath(Path::ellipse(rect)); }
 
 void Context::addArc(double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise) {
-    if (!(radius > 0) || !std::isfinite(radius)) return;
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(cx) || !std::isfinite(cy) ||
+        !std::isfinite(startAngle) || !std::isfinite(endAngle)) {
+        return;
+    }
     // In y-down space cairo_arc runs with increasing angles: clockwise on screen.
     if (clockwise) {
         cairo_arc(impl_->cr, cx, cy, radius, startAngle, endAngle);

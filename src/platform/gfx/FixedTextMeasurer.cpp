@@ -43,11 +43,11 @@ void fixedBreakParagraph(const std::vector<FixedGlyph>& glyphs, std::size_t begi
         line.maxFontSize = std::max(line.maxFontSize, g.fontSize);
         lineHasContent = true;
     };
-    // Characters of one unbreakable piece, broken by characters only when it cannot fit a line.
-    auto placePiece = [&](std::size_t from, std::size_t to) {
-        double pieceWidth = 0;
-        for (std::size_t i = from; i < to; ++i) pieceWidth += glyphs[i].width;
-        if (lineHasContent && line.width + pendingSpaces + pieceWidth > limit + eps) finish();
+    // Characters of one unbreakable chunk, broken by characters only when it cannot fit a line.
+    auto placeChunk = [&](std::size_t from, std::size_t to) {
+        double chunkWidth = 0;
+        for (std::size_t i = from; i < to; ++i) chunkWidth += glyphs[i].width;
+        if (lineHasContent && line.width + pendingSpaces + chunkWidth > limit + eps) finish();
         for (std::size_t i = from; i < to; ++i) {
             if (lineHasContent && line.width + pendingSpaces + glyphs[i].width > limit + eps) finish();
             place(glyphs[i]);
@@ -65,13 +65,13 @@ void fixedBreakParagraph(const std::vector<FixedGlyph>& glyphs, std::size_t begi
             continue;
         }
         if (charWrap || g.cjk) {
-            placePiece(i, i + 1);
+            placeChunk(i, i + 1);
             ++i;
             continue;
         }
         std::size_t j = i;
         while (j < end && !glyphs[j].space && !glyphs[j].cjk) ++j;
-        placePiece(i, j);
+        placeChunk(i, j);
         i = j;
     }
     if (line.maxFontSize == 0) line.maxFontSize = emptyFontSize;

@@ -13,7 +13,7 @@ struct CubicSegment {
     Point c1, c2, end;
 };
 
-// Cubic pieces (≤ 90° each) of the arc; `clockwise` = increasing angles in y-down space.
+// Cubic segments (≤ 90° each) of the arc; `clockwise` = increasing angles in y-down space.
 // A sweep in the wrong direction wraps around, as the platform's arcs do; at most one turn.
 inline std::vector<CubicSegment> arcToCubics(Point c, double r, double start, double end, bool clockwise) {
     const double twoPi = 2 * M_PI;

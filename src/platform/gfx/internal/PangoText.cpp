@@ -145,3 +145,20 @@ TextMetrics pangoLayoutMetrics(PangoLayout* layout, int maxLines) {
 }
 
 }  // namespace gfx::detail
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig, pango and glib keep process-lifetime caches (font sets, language tables, type
+// registrations) that are never freed by design; LeakSanitizer would report them in every
+// program that measures or draws text.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libharfbuzz.so\n"
+           "leak:libfreetype.so\n"
+           "leak:libcairo.so\n";
+}
+#endif

@@ -1,0 +1,159 @@
+// The graphics floor: JPEG encode/decode of the 1200 × 1200 merge, scaled decode of a camera
+// photo, Chinese text measurement cold and cached, and drawing a 20-item canvas.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "platform/gfx/Context.h"
+#include "platform/gfx/Jpeg.h"
+#include "platform/gfx/PangoTextMeasurer.h"
+
+namespace {
+
+// Smooth colour fields plus a little grain: compresses like a photo, not like noise or flat colour.
+gfx::Image benchPhoto(int w, int h) {
+    auto bitmap = gfx::Bitmap::create(w, h);
+    std::mt19937 rng(42);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = bitmap->row(y);
+        for (int x = 0; x < w; ++x) {
+            const double fx = static_cast<double>(x) / w, fy = static_cast<double>(y) / h;
+            const int grain = static_cast<int>(rng() % 9) - 4;
+            auto ch = [&](double v) { return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v) + grain, 0, 255)); };
+            const std::uint32_t r = ch(128 + 100 * std::sin(fx * 7 + fy * 3));
+            const std::uint32_t g = ch(128 + 90 * std::cos(fy * 5 - fx * 2));
+            const std::uint32_t b = ch(110 + 80 * std::sin((fx + fy) * 9));
+            row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+    return gfx::Image(std::move(bitmap));
+}
+
+const gfx::Image& benchMerge() {
+    static const gfx::Image image = benchPhoto(1200, 1200);
+    return image;
+}
+
+const std::vector<std::uint8_t>& benchMergeJpeg() {
+    static const std::vector<std::uint8_t> data = gfx::Jpeg::encode(benchMerge(), 0.7);
+    return data;
+}
+
+const std::vector<std::uint8_t>& benchCameraJpeg() {
+    static const std::vector<std::uint8_t> data = gfx::Jpeg::encode(benchPhoto(4032, 3024), 0.9);
+    return data;
+}
+
+void BM_JpegEncode1200AtQuality07(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::Jpeg::encode(benchMerge(), 0.7));
+    state.counters["bytes"] = static_cast<double>(benchMergeJpeg().size());
+}
+BENCHMARK(BM_JpegEncode1200AtQuality07)->Unit(benchmark::kMillisecond);
+
+void BM_JpegDecode1200(benchmark::State& state) {
+    const auto& data = benchMergeJpeg();
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::Jpeg::decode(data));
+}
+BENCHMARK(BM_JpegDecode1200)->Unit(benchmark::kMillisecond);
+
+// The upload loop at its worst: every step from 1.0 to the floor.
+void BM_JpegQualityLoop1200ToFloor(benchmark::State& state) {
+    gfx::JpegFitOptions options;
+    options.maxBytes = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::Jpeg::encodeToFit(benchMerge(), options));
+}
+BENCHMARK(BM_JpegQualityLoop1200ToFloor)->Unit(benchmark::kMillisecond);
+
+void BM_JpegDecode4032Full(benchmark::State& state) {
+    const auto& data = benchCameraJpeg();
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::Jpeg::decode(data));
+}
+BENCHMARK(BM_JpegDecode4032Full)->Unit(benchmark::kMillisecond);
+
+void BM_JpegDecode4032ScaledTo1200(benchmark::State& state) {
+    const auto& data = benchCameraJpeg();
+    int width = 0;
+    for (auto _ : state) {
+        const auto image = gfx::Jpeg::decode(data, gfx::JpegDecodeOptions{1200, 0, true});
+        width = image.pixelWidth();
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["width"] = width;
+}
+BENCHMARK(BM_JpegDecode4032ScaledTo1200)->Unit(benchmark::kMillisecond);
+
+const std::string& benchParagraph() {
+    static const std::string text = [] {
+        const std::string sentence = "小猫第一次见到雪，兴奋地在院子里跑来跑去，最后把自己埋进了雪堆里。";  // 33 characters
+        std::string s;
+        for (int i = 0; i < 6; ++i) s += sentence;
+        s += "只露一条尾巴";  // 6 × 33 + 6 = 204 characters
+        return s;
+    }();
+    return text;
+}
+
+void BM_TextMeasureChineseParagraphCold(benchmark::State& state) {
+    gfx::PangoTextMeasurer measurer;
+    const gfx::AttributedString text(benchParagraph(), gfx::Font::system(15));
+    for (auto _ : state) {
+        measurer.clearCache();
+        benchmark::DoNotOptimize(measurer.measure(text, gfx::TextContainer{335, 0}));
+    }
+}
+BENCHMARK(BM_TextMeasureChineseParagraphCold)->Unit(benchmark::kMicrosecond);
+
+void BM_TextMeasureChineseParagraphCached(benchmark::State& state) {
+    gfx::PangoTextMeasurer measurer;
+    const gfx::AttributedString text(benchParagraph(), gfx::Font::system(15));
+    measurer.measure(text, gfx::TextContainer{335, 0});
+    for (auto _ : state) benchmark::DoNotOptimize(measurer.measure(text, gfx::TextContainer{335, 0}));
+}
+BENCHMARK(BM_TextMeasureChineseParagraphCached)->Unit(benchmark::kMicrosecond);
+
+// A canvas like the editor's merge: 600-point square at scale 2 = 1200 × 1200 pixels, a
+// photo, then 20 items (stickers turned and scaled, text frames, bubbles), then the picture.
+void BM_Draw20ItemsInto1200Canvas(benchmark::State& state) {
+    const gfx::Image photo = benchPhoto(1200, 1200).withScale(2.0, gfx::ImageOrientation::Up);
+    const gfx::Image sticker = benchPhoto(240, 240).withScale(2.0, gfx::ImageOrientation::Up);
+    for (auto _ : state) {
+        auto ctx = gfx::Context::create(gfx::Size{600, 600}, 2.0, true);
+        ctx->drawImage(photo, gfx::Rect(0, 0, 600, 600));
+        for (int i = 0; i < 20; ++i) {
+            ctx->save();
+            ctx->translateBy(60 + (i % 5) * 110, 60 + (i / 5) * 130);
+            ctx->rotateBy(0.15 * i);
+            switch (i % 4) {
+                case 0:
+                    ctx->scaleBy(i % 8 == 0 ? -1 : 1, 1);
+                    ctx->drawImage(sticker, gfx::Rect(-50, -50, 100, 100));
+                    break;
+                case 1:
+                    ctx->setFillColor(gfx::Color::white());
+                    ctx->setStrokeColor(gfx::Color::black());
+                    ctx->setLineWidth(2);
+                    ctx->drawPath(gfx::Path::roundedRect(gfx::Rect(-50, -30, 100, 60), 20), gfx::DrawMode::FillStroke);
+                    ctx->drawText("多谢你的评论!", gfx::Rect(-44, -22, 88, 44),
+                                  gfx::TextStyle{gfx::Font::system(15), gfx::Color::black()});
+                    break;
+                case 2:
+                    ctx->drawText("今天的漫画：小猫和雪", gfx::Rect(-50, -20, 100, 40),
+                                  gfx::TextStyle{gfx::Font::named("FZKaTong-M19S", 19), gfx::Color::red()});
+                    break;
+                default:
+                    ctx->setAlpha(0.6);
+                    ctx->setFillColor(gfx::Color::fromHex(0x1D7874));
+                    ctx->fillEllipse(gfx::Rect(-40, -40, 80, 80));
+                    break;
+            }
+            ctx->restore();
+        }
+        benchmark::DoNotOptimize(ctx->makeImage());
+    }
+}
+BENCHMARK(BM_Draw20ItemsInto1200Canvas)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

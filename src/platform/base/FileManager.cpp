@@ -1,0 +1,278 @@
+#include "platform/base/FileManager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace base {
+namespace fs = std::filesystem;
+
+namespace file_detail {
+
+std::mutex gFileHookMutex;
+std::function<bool(const fs::path&)> gFileBeforeRename;
+
+bool fileFail(std::error_code* error, std::error_code ec) {
+    if (error) *error = ec;
+    return false;
+}
+
+bool fileFailErrno(std::error_code* error) { return fileFail(error, std::error_code(errno, std::generic_category())); }
+
+void fileClear(std::error_code* error) {
+    if (error) error->clear();
+}
+
+bool fileWriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void fileSyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string fileTemporaryPrefix(const fs::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
+}  // namespace file_detail
+
+using file_detail::fileClear;
+using file_detail::fileFail;
+using file_detail::fileFailErrno;
+
+bool FileManager::fileExists(const Path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool FileManager::isDirectory(const Path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool FileManager::removeItem(const Path& path, std::error_code* error) {
+    std::error_code ec;
+    auto status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) return fileFail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+    fs::remove_all(path, ec);
+    if (ec) return fileFail(error, ec);
+    fileClear(error);
+    return true;
+}
+
+bool FileManager::removeRegularFile(const Path& path, std::error_code* error) {
+    std::error_code ec;
+    auto status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) return fileFail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+    if (!fs::is_regular_file(status)) return fileFail(error, std::make_error_code(std::errc::operation_not_permitted));
+    if (::unlink(path.c_str()) != 0) return fileFailErrno(error);
+    fileClear(error);
+    return true;
+}
+
+void FileManager::removeTreeIgnoringErrors(const Path& path) {
+    std::error_code ec;
+    auto status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) return;
+    if (fs::is_directory(status)) {
+        std::vector<fs::path> children;
+        for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+            children.push_back(it->path());
+        }
+        for (const auto& child : children) removeTreeIgnoringErrors(child);
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+bool FileManager::createDirectory(const Path& path, unsigned mode, std::error_code* error) {
+    if (path.empty()) return fileFail(error, std::make_error_code(std::errc::invalid_argument));
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        fileClear(error);
+        return true;
+    }
+    fs::path current;
+    for (const auto& part : path) {
+        current /= part;
+        if (part == "/" || part.empty()) continue;
+        if (::mkdir(current.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return fileFailErrno(error);
+    }
+    if (!fs::is_directory(path, ec)) return fileFail(error, std::make_error_code(std::errc::not_a_directory));
+    fileClear(error);
+    return true;
+}
+
+bool FileManager::writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code* error) {
+    if (path.empty() || !path.has_filename()) return fileFail(error, std::make_error_code(std::errc::invalid_argument));
+    fs::path folder = path.parent_path();
+    std::string templ = (folder / (file_detail::fileTemporaryPrefix(path) + "XXXXXX")).string();
+    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) return fileFailErrno(error);
+    auto abandon = [&](std::error_code ec) {
+        ::close(fd);
+        ::unlink(templ.c_str());
+        return fileFail(error, ec);
+    };
+    if (!file_detail::fileWriteAll(fd, bytes) || ::fchmod(fd, static_cast<mode_t>(mode)) != 0 || ::fsync(fd) != 0) {
+        return abandon(std::error_code(errno, std::generic_category()));
+    }
+    if (::close(fd) != 0) {
+        ::unlink(templ.c_str());
+        return fileFailErrno(error);
+    }
+    std::function<bool(const fs::path&)> hook;
+    {
+        std::lock_guard lock(file_detail::gFileHookMutex);
+        hook = file_detail::gFileBeforeRename;
+    }
+    if (hook && !hook(fs::path(templ))) return fileFail(error, std::make_error_code(std::errc::interrupted));
+    if (::rename(templ.c_str(), path.c_str()) != 0) {
+        auto ec = std::error_code(errno, std::generic_category());
+        ::unlink(templ.c_str());
+        return fileFail(error, ec);
+    }
+    file_detail::fileSyncFolder(folder);
+    fileClear(error);
+    return true;
+}
+
+void FileManager::removeStaleTemporaries(const Path& path) {
+    std::string prefix = file_detail::fileTemporaryPrefix(path);
+    fs::path folder = path.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            if (it->is_regular_file(ignored)) ::unlink(it->path().c_str());
+        }
+    }
+}
+
+std::optional<std::string> FileManager::readFile(const Path& path, size_t maxBytes, std::error_code* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fileFailErrno(error);
+        return std::nullopt;
+    }
+    auto failWith = [&](std::error_code ec) -> std::optional<std::string> {
+        ::close(fd);
+        fileFail(error, ec);
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failWith(std::error_code(errno, std::generic_category()));
+    if (S_ISDIR(st.st_mode)) return failWith(std::make_error_code(std::errc::is_a_directory));
+    if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+        return failWith(std::make_error_code(std::errc::file_too_large));
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failWith(std::error_code(errno, std::generic_category()));
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return failWith(std::make_error_code(std::errc::file_too_large));
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    fileClear(error);
+    return out;
+}
+
+std::vector<std::string> FileManager::contentsOfDirectory(const Path& folder, std::error_code* error) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) {
+        fileFail(error, ec);
+        return {};
+    }
+    std::sort(names.begin(), names.end());
+    fileClear(error);
+    return names;
+}
+
+bool FileManager::copyItem(const Path& from, const Path& to, std::error_code* error) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) return fileFail(error, std::make_error_code(std::errc::file_exists));
+    auto status = fs::symlink_status(from, ec);
+    if (ec || !fs::exists(status)) return fileFail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to, ec);
+    } else if (fs::is_directory(status)) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    } else {
+        fs::copy_file(from, to, fs::copy_options::none, ec);
+    }
+    if (ec) return fileFail(error, ec);
+    fileClear(error);
+    return true;
+}
+
+int FileManager::copyItems(const Path& fromFolder, const Path& toFolder) {
+    if (!createDirectory(toFolder)) return 0;
+    int copied = 0;
+    for (const auto& name : contentsOfDirectory(fromFolder)) {
+        if (copyItem(fromFolder / name, toFolder / name)) ++copied;
+    }
+    return copied;
+}
+
+std::vector<FileManager::Item> FileManager::walk(const Path& folder) {
+    std::vector<Item> items;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0) continue;
+        Item item;
+        item.path = it->path();
+        item.size = static_cast<uint64_t>(std::max<off_t>(st.st_size, 0));
+        item.isDirectory = S_ISDIR(st.st_mode);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+uint64_t FileManager::folderSize(const Path& folder) {
+    uint64_t total = 0;
+    for (const auto& item : walk(folder)) total += item.size;
+    return total;
+}
+
+void FileManager::setBeforeRenameHookForTesting(std::function<bool(const Path&)> hook) {
+    std::lock_guard lock(file_detail::gFileHookMutex);
+    file_detail::gFileBeforeRename = std::move(hook);
+}
+
+}  // namespace base

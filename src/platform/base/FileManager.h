@@ -1,0 +1,78 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace base {
+
+// File and folder operations on plain paths. Each reports failure through its result and,
+// when given, an error code; none throws.
+class FileManager {
+public:
+    using Path = std::filesystem::path;
+
+    // Whole-file reads are capped: a file larger than this is refused with file_too_large.
+    static constexpr size_t kDefaultReadCap = size_t(64) << 20;
+
+    // A file or a folder (symbolic links followed; a dangling link does not exist).
+    static bool fileExists(const Path& path);
+    static bool isDirectory(const Path& path);
+
+    // Removes a file, a link (not its target) or a whole folder.
+    static bool removeItem(const Path& path, std::error_code* error = nullptr);
+    // Removes `path` only when it is a regular file: never a folder, never through a link.
+    static bool removeRegularFile(const Path& path, std::error_code* error = nullptr);
+    // Removes what can be removed below and at `path`, ignoring failures.
+    static void removeTreeIgnoringErrors(const Path& path);
+
+    // Creates the folder and any missing parents with `mode`; an existing folder is success.
+    static bool createDirectory(const Path& path, unsigned mode = 0700, std::error_code* error = nullptr);
+
+    // Writes a temporary file next to `path`, flushes it to disk, gives it `mode` and renames
+    // it over `path`, so readers see the old content or the new, never a mixture. The folder
+    // must exist. On failure the old file is untouched and the temporary file removed.
+    static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode = 0644,
+                                std::error_code* error = nullptr);
+    // Temporary files of writeAtomically are named ".<name>.tmp-XXXXXX"; a crash can leave
+    // one behind. Removes those of `path`.
+    static void removeStaleTemporaries(const Path& path);
+
+    // The whole file, or nullopt (missing, a folder, unreadable, larger than `maxBytes`).
+    static std::optional<std::string> readFile(const Path& path, size_t maxBytes = kDefaultReadCap,
+                                               std::error_code* error = nullptr);
+
+    // Names of the folder's items, sorted; empty with an error when it cannot be read.
+    static std::vector<std::string> contentsOfDirectory(const Path& folder, std::error_code* error = nullptr);
+
+    // Copies a file or a folder tree to `to`, which must not exist yet. Links are copied as
+    // links.
+    static bool copyItem(const Path& from, const Path& to, std::error_code* error = nullptr);
+    // Copies each item of `fromFolder` into `toFolder` (created when missing); an item that
+    // cannot be copied (it exists already, say) is skipped. Returns the number copied.
+    static int copyItems(const Path& fromFolder, const Path& toFolder);
+
+    struct Item {
+        Path path;              // below the walked folder
+        uint64_t size = 0;      // the item's own size attribute; a folder counts its own entry size
+        bool isDirectory = false;
+    };
+    // Every item below `folder` (not the folder itself), depth first, links not followed.
+    static std::vector<Item> walk(const Path& folder);
+    // Sum of walk()'s sizes.
+    static uint64_t folderSize(const Path& folder);
+
+    // The phone kept files out of backups; nothing to do here.
+    static void excludeFromBackup(const Path&) {}
+
+    // Tests: called after the temporary file is complete and before the rename; returning
+    // false abandons the write there, as a crash would (the temporary file is left behind).
+    static void setBeforeRenameHookForTesting(std::function<bool(const Path& temporary)> hook);
+};
+
+}  // namespace base

@@ -1,0 +1,384 @@
+#include "platform/base/Settings.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/FileManager.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/Numbers.h"
+
+#ifndef ZGB_SOURCE_DIR
+#define ZGB_SOURCE_DIR "."
+#endif
+
+namespace base {
+namespace fs = std::filesystem;
+
+namespace settings_detail {
+
+constexpr const char* kDefaultBaseAddress = "http://127.0.0.1:8080/app/";
+constexpr size_t kSettingsFileCap = size_t(1) << 20;
+
+std::mutex gSettingsMutex;
+std::shared_ptr<Settings> gSettingsShared;
+
+std::mutex gSettingsWarnMutex;
+std::set<std::string> gSettingsWarned;
+
+// Each complaint about a value once per process: getters run on every request.
+void settingsWarnOnce(const std::string& message) {
+    {
+        std::lock_guard lock(gSettingsWarnMutex);
+        if (!gSettingsWarned.insert(message).second) return;
+    }
+    Log::line(message);
+}
+
+std::string settingsEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+fs::path settingsHome() {
+    std::string home = settingsEnv("HOME");
+    if (!home.empty()) return home;
+    struct passwd pw {};
+    struct passwd* result = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir) return result->pw_dir;
+    return fs::temp_directory_path();
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else ~/<fallback>.
+fs::path settingsXdg(const char* variable, const char* fallback) {
+    std::string value = settingsEnv(variable);
+    if (!value.empty() && value.front() == '/') return value;
+    return settingsHome() / fallback;
+}
+
+fs::path settingsExpand(const std::string& value) {
+    fs::path p;
+    if (value == "~") {
+        p = settingsHome();
+    } else if (value.rfind("~/", 0) == 0) {
+        p = settingsHome() / value.substr(2);
+    } else {
+        p = value;
+    }
+    std::error_code ec;
+    fs::path absolute = fs::absolute(p, ec);
+    return ec ? p : absolute.lexically_normal();
+}
+
+// Words of a camel-case key: "weiboRedirectURI" -> weibo, Redirect, URI.
+std::vector<std::string> settingsWords(std::string_view key) {
+    std::vector<std::string> words;
+    std::string current;
+    for (size_t i = 0; i < key.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(key[i]);
+        bool boundary = false;
+        if (std::isupper(c) && i > 0) {
+            unsigned char prev = static_cast<unsigned char>(key[i - 1]);
+            bool nextLower = i + 1 < key.size() && std::islower(static_cast<unsigned char>(key[i + 1]));
+            boundary = std::islower(prev) || std::isdigit(prev) || (std::isupper(prev) && nextLower);
+        }
+        if (c == '_' || c == '-' || c == '.') {
+            if (!current.empty()) words.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        if (boundary && !current.empty()) {
+            words.push_back(std::move(current));
+            current.clear();
+        }
+        current.push_back(static_cast<char>(c));
+    }
+    if (!current.empty()) words.push_back(std::move(current));
+    return words;
+}
+
+std::optional<bool> settingsParseBool(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
+    if (text == "0" || text == "false" || text == "no" || text == "off" || text.empty()) return false;
+    return std::nullopt;
+}
+
+bool settingsIsHttpAddress(const std::string& address) {
+    auto lower = address.substr(0, 8);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t hostStart;
+    if (lower.rfind("http://", 0) == 0) {
+        hostStart = 7;
+    } else if (lower.rfind("https://", 0) == 0) {
+        hostStart = 8;
+    } else {
+        return false;
+    }
+    if (hostStart >= address.size() || address[hostStart] == '/') return false;
+    for (unsigned char c : address) {
+        if (c <= 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace settings_detail
+
+using settings_detail::settingsWarnOnce;
+
+Settings::Settings() = default;
+Settings::~Settings() = default;
+
+fs::path Settings::defaultFilePath() {
+    std::string explicitPath = settings_detail::settingsEnv("ZGB_SETTINGS");
+    if (!explicitPath.empty()) return explicitPath;
+    return settings_detail::settingsXdg("XDG_CONFIG_HOME", ".config") / "zgbcomics" / "settings.json";
+}
+
+std::shared_ptr<Settings> Settings::load(const fs::path& file) {
+    auto settings = std::make_shared<Settings>();
+    settings->useEnvironment_ = true;
+    settings->readFile(file.empty() ? defaultFilePath() : file);
+    return settings;
+}
+
+void Settings::readFile(const fs::path& file) {
+    std::error_code ec;
+    auto bytes = FileManager::readFile(file, settings_detail::kSettingsFileCap, &ec);
+    if (!bytes) {
+        if (ec != std::errc::no_such_file_or_directory) {
+            Log::line("settings: cannot read " + file.string() + " (" + ec.message() + "); using defaults");
+        }
+        return;
+    }
+    std::string error;
+    auto value = parseJson(*bytes, &error);
+    if (!value) {
+        // Positions only: the file holds keys that must not reach the console.
+        Log::line("settings: " + file.string() + " is damaged (" + error + "); ignored");
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    file_ = std::make_shared<const nlohmann::json>(std::move(*value));
+}
+
+Settings& Settings::shared() { return *sharedPtr(); }
+
+std::shared_ptr<Settings> Settings::sharedPtr() {
+    std::lock_guard lock(settings_detail::gSettingsMutex);
+    if (!settings_detail::gSettingsShared) settings_detail::gSettingsShared = load();
+    return settings_detail::gSettingsShared;
+}
+
+void Settings::install(std::shared_ptr<Settings> settings) {
+    std::lock_guard lock(settings_detail::gSettingsMutex);
+    settings_detail::gSettingsShared = std::move(settings);
+}
+
+void Settings::setValue(const std::string& key, const nlohmann::json& value) {
+    std::lock_guard lock(mutex_);
+    if (value.is_null()) {
+        overrides_.erase(key);
+    } else {
+        overrides_[key] = std::make_shared<const nlohmann::json>(value);
+    }
+}
+
+void Settings::setString(const std::string& key, std::string_view value) { setValue(key, nlohmann::json(std::string(value))); }
+void Settings::setNumber(const std::string& key, double value) { setValue(key, nlohmann::json(value)); }
+void Settings::setBool(const std::string& key, bool value) { setValue(key, nlohmann::json(value)); }
+
+void Settings::unset(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    overrides_.erase(key);
+}
+
+std::string Settings::environmentName(std::string_view key) {
+    std::string name = "ZGB";
+    for (const auto& word : settings_detail::settingsWords(key)) {
+        name += '_';
+        for (char c : word) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+bool Settings::isSecretKey(std::string_view key) {
+    for (auto word : settings_detail::settingsWords(key)) {
+        for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (word == "secret" || word == "key" || word == "token" || word == "password") return true;
+    }
+    return false;
+}
+
+std::optional<Settings::Raw> Settings::raw(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = overrides_.find(key); it != overrides_.end()) return Raw{false, {}, it->second};
+    if (useEnvironment_) {
+        if (const char* env = std::getenv(environmentName(key).c_str())) return Raw{true, env, nullptr};
+    }
+    if (file_ && file_->is_object()) {
+        auto it = file_->find(key);
+        if (it != file_->end() && !it->is_null()) {
+            return Raw{false, {}, std::shared_ptr<const nlohmann::json>(file_, &*it)};
+        }
+    }
+    return std::nullopt;
+}
+
+bool Settings::has(const std::string& key) const { return raw(key).has_value(); }
+
+std::string Settings::string(const std::string& key, std::string_view fallback) const {
+    auto r = raw(key);
+    std::string out;
+    if (!r) {
+        out = std::string(fallback);
+    } else if (r->fromText) {
+        out = r->text;
+    } else if (r->value->is_string()) {
+        out = r->value->get<std::string>();
+    } else if (r->value->is_boolean()) {
+        out = r->value->get<bool>() ? "true" : "false";
+    } else if (r->value->is_number()) {
+        out = describeNumber(*r->value);
+    } else {
+        settingsWarnOnce("settings: " + key + " is not a text; using the default");
+        out = std::string(fallback);
+    }
+    if (isSecretKey(key)) Log::addSecret(out);
+    return out;
+}
+
+double Settings::number(const std::string& key, double fallback) const {
+    auto r = raw(key);
+    if (!r) return fallback;
+    std::optional<double> value;
+    if (r->fromText) {
+        value = parseDecimal(r->text);
+    } else if (r->value->is_number()) {
+        value = r->value->get<double>();
+    } else if (r->value->is_boolean()) {
+        value = r->value->get<bool>() ? 1.0 : 0.0;
+    } else if (r->value->is_string()) {
+        value = parseDecimal(r->value->get<std::string>());
+    }
+    if (!value || !std::isfinite(*value)) {
+        settingsWarnOnce("settings: " + key + " is not a number; using the default");
+        return fallback;
+    }
+    return *value;
+}
+
+int64_t Settings::integer(const std::string& key, int64_t fallback) const {
+    double value = number(key, static_cast<double>(fallback));
+    if (value >= 9.2e18 || value <= -9.2e18) return fallback;
+    return static_cast<int64_t>(value);
+}
+
+bool Settings::boolean(const std::string& key, bool fallback) const {
+    auto r = raw(key);
+    if (!r) return fallback;
+    std::optional<bool> value;
+    if (r->fromText) {
+        value = settings_detail::settingsParseBool(r->text);
+    } else if (r->value->is_boolean()) {
+        value = r->value->get<bool>();
+    } else if (r->value->is_number()) {
+        value = r->value->get<double>() != 0;
+    } else if (r->value->is_string()) {
+        value = settings_detail::settingsParseBool(r->value->get<std::string>());
+    }
+    if (!value) {
+        settingsWarnOnce("settings: " + key + " is not a truth value; using the default");
+        return fallback;
+    }
+    return *value;
+}
+
+std::string Settings::serviceBaseAddress() const {
+    std::string address = string("serviceBaseAddress", settings_detail::kDefaultBaseAddress);
+    bool endsWithApp = address.size() >= 5 && address.compare(address.size() - 5, 5, "/app/") == 0;
+    if (!settings_detail::settingsIsHttpAddress(address) || !endsWithApp) {
+        settingsWarnOnce("settings: serviceBaseAddress must be an http or https address ending with /app/; using " +
+                         std::string(settings_detail::kDefaultBaseAddress));
+        return settings_detail::kDefaultBaseAddress;
+    }
+    return address;
+}
+
+std::string Settings::serviceRootAddress() const {
+    std::string address = serviceBaseAddress();
+    size_t scheme = address.find("://");
+    size_t pathStart = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return pathStart == std::string::npos ? address : address.substr(0, pathStart);
+}
+
+fs::path Settings::dataRoot() const {
+    std::string value = string("dataRoot");
+    if (!value.empty()) return settings_detail::settingsExpand(value);
+    return settings_detail::settingsXdg("XDG_DATA_HOME", ".local/share") / "zgbcomics";
+}
+
+fs::path Settings::resourcesRoot() const {
+    std::string value = string("resourcesRoot");
+    if (!value.empty()) return settings_detail::settingsExpand(value);
+    return fs::path(ZGB_SOURCE_DIR) / "resources";
+}
+
+Settings::Screen Settings::screen() const {
+    Screen screen;
+    double width = number("screenWidth", 375);
+    double height = number("screenHeight", 667);
+    if ((width == 320 && height == 568) || (width == 375 && height == 667) || (width == 414 && height == 736)) {
+        screen.width = width;
+        screen.height = height;
+    } else {
+        settingsWarnOnce("settings: screen size must be 320x568, 375x667 or 414x736; using 375x667");
+    }
+    double scale = number("screenScale", 2);
+    if (scale > 0 && scale <= 4) {
+        screen.scale = scale;
+    } else {
+        settingsWarnOnce("settings: screenScale out of range; using 2");
+    }
+    return screen;
+}
+
+std::string Settings::systemVersion() const { return string("systemVersion", "9.0"); }
+std::string Settings::displayName() const { return string("displayName", "ZGBComics"); }
+std::string Settings::shortVersion() const { return string("shortVersion", "1.0"); }
+std::string Settings::build() const { return string("build", "1"); }
+
+double Settings::keyboardHeight() const {
+    double height = number("keyboardHeight", 216);
+    return height >= 0 ? height : 216;
+}
+
+fs::path Settings::libraryFolder() const {
+    std::string value = string("libraryFolder");
+    return value.empty() ? dataRoot() / "Pictures" : settings_detail::settingsExpand(value);
+}
+
+fs::path Settings::albumFolder() const {
+    std::string value = string("albumFolder");
+    return value.empty() ? libraryFolder() / "Camera Roll" : settings_detail::settingsExpand(value);
+}
+
+fs::path Settings::cameraFolder() const {
+    std::string value = string("cameraFolder");
+    return value.empty() ? resourcesRoot() / "camera" : settings_detail::settingsExpand(value);
+}
+
+std::string Settings::shareAppKey() const {
+    std::string value = string("shareAppKey");
+    return value.empty() ? string("analyticsAppKey") : value;
+}
+
+}  // namespace base

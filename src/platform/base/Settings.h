@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace base {
+
+// Deployment values: addresses, folders, the screen profile and the outside components' keys.
+// They come from a JSON settings file and the environment, never from constants in code.
+//
+// Where a value comes from, strongest first:
+//   1. setValue()/setString()/... on the instance (tests, the app's own overrides)
+//   2. the environment: "ZGB_" + the key in upper snake case (serviceBaseAddress ->
+//      ZGB_SERVICE_BASE_ADDRESS, weiboRedirectURI -> ZGB_WEIBO_REDIRECT_URI)
+//   3. the settings file: $ZGB_SETTINGS, else <config home>/zgbcomics/settings.json
+//      (<config home> = $XDG_CONFIG_HOME or ~/.config); one JSON object, key -> value.
+//      A missing file is fine; a damaged one is logged and ignored.
+//   4. the default below.
+//
+// Known keys and their defaults:
+//   serviceBaseAddress  "http://127.0.0.1:8080/app/"   http or https, must end with "/app/"
+//   dataRoot            $XDG_DATA_HOME/zgbcomics, else ~/.local/share/zgbcomics
+//   resourcesRoot       <source folder>/resources      the bundle's resources
+//   screenWidth         375    points; 320x568, 375x667 and 414x736 are allowed
+//   screenHeight        667
+//   screenScale         2
+//   systemVersion       "9.0"
+//   displayName         "ZGBComics"
+//   shortVersion        "1.0"
+//   build               "1"
+//   keyboardHeight      216    points, the on-screen keyboard when no window host tells
+//   libraryFolder       <dataRoot>/Pictures             photo library: one folder per album
+//   albumFolder         <libraryFolder>/Camera Roll     where saved pictures go
+//   cameraFolder        <resourcesRoot>/camera          pictures the stand-in camera returns
+//   shareAppKey         = analyticsAppKey               sharing component's key
+//   shareLinkAddress    ""                              link the sharing handlers carry
+//   analyticsAppKey     ""                              first analytics client
+//   analyticsAppId      ""                              second analytics client
+//   wechatAppId         ""
+//   wechatAppSecret     ""
+//   weiboAppKey         ""
+//   weiboRedirectURI    ""
+//   qqAppId             ""
+//   qqAppKey            ""
+//   pushAppKey          ""
+//   emojiAppId          ""
+//   emojiAppSecret      ""
+//   photoEditorKey      ""
+// Keys are empty by default: they belong to the operator's accounts and are never committed.
+// Values of keys whose name has a word secret/key/token/password are registered with
+// Log::addSecret when read, and Settings never logs a value.
+class Settings {
+public:
+    struct Screen {
+        double width = 375;
+        double height = 667;
+        double scale = 2;
+    };
+
+    // Defaults only: no file, no environment (tests start from this).
+    Settings();
+    ~Settings();
+    // The file (default location when empty) plus the environment.
+    static std::shared_ptr<Settings> load(const std::filesystem::path& file = {});
+    static std::filesystem::path defaultFilePath();
+
+    // The process instance, loaded from file and environment on first use.
+    static Settings& shared();
+    static std::shared_ptr<Settings> sharedPtr();
+    // Replaces the process instance; nullptr loads afresh on next use.
+    static void install(std::shared_ptr<Settings> settings);
+
+    // Overrides a key (strongest source); a null value removes the override.
+    void setValue(const std::string& key, const nlohmann::json& value);
+    void setString(const std::string& key, std::string_view value);
+    void setNumber(const std::string& key, double value);
+    void setBool(const std::string& key, bool value);
+    void unset(const std::string& key);
+
+    bool has(const std::string& key) const;
+    // Typed reads; a value that cannot be read as the type gives the default.
+    std::string string(const std::string& key, std::string_view fallback = {}) const;
+    int64_t integer(const std::string& key, int64_t fallback = 0) const;
+    double number(const std::string& key, double fallback = 0) const;
+    bool boolean(const std::string& key, bool fallback = false) const;
+
+    // Known keys, validated, with their defaults.
+    std::string serviceBaseAddress() const;
+    // Scheme and host (and port) of the service, without the "/app/" path and trailing slash.
+    std::string serviceRootAddress() const;
+    std::filesystem::path dataRoot() const;
+    std::filesystem::path resourcesRoot() const;
+    Screen screen() const;
+    std::string systemVersion() const;
+    std::string displayName() const;
+    std::string shortVersion() const;
+    std::string build() const;
+    double keyboardHeight() const;
+    std::filesystem::path libraryFolder() const;
+    std::filesystem::path albumFolder() const;
+    std::filesystem::path cameraFolder() const;
+    std::string shareAppKey() const;
+
+    // "ZGB_" + upper snake case of the key.
+    static std::string environmentName(std::string_view key);
+    static bool isSecretKey(std::string_view key);
+
+private:
+    // Raw value: override, environment (as text), file; nullopt when none.
+    struct Raw {
+        bool fromText = false;  // environment values are texts to be read as the type
+        std::string text;
+        std::shared_ptr<const nlohmann::json> value;
+    };
+    std::optional<Raw> raw(const std::string& key) const;
+    void readFile(const std::filesystem::path& file);
+
+    mutable std::mutex mutex_;
+    bool useEnvironment_ = false;
+    std::shared_ptr<const nlohmann::json> file_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> overrides_;
+};
+
+}  // namespace base
