@@ -135,7 +135,7 @@ private:
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!stopping_ && !dropped_) {
             pollfd p{fd_, POLLIN, 0};
-            int r = ::poll(&p, 1, 50);
+            int r = ::poll(&p, 1, 10);
             if (r > 0) return true;
             if (r < 0 && errno != EINTR) return false;
             if (std::chrono::steady_clock::now() >= limit) return false;
@@ -176,10 +176,13 @@ private:
 
 thread_local RecordingStream* tCurrentStream = nullptr;
 
-// Only to reach process_request, which parses one request from any Stream.
+// Only to reach process_request, which parses one request from any Stream. cpp-httplib
+// stops streaming a reply body when it believes it is shutting down, which it reads from its
+// listening socket: ours stands in for it.
 class RecordingServer : public httplib::Server {
 public:
     using httplib::Server::process_request;
+    void setListeningSocket(int fd) { svr_sock_ = fd; }
 };
 
 std::vector<std::pair<std::string, std::string>> rawHeaders(const std::string& raw) {
@@ -262,18 +265,23 @@ void FakeService::Impl::start() {
     socklen_t len = sizeof addr;
     ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
     port = ntohs(addr.sin_port);
+    server.setListeningSocket(listenFd);
     acceptThread = std::thread([this] { acceptLoop(); });
 }
 
 void FakeService::Impl::stop() {
     stopping = true;
+    ::shutdown(listenFd, SHUT_RDWR);  // wakes the accept loop at once
     if (acceptThread.joinable()) acceptThread.join();
-    if (listenFd >= 0) ::close(listenFd);
-    std::lock_guard lock(connectionsMutex);
-    for (auto& c : connections) {
-        if (c.thread.joinable()) c.thread.join();
+    {
+        std::lock_guard lock(connectionsMutex);
+        for (auto& c : connections) {
+            if (c.thread.joinable()) c.thread.join();
+        }
+        connections.clear();
     }
-    connections.clear();
+    server.setListeningSocket(-1);
+    if (listenFd >= 0) ::close(listenFd);
 }
 
 void FakeService::Impl::acceptLoop() {

@@ -475,7 +475,8 @@ void Driver::finish(const std::shared_ptr<TransferState>& st, std::optional<NetE
     Response response = std::move(st->response);
     st->response = Response();
     if (response.url.empty()) response.url = st->currentUrl.text.empty() ? st->request.url : st->currentUrl.text;
-    if (!st->request.downloadPath.empty()) response.body.clear();
+    // A body cut short is not a reply: only a whole one is handed over.
+    if (!st->request.downloadPath.empty() || error) response.body.clear();
     response.error = std::move(error);
     onFinished_(st, std::move(response));
 }
@@ -508,7 +509,7 @@ void Driver::step(int maxWaitMs) {
         }
     }
     for (auto& [st, error] : stopped) finish(st, error);
-    if (!stopped.empty()) return;
+    if (!stopped.empty() || !done.empty()) return;  // let the caller look before waiting
 
     int wait = maxWaitMs;
     if (watching) wait = std::min(wait, 20);

@@ -15,7 +15,7 @@ struct Response {
     int status = 0;                // 0 when no reply came
     Headers headers;               // in arrival order; several Set-Cookie entries kept
     std::string contentType;       // the Content-Type header as sent, or empty
-    std::string body;              // raw bytes (empty for downloads to a file)
+    std::string body;              // raw bytes of a whole reply (empty on error and for downloads to a file)
     std::string url;               // the address that answered, after redirects
     std::optional<NetError> error; // transport error; unset when a reply arrived whole
 
