@@ -98,6 +98,19 @@ NetError engineMapCurl(CURLcode rc, const TransferState& st) {
     }
 }
 
+// The header as a whole and each value in it ("a=1; path=/, b=2") are kept out of the log.
+void engineHideCookies(const std::string& header) {
+    base::Log::addSecret(header);
+    size_t pos = 0;
+    while (pos < header.size()) {
+        size_t end = header.find_first_of(";,", pos);
+        if (end == std::string::npos) end = header.size();
+        std::string piece = engineTrim(std::string_view(header).substr(pos, end - pos));
+        if (size_t eq = piece.find('='); eq != std::string::npos) base::Log::addSecret(piece.substr(eq + 1));
+        pos = end + 1;
+    }
+}
+
 void enginePostProgress(TransferState& st, bool upload) {
     if (!st.async) return;
     ProgressCallback& cb = upload ? st.request.uploadProgress : st.request.downloadProgress;
@@ -272,7 +285,7 @@ void Driver::start(const std::shared_ptr<TransferState>& st) {
         if (!engineHeaderOk("Cookie", cookie))
             return finish(st, engineError(ErrorCode::InvalidRequest, "a header name or value would break the request"));
         st->request.cookieHeader = cookie;
-        base::Log::addSecret(cookie);
+        engineHideCookies(cookie);
     }
     if (!st->request.downloadPath.empty()) {
         const std::string& dest = st->request.downloadPath;

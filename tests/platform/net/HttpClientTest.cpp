@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/MultipartForm.h"
@@ -70,7 +71,7 @@ TEST_F(HttpClientTest, CookieHeaderIsAbsentEmptyOrValuedAsAsked) {
         std::string value;
     } cases[] = {
         {net::CookieMode::Explicit, "", CookieHeader::Empty, ""},
-        {net::CookieMode::Explicit, "PHPSESSID=abc; path=/", CookieHeader::Valued, "PHPSESSID=abc; path=/"},
+        {net::CookieMode::Explicit, "PHPSESSID=abc123def; path=/", CookieHeader::Valued, "PHPSESSID=abc123def; path=/"},
         {net::CookieMode::None, "", CookieHeader::Absent, ""},
         {net::CookieMode::Jar, "", CookieHeader::Valued, "jar=1"},
     };
@@ -85,6 +86,10 @@ TEST_F(HttpClientTest, CookieHeaderIsAbsentEmptyOrValuedAsAsked) {
     net::CookieJar::shared().removeAll();
     fetch(net::frameRequest(Method::Get, service.appBase(), "check_login"));
     EXPECT_EQ(service.lastRequest().cookie, CookieHeader::Absent);
+
+    base::LogCapture capture;
+    base::Log::line("cookie was PHPSESSID=abc123def");
+    EXPECT_FALSE(capture.contains("abc123def"));
 }
 
 TEST_F(HttpClientTest, StatusesDropsAndStallsEndDistinctly) {
@@ -95,6 +100,7 @@ TEST_F(HttpClientTest, StatusesDropsAndStallsEndDistinctly) {
         std::optional<ErrorCode> rawError;    // the client as it is
         std::optional<ErrorCode> frameError;  // the 2xx rule of the frame
         std::string frameBody;
+        double timeout = 10.0;
     } cases[] = {
         {"ok", FakeReply::json("{\"status\":true}"), 200, std::nullopt, std::nullopt, "{\"status\":true}"},
         {"server error", FakeReply::json("{\"oops\":1}", 500), 500, std::nullopt, ErrorCode::HttpStatus, ""},
@@ -102,12 +108,12 @@ TEST_F(HttpClientTest, StatusesDropsAndStallsEndDistinctly) {
         {"dropped", FakeReply{.drop = true}, 0, ErrorCode::ConnectionLost, ErrorCode::ConnectionLost, ""},
         {"cut short", FakeReply{.body = std::string(1000, 'x'), .dropAfter = 10}, 200, ErrorCode::ConnectionLost,
          ErrorCode::ConnectionLost, ""},
-        {"stall", FakeReply{.stall = true}, 0, ErrorCode::TimedOut, ErrorCode::TimedOut, ""},
+        {"stall", FakeReply{.stall = true}, 0, ErrorCode::TimedOut, ErrorCode::TimedOut, "", 0.3},
     };
     for (const auto& c : cases) {
         service.reply("get_message", c.reply);
         auto request = net::frameRequest(Method::Get, service.appBase(), "get_message", "{}");
-        request.timeout = 0.3;
+        request.timeout = c.timeout;
         auto raw = fetch(request);
         EXPECT_EQ(raw.status, c.status) << c.name;
         EXPECT_EQ(raw.error ? std::optional(raw.error->code) : std::nullopt, c.rawError) << c.name;
@@ -321,6 +327,18 @@ TEST_F(HttpClientTest, OperationManagerSendsOnlyGetAndPost) {
     }
     EXPECT_FALSE(net::operationRequest(service.appBase(), "show_article", "PUT", params));
     EXPECT_FALSE(net::operationRequest(service.appBase(), "show_article", "", params));
+}
+
+TEST_F(HttpClientTest, PicturesOfAnyAddressLoadAndTransfersCountAsPendingWork) {
+    service.replyAt("/pics/表情 1.png", FakeReply::text("PNGDATA", "image/png"));
+    std::optional<net::Response> got;
+    net::fetchPicture(net::HttpClient::shared(), service.url("/pics/表情 1.png"), [&](net::Response r) { got = r; });
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());  // waits for the transfer itself
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->ok2xx());
+    EXPECT_EQ(got->body, "PNGDATA");
+    EXPECT_EQ(got->mimeType(), "image/png");
+    EXPECT_EQ(base::RunLoop::main().outstandingWork(), 0);
 }
 
 TEST_F(HttpClientTest, ReachabilityAnswerCanBeFixed) {
