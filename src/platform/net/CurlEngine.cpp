@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/base/Log.h"
 #include "platform/base/Strings.h"
@@ -48,15 +47,15 @@ bool engineHeaderOk(const std::string& name, const std::string& value) {
 
 const std::string& engineNoProxy() {
     // Loopback never goes through a proxy, whatever the environment names.
-    static const std::string list = [] {
+    static const std::string* list = [] {
         const char* env = std::getenv("no_proxy");
         if (!env || !*env) env = std::getenv("NO_PROXY");
         std::string s = env ? env : "";
         if (!s.empty()) s += ',';
         s += "localhost,127.0.0.1,::1";
-        return s;
+        return new std::string(s);  // never destroyed: the network thread may outlive statics
     }();
-    return list;
+    return *list;
 }
 
 bool engineIsRedirect(int status) {

@@ -19,13 +19,4 @@ Response fetchPictureSynchronously(HttpClient& client, std::string_view address)
     return client.sendSynchronously(pictureRequest(address));
 }
 
-Request syncRequest(std::string url, double noProgressSeconds) {
-    Request request;
-    request.url = std::move(url);
-    request.timeout = 0.0;
-    request.noProgressTimeout = noProgressSeconds;
-    request.connectTimeout = noProgressSeconds;
-    return request;
-}
-
 }  // namespace net

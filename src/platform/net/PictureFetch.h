@@ -17,9 +17,4 @@ TransferHandle fetchPicture(HttpClient& client, std::string_view address, HttpCl
 // Worker threads only (see HttpClient::sendSynchronously).
 Response fetchPictureSynchronously(HttpClient& client, std::string_view address);
 
-// The synchronous-transfer request shape: GET, no whole-transfer limit, gives up after
-// `noProgressSeconds` without progress (and the same connect limit). Any status with its body
-// comes back as bytes.
-Request syncRequest(std::string url, double noProgressSeconds = 10.0);
-
 }  // namespace net

@@ -13,9 +13,10 @@ struct UrlHandleFree {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
-std::optional<std::string> urlPart(CURLU* u, CURLUPart part, unsigned flags = 0) {
+// The part's text, or empty when the address has none.
+std::string urlPart(CURLU* u, CURLUPart part, unsigned flags = 0) {
     char* text = nullptr;
-    if (curl_url_get(u, part, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    if (curl_url_get(u, part, &text, flags) != CURLUE_OK || !text) return {};
     std::string out(text);
     curl_free(text);
     return out;
@@ -81,22 +82,23 @@ std::optional<Url> Url::parse(std::string_view text, NetError* why) {
         return std::nullopt;
     }
     Url url;
-    url.scheme = lowerAscii(urlPart(u.get(), CURLUPART_SCHEME).value_or(""));
+    url.scheme = lowerAscii(urlPart(u.get(), CURLUPART_SCHEME));
     if (url.scheme != "http" && url.scheme != "https") {
         failWith(why, ErrorCode::UnsupportedScheme, "only http and https addresses are fetched");
         return std::nullopt;
     }
-    url.host = lowerAscii(urlPart(u.get(), CURLUPART_HOST).value_or(""));
+    url.host = lowerAscii(urlPart(u.get(), CURLUPART_HOST));
     if (url.host.empty()) {
         failWith(why, ErrorCode::InvalidUrl, "address has no host");
         return std::nullopt;
     }
-    auto port = urlPart(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    url.port = port ? std::atoi(port->c_str()) : (url.scheme == "https" ? 443 : 80);
-    url.path = urlPart(u.get(), CURLUPART_PATH).value_or("/");
-    if (url.path.empty()) url.path = "/";
-    url.query = urlPart(u.get(), CURLUPART_QUERY).value_or("");
-    url.text = urlPart(u.get(), CURLUPART_URL).value_or(owned);
+    std::string port = urlPart(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    url.port = port.empty() ? (url.scheme == "https" ? 443 : 80) : std::atoi(port.c_str());
+    url.path = urlPart(u.get(), CURLUPART_PATH);
+    if (url.path.empty()) url.path.push_back('/');
+    url.query = urlPart(u.get(), CURLUPART_QUERY);
+    url.text = urlPart(u.get(), CURLUPART_URL);
+    if (url.text.empty()) url.text = owned;
     return url;
 }
 

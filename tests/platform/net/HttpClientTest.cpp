@@ -10,6 +10,7 @@
 #include "platform/net/MultipartForm.h"
 #include "platform/net/PictureFetch.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/SyncRequest.h"
 #include "platform/net/Url.h"
 #include "NetTestFixture.h"
 #include "support/TestEnv.h"
@@ -175,9 +176,14 @@ TEST_F(HttpClientTest, RedirectsStayOnHttpAndNeverCarryCookiesToAnotherHost) {
         EXPECT_EQ(seen.back().cookie, CookieHeader::Absent);
     }
 
-    net::Request toFile;
-    toFile.url = service.url("/to-file");
-    EXPECT_EQ(fetch(toFile).error->code, ErrorCode::UnsupportedScheme);
+    service.replyAt("/loop", FakeReply{.status = 301}.header("Location", "/loop"));
+    for (auto [path, error] : {std::pair{"/to-file", ErrorCode::UnsupportedScheme}, {"/loop", ErrorCode::TooManyRedirects}}) {
+        net::Request request;
+        request.url = service.url(path);
+        auto response = fetch(request);
+        ASSERT_TRUE(response.error) << path;
+        EXPECT_EQ(response.error->code, error) << path;
+    }
 
     net::Request post;
     post.method = Method::Post;
