@@ -104,6 +104,7 @@ TEST_F(HttpClientTest, StatusesDropsAndStallsEndDistinctly) {
         double timeout = 10.0;
     } cases[] = {
         {"ok", FakeReply::json("{\"status\":true}"), 200, std::nullopt, std::nullopt, "{\"status\":true}"},
+        {"slow but in time", FakeReply{.body = "{}", .delay = 0.05}, 200, std::nullopt, std::nullopt, "{}"},
         {"server error", FakeReply::json("{\"oops\":1}", 500), 500, std::nullopt, ErrorCode::HttpStatus, ""},
         {"not found", FakeReply::text("nope", "text/plain", 404), 404, std::nullopt, ErrorCode::HttpStatus, ""},
         {"dropped", FakeReply{.drop = true}, 0, ErrorCode::ConnectionLost, ErrorCode::ConnectionLost, ""},
