@@ -47,11 +47,11 @@ std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view tex
     while (pos <= text.size()) {
         size_t end = text.find('&', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string piece(text.substr(pos, end - pos));
-        if (!piece.empty()) {
-            size_t eq = piece.find('=');
-            std::string name = eq == std::string::npos ? piece : piece.substr(0, eq);
-            std::string value = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
+        std::string segment(text.substr(pos, end - pos));
+        if (!segment.empty()) {
+            size_t eq = segment.find('=');
+            std::string name = eq == std::string::npos ? segment : segment.substr(0, eq);
+            std::string value = eq == std::string::npos ? std::string() : segment.substr(eq + 1);
             out.emplace_back(httplib::detail::decode_url(name, true), httplib::detail::decode_url(value, true));
         }
         pos = end + 1;

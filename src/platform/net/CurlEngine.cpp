@@ -104,8 +104,8 @@ void engineHideCookies(const std::string& header) {
     while (pos < header.size()) {
         size_t end = header.find_first_of(";,", pos);
         if (end == std::string::npos) end = header.size();
-        std::string piece = engineTrim(std::string_view(header).substr(pos, end - pos));
-        if (size_t eq = piece.find('='); eq != std::string::npos) base::Log::addSecret(piece.substr(eq + 1));
+        std::string segment = engineTrim(std::string_view(header).substr(pos, end - pos));
+        if (size_t eq = segment.find('='); eq != std::string::npos) base::Log::addSecret(segment.substr(eq + 1));
         pos = end + 1;
     }
 }

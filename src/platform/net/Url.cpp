@@ -160,13 +160,13 @@ Params parseForm(std::string_view text) {
     while (pos <= text.size()) {
         size_t end = text.find('&', pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view piece = text.substr(pos, end - pos);
-        if (!piece.empty()) {
-            size_t eq = piece.find('=');
+        std::string_view segment = text.substr(pos, end - pos);
+        if (!segment.empty()) {
+            size_t eq = segment.find('=');
             if (eq == std::string_view::npos) {
-                out.emplace_back(formDecode(piece), std::string());
+                out.emplace_back(formDecode(segment), std::string());
             } else {
-                out.emplace_back(formDecode(piece.substr(0, eq)), formDecode(piece.substr(eq + 1)));
+                out.emplace_back(formDecode(segment.substr(0, eq)), formDecode(segment.substr(eq + 1)));
             }
         }
         pos = end + 1;
