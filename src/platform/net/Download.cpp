@@ -1,0 +1,45 @@
+#include "platform/net/Download.h"
+
+#include <algorithm>
+
+#include "platform/base/Strings.h"
+
+namespace net {
+
+float progressFraction(int64_t written, int64_t expected) {
+    if (expected <= 0 || written <= 0) return 0.0f;
+    return std::clamp(static_cast<float>(written) / static_cast<float>(expected), 0.0f, 1.0f);
+}
+
+TransferHandle downloadToFile(HttpClient& client, std::string url, std::string destination,
+                              std::function<void(const DownloadProgress&)> progress,
+                              std::function<void(const DownloadResult&)> completion, DownloadOptions options) {
+    Request request;
+    request.url = std::move(url);
+    request.downloadPath = destination;
+    request.overwriteDownload = options.overwrite;
+    request.noProgressTimeout = options.noProgressTimeout;
+    request.timeout = options.timeout.value_or(0.0);
+    request.maxBodyBytes = options.maxBytes;
+    if (progress) {
+        request.downloadProgress = [progress = std::move(progress)](int64_t done, int64_t expected) {
+            progress(DownloadProgress{done, expected, progressFraction(done, expected)});
+        };
+    }
+    return client.send(std::move(request), [destination, completion = std::move(completion)](Response response) {
+        DownloadResult result;
+        result.status = response.status;
+        if (response.error) {
+            result.error = response.error;
+        } else if (!response.ok2xx()) {
+            result.error = NetError{ErrorCode::HttpStatus,
+                                    base::stringf("download failed with status %d", response.status), 0};
+        } else {
+            result.succeeded = true;
+            result.path = destination;
+        }
+        if (completion) completion(result);
+    });
+}
+
+}  // namespace net

@@ -1,0 +1,137 @@
+#include "platform/net/HttpClient.h"
+
+#include <deque>
+#include <thread>
+
+#include "platform/base/RunLoop.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/CurlEngine.h"
+
+namespace net {
+namespace {
+
+// The process's one network thread: a command queue in front of a Driver. Never destroyed,
+// like the other process-wide loops, so a transfer still running at exit does not race a
+// destructor.
+class NetworkThread {
+public:
+    static NetworkThread& shared() {
+        static NetworkThread* thread = new NetworkThread();
+        return *thread;
+    }
+
+    void submit(std::shared_ptr<detail::TransferState> st) { push({std::move(st), false}); }
+    void cancel(std::shared_ptr<detail::TransferState> st) { push({std::move(st), true}); }
+
+private:
+    struct Command {
+        std::shared_ptr<detail::TransferState> state;
+        bool cancel = false;
+    };
+
+    NetworkThread()
+        : driver_([](const std::shared_ptr<detail::TransferState>& st, Response response) {
+              // Post first, then let go of the work mark: runUntilIdle never sees a gap.
+              base::RunLoop::main().post([st, response = std::move(response)]() mutable {
+                  st->delivered = true;
+                  auto completion = std::move(st->completion);
+                  st->completion = nullptr;
+                  st->request.uploadProgress = nullptr;
+                  st->request.downloadProgress = nullptr;
+                  if (completion) completion(std::move(response));
+              });
+              st->work.reset();
+          }) {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void push(Command command) {
+        {
+            std::lock_guard lock(mutex_);
+            commands_.push_back(std::move(command));
+        }
+        driver_.wakeup();
+    }
+
+    void run() {
+        for (;;) {
+            std::deque<Command> batch;
+            {
+                std::lock_guard lock(mutex_);
+                batch.swap(commands_);
+            }
+            for (auto& c : batch) {
+                if (c.cancel) {
+                    driver_.cancel(c.state);
+                } else {
+                    driver_.start(c.state);
+                }
+            }
+            driver_.step(driver_.busy() ? 1000 : 60000);
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Command> commands_;
+    detail::Driver driver_;
+};
+
+detail::Limits resolveLimits(const HttpClient::Config& config, const Request& request) {
+    const bool toFile = !request.downloadPath.empty();
+    detail::Limits limits;
+    limits.timeout = request.timeout.value_or(toFile ? 0.0 : config.timeout);
+    limits.connectTimeout = request.connectTimeout.value_or(config.connectTimeout);
+    limits.noProgress = request.noProgressTimeout.value_or(config.noProgressTimeout);
+    limits.maxBody = request.maxBodyBytes.value_or(toFile ? config.maxDownloadBytes : config.maxBodyBytes);
+    limits.maxRedirects = config.maxRedirects;
+    limits.jar = config.jar ? config.jar : &CookieJar::shared();
+    return limits;
+}
+
+}  // namespace
+
+void TransferHandle::cancel() {
+    if (!state_ || state_->cancelRequested.exchange(true)) return;
+    if (state_->async) NetworkThread::shared().cancel(state_);
+}
+
+HttpClient::HttpClient() = default;
+
+HttpClient::HttpClient(Config config) : config_(config) {}
+
+HttpClient& HttpClient::shared() {
+    static HttpClient* client = new HttpClient();
+    return *client;
+}
+
+TransferHandle HttpClient::send(Request request, Completion completion) {
+    auto st = std::make_shared<detail::TransferState>();
+    st->limits = resolveLimits(config_, request);
+    st->request = std::move(request);
+    st->completion = std::move(completion);
+    st->async = true;
+    st->work = std::make_unique<base::WorkToken>();
+    NetworkThread::shared().submit(st);
+    return TransferHandle(st);
+}
+
+Response HttpClient::sendSynchronously(Request request) {
+    if (base::RunLoop::isMainThread()) {
+        Response refused;
+        refused.url = request.url;
+        refused.error = NetError{ErrorCode::WrongThread, "a blocking transfer may not run on the main thread", 0};
+        return refused;
+    }
+    auto st = std::make_shared<detail::TransferState>();
+    st->limits = resolveLimits(config_, request);
+    st->request = std::move(request);
+    Response result;
+    detail::Driver driver([&result](const std::shared_ptr<detail::TransferState>&, Response response) {
+        result = std::move(response);
+    });
+    driver.start(st);
+    while (!st->finished) driver.step(1000);
+    return result;
+}
+
+}  // namespace net

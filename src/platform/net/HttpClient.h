@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "platform/net/Request.h"
+#include "platform/net/Response.h"
+
+namespace net {
+
+class CookieJar;
+
+namespace detail {
+struct TransferState;
+}
+
+// A transfer that has been started. Dropping the handle does not stop the transfer.
+class TransferHandle {
+public:
+    TransferHandle() = default;
+    explicit TransferHandle(std::shared_ptr<detail::TransferState> state) : state_(std::move(state)) {}
+    // Stops the transfer if it is still running: its completion then runs once, with a
+    // Cancelled error, and no progress call follows. Any thread.
+    void cancel();
+    bool isValid() const { return state_ != nullptr; }
+
+private:
+    std::shared_ptr<detail::TransferState> state_;
+};
+
+// HTTP over libcurl. Every client hands its transfers to the one network thread of the
+// process (one multi handle, so connections are reused across clients); completions and
+// progress calls are posted to the main run loop, so the app always sees them on the main
+// thread in a later turn than the call that started the transfer. Clients are cheap values:
+// make one per call or keep one, as the caller likes.
+class HttpClient {
+public:
+    using Completion = std::function<void(Response)>;
+
+    struct Config {
+        // Whole-transfer limit for requests that set none, downloads to a file excepted (they
+        // have no whole-transfer limit: an archive on a slow link may take minutes). 60 s is
+        // the phone platform's own default, and a nine-picture upload on a slow link needs it.
+        double timeout = 60.0;
+        // Every request that sets none gives up after this long without a byte moving.
+        double noProgressTimeout = 30.0;
+        double connectTimeout = 15.0;
+        size_t maxBodyBytes = size_t{32} << 20;       // replies held in memory
+        size_t maxDownloadBytes = size_t{1} << 30;    // replies streamed to a file
+        int maxRedirects = 10;
+        CookieJar* jar = nullptr;                     // nullptr: CookieJar::shared()
+    };
+
+    HttpClient();
+    explicit HttpClient(Config config);
+    static HttpClient& shared();
+
+    const Config& config() const { return config_; }
+
+    // Starts `request`; `completion` runs exactly once on the main thread (success, HTTP
+    // status of any kind, or error). Outstanding transfers count as background work for
+    // base::RunLoop::runUntilIdle.
+    TransferHandle send(Request request, Completion completion);
+
+    // Blocks the calling worker thread until the transfer ends and returns its result; same
+    // jar, caps and redirect rules, its own connection. Refused (WrongThread) on the main
+    // thread, which must never block. Progress callbacks are not called. There is no reply
+    // cache anywhere in this client, so every call goes to the network.
+    Response sendSynchronously(Request request);
+
+private:
+    Config config_;
+};
+
+}  // namespace net

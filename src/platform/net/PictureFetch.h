@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "platform/net/HttpClient.h"
+
+namespace net {
+
+// Raw fetches of a picture at any http(s) address, afresh from the network (never from the
+// image cache). The address is escaped first (escapeUrl, which leaves an escaped address as
+// it is), so a reply's address with blanks or Chinese still loads. Any status reaches the
+// caller with its body; decoding decides what is a picture.
+inline constexpr size_t kMaxPictureBytes = size_t{20} << 20;
+
+Request pictureRequest(std::string_view address);
+TransferHandle fetchPicture(HttpClient& client, std::string_view address, HttpClient::Completion completion);
+// Worker threads only (see HttpClient::sendSynchronously).
+Response fetchPictureSynchronously(HttpClient& client, std::string_view address);
+
+}  // namespace net

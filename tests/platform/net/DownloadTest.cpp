@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/net/Download.h"
+#include "NetTestFixture.h"
+#include "support/TestEnv.h"
+
+namespace fs = std::filesystem;
+using net::DownloadProgress;
+using net::DownloadResult;
+using net::ErrorCode;
+using test::FakeReply;
+
+namespace {
+
+class DownloadTest : public NetTest {
+protected:
+    struct Outcome {
+        DownloadResult result;
+        std::vector<DownloadProgress> progress;
+    };
+
+    Outcome download(const std::string& path, const fs::path& dest, net::DownloadOptions options = {}) {
+        Outcome out;
+        bool done = false;
+        int calls = 0;
+        net::downloadToFile(
+            net::HttpClient::shared(), service.url(path), dest.string(),
+            [&](const DownloadProgress& p) {
+                EXPECT_FALSE(done) << "progress after completion";
+                out.progress.push_back(p);
+            },
+            [&](const DownloadResult& r) {
+                ++calls;
+                done = true;
+                out.result = r;
+            },
+            options);
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return done; }, 10.0));
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(calls, 1);
+        return out;
+    }
+
+    // Nothing but the files the test put there: no partial or temporary file left.
+    std::vector<std::string> folder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(test::tempDir())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    const std::string archive = std::string(300000, 'z');
+};
+
+TEST_F(DownloadTest, StreamsIntoTheFileWithClampedProgress) {
+    service.replyAt("/pkg/known.zip", FakeReply::text(archive, "application/zip"));
+    service.replyAt("/pkg/unknown.zip", FakeReply{.body = archive, .contentType = "application/zip", .noLength = true});
+    for (bool knownLength : {true, false}) {
+        const fs::path dest = test::tempDir() / (knownLength ? "known.zip" : "unknown.zip");
+        auto out = download(knownLength ? "/pkg/known.zip" : "/pkg/unknown.zip", dest);
+        ASSERT_TRUE(out.result.succeeded) << knownLength;
+        EXPECT_FALSE(out.result.error);
+        EXPECT_EQ(out.result.path, dest.string());
+        EXPECT_EQ(read(dest), archive);
+        ASSERT_FALSE(out.progress.empty());
+        EXPECT_EQ(out.progress.back().written, static_cast<int64_t>(archive.size()));
+        for (size_t i = 0; i < out.progress.size(); ++i) {
+            const auto& p = out.progress[i];
+            EXPECT_EQ(p.expected, knownLength ? static_cast<int64_t>(archive.size()) : -1);
+            EXPECT_GE(p.fraction, 0.0f);
+            EXPECT_LE(p.fraction, 1.0f);
+            if (!knownLength) {
+                EXPECT_EQ(p.fraction, 0.0f);
+            }
+            if (i > 0) {
+                EXPECT_GE(p.written, out.progress[i - 1].written);
+            }
+        }
+        if (knownLength) {
+            EXPECT_EQ(out.progress.back().fraction, 1.0f);
+        }
+    }
+    EXPECT_EQ(folder(), (std::vector<std::string>{"known.zip", "unknown.zip"}));
+}
+
+TEST_F(DownloadTest, FailuresLeaveNoFileBehind) {
+    service.replyAt("/pkg/cut.zip", FakeReply{.body = archive, .dropAfter = 100000});
+    service.replyAt("/pkg/stuck.zip", FakeReply{.body = archive, .stallAfter = 100000});
+    service.replyAt("/pkg/huge.zip", FakeReply::text(archive, "application/zip"));
+    struct Case {
+        const char* path;
+        net::DownloadOptions options;
+        ErrorCode error;
+        int status;
+    } cases[] = {
+        {"/pkg/cut.zip", {}, ErrorCode::ConnectionLost, 200},
+        {"/pkg/stuck.zip", {.noProgressTimeout = 0.3}, ErrorCode::NoProgress, 200},
+        {"/pkg/missing.zip", {}, ErrorCode::HttpStatus, 404},
+        {"/pkg/huge.zip", {.maxBytes = 1000}, ErrorCode::BodyTooLarge, 200},
+    };
+    for (const auto& c : cases) {
+        auto out = download(c.path, test::tempDir() / "pack.zip", c.options);
+        EXPECT_FALSE(out.result.succeeded) << c.path;
+        ASSERT_TRUE(out.result.error) << c.path;
+        EXPECT_EQ(out.result.error->code, c.error) << c.path;
+        EXPECT_EQ(out.result.status, c.status) << c.path;
+        EXPECT_TRUE(folder().empty()) << c.path;
+    }
+    // A destination folder that does not exist is an error too, not a crash.
+    auto out = download("/pkg/huge.zip", test::tempDir() / "no" / "such" / "pack.zip");
+    EXPECT_EQ(out.result.error->code, ErrorCode::FileError);
+}
+
+TEST_F(DownloadTest, AnExistingDestinationIsKeptUnlessOverwriteIsAsked) {
+    service.replyAt("/pkg/a.zip", FakeReply::text(archive, "application/zip"));
+    const fs::path dest = test::tempDir() / "a.zip";
+    std::ofstream(dest) << "earlier";
+
+    auto refused = download("/pkg/a.zip", dest);
+    EXPECT_FALSE(refused.result.succeeded);
+    EXPECT_EQ(refused.result.error->code, ErrorCode::DestinationExists);
+    EXPECT_EQ(read(dest), "earlier");
+    EXPECT_EQ(service.requestCount(), 0u);
+
+    auto replaced = download("/pkg/a.zip", dest, {.overwrite = true});
+    EXPECT_TRUE(replaced.result.succeeded);
+    EXPECT_EQ(read(dest), archive);
+    EXPECT_EQ(folder(), std::vector<std::string>{"a.zip"});
+}
+
+TEST(DownloadProgressFraction, NeverNegativeNorAboveOne) {
+    struct Case {
+        int64_t written, expected;
+        float fraction;
+    } cases[] = {{0, 100, 0.0f}, {50, 100, 0.5f}, {100, 100, 1.0f}, {150, 100, 1.0f},
+                 {50, -1, 0.0f}, {50, 0, 0.0f},   {-5, 100, 0.0f}};
+    for (const auto& c : cases) EXPECT_EQ(net::progressFraction(c.written, c.expected), c.fraction) << c.written;
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/FrameRequest.h"
+#include "platform/net/MultipartForm.h"
+#include "platform/net/PictureFetch.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/SyncRequest.h"
+#include "platform/net/Url.h"
+#include "NetTestFixture.h"
+#include "support/TestEnv.h"
+
+using net::ErrorCode;
+using net::Method;
+using test::CookieHeader;
+using test::FakeReply;
+
+namespace {
+
+class HttpClientTest : public NetTest {};
+
+TEST_F(HttpClientTest, FrameGetAndPostCarryTheSameDecodedValue) {
+    service.reply("add_comment", FakeReply::json(R"({"status":true})"));
+    service.reply("admin/add_theme_admin", FakeReply::json(R"({"status":true})"));
+    const std::string values[] = {
+        R"({"content":"a&b=c+d 100%","article_id":12})",
+        R"({"content":"中文评论 😀","ids":[1,2]})",
+    };
+    for (const auto& value : values) {
+        for (Method method : {Method::Get, Method::Post}) {
+            service.clearRequests();
+            auto response = fetch(net::frameRequest(method, service.appBase(), "add_comment", value));
+            EXPECT_TRUE(response.ok2xx());
+            EXPECT_EQ(response.body, R"({"status":true})");
+            auto seen = service.lastRequest();
+            EXPECT_EQ(seen.method, net::methodName(method));
+            EXPECT_EQ(seen.action, "add_comment");
+            EXPECT_EQ(seen.valueText, value);
+            EXPECT_EQ(seen.value(), nlohmann::json::parse(value));
+            if (method == Method::Post) {
+                EXPECT_EQ(seen.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+                EXPECT_TRUE(seen.query.empty());
+                EXPECT_EQ(seen.formFields.size(), 1u);
+            } else {
+                EXPECT_EQ(seen.queryParams.size(), 1u);
+                EXPECT_TRUE(seen.body.empty());
+            }
+        }
+    }
+    // Without a value: a bare GET, and a POST with an empty body; actions may hold a folder.
+    fetch(net::frameRequest(Method::Get, service.appBase(), "admin/add_theme_admin"));
+    EXPECT_EQ(service.lastRequest().action, "admin/add_theme_admin");
+    EXPECT_TRUE(service.lastRequest().query.empty());
+    fetch(net::frameRequest(Method::Post, service.appBase(), "add_comment"));
+    EXPECT_EQ(service.lastRequest().method, "POST");
+    EXPECT_TRUE(service.lastRequest().body.empty());
+    EXPECT_FALSE(service.lastRequest().valueText);
+}
+
+TEST_F(HttpClientTest, CookieHeaderIsAbsentEmptyOrValuedAsAsked) {
+    service.reply("check_login", FakeReply::json("{}"));
+    net::CookieJar::shared().storeSetCookieHeaders({"jar=1; Path=/"}, service.appBase());
+    struct Case {
+        net::CookieMode mode;
+        std::string header;
+        CookieHeader seen;
+        std::string value;
+    } cases[] = {
+        {net::CookieMode::Explicit, "", CookieHeader::Empty, ""},
+        {net::CookieMode::Explicit, "PHPSESSID=abc123def; path=/", CookieHeader::Valued, "PHPSESSID=abc123def; path=/"},
+        {net::CookieMode::None, "", CookieHeader::Absent, ""},
+        {net::CookieMode::Jar, "", CookieHeader::Valued, "jar=1"},
+    };
+    for (const auto& c : cases) {
+        auto request = net::frameRequest(Method::Get, service.appBase(), "check_login");
+        request.cookieMode = c.mode;
+        request.cookieHeader = c.header;
+        fetch(request);
+        EXPECT_EQ(service.lastRequest().cookie, c.seen) << c.value;
+        EXPECT_EQ(service.lastRequest().cookieValue, c.value);
+    }
+    net::CookieJar::shared().removeAll();
+    fetch(net::frameRequest(Method::Get, service.appBase(), "check_login"));
+    EXPECT_EQ(service.lastRequest().cookie, CookieHeader::Absent);
+
+    base::LogCapture capture;
+    base::Log::line("cookie was PHPSESSID=abc123def");
+    EXPECT_FALSE(capture.contains("abc123def"));
+}
+
+TEST_F(HttpClientTest, StatusesDropsAndStallsEndDistinctly) {
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        int status;
+        std::optional<ErrorCode> rawError;    // the client as it is
+        std::optional<ErrorCode> frameError;  // the 2xx rule of the frame
+        std::string frameBody;
+        double timeout = 10.0;
+    } cases[] = {
+        {"ok", FakeReply::json("{\"status\":true}"), 200, std::nullopt, std::nullopt, "{\"status\":true}"},
+        {"slow but in time", FakeReply{.body = "{}", .delay = 0.05}, 200, std::nullopt, std::nullopt, "{}"},
+        {"server error", FakeReply::json("{\"oops\":1}", 500), 500, std::nullopt, ErrorCode::HttpStatus, ""},
+        {"not found", FakeReply::text("nope", "text/plain", 404), 404, std::nullopt, ErrorCode::HttpStatus, ""},
+        {"dropped", FakeReply{.drop = true}, 0, ErrorCode::ConnectionLost, ErrorCode::ConnectionLost, ""},
+        {"cut short", FakeReply{.body = std::string(1000, 'x'), .dropAfter = 10}, 200, ErrorCode::ConnectionLost,
+         ErrorCode::ConnectionLost, ""},
+        {"stall", FakeReply{.stall = true}, 0, ErrorCode::TimedOut, ErrorCode::TimedOut, "", 0.3},
+    };
+    for (const auto& c : cases) {
+        service.reply("get_message", c.reply);
+        auto request = net::frameRequest(Method::Get, service.appBase(), "get_message", "{}");
+        request.timeout = c.timeout;
+        auto raw = fetch(request);
+        EXPECT_EQ(raw.status, c.status) << c.name;
+        EXPECT_EQ(raw.error ? std::optional(raw.error->code) : std::nullopt, c.rawError) << c.name;
+        if (c.status == 500) {
+            EXPECT_EQ(raw.body, "{\"oops\":1}");
+        }
+
+        auto framed = await([&](auto done) { net::sendAccepting2xx(net::HttpClient::shared(), request, done); });
+        EXPECT_EQ(framed.error ? std::optional(framed.error->code) : std::nullopt, c.frameError) << c.name;
+        EXPECT_EQ(framed.body, c.frameBody) << c.name;
+        EXPECT_EQ(framed.status, c.status) << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, RefusedAddressesAndHeadersFailWithoutTouchingTheNetwork) {
+    struct Case {
+        std::string url;
+        net::Headers headers;
+        ErrorCode error;
+    } cases[] = {
+        {"file:///etc/passwd", {}, ErrorCode::UnsupportedScheme},
+        {"ftp://127.0.0.1/x", {}, ErrorCode::UnsupportedScheme},
+        {service.appBase() + "a\r\nX-Injected: 1", {}, ErrorCode::InvalidUrl},
+        {service.appBase() + "a", {{"X-Note", "a\r\nX-Injected: 1"}}, ErrorCode::InvalidRequest},
+        {service.appBase() + "a", {{"Bad Name", "1"}}, ErrorCode::InvalidRequest},
+        {service.appBase() + "a", {{"Cookie", "a=1\nX: 2"}}, ErrorCode::InvalidRequest},
+    };
+    for (const auto& c : cases) {
+        net::Request request;
+        request.url = c.url;
+        request.headers = c.headers;
+        auto response = fetch(request);
+        ASSERT_TRUE(response.error) << c.url;
+        EXPECT_EQ(response.error->code, c.error) << c.url;
+    }
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, RedirectsStayOnHttpAndNeverCarryCookiesToAnotherHost) {
+    service.replyAt("/elsewhere", FakeReply::json("{\"here\":1}"));
+    service.replyAt("/to-local", FakeReply{.status = 302}.header("Location", service.url("/elsewhere", "localhost")));
+    service.replyAt("/to-file", FakeReply{.status = 302}.header("Location", "file:///etc/passwd"));
+    service.replyAt("/post-303", FakeReply{.status = 303}.header("Location", "/elsewhere"));
+    net::CookieJar::shared().storeSetCookieHeaders({"svc=1; Path=/"}, service.baseUrl());
+
+    for (auto mode : {net::CookieMode::Jar, net::CookieMode::Explicit}) {
+        net::Request request;
+        request.url = service.url("/to-local");
+        request.cookieMode = mode;
+        request.cookieHeader = "svc=explicit";
+        auto response = fetch(request);
+        EXPECT_TRUE(response.ok2xx());
+        EXPECT_EQ(response.body, "{\"here\":1}");
+        EXPECT_EQ(response.url, service.url("/elsewhere", "localhost"));
+        auto seen = service.requests();
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_NE(seen[seen.size() - 2].cookie, CookieHeader::Absent);
+        EXPECT_EQ(seen.back().host, "localhost:" + std::to_string(service.port()));
+        EXPECT_EQ(seen.back().cookie, CookieHeader::Absent);
+    }
+
+    service.replyAt("/loop", FakeReply{.status = 301}.header("Location", "/loop"));
+    for (auto [path, error] : {std::pair{"/to-file", ErrorCode::UnsupportedScheme}, {"/loop", ErrorCode::TooManyRedirects}}) {
+        net::Request request;
+        request.url = service.url(path);
+        auto response = fetch(request);
+        ASSERT_TRUE(response.error) << path;
+        EXPECT_EQ(response.error->code, error) << path;
+    }
+
+    net::Request post;
+    post.method = Method::Post;
+    post.url = service.url("/post-303");
+    post.body = "value=1";
+    post.setHeader("Content-Type", net::kFormContentType);
+    EXPECT_TRUE(fetch(post).ok2xx());
+    EXPECT_EQ(service.lastRequest().method, "GET");
+    EXPECT_FALSE(service.lastRequest().header("Content-Type"));
+}
+
+TEST_F(HttpClientTest, MultipartPartsArriveInOrderWithTheirBytes) {
+    service.reply("post_singlepic2", FakeReply::text("{\"status\":true}"));
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(70000, '\x01') + std::string("\0\xff\xd9", 3);
+    net::MultipartForm form;
+    form.addField("description", "描述 & more");
+    form.addField("file_count", "2");
+    form.addFile("uploadfile1", "uploadfile1.jpeg", "image/jpeg", jpeg);
+    form.addFile("uploadfile", "uploadfile.jpeg", "file", "tiny");
+    auto request = form.request(service.appBase() + "post_singlepic2");
+    std::vector<int64_t> sent;
+    request.uploadProgress = [&](int64_t done, int64_t total) {
+        EXPECT_EQ(total, static_cast<int64_t>(form.body().size()));
+        sent.push_back(done);
+    };
+    request.acceptContentTypes = {"text/html"};
+    auto response = fetch(request);
+    EXPECT_TRUE(response.ok2xx());
+    auto seen = service.lastRequest();
+    ASSERT_EQ(seen.parts.size(), 4u);
+    EXPECT_EQ(seen.parts[0].name, "description");
+    EXPECT_EQ(seen.parts[0].bytes, "描述 & more");
+    EXPECT_EQ(seen.parts[1].bytes, "2");
+    EXPECT_EQ(seen.parts[2].filename, "uploadfile1.jpeg");
+    EXPECT_EQ(seen.parts[2].contentType, "image/jpeg");
+    EXPECT_EQ(seen.parts[2].bytes, jpeg);
+    EXPECT_EQ(seen.parts[3].contentType, "file");
+    EXPECT_EQ(seen.parts[3].bytes, "tiny");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), static_cast<int64_t>(form.body().size()));
+    EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end()));
+}
+
+TEST_F(HttpClientTest, ContentTypeFilterAndBodyCapRefuseReplies) {
+    service.replyAt("/html", FakeReply::text("<p>ok</p>"));
+    service.replyAt("/json", FakeReply::json("{}"));
+    service.replyAt("/big", FakeReply::text(std::string(5000, 'x')));
+    service.replyAt("/big-chunked", FakeReply{.body = std::string(5000, 'x'), .noLength = true});
+    struct Case {
+        const char* path;
+        std::vector<std::string> accept;
+        std::optional<size_t> cap;
+        std::optional<ErrorCode> error;
+    } cases[] = {
+        {"/html", {"text/html"}, std::nullopt, std::nullopt},
+        {"/json", {"text/html"}, std::nullopt, ErrorCode::ContentTypeRefused},
+        {"/json", {}, std::nullopt, std::nullopt},
+        {"/big", {}, 4096, ErrorCode::BodyTooLarge},
+        {"/big-chunked", {}, 4096, ErrorCode::BodyTooLarge},
+        {"/big", {}, 5000, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        net::Request request;
+        request.url = service.url(c.path);
+        request.acceptContentTypes = c.accept;
+        request.maxBodyBytes = c.cap;
+        auto response = fetch(request);
+        EXPECT_EQ(response.error ? std::optional(response.error->code) : std::nullopt, c.error) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, SetCookieIsStoredSentBackAndKeptToItsHost) {
+    service.reply("login", FakeReply::json("{\"status\":true}")
+                               .header("Set-Cookie", "PHPSESSID=abc123; path=/")
+                               .header("Set-Cookie", "remember=yes; Max-Age=60; path=/"));
+    service.reply("check_login", FakeReply::json("{}"));
+    auto login = fetch(net::frameRequest(Method::Post, service.appBase(), "login", "{}"));
+    EXPECT_EQ(login.setCookieJoined(), "PHPSESSID=abc123; path=/, remember=yes; Max-Age=60; path=/");
+    EXPECT_EQ(login.lastSetCookie(), "remember=yes; Max-Age=60; path=/");
+
+    auto check = [&](const std::string& host) {
+        fetch(net::frameRequest(Method::Get, service.appBase(host), "check_login"));
+        return service.lastRequest();
+    };
+    EXPECT_EQ(check("127.0.0.1").cookieValue, "PHPSESSID=abc123; remember=yes");
+    EXPECT_EQ(check("localhost").cookie, CookieHeader::Absent);
+
+    base::RunLoop::main().advance(61);  // the manual clock: remember has expired
+    EXPECT_EQ(check("127.0.0.1").cookieValue, "PHPSESSID=abc123");
+
+    net::CookieJar::shared().deleteCookiesForHost(service.baseUrl());
+    EXPECT_EQ(check("127.0.0.1").cookie, CookieHeader::Absent);
+    EXPECT_FALSE(fetch(net::frameRequest(Method::Get, service.appBase(), "check_login")).setCookieJoined());
+}
+
+TEST_F(HttpClientTest, CancelledTransferCompletesOnceWithCancelled) {
+    service.reply("slow", FakeReply{.stall = true});
+    auto response = await([&](auto done) {
+        auto handle = net::HttpClient::shared().send(net::frameRequest(Method::Get, service.appBase(), "slow"), done);
+        ASSERT_TRUE(service.waitForRequests(1));
+        handle.cancel();
+        handle.cancel();
+    });
+    ASSERT_TRUE(response.error);
+    EXPECT_EQ(response.error->code, ErrorCode::Cancelled);
+}
+
+TEST_F(HttpClientTest, SynchronousTransferRunsOnWorkersOnly) {
+    service.reply("check_progress", FakeReply::json("{\"error\":1}", 500).header("Set-Cookie", "sync=1; Path=/"));
+    service.reply("stuck", FakeReply{.body = std::string(100, 'x'), .stallAfter = 10});
+    service.replyAt("/pic.png", FakeReply::text("PNG", "image/png"));
+
+    auto onMain = net::HttpClient::shared().sendSynchronously(net::syncRequest(service.appBase() + "check_progress"));
+    EXPECT_EQ(onMain.error->code, ErrorCode::WrongThread);
+
+    std::optional<net::Response> status500, stalled, picture;
+    std::atomic<int> finished{0};
+    base::DispatchQueue::global()->async([&] {
+        EXPECT_FALSE(base::RunLoop::isMainThread());
+        auto& client = net::HttpClient::shared();
+        status500 = client.sendSynchronously(
+            net::syncRequest(net::escapeUrl(service.appBase() + "check_progress?value={\"theme_id\":7}")));
+        stalled = client.sendSynchronously(net::syncRequest(service.appBase() + "stuck", 0.3));
+        picture = net::fetchPictureSynchronously(client, service.url("/pic.png"));
+        ++finished;
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return finished == 1; }, 10.0));
+    EXPECT_FALSE(status500->error);
+    EXPECT_EQ(status500->status, 500);
+    EXPECT_EQ(status500->body, "{\"error\":1}");
+    EXPECT_EQ(service.requests().front().value(), nlohmann::json({{"theme_id", 7}}));
+    EXPECT_EQ(net::CookieJar::shared().cookieHeaderForUrl(service.baseUrl()), "sync=1");
+    ASSERT_TRUE(stalled->error);
+    EXPECT_EQ(stalled->error->code, ErrorCode::NoProgress);
+    EXPECT_EQ(picture->body, "PNG");
+}
+
+TEST_F(HttpClientTest, OperationManagerSendsOnlyGetAndPost) {
+    service.reply("show_article", FakeReply::json("{}"));
+    const net::Params params = {{"value", "{\"id\":1,\"t\":\"a&b\"}"}};
+    for (const char* method : {"get", "Post"}) {
+        auto request = net::operationRequest(service.appBase(), "show_article", method, params);
+        ASSERT_TRUE(request);
+        fetch(*request);
+        EXPECT_TRUE(net::equalsIgnoringCase(service.lastRequest().method, method));
+        EXPECT_EQ(service.lastRequest().value(), nlohmann::json({{"id", 1}, {"t", "a&b"}}));
+    }
+    EXPECT_FALSE(net::operationRequest(service.appBase(), "show_article", "PUT", params));
+    EXPECT_FALSE(net::operationRequest(service.appBase(), "show_article", "", params));
+}
+
+TEST_F(HttpClientTest, PicturesOfAnyAddressLoadAndTransfersCountAsPendingWork) {
+    service.replyAt("/pics/表情 1.png", FakeReply::text("PNGDATA", "image/png"));
+    std::optional<net::Response> got;
+    net::fetchPicture(net::HttpClient::shared(), service.url("/pics/表情 1.png"), [&](net::Response r) { got = r; });
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());  // waits for the transfer itself
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->ok2xx());
+    EXPECT_EQ(got->body, "PNGDATA");
+    EXPECT_EQ(got->mimeType(), "image/png");
+    EXPECT_EQ(base::RunLoop::main().outstandingWork(), 0);
+}
+
+TEST_F(HttpClientTest, ReachabilityAnswerCanBeFixed) {
+    auto& reachability = net::Reachability::shared();
+    reachability.setHost("127.0.0.1");
+    EXPECT_TRUE(reachability.isInternetReachable());
+    reachability.setOverride(false);
+    EXPECT_FALSE(reachability.isInternetReachable());
+    reachability.setOverride(std::nullopt);
+    reachability.setHost("");
+}
+
+}  // namespace
