@@ -7,6 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
+#include "platform/base/ResetHooks.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
@@ -45,6 +46,7 @@ class Reset : public ::testing::EmptyTestEventListener {
         base::RunLoop::main().runUntilIdle(10.0);
         base::RunLoop::main().reset();
         base::NotificationCenter::defaultCenter().reset();
+        base::runResetHooks();
         base::UserDefaults::setStandard(base::UserDefaults::inMemory());
         base::FileManager::setBeforeRenameHookForTesting(nullptr);
         std::error_code ec;

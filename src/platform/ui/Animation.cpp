@@ -5,6 +5,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/AnimationInternal.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/View.h"
 
 // View animations: the new values apply at once (tests and screenshots read end states); the
@@ -111,10 +112,22 @@ void forget(Layer* layer) {
     }
 }
 
+void resetAll() {
+    for (auto& [key, r] : running()) {
+        r->done = true;
+        if (r->timer) r->timer->invalidate();
+    }
+    running().clear();
+    blockStack().clear();
+    disabledDepth() = 0;
+    enabledFlag() = true;
+}
+
 }  // namespace anim
 
 void View::animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
                    std::function<void(bool)> completion) {
+    ensureUiResetHook();
     anim::Block block;
     block.duration = duration;
     block.delay = delay;

@@ -12,6 +12,8 @@ void noteChange(Layer* layer, std::string_view property);
 void interruptAll(Layer* layer);
 // The layer is going away: forget it without touching its animations' completions.
 void forget(Layer* layer);
+// Drops every running animation and open block without calling completions.
+void resetAll();
 
 }  // namespace anim
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
 #include "platform/ui/GestureDispatcher.h"
+#include "platform/ui/UiState.h"
 
 namespace ui {
 namespace {
@@ -28,6 +29,7 @@ Window::Window(const gfx::Rect& frame) : View(frame) {
     window_ = this;
     allWindows().push_back(this);
     installLayoutObserver();
+    ensureUiResetHook();
 }
 
 Window::~Window() {
