@@ -44,10 +44,10 @@ struct Waiter {
 struct Flight {
     std::string key;
     bool refresh = false;
-    bool lowPriority = false;
-    bool done = false;                 // main thread
-    std::atomic<bool> cancelled{false};  // nobody waits any more; read by workers
-    std::vector<Waiter> waiters;       // main thread
+    std::atomic<bool> lowPriority{false};  // read by the disk queue
+    bool done = false;                     // main thread
+    std::atomic<bool> cancelled{false};    // nobody waits any more; read by workers
+    std::vector<Waiter> waiters;           // main thread
     TransferHandle transfer;
 };
 
