@@ -20,6 +20,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Regular expressions (platform/base): a matcher that backtracks on the heap, so long texts
 # cannot exhaust the stack. libpcre2-dev comes with libpango1.0-dev (through libglib2.0-dev).
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# Checksums (the image cache's file names); comes with libpango1.0-dev too.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 
 # giflib ships neither a CMake config nor a pkg-config file.
 find_library(GIF_LIBRARY gif REQUIRED)
