@@ -256,9 +256,15 @@ void ScrollView::endDragging(gfx::Point v) {
         if (std::fabs(v.x) >= kScrollMinimumVelocity) t.x += v.x * r / (1 - r);
         if (std::fabs(v.y) >= kScrollMinimumVelocity) t.y += v.y * r / (1 - r);
         target = clampOffset(t);
-        const double speed = std::max(std::fabs(v.x), std::fabs(v.y));
-        if (speed > kScrollStopVelocity && r > 0) {
-            const double ms = std::log(kScrollStopVelocity / speed) / std::log(r);
+        // The time the throw needs to slow down, or to reach an edge that cuts it short; a
+        // release past an edge with no throw towards the content just springs back.
+        const bool alongX = std::fabs(v.x) > std::fabs(v.y);
+        const double speed = std::fabs(alongX ? v.x : v.y);
+        const double full = (alongX ? v.x : v.y) * r / (1 - r);
+        const double part = full != 0 ? ((alongX ? target.x - p.x : target.y - p.y) / full) : 0;
+        if (speed > kScrollStopVelocity && r > 0 && part > 0) {
+            double ms = std::log(kScrollStopVelocity / speed) / std::log(r);
+            if (part < 1) ms = std::min(ms, std::log(1 - part) / std::log(r));
             duration = std::clamp(ms / 1000, kAnimationDuration, kScrollMaximumDeceleration);
         }
     }

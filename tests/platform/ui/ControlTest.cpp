@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/Window.h"
 
 namespace control_test {
@@ -193,6 +195,33 @@ TEST_F(ControlScreen, PageControlDotsFollowPagesAndKeepASubclassLook) {
     EXPECT_EQ(pages->currentPage(), 0);
     ASSERT_EQ(pages->dots().size(), 1u);
     EXPECT_TRUE(pages->dots()[0]->isHidden());
+}
+
+TEST_F(ControlScreen, IndicatorsSpinOnTheClockAndHideWhenStopped) {
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::WhiteLarge);
+    window->addSubview(spinner);
+    EXPECT_EQ(spinner->frame().size, (gfx::Size{37, 37}));
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+    advance(0.25 + 1e-6);
+    EXPECT_EQ(spinner->phase(), 3);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    advance(1);
+    EXPECT_EQ(spinner->phase(), 3);
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+
+    auto bar = std::make_shared<ui::ProgressView>(Rect(0, 0, 100, 0));
+    EXPECT_EQ(bar->frame().height(), ui::ProgressView::kDefaultHeight);
+    bar->setProgress(1.7, true);
+    EXPECT_EQ(bar->progress(), 1.0);
+    bar->setProgressTintColor(gfx::Color::red());
+    bar->setProgress(0.25);
+    const gfx::Image img = ui::renderView(*bar, 1, true);
+    EXPECT_EQ(img.pixelARGB(10, 1), 0xFFFF0000u);
+    EXPECT_NE(img.pixelARGB(50, 1), 0xFFFF0000u);
 }
 
 }  // namespace control_test
