@@ -8,7 +8,7 @@
 namespace ui {
 namespace {
 
-namespace utf = gfx::detail;
+namespace textUtf = gfx::detail;
 
 // Characters that belong to the one before them: variation selectors, emoji skin tones,
 // combining marks, the keycap mark and tag characters.
@@ -20,8 +20,8 @@ bool textBufferExtends(char32_t c) {
 }  // namespace
 
 void TextBuffer::setText(std::string_view text) {
-    text_ = utf::sanitizeUtf8(text);
-    length16_ = utf::utf16LengthOf(text_);
+    text_ = textUtf::sanitizeUtf8(text);
+    length16_ = textUtf::utf16LengthOf(text_);
     selection_ = {length16_, 0};
     marked_.reset();
 }
@@ -29,10 +29,10 @@ void TextBuffer::setText(std::string_view text) {
 gfx::TextRange TextBuffer::clamp(gfx::TextRange range) const {
     const std::size_t begin16 = std::min(range.location, length16_);
     const std::size_t end16 = begin16 + std::min(range.length, length16_ - begin16);
-    const std::size_t b = utf::byteOffsetForUtf16(text_, begin16, false);
-    const std::size_t e = utf::byteOffsetForUtf16(text_, end16, true);
-    const std::size_t loc = utf::utf16LengthOf(std::string_view(text_).substr(0, b));
-    return {loc, utf::utf16LengthOf(std::string_view(text_).substr(b, std::max(b, e) - b))};
+    const std::size_t b = textUtf::byteOffsetForUtf16(text_, begin16, false);
+    const std::size_t e = textUtf::byteOffsetForUtf16(text_, end16, true);
+    const std::size_t loc = textUtf::utf16LengthOf(std::string_view(text_).substr(0, b));
+    return {loc, textUtf::utf16LengthOf(std::string_view(text_).substr(b, std::max(b, e) - b))};
 }
 
 void TextBuffer::setSelectedRange(gfx::TextRange range) { selection_ = clamp(range); }
@@ -49,11 +49,11 @@ gfx::TextRange TextBuffer::deletionRange() const {
     if (selection_.length > 0) return selection_;
     if (selection_.location == 0) return {0, 0};
     // Walk the code points before the caret and take back the last composed character.
-    const std::size_t caretByte = utf::byteOffsetForUtf16(text_, selection_.location, false);
+    const std::size_t caretByte = textUtf::byteOffsetForUtf16(text_, selection_.location, false);
     std::vector<std::pair<std::size_t, char32_t>> points;  // byte offset, code point
     for (std::size_t pos = 0; pos < caretByte;) {
-        points.emplace_back(pos, utf::decodeUtf8At(text_, pos));
-        pos += utf::utf8LengthForLead(static_cast<unsigned char>(text_[pos]));
+        points.emplace_back(pos, textUtf::decodeUtf8At(text_, pos));
+        pos += textUtf::utf8LengthForLead(static_cast<unsigned char>(text_[pos]));
     }
     std::size_t i = points.size() - 1;
     for (;;) {
@@ -69,25 +69,25 @@ gfx::TextRange TextBuffer::deletionRange() const {
         break;
     }
     const std::size_t startByte = points[i].first;
-    const std::size_t start16 = utf::utf16LengthOf(std::string_view(text_).substr(0, startByte));
+    const std::size_t start16 = textUtf::utf16LengthOf(std::string_view(text_).substr(0, startByte));
     return {start16, selection_.location - start16};
 }
 
 void TextBuffer::replace(gfx::TextRange range, std::string_view text) {
     range = clamp(range);
-    const std::string insert = utf::sanitizeUtf8(text);
-    const std::size_t b = utf::byteOffsetForUtf16(text_, range.location, false);
-    const std::size_t e = utf::byteOffsetForUtf16(text_, range.location + range.length, true);
+    const std::string insert = textUtf::sanitizeUtf8(text);
+    const std::size_t b = textUtf::byteOffsetForUtf16(text_, range.location, false);
+    const std::size_t e = textUtf::byteOffsetForUtf16(text_, range.location + range.length, true);
     text_.replace(b, e - b, insert);
-    length16_ = utf::utf16LengthOf(text_);
-    selection_ = {range.location + utf::utf16LengthOf(insert), 0};
+    length16_ = textUtf::utf16LengthOf(text_);
+    selection_ = {range.location + textUtf::utf16LengthOf(insert), 0};
     marked_.reset();
 }
 
 std::string TextBuffer::substring(gfx::TextRange range) const {
     range = clamp(range);
-    const std::size_t b = utf::byteOffsetForUtf16(text_, range.location, false);
-    const std::size_t e = utf::byteOffsetForUtf16(text_, range.location + range.length, true);
+    const std::size_t b = textUtf::byteOffsetForUtf16(text_, range.location, false);
+    const std::size_t e = textUtf::byteOffsetForUtf16(text_, range.location + range.length, true);
     return text_.substr(b, e - b);
 }
 
