@@ -20,7 +20,7 @@ View::~View() {
         layer_->removeFromSuperlayer();
     }
     for (auto& sub : subviews_) {
-        sub->superview_.reset();
+        sub->superview_ = nullptr;
         sub->moveToWindow(nullptr);
     }
     for (auto& r : recognizers_) r->setView(nullptr);
@@ -103,7 +103,7 @@ void View::setContentMode(ContentMode mode) {
 }
 
 const gfx::Color& View::tintColor() const {
-    for (const View* v = this; v; v = v->superview_.lock().get()) {
+    for (const View* v = this; v; v = v->superview_) {
         if (v->tintColor_) return *v->tintColor_;
     }
     static const gfx::Color kDefaultTint = gfx::Color(0.0f, 122 / 255.0f, 1.0f);
@@ -121,10 +121,10 @@ void View::attach(const std::shared_ptr<View>& view, size_t index) {
     if (!view || view.get() == this) return;
     if (isDescendantOfView(view.get())) return;  // would make a cycle
     auto keep = view;
-    const bool sameParent = view->superview_.lock().get() == this;
+    const bool sameParent = view->superview_ == this;
     if (!sameParent) {
         view->willMoveToSuperview(this);
-        if (auto old = view->superview_.lock()) old->detach(view.get());
+        if (View* old = view->superview_) old->detach(view.get());
     } else {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(it);
@@ -138,7 +138,9 @@ void View::attach(const std::shared_ptr<View>& view, size_t index) {
         layer_->addSublayer(view->layer_);
     }
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
-    view->superview_ = weak_from_this();
+    // A plain pointer: subviews added while this view is still being constructed (before
+    // anything owns it) must know their superview too.
+    view->superview_ = this;
     if (!sameParent) {
         if (view->window_ != window_) view->moveToWindow(window_);
         didAddSubview(view.get());
@@ -155,7 +157,7 @@ void View::detach(View* view) {
     auto keep = *it;
     subviews_.erase(it);
     view->layer_->removeFromSuperlayer();
-    view->superview_.reset();
+    view->superview_ = nullptr;
     setNeedsLayout();
 }
 
@@ -166,7 +168,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [sibling](const std::shared_ptr<View>& v) { return v.get() == sibling; });
     size_t index = it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin()) + 1;
-    if (view && view->superview_.lock().get() == this) {
+    if (view && view->superview_ == this) {
         auto self = std::find(subviews_.begin(), subviews_.end(), view);
         if (self != subviews_.end() && static_cast<size_t>(self - subviews_.begin()) < index) --index;
     }
@@ -177,7 +179,7 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
     auto it = std::find_if(subviews_.begin(), subviews_.end(),
                            [sibling](const std::shared_ptr<View>& v) { return v.get() == sibling; });
     size_t index = it == subviews_.end() ? 0 : static_cast<size_t>(it - subviews_.begin());
-    if (view && view->superview_.lock().get() == this) {
+    if (view && view->superview_ == this) {
         auto self = std::find(subviews_.begin(), subviews_.end(), view);
         if (self != subviews_.end() && static_cast<size_t>(self - subviews_.begin()) < index) --index;
     }
@@ -221,12 +223,13 @@ void View::exchangeSubviews(size_t i, size_t j) {
 }
 
 void View::removeFromSuperview() {
-    auto super = superview_.lock();
+    View* super = superview_;
     if (!super) {
         if (layer_->superlayer()) layer_->removeFromSuperlayer();
         return;
     }
     auto keep = shared_from_this();
+    auto keepSuper = super->weak_from_this().lock();
     willMoveToSuperview(nullptr);
     if (window_) moveToWindow(nullptr);
     super->detach(this);
@@ -239,7 +242,7 @@ void View::removeAllSubviews() {
 }
 
 bool View::isDescendantOfView(const View* view) const {
-    for (const View* v = this; v; v = v->superview_.lock().get()) {
+    for (const View* v = this; v; v = v->superview_) {
         if (v == view) return true;
     }
     return false;
@@ -300,9 +303,9 @@ void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
 
 gfx::AffineTransform View::transformToRoot() const {
     gfx::AffineTransform t;
-    for (const View* v = this; v; v = v->superview_.lock().get()) {
+    for (const View* v = this; v; v = v->superview_) {
         // The root (a window, or the top of a detached tree) defines the coordinates.
-        if (!v->superview_.lock()) break;
+        if (!v->superview_) break;
         t = t.concat(v->layer_->transformToSuperlayer());
     }
     return t;
@@ -370,7 +373,7 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
 
 Responder* View::nextResponder() const {
     if (viewDelegate_) return viewDelegate_;
-    if (auto super = superview_.lock()) return super.get();
+    if (superview_) return superview_;
     return nullptr;
 }
 

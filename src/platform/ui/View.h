@@ -109,7 +109,7 @@ public:
     void setOpaque(bool opaque) { opaque_ = opaque; }
 
     // ---- hierarchy
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
@@ -209,7 +209,7 @@ private:
     void resizeSubviews(const gfx::Size& oldSize);
 
     std::shared_ptr<Layer> layer_;
-    std::weak_ptr<View> superview_;
+    View* superview_ = nullptr;  // cleared by the superview when it lets go or dies
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     Window* window_ = nullptr;

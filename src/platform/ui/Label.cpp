@@ -1,0 +1,134 @@
+#include "platform/ui/Label.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/gfx/Context.h"
+#include "platform/gfx/TextMeasurer.h"
+
+namespace ui {
+
+Label::Label(const gfx::Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+Label::~Label() = default;
+
+void Label::changed() {
+    setNeedsDisplay();
+    markDisplayChanged();
+    // Parents place labels by their size (button titles, cells): let them lay out again.
+    if (auto super = superview()) super->setNeedsLayout();
+}
+
+void Label::setText(std::string_view text) {
+    // Through AttributedString so broken UTF-8 is repaired the same way everywhere.
+    text_ = gfx::AttributedString(text).text();
+    attributed_.reset();
+    changed();
+}
+
+void Label::setAttributedText(std::optional<gfx::AttributedString> text) {
+    attributed_ = std::move(text);
+    text_ = attributed_ ? attributed_->text() : std::string();
+    if (attributed_) {
+        alignment_ = attributed_->paragraphStyle().alignment;
+    }
+    changed();
+}
+
+void Label::setFont(const gfx::Font& font) {
+    font_ = font;
+    if (attributed_) attributed_->setFont(font);
+    changed();
+}
+
+void Label::setTextColor(const gfx::Color& color) {
+    textColor_ = color;
+    if (attributed_) attributed_->setColor(color);
+    changed();
+}
+
+void Label::setHighlightedTextColor(std::optional<gfx::Color> color) {
+    highlightedTextColor_ = std::move(color);
+    changed();
+}
+
+void Label::setHighlighted(bool highlighted) {
+    if (highlighted_ == highlighted) return;
+    highlighted_ = highlighted;
+    changed();
+}
+
+void Label::setTextAlignment(gfx::TextAlignment alignment) {
+    alignment_ = alignment;
+    if (attributed_) {
+        auto style = attributed_->paragraphStyle();
+        style.alignment = alignment;
+        attributed_->setParagraphStyle(style);
+    }
+    changed();
+}
+
+void Label::setLineBreakMode(gfx::LineBreakMode mode) {
+    lineBreakMode_ = mode;
+    if (attributed_) {
+        auto style = attributed_->paragraphStyle();
+        style.lineBreakMode = mode;
+        attributed_->setParagraphStyle(style);
+    }
+    changed();
+}
+
+void Label::setNumberOfLines(int lines) {
+    numberOfLines_ = std::max(0, lines);
+    changed();
+}
+
+gfx::AttributedString Label::displayedText() const {
+    const bool useHighlight = highlighted_ && highlightedTextColor_;
+    if (attributed_) {
+        if (!useHighlight) return *attributed_;
+        gfx::AttributedString s = *attributed_;
+        s.setColor(*highlightedTextColor_);
+        return s;
+    }
+    gfx::AttributedString s(text_, font_, useHighlight ? *highlightedTextColor_ : textColor_);
+    gfx::ParagraphStyle style;
+    style.alignment = alignment_;
+    style.lineBreakMode = lineBreakMode_;
+    s.setParagraphStyle(style);
+    return s;
+}
+
+gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
+    if (text_.empty()) return {0, 0};
+    double width = std::numeric_limits<double>::infinity();
+    if (numberOfLines_ != 1 && size.width > 0) width = size.width;
+    const auto metrics = gfx::TextMeasurer::current()->measure(displayedText(), gfx::TextContainer{width, numberOfLines_});
+    return {std::ceil(metrics.size.width - 1e-9), std::ceil(metrics.size.height - 1e-9)};
+}
+
+gfx::Size Label::intrinsicContentSize() const {
+    const double width = numberOfLines_ != 1 && preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : 0;
+    return sizeThatFits({width, 0});
+}
+
+gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
+    if (text_.empty()) return {b.x(), b.y(), 0, 0};
+    const auto metrics = gfx::TextMeasurer::current()->measure(displayedText(), gfx::TextContainer{b.width(), lines});
+    const double h = std::min(metrics.size.height, b.height());
+    return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
+}
+
+void Label::draw(gfx::Context& context, const gfx::Rect&) {
+    if (text_.empty()) return;
+    const gfx::Rect b = bounds();
+    // Lines that do not fit the height are left out (the last shown one truncated); the
+    // shown block sits in the middle.
+    const gfx::Rect r = textRectForBounds(b, numberOfLines_);
+    context.drawText(displayedText(), r, numberOfLines_);
+}
+
+}  // namespace ui

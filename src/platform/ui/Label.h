@@ -1,0 +1,77 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+// Read-only text: plain text in one font and colour, or attributed text whose ranges are in
+// UTF-16 units. Lines wrap at the bounds' width up to numberOfLines (0: no limit), the last
+// one cut as lineBreakMode says; the text block is centred vertically. Measuring goes
+// through gfx::TextMeasurer::current(), drawing through gfx::Context::drawText.
+class Label : public View {
+public:
+    explicit Label(const gfx::Rect& frame = {});
+    ~Label() override;
+
+    const std::string& text() const { return text_; }
+    // Plain text; drops any attributed text.
+    void setText(std::string_view text);
+    // The attributed text, or nullopt for a plain label.
+    const std::optional<gfx::AttributedString>& attributedText() const { return attributed_; }
+    // Sets the text too (its characters); nullopt returns to a plain label.
+    void setAttributedText(std::optional<gfx::AttributedString> text);
+
+    // Font and colour apply to the whole text, attributed text included (as on the phone).
+    const gfx::Font& font() const { return font_; }
+    void setFont(const gfx::Font& font);
+    const gfx::Color& textColor() const { return textColor_; }
+    void setTextColor(const gfx::Color& color);
+    const std::optional<gfx::Color>& highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(std::optional<gfx::Color> color);
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+    gfx::TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(gfx::TextAlignment alignment);
+    gfx::LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(gfx::LineBreakMode mode);
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    // Width multi-line labels wrap at when sized to fit with no width of their own.
+    double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
+    void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
+
+    // What is measured and drawn: the attributed text, or the plain text with the label's
+    // font, colour (the highlighted one when highlighted), alignment and break mode.
+    gfx::AttributedString displayedText() const;
+
+    // A one-line label measures its whole line whatever the width; a multi-line one wraps at
+    // size.width (no limit when it is not positive). Rounded up to whole points.
+    gfx::Size sizeThatFits(const gfx::Size& size) const override;
+    gfx::Size intrinsicContentSize() const override;
+    // Where the text goes inside `bounds` for at most `lines` lines (0: no limit).
+    virtual gfx::Rect textRectForBounds(const gfx::Rect& bounds, int lines) const;
+
+    void draw(gfx::Context& context, const gfx::Rect& rect) override;
+    const char* typeName() const override { return "Label"; }
+
+private:
+    void changed();
+
+    std::string text_;
+    std::optional<gfx::AttributedString> attributed_;
+    gfx::Font font_ = gfx::Font::system(17);
+    gfx::Color textColor_ = gfx::Color::black();
+    std::optional<gfx::Color> highlightedTextColor_;
+    bool highlighted_ = false;
+    gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
+    gfx::LineBreakMode lineBreakMode_ = gfx::LineBreakMode::TruncateTail;
+    int numberOfLines_ = 1;
+    double preferredMaxLayoutWidth_ = 0;
+};
+
+}  // namespace ui

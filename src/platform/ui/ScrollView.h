@@ -1,0 +1,195 @@
+#pragma once
+#include <memory>
+
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/View.h"
+
+namespace base {
+class Timer;
+}
+
+namespace ui {
+
+class ScrollView;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+
+// Optional answers of a scroll view's delegate; every call names the scroll view, so one
+// delegate can serve a pager and the tables inside it.
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView& scrollView) {}
+    virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
+    // `velocity` in points per millisecond (the platform's unit), positive towards larger
+    // offsets; the delegate may move the offset the scroll view is heading for.
+    virtual void scrollViewWillEndDragging(ScrollView& scrollView, gfx::Point velocity, gfx::Point& targetContentOffset) {}
+    virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
+    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& scrollView) { return nullptr; }
+    virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* view) {}
+    virtual void scrollViewDidZoom(ScrollView& scrollView) {}
+    virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {}
+};
+
+// A view whose bounds origin (the content offset) moves over a larger content. Its own pan
+// recognizer drags the content (rubber-banding past the edges when it bounces); a release
+// with speed decelerates towards a target on the clock, paging snaps to whole pages, a
+// release past an edge springs back. Its pinch recognizer zooms the delegate's zooming view
+// between the minimum and maximum scale. Programmatic animated changes apply their end value
+// at once and report their end when the clock gets there.
+class ScrollView : public View {
+public:
+    static constexpr double DecelerationRateNormal = 0.998;
+    static constexpr double DecelerationRateFast = 0.99;
+    // Length of animated offset changes, page snaps, spring-backs and zoom bounces.
+    static constexpr double kAnimationDuration = 0.3;
+
+    explicit ScrollView(const gfx::Rect& frame = {});
+    ~ScrollView() override;
+
+    // ---- content
+    const gfx::Size& contentSize() const { return contentSize_; }
+    virtual void setContentSize(const gfx::Size& size);
+    gfx::Point contentOffset() const { return bounds().origin; }
+    // Moves the content at once (scrollViewDidScroll when it changed); no limits applied.
+    void setContentOffset(const gfx::Point& offset);
+    // Also stops dragging momentum and running scroll animations; animated: the end offset
+    // applies at once and scrollViewDidEndScrollingAnimation follows 0.3 s later.
+    void setContentOffset(const gfx::Point& offset, bool animated);
+    const gfx::Insets& contentInset() const { return contentInset_; }
+    void setContentInset(const gfx::Insets& insets);
+    const gfx::Insets& scrollIndicatorInsets() const { return indicatorInsets_; }
+    void setScrollIndicatorInsets(const gfx::Insets& insets) { indicatorInsets_ = insets; }
+    // The offsets the content rests between (insets included).
+    gfx::Point minimumContentOffset() const;
+    gfx::Point maximumContentOffset() const;
+    // Scrolls the least needed to show `rect` (content coordinates).
+    void scrollRectToVisible(const gfx::Rect& rect, bool animated);
+
+    // ---- behaviour
+    bool isPagingEnabled() const { return pagingEnabled_; }
+    void setPagingEnabled(bool on) { pagingEnabled_ = on; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool on) { bounces_ = on; }
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+    void setAlwaysBounceHorizontal(bool on) { alwaysBounceHorizontal_ = on; }
+    bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
+    void setShowsHorizontalScrollIndicator(bool on) { showsHorizontalIndicator_ = on; }
+    bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
+    void setShowsVerticalScrollIndicator(bool on) { showsVerticalIndicator_ = on; }
+    // Off: touches do not scroll (the pan recognizer is disabled); code still moves the offset.
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on);
+    // A drag that starts mostly along one axis stays on it.
+    bool isDirectionalLockEnabled() const { return directionalLock_; }
+    void setDirectionalLockEnabled(bool on) { directionalLock_ = on; }
+    double decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(double rate);
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool on) { scrollsToTop_ = on; }
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool on) { delaysContentTouches_ = on; }
+    bool canCancelContentTouches() const { return canCancelContentTouches_; }
+    void setCanCancelContentTouches(bool on);
+
+    bool isTracking() const { return tracking_; }
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+
+    // ---- zoom (the delegate's viewForZoomingInScrollView is what scales)
+    double minimumZoomScale() const { return minZoom_; }
+    void setMinimumZoomScale(double scale);
+    double maximumZoomScale() const { return maxZoom_; }
+    void setMaximumZoomScale(double scale);
+    double zoomScale() const { return zoomScale_; }
+    // Clamped to the limits; keeps the middle of the visible area in place.
+    void setZoomScale(double scale, bool animated = false);
+    // Zooms so that `rect` (in the zooming view's own coordinates) fills the bounds.
+    void zoomToRect(const gfx::Rect& rect, bool animated);
+    bool bouncesZoom() const { return bouncesZoom_; }
+    void setBouncesZoom(bool on) { bouncesZoom_ = on; }
+    bool isZooming() const { return zooming_; }
+    bool isZoomBouncing() const { return zoomBouncing_; }
+
+    const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+    const std::shared_ptr<PinchGestureRecognizer>& pinchGestureRecognizer() const { return pinch_; }
+
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+
+    void setBounds(const gfx::Rect& bounds) override;
+    const char* typeName() const override { return "ScrollView"; }
+
+protected:
+    // After the offset changed, before the delegate hears of it (lists lay out rows here).
+    virtual void didScroll() {}
+
+private:
+    class GestureDelegate;
+    enum class Axis { Both, Horizontal, Vertical };
+
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+    gfx::Point clampOffset(gfx::Point offset) const;
+    gfx::Point rubberBand(gfx::Point offset) const;
+    void handlePan();
+    void handlePinch();
+    void endDragging(gfx::Point velocityPerMs);
+    gfx::Point pagingTarget(gfx::Point velocityPerMs) const;
+    void startScrollAnimation(gfx::Point target, double duration);
+    void stepScrollAnimation();
+    void stopScrollAnimations();
+    std::shared_ptr<View> zoomingView();
+    void applyZoom(View& view, double scale);
+    void zoomKeepingCenter(double scale);
+    void endZoomLater(double scale);
+
+    gfx::Size contentSize_;
+    gfx::Insets contentInset_, indicatorInsets_;
+    bool pagingEnabled_ = false;
+    bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
+    bool alwaysBounceHorizontal_ = false;
+    bool showsHorizontalIndicator_ = true;
+    bool showsVerticalIndicator_ = true;
+    bool scrollEnabled_ = true;
+    bool directionalLock_ = false;
+    double decelerationRate_ = DecelerationRateNormal;
+    bool scrollsToTop_ = true;
+    bool delaysContentTouches_ = true;
+    bool canCancelContentTouches_ = true;
+
+    bool tracking_ = false;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    int scrollCallbackDepth_ = 0;
+    gfx::Point dragStartOffset_;
+    Axis dragAxis_ = Axis::Both;
+
+    // A running offset animation (deceleration, page snap, spring-back).
+    std::shared_ptr<base::Timer> scrollTimer_;
+    gfx::Point animFrom_, animTo_;
+    double animStart_ = 0, animDuration_ = 0;
+    // Pending didEndScrollingAnimation of an animated setContentOffset.
+    std::shared_ptr<base::Timer> scrollEndTimer_;
+
+    double minZoom_ = 1, maxZoom_ = 1, zoomScale_ = 1;
+    bool bouncesZoom_ = true;
+    bool zooming_ = false;
+    bool zoomBouncing_ = false;
+    double zoomStartScale_ = 1;
+    gfx::Point zoomAnchor_;  // the pinched point, in unscaled zooming-view units
+    std::shared_ptr<base::Timer> zoomEndTimer_;
+
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<PinchGestureRecognizer> pinch_;
+    std::shared_ptr<GestureDelegate> gestureDelegate_;
+    std::weak_ptr<ScrollViewDelegate> delegate_;
+};
+
+}  // namespace ui

@@ -1,0 +1,242 @@
+#include "platform/ui/TextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/gfx/Context.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+
+namespace ui {
+
+TextView::TextView(const gfx::Rect& frame) : ScrollView(frame) {
+    setBackgroundColor(gfx::Color::white());
+    updateContentSize();
+}
+
+TextView::~TextView() { Keyboard::shared().inputDestroyed(this); }
+
+void TextView::changed() {
+    updateContentSize();
+    setNeedsDisplay();
+    markDisplayChanged();
+}
+
+void TextView::setText(std::string_view text) {
+    buffer_.setText(text);
+    changed();
+}
+
+void TextView::setFont(const gfx::Font& font) {
+    font_ = font;
+    changed();
+}
+
+void TextView::setTextColor(const gfx::Color& color) {
+    textColor_ = color;
+    changed();
+}
+
+void TextView::setTextAlignment(gfx::TextAlignment alignment) {
+    alignment_ = alignment;
+    changed();
+}
+
+void TextView::setPlaceholder(std::string_view text) {
+    placeholder_ = gfx::AttributedString(text).text();
+    changed();
+}
+
+void TextView::setPlaceholderColor(const gfx::Color& color) {
+    placeholderColor_ = color;
+    changed();
+}
+
+void TextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(const gfx::Insets& insets) {
+    containerInset_ = insets;
+    changed();
+}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) { ScrollView::setDelegate(std::move(delegate)); }
+
+std::shared_ptr<TextViewDelegate> TextView::textViewDelegate() const {
+    return std::dynamic_pointer_cast<TextViewDelegate>(delegate());
+}
+
+// ---- measuring
+
+gfx::AttributedString TextView::styled(std::string_view text) const {
+    gfx::AttributedString s(text, font_, textColor_);
+    gfx::ParagraphStyle style;
+    style.alignment = alignment_;
+    style.lineBreakMode = gfx::LineBreakMode::WordWrap;
+    s.setParagraphStyle(style);
+    return s;
+}
+
+double TextView::textWidth(double boundsWidth) const {
+    return std::max(0.0, boundsWidth - containerInset_.left - containerInset_.right - 2 * gfx::kLineFragmentPadding);
+}
+
+double TextView::textHeight() const {
+    auto measurer = gfx::TextMeasurer::current();
+    // An empty text view is still one line tall, as is the line after a final line break.
+    std::string measured = buffer_.text();
+    if (measured.empty() || measured.back() == '\n') measured += "x";
+    const double h = measurer->measure(styled(measured), gfx::TextContainer{textWidth(bounds().width()), 0}).size.height;
+    return std::ceil(h + containerInset_.top + containerInset_.bottom - 1e-9);
+}
+
+gfx::Rect TextView::caretRect() const {
+    auto measurer = gfx::TextMeasurer::current();
+    const gfx::TextRange sel = buffer_.selectedRange();
+    const std::string before = buffer_.substring({0, sel.location});
+    // The caret's line is the last line of the text before it (plus a character, so a
+    // line break before the caret counts).
+    const double w = textWidth(bounds().width());
+    const double bottom = measurer->measure(styled(before + "x"), gfx::TextContainer{w, 0}).size.height;
+    const double lineH = measurer->lineHeight(font_);
+    const std::size_t lineStart = before.rfind('\n');
+    const std::string lastLine = lineStart == std::string::npos ? before : before.substr(lineStart + 1);
+    const double x = std::min(w, lastLine.empty() ? 0.0 : measurer->singleLineSize(lastLine, font_).width);
+    return {containerInset_.left + gfx::kLineFragmentPadding + x, containerInset_.top + bottom - lineH, 2, lineH};
+}
+
+void TextView::scrollRangeToVisible(gfx::TextRange range) {
+    const gfx::TextRange keep = buffer_.selectedRange();
+    buffer_.setSelectedRange({range.location + range.length, 0});
+    gfx::Rect caret = caretRect();
+    buffer_.setSelectedRange(keep);
+    caret.size.height += containerInset_.bottom;
+    scrollRectToVisible(caret, false);
+}
+
+void TextView::updateContentSize() { setContentSize({bounds().width(), textHeight()}); }
+
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+gfx::Size TextView::sizeThatFits(const gfx::Size& size) const {
+    const double width = size.width > 0 ? size.width : bounds().width();
+    auto measurer = gfx::TextMeasurer::current();
+    std::string measured = buffer_.text();
+    if (measured.empty() || measured.back() == '\n') measured += "x";
+    const double h = measurer->measure(styled(measured), gfx::TextContainer{textWidth(width), 0}).size.height;
+    return {width, std::ceil(h + containerInset_.top + containerInset_.bottom - 1e-9)};
+}
+
+// ---- first responder
+
+bool TextView::canBecomeFirstResponder() const { return editable_; }
+
+bool TextView::canResignFirstResponder() const {
+    auto d = textViewDelegate();
+    return !d || d->textViewShouldEndEditing(const_cast<TextView&>(*this));
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keep = weak_from_this().lock();
+    if (auto d = textViewDelegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    Keyboard::FocusChange focusChange;
+    return Responder::becomeFirstResponder();
+}
+
+void TextView::didBecomeFirstResponder() {
+    auto keep = weak_from_this().lock();
+    editing_ = true;
+    changed();
+    if (auto d = textViewDelegate()) d->textViewDidBeginEditing(*this);
+    base::NotificationCenter::defaultCenter().post(TextDidBeginEditingNotification, this);
+    if (isFirstResponder()) Keyboard::shared().inputDidBegin(this);
+}
+
+void TextView::didResignFirstResponder() {
+    auto keep = weak_from_this().lock();
+    editing_ = false;
+    buffer_.setMarkedRange(std::nullopt);
+    changed();
+    if (auto d = textViewDelegate()) d->textViewDidEndEditing(*this);
+    base::NotificationCenter::defaultCenter().post(TextDidEndEditingNotification, this);
+    Keyboard::shared().inputDidEnd(this);
+}
+
+void TextView::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (!editable_) ScrollView::touchesBegan(touches, event);
+}
+
+void TextView::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (!editable_) ScrollView::touchesMoved(touches, event);
+}
+
+void TextView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (!editable_) ScrollView::touchesCancelled(touches, event);
+}
+
+void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (editable_ && !touches.empty() && bounds().contains(touches.front()->locationInView(this))) {
+        becomeFirstResponder();
+        return;
+    }
+    ScrollView::touchesEnded(touches, event);
+}
+
+bool TextView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (!editable_ || recognizer.view() == this || !recognizer.view()) return true;
+    auto* tap = dynamic_cast<TapGestureRecognizer*>(&recognizer);
+    if (!tap || tap->numberOfTapsRequired != 1 || tap->numberOfTouchesRequired != 1) return true;
+    return !isDescendantOfView(recognizer.view());
+}
+
+// ---- editing
+
+bool TextView::textShouldChange(gfx::TextRange range, const std::string& replacement) {
+    if (!editable_) return false;
+    auto d = textViewDelegate();
+    return !d || d->shouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::textDidChange() {
+    auto keep = weak_from_this().lock();
+    changed();
+    scrollRangeToVisible(buffer_.selectedRange());
+    if (auto d = textViewDelegate()) d->textViewDidChange(*this);
+    base::NotificationCenter::defaultCenter().post(TextDidChangeNotification, this);
+}
+
+void TextView::selectionDidChange() {
+    changed();
+    if (auto d = textViewDelegate()) d->textViewDidChangeSelection(*this);
+}
+
+// ---- drawing
+
+void TextView::draw(gfx::Context& context, const gfx::Rect&) {
+    const double w = textWidth(bounds().width());
+    const double x = containerInset_.left + gfx::kLineFragmentPadding;
+    const double y = containerInset_.top;
+    const double h = std::max(0.0, contentSize().height - containerInset_.top - containerInset_.bottom) + 1;
+    if (buffer_.length() == 0 && !placeholder_.empty()) {
+        gfx::AttributedString p = styled(placeholder_);
+        p.setColor(placeholderColor_);
+        context.drawText(p, {x, y, w, std::max(h, bounds().height())});
+    } else if (buffer_.length() > 0) {
+        context.drawText(styled(buffer_.text()), {x, y, w, h});
+    }
+    if (editing_) {
+        context.setFillColor(tintColor());
+        context.fillRect(caretRect());
+    }
+}
+
+}  // namespace ui

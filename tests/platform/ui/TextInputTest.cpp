@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+
+namespace text_input_test {
+
+using gfx::Rect;
+using gfx::TextRange;
+
+const char* const kEmoji = "\xF0\x9F\x98\x80";  // 😀, two UTF-16 units
+
+struct Change {
+    TextRange range;
+    std::string replacement;
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << "{" << c.range.location << "," << c.range.length << " \"" << c.replacement << "\"}";
+}
+
+struct FieldDelegate : ui::TextFieldDelegate {
+    std::vector<Change> changes;
+    std::vector<std::string> calls;
+    std::optional<std::string> refuse;  // a replacement to refuse
+    bool allowReturn = true;
+    bool shouldChangeCharactersInRange(ui::TextField&, TextRange range, const std::string& replacement) override {
+        changes.push_back({range, replacement});
+        return !refuse || replacement != *refuse;
+    }
+    void textFieldDidBeginEditing(ui::TextField&) override { calls.push_back("didBegin"); }
+    void textFieldDidEndEditing(ui::TextField&) override { calls.push_back("didEnd"); }
+    bool textFieldShouldReturn(ui::TextField&) override {
+        calls.push_back("shouldReturn");
+        return allowReturn;
+    }
+};
+
+struct TextScreen : ::testing::Test {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(Rect(0, 0, 375, 667));
+    std::shared_ptr<ui::TextField> field = std::make_shared<ui::TextField>(Rect(20, 100, 300, 40));
+    std::shared_ptr<FieldDelegate> delegate = std::make_shared<FieldDelegate>();
+
+    void SetUp() override {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
+        ui::Keyboard::shared().reset();
+        ui::Pasteboard::general().clear();
+        base::NotificationCenter::defaultCenter().setRecording(true);
+        window->makeKeyAndVisible();
+        window->addSubview(field);
+        field->setDelegate(delegate);
+    }
+    void TearDown() override {
+        window->endEditing(true);
+        gfx::TextMeasurer::setCurrent(nullptr);
+        ui::Keyboard::shared().reset();
+    }
+    // Names of the keyboard notifications posted so far.
+    static std::vector<std::string> keyboardPosts() {
+        std::vector<std::string> out;
+        for (const auto& n : base::NotificationCenter::defaultCenter().recorded()) {
+            if (n.name.rfind("UIKeyboard", 0) == 0) out.push_back(n.name.substr(10));
+        }
+        return out;
+    }
+};
+
+TEST_F(TextScreen, ShouldChangeGetsUtf16RangesWithEmojiAndChinese) {
+    int edits = 0;
+    field->addTarget(ui::ControlEventEditingChanged, [&](ui::Control&) { ++edits; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("a");
+    field->insertText(kEmoji);
+    field->insertText("中");
+    EXPECT_EQ(field->text(), std::string("a") + kEmoji + "中");
+    EXPECT_EQ(field->selectedRange(), (TextRange{4, 0}));
+    field->deleteBackward();
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "a");
+    const std::vector<Change> expected = {
+        {{0, 0}, "a"}, {{1, 0}, kEmoji}, {{3, 0}, "中"}, {{3, 1}, ""}, {{1, 2}, ""},
+    };
+    EXPECT_EQ(delegate->changes, expected);
+    EXPECT_EQ(edits, 5);
+
+    // A refused change leaves the text alone and sends nothing.
+    delegate->refuse = " ";
+    field->insertText(" ");
+    EXPECT_EQ(field->text(), "a");
+    EXPECT_EQ(edits, 5);
+
+    // Selections never split a character: a range starting inside the emoji widens to it.
+    field->setText(std::string("a") + kEmoji + "中");
+    field->setSelectedRange({2, 1});
+    EXPECT_EQ(field->selectedRange(), (TextRange{1, 2}));
+    field->insertText("b");
+    EXPECT_EQ(delegate->changes.back(), (Change{{1, 2}, "b"}));
+    EXPECT_EQ(field->text(), "ab中");
+    // Setting the text in code asks nobody.
+    const size_t asked = delegate->changes.size();
+    field->setText("xyz");
+    EXPECT_EQ(delegate->changes.size(), asked);
+}
+
+TEST_F(TextScreen, EmojiWithModifiersIsDeletedWhole) {
+    const std::string thumbs = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // 👍🏽: base + skin tone, 4 units
+    const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";          // ❤️: base + variation selector, 2 units
+    field->setText("x" + thumbs + heart);
+    field->deleteBackward();
+    EXPECT_EQ(delegate->changes.back(), (Change{{5, 2}, ""}));
+    field->deleteBackward();
+    EXPECT_EQ(delegate->changes.back(), (Change{{1, 4}, ""}));
+    EXPECT_EQ(field->text(), "x");
+}
+
+TEST_F(TextScreen, ReturnKeyChainsFocusThenResignsAndKeyboardFollows) {
+    auto second = std::make_shared<ui::TextField>(Rect(20, 160, 300, 40));
+    window->addSubview(second);
+    std::vector<std::string> actions;
+    field->addTarget(ui::ControlEventEditingDidEndOnExit, [&](ui::Control&) {
+        actions.push_back("next");
+        second->becomeFirstResponder();
+    });
+    second->addTarget(ui::ControlEventEditingDidEndOnExit, [&](ui::Control&) { actions.push_back("submit"); });
+
+    // A tap focuses the first field.
+    window->touchBegan({100, 120});
+    window->touchEnded({100, 120});
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(field->isEditing());
+
+    field->insertText("\n");
+    EXPECT_TRUE(second->isFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->text(), "");  // the return key types nothing
+    second->insertText("\n");
+    EXPECT_EQ(actions, (std::vector<std::string>{"next", "submit"}));
+    EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didBegin", "shouldReturn", "didEnd"}));
+    base::RunLoop::main().advance(0.3);
+    // Focus moving on re-announces the keyboard; it hides once, at the end.
+    EXPECT_EQ(keyboardPosts(), (std::vector<std::string>{"WillShowNotification", "WillShowNotification",
+                                                          "WillHideNotification", "DidHideNotification"}));
+
+    // A field whose delegate refuses return keeps the focus and sends nothing.
+    delegate->allowReturn = false;
+    field->becomeFirstResponder();
+    field->insertText("\n");
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(actions.size(), 2u);
+}
+
+TEST_F(TextScreen, KeyboardNotificationsCarryFramesAndComeOnTheClock) {
+    ui::Keyboard::shared().setScreenSize({375, 667});
+    field->becomeFirstResponder();
+    EXPECT_EQ(keyboardPosts(), std::vector<std::string>{"WillShowNotification"});
+    base::RunLoop::main().advance(0.24);
+    EXPECT_EQ(keyboardPosts().size(), 1u);
+    base::RunLoop::main().advance(0.02);
+    EXPECT_EQ(keyboardPosts().back(), "DidShowNotification");
+
+    const auto posts = base::NotificationCenter::defaultCenter().recorded();
+    const base::Notification* willShow = nullptr;
+    for (const auto& n : posts) {
+        if (n.name == ui::Keyboard::WillShowNotification) willShow = &n;
+    }
+    ASSERT_NE(willShow, nullptr);
+    const auto& info = willShow->userInfo();
+    EXPECT_EQ(ui::Keyboard::frameFromUserInfo(info, ui::Keyboard::FrameEndUserInfoKey), Rect(0, 451, 375, 216));
+    EXPECT_EQ(ui::Keyboard::frameFromUserInfo(info, ui::Keyboard::FrameBeginUserInfoKey), Rect(0, 667, 375, 216));
+    EXPECT_EQ(info[ui::Keyboard::AnimationDurationUserInfoKey].get<double>(), 0.25);
+    EXPECT_EQ(info[ui::Keyboard::AnimationCurveUserInfoKey].get<int>(), 7);
+
+    // A taller keyboard (another input method) shows again at its new height.
+    ui::Keyboard::shared().setHeight(258);
+    EXPECT_EQ(ui::Keyboard::frameFromUserInfo(base::NotificationCenter::defaultCenter().recorded().back().userInfo(),
+                                              ui::Keyboard::FrameEndUserInfoKey),
+              Rect(0, 409, 375, 258));
+
+    // Leaving the window resigns and hides.
+    field->removeFromSuperview();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(keyboardPosts().back(), "WillHideNotification");
+}
+
+TEST_F(TextScreen, ABlankTapRecognizerDoesNotStealTheTapOnAField) {
+    int blankTaps = 0;
+    window->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureState::Ended) {
+            ++blankTaps;
+            window->endEditing(true);
+        }
+    }));
+    window->touchBegan({100, 120});
+    window->touchEnded({100, 120});
+    base::RunLoop::main().advance(1);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(blankTaps, 0);
+    window->touchBegan({100, 500});
+    window->touchEnded({100, 500});
+    base::RunLoop::main().advance(1);
+    EXPECT_EQ(blankTaps, 1);
+    EXPECT_FALSE(field->isFirstResponder());
+    // A disabled field takes no focus.
+    field->setEnabled(false);
+    EXPECT_FALSE(field->becomeFirstResponder());
+}
+
+TEST_F(TextScreen, MarkedTextPasteAndSecureEntry) {
+    field->becomeFirstResponder();
+    field->setMarkedText("ni", {2, 0});
+    EXPECT_EQ(field->markedTextRange(), (TextRange{0, 2}));
+    field->setMarkedText("你", {1, 0});
+    EXPECT_EQ(field->text(), "你");
+    EXPECT_EQ(field->markedTextRange(), (TextRange{0, 1}));
+    field->unmarkText();
+    EXPECT_FALSE(field->markedTextRange());
+    EXPECT_EQ(field->text(), "你");
+
+    field->selectAll();
+    field->copy();
+    EXPECT_EQ(ui::Pasteboard::general().string(), "你");
+    field->setSelectedRange({1, 0});
+    field->paste();
+    EXPECT_EQ(field->text(), "你你");
+    EXPECT_EQ(delegate->changes.back(), (Change{{1, 0}, "你"}));
+    // Pasted line breaks become spaces in a one-line field.
+    ui::Pasteboard::general().setString("a\nb");
+    field->paste();
+    EXPECT_EQ(field->text(), "你你a b");
+
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->displayedText(), "\u2022\u2022\u2022\u2022\u2022");
+    field->selectAll();
+    field->copy();
+    EXPECT_EQ(ui::Pasteboard::general().string(), "a\nb");  // secure text is not copied
+}
+
+struct ViewDelegate : ui::TextViewDelegate {
+    std::vector<Change> changes;
+    std::vector<std::string> sent;
+    int didChange = 0;
+    bool shouldChangeTextInRange(ui::TextView& view, TextRange range, const std::string& replacement) override {
+        changes.push_back({range, replacement});
+        if (replacement == "\n") {  // the send key
+            sent.push_back(view.text());
+            view.setText("");
+            return false;
+        }
+        return true;
+    }
+    void textViewDidChange(ui::TextView&) override { ++didChange; }
+};
+
+TEST_F(TextScreen, TextViewSendsReturnThroughShouldChangeAndGrowsWithItsText) {
+    auto view = std::make_shared<ui::TextView>(Rect(0, 300, 100, 60));
+    view->setFont(gfx::Font::system(15));
+    window->addSubview(view);
+    auto vd = std::make_shared<ViewDelegate>();
+    view->setDelegate(vd);
+    // 15-pt lines of 18 pt inside 8-pt insets; 100 wide leaves 90 (six characters) for text.
+    EXPECT_EQ(view->contentSize().height, 34);
+
+    window->touchBegan({50, 330});
+    window->touchEnded({50, 330});
+    ASSERT_TRUE(view->isFirstResponder());
+    view->insertText("中文");
+    EXPECT_EQ(view->contentSize().height, 34);
+    view->insertText("测试一下子");  // 7 characters: wraps to a second line
+    EXPECT_EQ(view->contentSize().height, 52);
+    view->insertText("再来一行的文字");  // a third line: taller than the view, caret scrolled into sight
+    EXPECT_EQ(view->contentSize().height, 70);
+    EXPECT_EQ(view->contentOffset().y, 10);
+    EXPECT_EQ(vd->didChange, 3);
+
+    view->insertText("\n");
+    EXPECT_EQ(vd->changes.back(), (Change{{14, 0}, "\n"}));
+    EXPECT_EQ(vd->sent, std::vector<std::string>{"中文测试一下子再来一行的文字"});
+    EXPECT_EQ(view->text(), "");
+    EXPECT_EQ(vd->didChange, 3);
+
+    view->setEditable(false);
+    EXPECT_FALSE(view->isFirstResponder());
+    EXPECT_FALSE(view->becomeFirstResponder());
+}
+
+}  // namespace text_input_test
