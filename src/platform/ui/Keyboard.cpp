@@ -4,6 +4,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/UiState.h"
 
 namespace ui {
 namespace {
@@ -16,6 +17,7 @@ nlohmann::json keyboardFrameJson(const gfx::Rect& r) {
 
 Keyboard& Keyboard::shared() {
     static Keyboard* keyboard = new Keyboard();  // main thread only, lives for the process
+    ensureUiResetHook();
     return *keyboard;
 }
 

@@ -1,11 +1,13 @@
 #include "platform/ui/Pasteboard.h"
 
 #include "platform/gfx/AttributedString.h"
+#include "platform/ui/UiState.h"
 
 namespace ui {
 
 Pasteboard& Pasteboard::general() {
     static Pasteboard* board = new Pasteboard();
+    ensureUiResetHook();
     return *board;
 }
 

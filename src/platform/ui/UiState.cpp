@@ -3,6 +3,8 @@
 #include "platform/base/ResetHooks.h"
 #include "platform/ui/AnimationInternal.h"
 #include "platform/ui/GestureDispatcher.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Responder.h"
 
 namespace ui {
@@ -15,6 +17,8 @@ void ensureUiResetHook() {
         anim::resetAll();
         GestureDispatcher::reset();
         if (auto* first = Responder::currentFirstResponder()) first->resignFirstResponder();
+        Keyboard::shared().reset();
+        Pasteboard::general().clear();
     });
 }
 
