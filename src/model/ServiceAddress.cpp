@@ -20,7 +20,10 @@ std::optional<std::string> ServiceAddress::configurationError() {
                    ? std::string("serviceBaseAddress must be an http or https address")
                    : std::string("serviceBaseAddress is not a usable address");
     }
-    if (url->host.empty()) return std::string("serviceBaseAddress has no host");
+    // The transfer library reads "http:///app/" as host "app"; an address must name its host.
+    size_t afterScheme = address.find("://");
+    if (url->host.empty() || afterScheme == std::string::npos || address.compare(afterScheme + 3, 1, "/") == 0)
+        return std::string("serviceBaseAddress has no host");
     if (address.size() < 5 || address.compare(address.size() - 5, 5, "/app/") != 0 || !url->query.empty())
         return std::string("serviceBaseAddress must end with /app/");
     return std::nullopt;
