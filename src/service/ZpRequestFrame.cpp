@@ -49,7 +49,16 @@ void frameHandleResponse(net::Response response, const ZpRequestFrame::Accept& a
         return;
     }
     if (base::boolValue(*reply, "status")) {
-        std::function<void()> deliver = accept ? accept(*reply) : nullptr;
+        std::function<void()> deliver;
+        try {
+            deliver = accept ? accept(*reply) : nullptr;
+        } catch (const nlohmann::json::exception&) {
+            // A reply of a shape the operation's reading did not expect must not take the app
+            // down: it reaches failure like any other unreadable reply.
+            deliver = [failure] {
+                if (failure) failure(ServiceError::jsonParse("the reply has an unexpected shape"));
+            };
+        }
         if (deliver) base::RunLoop::main().post(std::move(deliver));
         return;
     }

@@ -26,7 +26,8 @@
 //     the operation's reply handling (where it writes the app-wide change lists) and then
 //     success; "status" false or missing calls failure with ZpApiUtil::zgbServerError of the
 //     reply (nothing when the reply has none). These three callbacks are queued, so they run in
-//     a later turn than the reply handling.
+//     a later turn than the reply handling. Reply handling should read with the non-throwing
+//     readers (base/ReplyValue.h); one that throws a JSON exception ends in the parse failure.
 //
 // Exactly one callback runs, on the main thread, never inside the call that started the
 // request. Requests cannot be cancelled: a callback may run after the screen that asked has

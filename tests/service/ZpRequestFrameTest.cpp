@@ -261,6 +261,24 @@ TEST_F(ZpRequestFrameTest, EmptyCallbacksAreSkipped) {
     EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
 }
 
+TEST_F(ZpRequestFrameTest, AReplyReaderThatThrowsEndsInFailure) {
+    service.reply("add_like", test::FakeReply::json(R"({"status":true,"result":{"count":1}})"));
+    int successes = 0;
+    std::optional<base::Error> error;
+    bool failed = false;
+    ZpRequestFrame::request<std::string>(
+        call("add_like", net::Method::Post), [](const json& reply) { return reply.at("result").get<std::string>(); },
+        [&](std::string) { ++successes; },
+        [&](const std::optional<base::Error>& e) {
+            failed = true;
+            error = e;
+        });
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return failed; }));
+    EXPECT_EQ(successes, 0);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), ServiceError::kJsonDomain);
+}
+
 TEST(JsonTransformTest, WritesCompactJsonOrNothing) {
     struct Case {
         json value;
