@@ -1,0 +1,71 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Error.h"
+#include "platform/net/Request.h"
+
+// The frame that the request sets' operations stand on. An operation describes its call
+// (action, method, parameter dictionary, time-out) and how a successful reply becomes what its
+// success callback receives; the frame does the rest:
+//
+//  1. On the caller's thread it only makes a new concurrent queue "ZGBComics.queue" and hands
+//     the preparation to it, then returns.
+//  2. On that queue: the parameter dictionary is written as compact JSON into the one
+//     parameter "value" (query for GET, form body for POST), the "Cookie" header is the saved
+//     user's cookie ("" when that user has none; no header when nobody is signed in, so only
+//     the shared cookie store's cookies go), and a fresh HTTP client sends it.
+//  3. On the main thread, with the reply: a transport failure (including any status outside
+//     200-299, whose body is not read) writes "请求错误 <error>" and calls failure at once; a
+//     body that is not a JSON object calls failure with the parse error; "status" true runs
+//     the operation's reply handling (where it writes the app-wide change lists) and then
+//     success; "status" false or missing calls failure with ZpApiUtil::zgbServerError of the
+//     reply (nothing when the reply has none). These three callbacks are queued, so they run in
+//     a later turn than the reply handling. Reply handling should read with the non-throwing
+//     readers (base/ReplyValue.h); one that throws a JSON exception ends in the parse failure.
+//
+// Exactly one callback runs, on the main thread, never inside the call that started the
+// request. Requests cannot be cancelled: a callback may run after the screen that asked has
+// gone away, so callbacks capture their screen weakly (base::weakly) and do nothing when it
+// died. An empty callback is skipped.
+class ZpRequestFrame {
+public:
+    using Failure = std::function<void(const std::optional<base::Error>& error)>;
+    // Main thread, "status" true: reads the reply and returns the call that delivers success
+    // (or an empty task when there is nothing to deliver).
+    using Accept = std::function<std::function<void()>(const nlohmann::json& reply)>;
+
+    struct Call {
+        std::string action;  // relative to the base address, e.g. "show_article"
+        net::Method method = net::Method::Get;
+        // Runs on the request's queue and returns the parameter dictionary (an object; keys
+        // whose value is absent are left out, never null). Unset: no "value" parameter at all.
+        std::function<nlohmann::json()> parameters;
+        // Whole-request limit for the operations that have one (5 s); unset: the HTTP
+        // client's default.
+        std::optional<double> timeout;
+    };
+
+    static void send(Call call, Accept accept, Failure failure);
+
+    // The common shape: `build` turns the reply into the value success receives.
+    template <class T, class Build>
+    static void request(Call call, Build build, std::function<void(T)> success, Failure failure) {
+        send(std::move(call),
+             [build = std::move(build), success = std::move(success)](const nlohmann::json& reply) -> std::function<void()> {
+                 auto value = std::make_shared<T>(build(reply));
+                 return [success, value] {
+                     if (success) success(std::move(*value));
+                 };
+             },
+             std::move(failure));
+    }
+
+    // Tests: sees every prepared request just before it is sent (on the request's queue).
+    static void setRequestObserverForTesting(std::function<void(const net::Request&)> observer);
+};
