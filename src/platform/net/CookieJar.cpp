@@ -1,5 +1,7 @@
 #include "platform/net/CookieJar.h"
 
+#include "platform/base/ResetHooks.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -315,7 +317,11 @@ std::optional<Cookie> Cookie::parseSetCookie(std::string_view line, const Url& u
 // ---- CookieJar ----
 
 CookieJar& CookieJar::shared() {
-    static CookieJar* jar = new CookieJar();  // lives for the whole process
+    static CookieJar* jar = [] {
+        auto* j = new CookieJar();  // lives for the whole process
+        base::addResetHook([j] { j->removeAll(); });
+        return j;
+    }();
     return *jar;
 }
 
