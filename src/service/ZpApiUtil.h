@@ -19,4 +19,24 @@ public:
     // "<Name>=<Value>; Path=<Path>; Expires=<yyyy-MM-dd HH:mm:ss zzz>; HttpOnly" (local time
     // zone); nothing when none is saved. Missing parts are written as empty texts.
     static std::optional<std::string> getSavedCookie();
+
+    // ==== User centre, follows, posts, likes, comments, moderation and messages ====
+    // (each area keeps its operations inside its own block)
+
+
+    // ==== end of user centre, posts and messages ====
+
+
+
+    // ==== Featured, topic home, sticker kinds, post detail, reports and black list ====
+
+
+    // ==== end of featured and post detail ====
+
+
+
+    // ==== Comic, home-feed and sticker transfers ====
+
+
+    // ==== end of transfers ====
 };
