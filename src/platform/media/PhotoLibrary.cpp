@@ -279,12 +279,10 @@ void AssetsLibrary::assetForURL(std::string_view url, AssetResultBlock result, F
     const auto error = detail::accessError(detail::askForAccess());
     base::DispatchQueue::global()->async(
         [context, error, url = std::string(url), result = std::move(result), failure = std::move(failure)] {
-            if (error) {
-                if (failure) failure(*error);
-                return;
-            }
+            // Exactly one block answers, so a caller waiting for the answer never hangs.
+            if (error && failure) return failure(*error);
             AssetPtr asset;
-            if (auto id = detail::idFromAssetURL(url)) {
+            if (auto id = error ? std::nullopt : detail::idFromAssetURL(url)) {
                 if (auto record = detail::findAsset(*context, *id)) asset = std::make_shared<Asset>(record, context);
             }
             if (result) result(asset);

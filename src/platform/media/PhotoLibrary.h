@@ -221,7 +221,8 @@ public:
 
     // Finds an asset by its URL. Both blocks run on a background thread, never on the main
     // thread (a caller on the main thread may wait for it); callers move to the main thread
-    // themselves. Malformed URLs and unknown ids give a null asset.
+    // themselves. Exactly one block runs: malformed URLs and unknown ids give a null asset,
+    // and so does a missing access when no failure block is given.
     void assetForURL(std::string_view url, AssetResultBlock result, FailureBlock failure) const;
 
     // Writes into the saved-photos album with a fresh file name ("IMG_0001.JPG", ...): a

@@ -338,6 +338,14 @@ TEST_F(PhotoLibraryTest, AccessWithoutPermissionFailsThroughTheFailureBlock) {
         EXPECT_NE(media::AssetsLibrary::authorizationStatus(), S::NotDetermined) << "the prompt was answered";
     }
 
+    // A look-up without access still answers once, so a caller waiting for it goes on.
+    std::atomic<int> answers{0};
+    media::AssetsLibrary().assetForURL(
+        "assets-library://asset/asset.JPG?id=0000000000000000&ext=JPG",
+        [&](const media::AssetPtr& asset) { answers += asset ? 100 : 1; }, nullptr);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers.load(), 1);
+
     media::AssetsLibrary::setAuthorizationStatus(S::NotDetermined);
     std::optional<S> answer;
     media::AssetsLibrary::requestAuthorization([&](S status) {
