@@ -15,6 +15,9 @@ View::View(const gfx::Rect& frame) : layer_(Layer::create()) {
 }
 
 View::~View() {
+    // Attached helpers let go first, while the view is still whole.
+    auto associated = std::move(associated_);
+    associated.clear();
     if (layer_) {
         layer_->view_ = nullptr;
         layer_->removeFromSuperlayer();
@@ -24,6 +27,25 @@ View::~View() {
         sub->moveToWindow(nullptr);
     }
     for (auto& r : recognizers_) r->setView(nullptr);
+}
+
+void View::setAssociatedObject(const void* key, std::shared_ptr<void> object) {
+    auto it = std::find_if(associated_.begin(), associated_.end(), [key](const auto& e) { return e.first == key; });
+    if (it != associated_.end()) {
+        // Released after the slot is updated, so its destructor sees a consistent view.
+        auto old = std::move(it->second);
+        if (object) it->second = std::move(object);
+        else associated_.erase(it);
+        return;
+    }
+    if (object) associated_.emplace_back(key, std::move(object));
+}
+
+std::shared_ptr<void> View::associatedObject(const void* key) const {
+    for (const auto& [k, object] : associated_) {
+        if (k == key) return object;
+    }
+    return nullptr;
 }
 
 // ---- geometry

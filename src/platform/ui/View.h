@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/AffineTransform.h"
@@ -195,6 +196,12 @@ public:
     // Stops the view animations running on this view's layer (completions get finished = false).
     void removeAllViewAnimations();
 
+    // ---- associated objects: state that a helper attaches to any view and that must live
+    // exactly as long as the view (a picture request withdrawn when the view goes away).
+    // An empty object removes the key.
+    void setAssociatedObject(const void* key, std::shared_ptr<void> object);
+    std::shared_ptr<void> associatedObject(const void* key) const;
+
     // A short type name for test lookups and logs.
     virtual const char* typeName() const { return "View"; }
 
@@ -224,6 +231,7 @@ private:
     bool opaque_ = true;
     bool needsLayout_ = true;
     std::optional<gfx::Color> tintColor_;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> associated_;
 };
 
 // Renders `view` and its subtree into a new picture of the view's bounds size at `scale`
