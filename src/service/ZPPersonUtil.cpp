@@ -24,10 +24,10 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-constexpr const char* kPersonDeviceTokenKey = "PushDeviceToken";
-constexpr const char* kPersonUidKey = "uid";
+constexpr const char* kZpPersonDeviceTokenKey = "PushDeviceToken";
+constexpr const char* kZpPersonUidKey = "uid";
 
-std::string personText(const ZPPersonUtil::Params& params, size_t index) {
+std::string zpPersonText(const ZPPersonUtil::Params& params, size_t index) {
     if (index >= params.size()) return {};
     const auto& param = params[index];
     if (auto text = std::get_if<std::string>(&param)) return *text;
@@ -36,7 +36,7 @@ std::string personText(const ZPPersonUtil::Params& params, size_t index) {
 }
 
 // The "%d" of a parameter: its integer value, as a 32-bit number.
-int32_t personInt32(const ZPPersonUtil::Params& params, size_t index) {
+int32_t zpPersonInt32(const ZPPersonUtil::Params& params, size_t index) {
     if (index >= params.size()) return 0;
     const auto& param = params[index];
     if (auto text = std::get_if<std::string>(&param)) return base::int32Value(json(*text));
@@ -45,40 +45,40 @@ int32_t personInt32(const ZPPersonUtil::Params& params, size_t index) {
 }
 
 // "value" as the JSON writer makes it, keys in the order given.
-std::string personValue(const ordered_json& value) { return base::jsonStringUTF8(value); }
+std::string zpPersonValue(const ordered_json& value) { return base::jsonStringUTF8(value); }
 
-net::Request personPost(const std::string& action, std::optional<std::string> value) {
+net::Request zpPersonPost(const std::string& action, std::optional<std::string> value) {
     return net::frameRequest(net::Method::Post, ServiceAddress::baseAddress(), action,
                              value ? std::optional<std::string_view>(*value) : std::nullopt);
 }
 
 // The saved user's cookie as the header, "" when that user has none; no header of our own
 // when nobody is signed in (the shared store's cookies go then).
-void personSetUserCookie(net::Request& request) {
+void zpPersonSetUserCookie(net::Request& request) {
     if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
 }
 
-void personSend(net::Request request, std::function<void(net::Response)> completion) {
+void zpPersonSend(net::Request request, std::function<void(net::Response)> completion) {
     net::HttpClient client;
     net::sendAccepting2xx(client, std::move(request), std::move(completion));
 }
 
 // A reply body as JSON; nothing when it is not a JSON object (then it counts as refused).
-std::optional<json> personReply(const net::Response& response) { return base::parseJson(response.body); }
+std::optional<json> zpPersonReply(const net::Response& response) { return base::parseJson(response.body); }
 
-void personLogTransport(const net::Response& response) {
+void zpPersonLogTransport(const net::Response& response) {
     base::Log::line("error:" + ServiceError::transport(*response.error, response.status).description());
 }
 
 // "error"."message" when "error" is an object holding one; nothing otherwise.
-std::optional<std::string> personErrorMessage(const std::optional<json>& reply) {
+std::optional<std::string> zpPersonErrorMessage(const std::optional<json>& reply) {
     if (!reply) return std::nullopt;
     const json& error = base::valueForKey(*reply, "error");
     if (!error.is_object()) return std::nullopt;
     return model::replyText(error, "message");
 }
 
-base::Error personUserInfoError(const std::optional<json>& reply) {
+base::Error zpPersonUserInfoError(const std::optional<json>& reply) {
     int64_t code = 0;
     json info = json::object();
     if (reply) {
@@ -92,7 +92,7 @@ base::Error personUserInfoError(const std::optional<json>& reply) {
     return base::Error(ServiceAddress::baseAddress(), code, info);
 }
 
-net::Request personCurrentUserInfoRequest(const std::optional<std::string>& cookieHeader) {
+net::Request zpPersonCurrentUserInfoRequest(const std::optional<std::string>& cookieHeader) {
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "get_current_user_info");
     if (cookieHeader) request.setCookieHeader(*cookieHeader);
     return request;
@@ -103,15 +103,15 @@ net::Request personCurrentUserInfoRequest(const std::optional<std::string>& cook
 void ZPPersonUtil::getUserInfoTask(std::function<void(const json& result)> success,
                                    std::function<void(const base::Error&)> failure) {
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "get_current_user_info");
-    personSetUserCookie(request);
-    personSend(std::move(request), [success = std::move(success), failure = std::move(failure)](net::Response response) {
+    zpPersonSetUserCookie(request);
+    zpPersonSend(std::move(request), [success = std::move(success), failure = std::move(failure)](net::Response response) {
         if (response.error) {
             if (failure) failure(ServiceError::transport(*response.error, response.status));
             return;
         }
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
-            if (failure) failure(personUserInfoError(reply));
+            if (failure) failure(zpPersonUserInfoError(reply));
             return;
         }
         if (success) success(base::valueForKey(*reply, "result"));
@@ -130,7 +130,7 @@ void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr
             if (back) back(nullptr);
             return;
         }
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         if (!reply) return;
         const json& result = base::valueForKey(*reply, "result");
         if (!base::boolValue(result)) return;
@@ -141,9 +141,9 @@ void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr
         }
         if (code < 1 || code > 3) return;
         base::Log::line("用户已登录");
-        net::sendAccepting2xx(*client, personCurrentUserInfoRequest(cookieHeader), [client, back](net::Response second) {
+        net::sendAccepting2xx(*client, zpPersonCurrentUserInfoRequest(cookieHeader), [client, back](net::Response second) {
             if (second.error) return;
-            auto reply = personReply(second);
+            auto reply = zpPersonReply(second);
             if (!reply || !base::boolValue(*reply, "status")) return;
             auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
             if (info->finished_register != 0) AppState::shared().myPersonLoginInfo = info;
@@ -154,35 +154,35 @@ void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr
 
 void ZPPersonUtil::postModifyInfoByApi(const std::string& action, const Params& param,
                                        std::function<void(const std::optional<std::string>&)> back) {
-    ordered_json value = {{"gender", personInt32(param, 0)}, {"avatar", personInt32(param, 1)}, {"class", personInt32(param, 2)}};
-    net::Request request = personPost(action, personValue(value));
-    personSetUserCookie(request);
-    personSend(std::move(request), [back = std::move(back)](net::Response response) {
+    ordered_json value = {{"gender", zpPersonInt32(param, 0)}, {"avatar", zpPersonInt32(param, 1)}, {"class", zpPersonInt32(param, 2)}};
+    net::Request request = zpPersonPost(action, zpPersonValue(value));
+    zpPersonSetUserCookie(request);
+    zpPersonSend(std::move(request), [back = std::move(back)](net::Response response) {
         if (response.error) {
-            personLogTransport(response);
+            zpPersonLogTransport(response);
             // Answered like a refusal: the profile editor waits under a progress overlay.
             if (back) back(std::nullopt);
             return;
         }
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         bool accepted = reply && base::boolValue(*reply, "status");
         if (back) back(accepted ? std::optional<std::string>("YES") : std::nullopt);
     });
 }
 
 void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void(const std::string&)> back) {
-    personSend(personPost(action, std::nullopt), [back = std::move(back)](net::Response response) {
+    zpPersonSend(zpPersonPost(action, std::nullopt), [back = std::move(back)](net::Response response) {
         if (response.error) {
-            personLogTransport(response);
+            zpPersonLogTransport(response);
             return;
         }
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         if (!reply || base::integerValue(*reply, "result") != 1) {
             if (back) back("0");
             return;
         }
         if (back) back("1");
-        base::UserDefaults::standard().removeObjectForKey(kPersonUidKey);
+        base::UserDefaults::standard().removeObjectForKey(kZpPersonUidKey);
         AppState::shared().myPersonLoginInfo = nullptr;
     });
 }
@@ -191,17 +191,17 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
                                   std::function<void(const LoginResult&)> back) {
     auto user = ZpUser::user();
     user->user_cookie = "";
-    ordered_json value = {{"username", personText(param, 0)},
-                          {"password", personText(param, 1)},
+    ordered_json value = {{"username", zpPersonText(param, 0)},
+                          {"password", zpPersonText(param, 1)},
                           {"os_type", "1"},
                           {"j_token", deviceToken.value_or("")}};
-    net::Request request = personPost(action, personValue(value));
+    net::Request request = zpPersonPost(action, zpPersonValue(value));
     request.setCookieHeader(*user->user_cookie);
-    personSend(std::move(request), [user, back = std::move(back)](net::Response response) {
+    zpPersonSend(std::move(request), [user, back = std::move(back)](net::Response response) {
         if (response.error) return;
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
-            if (back) back(personErrorMessage(reply).value_or(""));
+            if (back) back(zpPersonErrorMessage(reply).value_or(""));
             return;
         }
         const json& result = base::valueForKey(*reply, "result");
@@ -222,7 +222,7 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
 
         auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
         auto& defaults = base::UserDefaults::standard();
-        defaults.setString(kPersonUidKey, base::stringf("%d", info->uid));
+        defaults.setString(kZpPersonUidKey, base::stringf("%d", info->uid));
         defaults.synchronize();
         AppState::shared().glUserLogined = true;
         ServiceCookies::saveHostCookies();
@@ -251,21 +251,21 @@ void ZPPersonUtil::postRegisterFirstByApi(const std::string& action, const Param
         finish();
         return;
     }
-    ordered_json value = {{"username", personText(param, 0)}, {"password", personText(param, 1)}};
-    personSend(personPost(action, personValue(value)), [back, finish](net::Response response) {
+    ordered_json value = {{"username", zpPersonText(param, 0)}, {"password", zpPersonText(param, 1)}};
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back, finish](net::Response response) {
         if (response.error) {
             if (back) back(std::string("error"));
             return;
         }
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
-            auto message = personErrorMessage(reply);
+            auto message = zpPersonErrorMessage(reply);
             if (back) back(message ? RegisterResult(*message) : RegisterResult());
             return;
         }
         // Kept as the reply gives it (a number), unlike the login's text.
         auto& defaults = base::UserDefaults::standard();
-        defaults.setObject(kPersonUidKey, base::valueForKey(base::valueForKey(*reply, "result"), "uid"));
+        defaults.setObject(kZpPersonUidKey, base::valueForKey(base::valueForKey(*reply, "result"), "uid"));
         defaults.synchronize();
         finish();
     });
@@ -273,25 +273,25 @@ void ZPPersonUtil::postRegisterFirstByApi(const std::string& action, const Param
 
 void ZPPersonUtil::postRegisterSecondByApi(const std::string& action, const Params& param,
                                            std::function<void(const std::optional<std::string>&)> back) {
-    ordered_json value = {{"nickname", personText(param, 0)},
-                          {"avatar", personInt32(param, 1)},
-                          {"gender", personInt32(param, 2)},
-                          {"class", personInt32(param, 3)},
+    ordered_json value = {{"nickname", zpPersonText(param, 0)},
+                          {"avatar", zpPersonInt32(param, 1)},
+                          {"gender", zpPersonInt32(param, 2)},
+                          {"class", zpPersonInt32(param, 3)},
                           {"os_type", "1"},
-                          {"j_token", base::UserDefaults::standard().stringForKey(kPersonDeviceTokenKey).value_or("")}};
-    personSend(personPost(action, personValue(value)), [back = std::move(back)](net::Response response) {
+                          {"j_token", base::UserDefaults::standard().stringForKey(kZpPersonDeviceTokenKey).value_or("")}};
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back = std::move(back)](net::Response response) {
         if (response.error) {
-            personLogTransport(response);
+            zpPersonLogTransport(response);
             // Answered like the first step's transport failure, so the registration ends.
             if (back) back(std::string("error"));
             return;
         }
-        auto reply = personReply(response);
+        auto reply = zpPersonReply(response);
         if (reply && base::boolValue(*reply, "status")) {
             if (back) back(std::string("YES"));
             return;
         }
-        if (back) back(personErrorMessage(reply));
+        if (back) back(zpPersonErrorMessage(reply));
     });
 }
 
@@ -304,7 +304,7 @@ void ZPPersonUtil::postChangeAvatarByApi(const std::string& action, const Params
     }
     net::MultipartForm form;
     form.addFile("uploadfile", "user_upload_avatar.jpg", "file", picture->bytes);
-    personSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)), [back = std::move(back)](net::Response response) {
+    zpPersonSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)), [back = std::move(back)](net::Response response) {
         if (back) back(response.error ? "avatar_error" : "YES");
     });
 }

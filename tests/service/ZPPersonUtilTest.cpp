@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 using test::FakeReply;
 
-FakeReply personDropped() {
+FakeReply zpPersonDropped() {
     FakeReply reply;
     reply.drop = true;
     return reply;
@@ -139,7 +139,7 @@ TEST_F(ZPPersonUtilTest, RefusedLoginHandsOverTheMessageAndWritesNothing) {
         // A transport failure calls nothing and logs nothing: the login screens report the
         // network on their own timer.
         {FakeReply::json(kLoginOk, 502), false, ""},
-        {personDropped(), false, ""},
+        {zpPersonDropped(), false, ""},
     };
     for (auto& c : cases) {
         service.queueReply("login", c.reply);
@@ -253,7 +253,7 @@ TEST_F(ZPPersonUtilTest, LoginCheckReplacesTheLoginRecordOnlyForAFinishedRegistr
     }
     // With nobody signed in no Cookie header goes; a failed check hands over nothing.
     base::UserDefaults::standard().removeObjectForKey("ZpUSer");
-    service.queueReply("check_login", personDropped());
+    service.queueReply("check_login", zpPersonDropped());
     int calls = 0;
     std::shared_ptr<ZPPersonLoginInfo> got = before;
     ZPPersonUtil::getCheckUserLoginedAndBack([&](std::shared_ptr<ZPPersonLoginInfo> info) {
@@ -376,7 +376,7 @@ TEST_F(ZPPersonUtilTest, AvatarUploadAnswers) {
         {FakeReply::json(R"({"status":false})"), "YES"},  // the reply is not read
         {FakeReply::text("ok"), "YES"},
         {FakeReply::json("{}", 500), "avatar_error"},
-        {personDropped(), "avatar_error"},
+        {zpPersonDropped(), "avatar_error"},
     };
     for (auto& c : cases) {
         service.queueReply("change_avatar", c.reply);

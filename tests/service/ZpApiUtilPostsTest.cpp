@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 using test::FakeReply;
 
-constexpr int64_t kPastInt32 = (int64_t(1) << 31) + 1;
+constexpr int64_t kPostsPastInt32 = (int64_t(1) << 31) + 1;
 
 // Counts what one request ended with.
 struct PostsOutcome {
@@ -54,21 +54,21 @@ TEST_F(ZpApiUtilPostsTest, EveryOperationSendsItsActionMethodValueAndTimeout) {
         {"show_user_center_info", "GET", R"({"user_id":"42"})", 5.0,
          [&](PostsOutcome& o) { ZpApiUtil::getCurrentUserInfoTask(std::string("ignored"), ok(o), fail(o)); }},
         {"show_user_center_info", "GET", R"({"user_id":"2147483649"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::getOtherUserInfo(kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::getOtherUserInfo(kPostsPastInt32, ok(o), fail(o)); }},
         {"list_m_friends", "GET", R"({"user_id":"7"})", std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::getPersonFolloweeListTask(7, ok(o), fail(o)); }},
         {"list_friends_m", "GET", R"({"user_id":"2147483649"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::getPersonFansListTask(kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::getPersonFansListTask(kPostsPastInt32, ok(o), fail(o)); }},
         {"add_friend", "POST", R"({"add":"2","user_id":"77"})", std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::changeFriendshipTask(77, 2, ok(o), fail(o)); }},
         {"list_usercenter_pic", "POST", R"({"max_article_id":"0","user_id":"7"})", std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::getListVidOraDataTask(7, 0, ok(o), fail(o)); }},
         {"list_usercenter_pic", "POST", R"({"max_article_id":"2147483649","recommend":"1","user_id":"7"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::getRecListVidOraDataTask(7, kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::getRecListVidOraDataTask(7, kPostsPastInt32, ok(o), fail(o)); }},
         {"show_article", "GET", R"({"article_id":"2147483649"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::getVidOraInfoTask(kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::getVidOraInfoTask(kPostsPastInt32, ok(o), fail(o)); }},
         {"add_like", "POST", R"({"article_id":"2147483649"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::addArticleLikeTask(kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::addArticleLikeTask(kPostsPastInt32, ok(o), fail(o)); }},
         {"remove_like", "POST", R"({"article_id":"501"})", std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::removeArticleLikeTask(501, ok(o), fail(o)); }},
         {"add_comment", "POST", R"({"article_id":"12","content":"好\"看\n"})", std::nullopt,
@@ -78,7 +78,7 @@ TEST_F(ZpApiUtilPostsTest, EveryOperationSendsItsActionMethodValueAndTimeout) {
         {"add_comment", "POST", R"({"article_id":"12"})", std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::postCommentTask(12, 0, 0, noText, ok(o), fail(o)); }},
         {"show_like_person", "GET", R"({"article_id":"12","like_id":"2147483649"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::showLikedUserTask(12, kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::showLikedUserTask(12, kPostsPastInt32, ok(o), fail(o)); }},
         {"report_user", "POST", R"({"article_id":"0","user_id":"5"})", std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::reportUserOrArticleTask(5, 0, ok(o), fail(o)); }},
         {"drop_my_singlepic2", "POST", R"({"article_id":"9","user_id":"42"})", std::nullopt,
@@ -92,7 +92,7 @@ TEST_F(ZpApiUtilPostsTest, EveryOperationSendsItsActionMethodValueAndTimeout) {
         {"get_message", "GET", R"({"message_id":"1234"})", 5.0,
          [&](PostsOutcome& o) { ZpApiUtil::getMessageListTask(1234, ok(o), fail(o)); }},
         {"get_fans", "GET", R"({"message_id":"2147483649"})", std::nullopt,
-         [&](PostsOutcome& o) { ZpApiUtil::getFansChangeListTask(kPastInt32, ok(o), fail(o)); }},
+         [&](PostsOutcome& o) { ZpApiUtil::getFansChangeListTask(kPostsPastInt32, ok(o), fail(o)); }},
         {"get_fans_cnt", "GET", nullptr, std::nullopt,
          [&](PostsOutcome& o) { ZpApiUtil::getFansNewCountSuccess(ok(o), fail(o)); }},
         {"get_message_cnt", "GET", nullptr, std::nullopt,
@@ -301,11 +301,11 @@ TEST_F(ZpApiUtilPostsTest, CentreAndFriendRecordsFromReplies) {
                        FakeReply::json(R"({"status":true,"result":{"user_id":5,"is_friend":1,"is_in_blacklist":"1"}})"));
     std::shared_ptr<OtherPersonInfoData> other;
     out = {};
-    ZpApiUtil::getOtherUserInfo(kPastInt32, [&](std::shared_ptr<OtherPersonInfoData> info) { ++out.successes; other = info; },
+    ZpApiUtil::getOtherUserInfo(kPostsPastInt32, [&](std::shared_ptr<OtherPersonInfoData> info) { ++out.successes; other = info; },
                                 failInto(out));
     settle(out);
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->user_id, kPastInt32);
+    EXPECT_EQ(other->user_id, kPostsPastInt32);
     EXPECT_EQ(other->is_friend, 1);
     EXPECT_EQ(other->is_in_blacklist, 1);
 
@@ -442,7 +442,7 @@ TEST_F(ZpApiUtilPostsTest, MessagesFansAndCounts) {
     ZpApiUtil::getMessageListTask(0, [&](auto m) { ++out.successes; messages = m; }, failInto(out));
     settle(out);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0]->message_id, kPastInt32);
+    EXPECT_EQ(messages[0]->message_id, kPostsPastInt32);
     EXPECT_EQ(messages[0]->avatar_path, service.appBase() + "/a.jpg");  // joined as it comes
     EXPECT_EQ(messages[0]->path_t, service.appBase());                  // no picture: the row draws the text
     EXPECT_EQ(messages[0]->data_content, "文字");
