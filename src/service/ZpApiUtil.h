@@ -6,6 +6,8 @@
 
 #include "platform/base/Error.h"
 
+#include "service/ZpApiUtilPostsRecords.h"
+
 // The main request set. Its requests run in ZpRequestFrame; these two helpers are the
 // service's error record and the saved login cookie as one text.
 class ZpApiUtil {
@@ -22,7 +24,92 @@ public:
 
     // ==== User centre, follows, posts, likes, comments, moderation and messages ====
     // (each area keeps its operations inside its own block)
+    //
+    // Every operation below runs in ZpRequestFrame: it returns at once and exactly one callback
+    // runs later on the main thread; failures get the transport, parse or service error, or
+    // nothing for a refusal without "errno". Ids go out whole as decimal text (the service
+    // reads them as text); the nickname change alone stands outside the frame.
 
+    // "show_user_center_info" for the signed-in user (5 s): "user_id" is the saved user's id
+    // ("0" with nobody signed in). `cookie` is not used: the request always describes the
+    // signed-in user, and the frame sends the saved cookie.
+    static void getCurrentUserInfoTask(const std::optional<std::string>& cookie,
+                                       std::function<void(std::shared_ptr<PersonInfoData>)> success,
+                                       ZpRequestFrame::Failure failure);
+    // "show_user_center_info" for any user; the record keeps `userId`.
+    static void getOtherUserInfo(int64_t userId, std::function<void(std::shared_ptr<OtherPersonInfoData>)> success,
+                                 ZpRequestFrame::Failure failure);
+    // "list_m_friends": whom the user follows (every record is_m_friend).
+    static void getPersonFolloweeListTask(int64_t userId,
+                                          std::function<void(std::vector<std::shared_ptr<FriendsInfoData>>)> success,
+                                          ZpRequestFrame::Failure failure);
+    // "list_friends_m": the user's fans (every record is_friend_m).
+    static void getPersonFansListTask(int64_t userId,
+                                      std::function<void(std::vector<std::shared_ptr<FriendsInfoData>>)> success,
+                                      ZpRequestFrame::Failure failure);
+    // "add_friend": follows (`add` not 0) or unfollows `userId`. Success gets the truth value
+    // of "result"; when it is true the follow change list has the new state before success runs.
+    static void changeFriendshipTask(int64_t userId, int64_t add, std::function<void(bool)> success,
+                                     ZpRequestFrame::Failure failure);
+
+    // "list_usercenter_pic" (POST): a user's pictures older than `lastArticleId` (0: the
+    // newest). Success gets the last record's article_id (0 for none), to send back for the
+    // next page, and the records in reply order.
+    static void getListVidOraDataTask(int64_t userId, int64_t lastArticleId,
+                                      std::function<void(int64_t, std::vector<std::shared_ptr<PersonVidOraData>>)> success,
+                                      ZpRequestFrame::Failure failure);
+    // The same with "recommend": "1"; every record's `check` is false.
+    static void getRecListVidOraDataTask(int64_t userId, int64_t lastArticleId,
+                                         std::function<void(int64_t, std::vector<std::shared_ptr<PersonVidOraData>>)> success,
+                                         ZpRequestFrame::Failure failure);
+    // "show_article": one post with its likers and comments (lists always present).
+    static void getVidOraInfoTask(int64_t articleId, std::function<void(std::shared_ptr<VidOraArticleInfo>)> success,
+                                  ZpRequestFrame::Failure failure);
+    // "add_like" / "remove_like": success gets the post's like count after the change. Any
+    // accepted reply records the like state in the like change list first.
+    static void addArticleLikeTask(int64_t articleId, std::function<void(int64_t)> success,
+                                   ZpRequestFrame::Failure failure);
+    static void removeArticleLikeTask(int64_t articleId, std::function<void(int64_t)> success,
+                                      ZpRequestFrame::Failure failure);
+    // "add_comment": a comment on the post (`toUserId` 0) or an answer to `toCommentId` of
+    // `toUserId`. No "content" key when `content` is nothing.
+    static void postCommentTask(int64_t articleId, int64_t toUserId, int64_t toCommentId,
+                                const std::optional<std::string>& content,
+                                std::function<void(std::shared_ptr<VidOraCommentInfo>)> success,
+                                ZpRequestFrame::Failure failure);
+    // "show_like_person": the post's likers after `likedId` (0: the first page).
+    static void showLikedUserTask(int64_t articleId, int64_t likedId,
+                                  std::function<void(std::vector<std::shared_ptr<LikedUserData>>)> success,
+                                  ZpRequestFrame::Failure failure);
+    // "report_user": the user alone (`articleId` 0) or that post of theirs.
+    static void reportUserOrArticleTask(int64_t userId, int64_t articleId, std::function<void(bool)> success,
+                                        ZpRequestFrame::Failure failure);
+    // "drop_my_singlepic2": deletes the signed-in user's (`userId`) post. When the service
+    // agrees, the deleted-post change list gets `articleId`, or each id of `articleIds` when
+    // that is given, once each.
+    static void deleteOwnArticleTask(int64_t userId, int64_t articleId, const std::optional<std::vector<int64_t>>& articleIds,
+                                     std::function<void(bool)> success, ZpRequestFrame::Failure failure);
+    // "set_article_privilege": a post's visibility.
+    static void changeVidOraPermissionTask(int64_t articleId, int64_t privilege, std::function<void(bool)> success,
+                                           ZpRequestFrame::Failure failure);
+
+    // "get_message" (5 s): messages older than `messageId` (0: the newest).
+    static void getMessageListTask(int64_t messageId,
+                                   std::function<void(std::vector<std::shared_ptr<PersonMessageCountData>>)> success,
+                                   ZpRequestFrame::Failure failure);
+    // "get_fans": new-fan notices older than `messageId` (0: the newest).
+    static void getFansChangeListTask(int64_t messageId,
+                                      std::function<void(std::vector<std::shared_ptr<FansListCountData>>)> success,
+                                      ZpRequestFrame::Failure failure);
+    // "get_fans_cnt" / "get_message_cnt": the number of new fans / messages.
+    static void getFansNewCountSuccess(std::function<void(int64_t)> success, ZpRequestFrame::Failure failure);
+    static void getMessageNewCountSuccess(std::function<void(int64_t)> success, ZpRequestFrame::Failure failure);
+    // "modify_user_info" with {"nickname": ...}, outside the frame: started on the calling
+    // thread, no "Cookie" header of its own (the shared cookie store's cookies go along).
+    // Success gets the parsed reply whatever its "status" (null when the reply is not JSON);
+    // only a transport failure reaches failure, without a console line.
+    static void renameWithNewNickName(const std::string& nickname, std::function<void(const nlohmann::json& reply)> success,
+                                      std::function<void(const base::Error&)> failure);
 
     // ==== end of user centre, posts and messages ====
 

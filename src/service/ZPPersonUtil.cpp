@@ -1,0 +1,310 @@
+#include "service/ZPPersonUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include "model/AppState.h"
+#include "model/ReplyText.h"
+#include "model/ServiceAddress.h"
+#include "model/ServiceCookies.h"
+#include "model/ZPPersonParser.h"
+#include "model/ZpUser.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/base/Strings.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/net/FrameRequest.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/MultipartForm.h"
+#include "platform/net/Url.h"
+#include "service/ServiceError.h"
+
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+constexpr const char* kZpPersonDeviceTokenKey = "PushDeviceToken";
+constexpr const char* kZpPersonUidKey = "uid";
+
+std::string zpPersonText(const ZPPersonUtil::Params& params, size_t index) {
+    if (index >= params.size()) return {};
+    const auto& param = params[index];
+    if (auto text = std::get_if<std::string>(&param)) return *text;
+    if (auto number = std::get_if<int64_t>(&param)) return std::to_string(*number);
+    return {};
+}
+
+// The "%d" of a parameter: its integer value, as a 32-bit number.
+int32_t zpPersonInt32(const ZPPersonUtil::Params& params, size_t index) {
+    if (index >= params.size()) return 0;
+    const auto& param = params[index];
+    if (auto text = std::get_if<std::string>(&param)) return base::int32Value(json(*text));
+    if (auto number = std::get_if<int64_t>(&param)) return static_cast<int32_t>(*number);
+    return 0;
+}
+
+// "value" as the JSON writer makes it, keys in the order given.
+std::string zpPersonValue(const ordered_json& value) { return base::jsonStringUTF8(value); }
+
+net::Request zpPersonPost(const std::string& action, std::optional<std::string> value) {
+    return net::frameRequest(net::Method::Post, ServiceAddress::baseAddress(), action,
+                             value ? std::optional<std::string_view>(*value) : std::nullopt);
+}
+
+// The saved user's cookie as the header, "" when that user has none; no header of our own
+// when nobody is signed in (the shared store's cookies go then).
+void zpPersonSetUserCookie(net::Request& request) {
+    if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
+}
+
+void zpPersonSend(net::Request request, std::function<void(net::Response)> completion) {
+    net::HttpClient client;
+    net::sendAccepting2xx(client, std::move(request), std::move(completion));
+}
+
+// A reply body as JSON; nothing when it is not a JSON object (then it counts as refused).
+std::optional<json> zpPersonReply(const net::Response& response) { return base::parseJson(response.body); }
+
+void zpPersonLogTransport(const net::Response& response) {
+    base::Log::line("error:" + ServiceError::transport(*response.error, response.status).description());
+}
+
+// "error"."message" when "error" is an object holding one; nothing otherwise.
+std::optional<std::string> zpPersonErrorMessage(const std::optional<json>& reply) {
+    if (!reply) return std::nullopt;
+    const json& error = base::valueForKey(*reply, "error");
+    if (!error.is_object()) return std::nullopt;
+    return model::replyText(error, "message");
+}
+
+base::Error zpPersonUserInfoError(const std::optional<json>& reply) {
+    int64_t code = 0;
+    json info = json::object();
+    if (reply) {
+        const json& error = base::valueForKey(*reply, "error");
+        if (error.is_object()) {
+            code = base::integerValue(error, "errno");
+            const json& message = base::valueForKey(error, "message");
+            if (!message.is_null()) info["message"] = message;
+        }
+    }
+    return base::Error(ServiceAddress::baseAddress(), code, info);
+}
+
+net::Request zpPersonCurrentUserInfoRequest(const std::optional<std::string>& cookieHeader) {
+    net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "get_current_user_info");
+    if (cookieHeader) request.setCookieHeader(*cookieHeader);
+    return request;
+}
+
+}  // namespace
+
+void ZPPersonUtil::getUserInfoTask(std::function<void(const json& result)> success,
+                                   std::function<void(const base::Error&)> failure) {
+    net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "get_current_user_info");
+    zpPersonSetUserCookie(request);
+    zpPersonSend(std::move(request), [success = std::move(success), failure = std::move(failure)](net::Response response) {
+        if (response.error) {
+            if (failure) failure(ServiceError::transport(*response.error, response.status));
+            return;
+        }
+        auto reply = zpPersonReply(response);
+        if (!reply || !base::boolValue(*reply, "status")) {
+            if (failure) failure(zpPersonUserInfoError(reply));
+            return;
+        }
+        if (success) success(base::valueForKey(*reply, "result"));
+    });
+}
+
+void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr<ZPPersonLoginInfo>)> back) {
+    std::optional<std::string> cookieHeader;
+    if (auto user = ZpUser::currentZpUser()) cookieHeader = user->user_cookie.value_or("");
+    net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "check_login");
+    if (cookieHeader) request.setCookieHeader(*cookieHeader);
+    // One client for both requests, the second with the same header.
+    auto client = std::make_shared<net::HttpClient>();
+    net::sendAccepting2xx(*client, std::move(request), [client, cookieHeader, back = std::move(back)](net::Response response) {
+        if (response.error) {
+            if (back) back(nullptr);
+            return;
+        }
+        auto reply = zpPersonReply(response);
+        if (!reply) return;
+        const json& result = base::valueForKey(*reply, "result");
+        if (!base::boolValue(result)) return;
+        int64_t code = base::integerValue(result);
+        if (code == 4 || code == -1) {
+            if (back) back(nullptr);
+            return;
+        }
+        if (code < 1 || code > 3) return;
+        base::Log::line("用户已登录");
+        net::sendAccepting2xx(*client, zpPersonCurrentUserInfoRequest(cookieHeader), [client, back](net::Response second) {
+            if (second.error) return;
+            auto reply = zpPersonReply(second);
+            if (!reply || !base::boolValue(*reply, "status")) return;
+            auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
+            if (info->finished_register != 0) AppState::shared().myPersonLoginInfo = info;
+            if (back) back(info);
+        });
+    });
+}
+
+void ZPPersonUtil::postModifyInfoByApi(const std::string& action, const Params& param,
+                                       std::function<void(const std::optional<std::string>&)> back) {
+    ordered_json value = {{"gender", zpPersonInt32(param, 0)}, {"avatar", zpPersonInt32(param, 1)}, {"class", zpPersonInt32(param, 2)}};
+    net::Request request = zpPersonPost(action, zpPersonValue(value));
+    zpPersonSetUserCookie(request);
+    zpPersonSend(std::move(request), [back = std::move(back)](net::Response response) {
+        if (response.error) {
+            zpPersonLogTransport(response);
+            // Answered like a refusal: the profile editor waits under a progress overlay.
+            if (back) back(std::nullopt);
+            return;
+        }
+        auto reply = zpPersonReply(response);
+        bool accepted = reply && base::boolValue(*reply, "status");
+        if (back) back(accepted ? std::optional<std::string>("YES") : std::nullopt);
+    });
+}
+
+void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void(const std::string&)> back) {
+    zpPersonSend(zpPersonPost(action, std::nullopt), [back = std::move(back)](net::Response response) {
+        if (response.error) {
+            zpPersonLogTransport(response);
+            return;
+        }
+        auto reply = zpPersonReply(response);
+        if (!reply || base::integerValue(*reply, "result") != 1) {
+            if (back) back("0");
+            return;
+        }
+        if (back) back("1");
+        base::UserDefaults::standard().removeObjectForKey(kZpPersonUidKey);
+        AppState::shared().myPersonLoginInfo = nullptr;
+    });
+}
+
+void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param, const std::optional<std::string>& deviceToken,
+                                  std::function<void(const LoginResult&)> back) {
+    auto user = ZpUser::user();
+    user->user_cookie = "";
+    ordered_json value = {{"username", zpPersonText(param, 0)},
+                          {"password", zpPersonText(param, 1)},
+                          {"os_type", "1"},
+                          {"j_token", deviceToken.value_or("")}};
+    net::Request request = zpPersonPost(action, zpPersonValue(value));
+    request.setCookieHeader(*user->user_cookie);
+    zpPersonSend(std::move(request), [user, back = std::move(back)](net::Response response) {
+        if (response.error) return;
+        auto reply = zpPersonReply(response);
+        if (!reply || !base::boolValue(*reply, "status")) {
+            if (back) back(zpPersonErrorMessage(reply).value_or(""));
+            return;
+        }
+        const json& result = base::valueForKey(*reply, "result");
+        user->user_id = base::integerValue(result, "uid");
+        user->user_gender = base::integerValue(result, "gender");
+        // Without a path the portrait stays empty rather than naming the bare base address.
+        const json& avatarPath = base::valueForKey(result, "avatar_path");
+        user->user_portrait = avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get<std::string>() : "";
+        user->user_nick = model::replyText(result, "nickname");
+        user->user_privilege = base::integerValue(result, "privilege");
+        user->finished_register = base::integerValue(result, "finished_register");
+        user->avatar = base::integerValue(result, "avatar");
+        user->phoneNum = model::replyText(result, "phone");
+        user->emailNum = model::replyText(result, "email");
+        // Several Set-Cookie lines arrive joined with ", ", as the platform hands them over.
+        user->user_cookie = response.setCookieJoined().value_or("");
+        user->synchronize();
+
+        auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
+        auto& defaults = base::UserDefaults::standard();
+        defaults.setString(kZpPersonUidKey, base::stringf("%d", info->uid));
+        defaults.synchronize();
+        AppState::shared().glUserLogined = true;
+        ServiceCookies::saveHostCookies();
+        if (back) back(info);
+    });
+}
+
+void ZPPersonUtil::postRegisterFirstByApi(const std::string& action, const Params& param, int64_t flag,
+                                          std::function<void(const RegisterResult&)> back) {
+    // Steps two and three: finalize with elements 2-5, then the picture (element 6).
+    auto finish = [param, back](void) {
+        Params profile;
+        for (size_t i = 2; i < 6; ++i) profile.push_back(i < param.size() ? param[i] : Param(std::string()));
+        postRegisterSecondByApi("finalize_register", profile, [param, back](const std::optional<std::string>& answer) {
+            if (answer != "YES") {
+                if (back) back(answer ? RegisterResult(*answer) : RegisterResult());
+                return;
+            }
+            Params picture{param.size() > 6 ? param[6] : Param(std::string())};
+            postChangeAvatarByApi("change_avatar", picture, [back](const std::string&) {
+                if (back) back(std::vector<std::string>{"注册成功"});
+            });
+        });
+    };
+    if (flag != 0) {
+        finish();
+        return;
+    }
+    ordered_json value = {{"username", zpPersonText(param, 0)}, {"password", zpPersonText(param, 1)}};
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back, finish](net::Response response) {
+        if (response.error) {
+            if (back) back(std::string("error"));
+            return;
+        }
+        auto reply = zpPersonReply(response);
+        if (!reply || !base::boolValue(*reply, "status")) {
+            auto message = zpPersonErrorMessage(reply);
+            if (back) back(message ? RegisterResult(*message) : RegisterResult());
+            return;
+        }
+        // Kept as the reply gives it (a number), unlike the login's text.
+        auto& defaults = base::UserDefaults::standard();
+        defaults.setObject(kZpPersonUidKey, base::valueForKey(base::valueForKey(*reply, "result"), "uid"));
+        defaults.synchronize();
+        finish();
+    });
+}
+
+void ZPPersonUtil::postRegisterSecondByApi(const std::string& action, const Params& param,
+                                           std::function<void(const std::optional<std::string>&)> back) {
+    ordered_json value = {{"nickname", zpPersonText(param, 0)},
+                          {"avatar", zpPersonInt32(param, 1)},
+                          {"gender", zpPersonInt32(param, 2)},
+                          {"class", zpPersonInt32(param, 3)},
+                          {"os_type", "1"},
+                          {"j_token", base::UserDefaults::standard().stringForKey(kZpPersonDeviceTokenKey).value_or("")}};
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back = std::move(back)](net::Response response) {
+        if (response.error) {
+            zpPersonLogTransport(response);
+            // Answered like the first step's transport failure, so the registration ends.
+            if (back) back(std::string("error"));
+            return;
+        }
+        auto reply = zpPersonReply(response);
+        if (reply && base::boolValue(*reply, "status")) {
+            if (back) back(std::string("YES"));
+            return;
+        }
+        if (back) back(zpPersonErrorMessage(reply));
+    });
+}
+
+void ZPPersonUtil::postChangeAvatarByApi(const std::string& action, const Params& param,
+                                         std::function<void(const std::string&)> back) {
+    const Data* picture = param.empty() ? nullptr : std::get_if<Data>(&param[0]);
+    if (!picture) {
+        if (back) back("");
+        return;
+    }
+    net::MultipartForm form;
+    form.addFile("uploadfile", "user_upload_avatar.jpg", "file", picture->bytes);
+    zpPersonSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)), [back = std::move(back)](net::Response response) {
+        if (back) back(response.error ? "avatar_error" : "YES");
+    });
+}
