@@ -102,11 +102,16 @@ protected:
 
     json firstPost(const std::string& cookie = {}) { return get("/app/list_recommend_article", nullptr, cookie).reply["result"][0]; }
 
+    void TearDown() override {
+        client.reset();
+        service.reset();  // its threads log into logLines until then
+    }
+
     fs::path root;
-    std::unique_ptr<sample::SampleService> service;
-    std::unique_ptr<httplib::Client> client;
     std::mutex logMutex;
     std::vector<std::string> logLines;
+    std::unique_ptr<sample::SampleService> service;
+    std::unique_ptr<httplib::Client> client;
 };
 
 TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAddress) {
@@ -189,6 +194,7 @@ TEST_F(SampleServiceTest, LoginGivesASessionCookieThatLaterRequestsCarryUntilLog
     EXPECT_EQ(out.reply["result"], 1);
     EXPECT_EQ(get("/app/check_login", nullptr, signedIn.setCookie).reply["result"], -1);
 
+    service->stop();  // a request's line is written after its reply: stopping waits for them all
     std::lock_guard lock(logMutex);
     EXPECT_NE(std::find(logLines.begin(), logLines.end(), "POST /app/login 200"), logLines.end());
     for (const auto& line : logLines) {

@@ -164,6 +164,7 @@ struct SampleService::Impl {
     httplib::Server server;
     std::thread listenThread;
     std::atomic<bool> started{false};
+    bool used = false;
     int port = 0;
 
     SessionStore sessions;
@@ -474,7 +475,8 @@ bool SampleService::isLoopbackHost(std::string_view host) {
 
 StartResult SampleService::start() {
     Impl& s = *impl_;
-    if (s.started) return {StartStatus::AlreadyStarted, "the sample service is already running"};
+    // httplib's server is not made to listen twice: one start per object.
+    if (s.used) return {StartStatus::AlreadyStarted, "this sample service has already been started"};
     if (!isLoopbackHost(s.options.host)) {
         return {StartStatus::NotLoopback, "refusing to listen on \"" + printable(s.options.host) +
                                               "\": the sample service listens on 127.0.0.1 only"};
@@ -487,6 +489,7 @@ StartResult SampleService::start() {
         return {StartStatus::BadRoot, "the sample folder " + s.options.root.string() + " does not exist"};
     }
     if (StartResult settings = s.loadSettings(); !settings.ok()) return settings;
+    s.used = true;
 
     s.server.set_payload_max_length(32u << 20);
     s.server.set_keep_alive_timeout(5);
