@@ -309,13 +309,13 @@ void ArtWork::sizeFor(std::string_view name, ArtKind kind, int& width, int& heig
     std::string_view stem = name.substr(0, name.size() - std::min(name.size(), extensionOf(name).size() + 1));
     size_t underscore = stem.find_last_of('_');
     if (underscore == std::string_view::npos) return;
-    std::string_view spec = stem.substr(underscore + 1);
-    size_t x = spec.find('x');
+    std::string_view suffix = stem.substr(underscore + 1);
+    size_t x = suffix.find('x');
     if (x == std::string_view::npos) return;
     int w = 0, h = 0;
-    auto a = std::from_chars(spec.data(), spec.data() + x, w);
-    auto b = std::from_chars(spec.data() + x + 1, spec.data() + spec.size(), h);
-    if (a.ec != std::errc() || b.ec != std::errc() || a.ptr != spec.data() + x || b.ptr != spec.data() + spec.size()) return;
+    auto a = std::from_chars(suffix.data(), suffix.data() + x, w);
+    auto b = std::from_chars(suffix.data() + x + 1, suffix.data() + suffix.size(), h);
+    if (a.ec != std::errc() || b.ec != std::errc() || a.ptr != suffix.data() + x || b.ptr != suffix.data() + suffix.size()) return;
     width = std::clamp(w, 16, 2048);
     height = std::clamp(h, 16, 2048);
 }
