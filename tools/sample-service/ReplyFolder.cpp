@@ -1,0 +1,99 @@
+#include "sample-service/ReplyFolder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace sample {
+namespace reply_folder_detail {
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool isNameText(std::string_view text, size_t maxLength) {
+    if (text.empty() || text.size() > maxLength) return false;
+    for (char c : text) {
+        if (!isNameChar(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace reply_folder_detail
+
+using namespace reply_folder_detail;
+
+ReplyFolder::ReplyFolder(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool ReplyFolder::isValidAction(std::string_view action) {
+    if (action.empty() || action.size() > 128) return false;
+    int segments = 0;
+    size_t pos = 0;
+    while (pos <= action.size()) {
+        size_t end = action.find('/', pos);
+        if (end == std::string_view::npos) end = action.size();
+        if (!isNameText(action.substr(pos, end - pos), 64) || ++segments > 3) return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+std::string ReplyFolder::nameToken(const nlohmann::json& value) {
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (d == static_cast<double>(static_cast<std::int64_t>(d)) && d > -1e15 && d < 1e15) {
+            return std::to_string(static_cast<std::int64_t>(d));
+        }
+        return {};
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        return isNameText(text, 64) ? text : std::string();
+    }
+    return {};
+}
+
+std::optional<std::filesystem::path> ReplyFolder::find(std::string_view action, const nlohmann::json& value) const {
+    if (!isValidAction(action)) return std::nullopt;
+    const std::string stem(action);
+    std::error_code ec;
+    if (value.is_object()) {
+        for (const auto& [key, field] : value.items()) {
+            if (!isNameText(key, 64)) continue;
+            std::string token = nameToken(field);
+            if (token.empty()) continue;
+            auto file = root_ / (stem + "." + key + token + ".json");
+            if (std::filesystem::is_regular_file(file, ec)) return file;
+        }
+    }
+    auto file = root_ / (stem + ".json");
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReplyFolder::read(const std::filesystem::path& file, std::string_view base) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    std::string text = buffer.str();
+    static constexpr std::string_view kPlaceholder = "{{base}}";
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (true) {
+        size_t hit = text.find(kPlaceholder, pos);
+        if (hit == std::string::npos) break;
+        out.append(text, pos, hit - pos);
+        out.append(base);
+        pos = hit + kPlaceholder.size();
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+}  // namespace sample

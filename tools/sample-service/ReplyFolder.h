@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace sample {
+
+// The folder of sample replies: "<action>.json", with variants "<action>.<key><value>.json"
+// chosen by the request's "value" fields ("list_recommend_article.page2.json").
+class ReplyFolder {
+public:
+    explicit ReplyFolder(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // The reply file for an action and its decoded "value", or nothing. Variants are tried for
+    // each scalar field of "value" in key order (keys sort alphabetically); the first file that
+    // exists wins, then the plain "<action>.json".
+    std::optional<std::filesystem::path> find(std::string_view action, const nlohmann::json& value) const;
+
+    // The file's text with every "{{base}}" replaced by `base`; nothing when unreadable.
+    static std::optional<std::string> read(const std::filesystem::path& file, std::string_view base);
+
+    // One to three "/"-separated segments of letters, digits, "_" and "-" ("admin/add_theme_admin").
+    static bool isValidAction(std::string_view action);
+
+    // Scalar JSON value as a file-name token ("2", "abc"); empty when it cannot be one.
+    static std::string nameToken(const nlohmann::json& value);
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace sample

@@ -1,0 +1,537 @@
+#include "sample-service/SampleService.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "sample-service/ArtWork.h"
+#include "sample-service/PackageZip.h"
+#include "sample-service/ReplyFolder.h"
+#include "sample-service/SessionStore.h"
+#include "sample-service/StateOverlay.h"
+
+namespace sample {
+namespace service_detail {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The community service labels its JSON replies "text/html", and the upload readers accept
+// nothing else.
+constexpr const char* kReplyType = "text/html; charset=utf-8";
+constexpr size_t kMaxPictureCache = 256;
+constexpr size_t kMaxSampleFileBytes = 8u << 20;
+constexpr size_t kMaxCommentBytes = 4000;
+
+struct Account {
+    std::string phone;
+    std::string password;
+    std::int64_t uid = 0;
+    std::string nickname;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = kReplyType;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+json envelope(json result) { return json{{"status", true}, {"result", std::move(result)}, {"error", nullptr}}; }
+
+json refusal(int errnum, std::string_view message) {
+    return json{{"status", false}, {"result", nullptr}, {"error", {{"errno", errnum}, {"message", message}}}};
+}
+
+std::string dumpJson(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+Reply jsonReply(const json& value) {
+    Reply reply;
+    reply.body = dumpJson(value);
+    return reply;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::vector<std::pair<std::string, std::string>> decodeFormText(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('&', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string segment(text.substr(pos, end - pos));
+        if (!segment.empty()) {
+            size_t eq = segment.find('=');
+            std::string name = eq == std::string::npos ? segment : segment.substr(0, eq);
+            std::string value = eq == std::string::npos ? std::string() : segment.substr(eq + 1);
+            out.emplace_back(httplib::detail::decode_url(name, true), httplib::detail::decode_url(value, true));
+        }
+        pos = end + 1;
+    }
+    return out;
+}
+
+// "value" from the form body, a multipart field or the query, in that order.
+std::optional<std::string> valueTextOf(const httplib::Request& req) {
+    if (startsWith(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")) {
+        for (auto& [name, value] : decodeFormText(req.body)) {
+            if (name == "value") return value;
+        }
+    }
+    if (req.is_multipart_form_data()) {
+        auto it = req.files.find("value");
+        if (it != req.files.end()) return it->second.content;
+    }
+    if (size_t q = req.target.find('?'); q != std::string::npos) {
+        for (auto& [name, value] : decodeFormText(std::string_view(req.target).substr(q + 1))) {
+            if (name == "value") return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// Relative "/"-separated name with no empty, "." or ".." parts, backslashes or control
+// characters: it stays inside the folder it is looked up in.
+bool isSafeRelative(std::string_view name) {
+    if (name.empty() || name.size() > 255) return false;
+    size_t pos = 0;
+    while (pos <= name.size()) {
+        size_t end = name.find('/', pos);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(pos, end - pos);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\') return false;
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 300)) out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+    return out;
+}
+
+std::string nowText() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    if (ec || size > kMaxSampleFileBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::int64_t integerOf(const json& value) {
+    std::string text = StateOverlay::idText(value);
+    std::int64_t n = 0;
+    std::from_chars(text.data(), text.data() + text.size(), n);
+    return n;
+}
+
+}  // namespace service_detail
+
+using namespace service_detail;
+
+struct SampleService::Impl {
+    ServiceOptions options;
+    ReplyFolder folder{fs::path()};
+    Account account;
+    std::string cookieName = "ZGBSESSION";
+
+    httplib::Server server;
+    std::thread listenThread;
+    std::atomic<bool> started{false};
+    bool used = false;
+    int port = 0;
+
+    SessionStore sessions;
+    StateOverlay overlay;
+    std::mutex learnMutex;
+    std::atomic<std::int64_t> nextCommentId{900001};
+
+    std::mutex pictureMutex;
+    std::map<std::string, EncodedPicture> pictures;
+
+    std::mutex logMutex;
+
+    explicit Impl(ServiceOptions o) : options(std::move(o)), folder(options.root) {}
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    fs::path settingsPath() const {
+        return options.settingsFile.empty() ? options.root / "sample-service.json" : options.settingsFile;
+    }
+
+    StartResult loadSettings();
+    void log(const std::string& line);
+    void route(const httplib::Request& req, httplib::Response& res);
+    Reply action(const std::string& name, const httplib::Request& req);
+    Reply fromFile(const std::string& name, const json& value, bool* found);
+    Reply picture(const std::string& key);
+    Reply package(const std::string& name);
+    void learnSamples();
+
+    std::optional<std::int64_t> sessionUser(const httplib::Request& req, std::vector<std::string>* tokens = nullptr);
+    json userResult() const;
+    Reply login(const json& value);
+    Reply logout(const httplib::Request& req);
+    Reply like(const std::string& name, const json& value);
+    Reply follow(const json& value);
+    Reply comment(const json& value, std::optional<std::int64_t> uid);
+};
+
+StartResult SampleService::Impl::loadSettings() {
+    const fs::path file = settingsPath();
+    auto text = readFile(file);
+    if (!text) return {StartStatus::BadSettings, "cannot read the settings file " + file.string()};
+    json settings = json::parse(*text, nullptr, false);
+    const json* acc = settings.is_object() && settings.contains("account") ? &settings["account"] : nullptr;
+    if (!acc || !acc->is_object() || !acc->value("phone", json()).is_string() || !acc->value("password", json()).is_string()) {
+        return {StartStatus::BadSettings,
+                "the settings file " + file.string() + " needs \"account\" with a \"phone\" and a \"password\""};
+    }
+    account.phone = (*acc)["phone"].get<std::string>();
+    account.password = (*acc)["password"].get<std::string>();
+    account.uid = integerOf(acc->value("uid", json(10001)));
+    const json nickname = acc->value("nickname", json(""));
+    account.nickname = nickname.is_string() ? nickname.get<std::string>() : std::string();
+    if (account.phone.empty() || account.password.empty()) {
+        return {StartStatus::BadSettings, "the sample account in " + file.string() + " has an empty phone or password"};
+    }
+    if (auto name = settings.value("sessionCookie", json()); name.is_string() && ReplyFolder::isValidAction(name.get<std::string>()) &&
+                                                            name.get<std::string>().find('/') == std::string::npos) {
+        cookieName = name.get<std::string>();
+    }
+    return {};
+}
+
+void SampleService::Impl::log(const std::string& line) {
+    if (options.log) {
+        options.log(line);
+        return;
+    }
+    std::lock_guard lock(logMutex);
+    std::cout << line << std::endl;
+}
+
+void SampleService::Impl::route(const httplib::Request& req, httplib::Response& res) {
+    const std::string& path = req.path;
+    Reply reply;
+    std::string_view rest = path;
+    const bool app = startsWith(rest, "/app/");
+    if (app) rest.remove_prefix(4);  // keeps the "/"
+    std::string_view relative = rest.substr(rest.empty() ? 0 : 1);
+
+    if (ArtWork::isPictureName(relative) && isSafeRelative(relative)) {
+        std::string_view key = startsWith(relative, "pictures/") ? relative.substr(9) : relative;
+        reply = req.method == "GET" || req.method == "HEAD" ? picture(std::string(key)) : Reply{405, "", "text/plain"};
+    } else if (startsWith(relative, "packages/") && relative.size() > 13 && relative.substr(relative.size() - 4) == ".zip") {
+        reply = req.method == "GET" || req.method == "HEAD"
+                    ? package(std::string(relative.substr(9, relative.size() - 13)))
+                    : Reply{405, "", "text/plain"};
+    } else if (app) {
+        reply = action(std::string(relative), req);
+    } else {
+        reply = Reply{404, "not found", "text/plain"};
+    }
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    res.set_content(reply.body, reply.contentType);
+}
+
+std::optional<std::int64_t> SampleService::Impl::sessionUser(const httplib::Request& req, std::vector<std::string>* tokens) {
+    std::vector<std::string> headers;
+    for (size_t i = 0, n = req.get_header_value_count("Cookie"); i < n; ++i) headers.push_back(req.get_header_value("Cookie", i));
+    std::optional<std::int64_t> uid;
+    for (const auto& token : SessionStore::cookieValues(headers, cookieName)) {
+        if (!uid) uid = sessions.find(token);
+        if (tokens) tokens->push_back(token);
+    }
+    return uid;
+}
+
+Reply SampleService::Impl::fromFile(const std::string& name, const json& value, bool* found) {
+    auto file = folder.find(name, value);
+    std::error_code ec;
+    // The settings hold the sample password: never a reply, even when they sit among them.
+    if (file && fs::equivalent(*file, settingsPath(), ec)) file.reset();
+    *found = file.has_value();
+    if (!file) return {};
+    auto text = ReplyFolder::read(*file, base());
+    if (!text) return Reply{500, "cannot read the sample reply", "text/plain"};
+    json parsed = json::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) {
+        // Served as written: a broken reply is a sample of its own.
+        Reply reply;
+        reply.body = std::move(*text);
+        return reply;
+    }
+    overlay.patch(parsed);
+    return jsonReply(parsed);
+}
+
+Reply SampleService::Impl::action(const std::string& name, const httplib::Request& req) {
+    if (!ReplyFolder::isValidAction(name)) return jsonReply(refusal(404, "未知的请求"));
+    json value;
+    if (auto text = valueTextOf(req)) {
+        value = json::parse(*text, nullptr, false);
+        if (value.is_discarded()) value = nullptr;
+    }
+    if (name == "login") return login(value);
+    if (name == "logout") return logout(req);
+    if (name == "check_login") return jsonReply(envelope(sessionUser(req) ? 1 : -1));
+    if (name == "get_current_user_info") {
+        if (!sessionUser(req)) return jsonReply(refusal(401, "用户未登录"));
+        bool found = false;
+        Reply reply = fromFile(name, value, &found);
+        return found ? reply : jsonReply(envelope(userResult()));
+    }
+    if (name == "add_like" || name == "remove_like" || name == "del_like" || name == "add_like_unlike") return like(name, value);
+    if (name == "add_friend") return follow(value);
+    if (name == "add_comment") return comment(value, sessionUser(req));
+
+    bool found = false;
+    Reply reply = fromFile(name, value, &found);
+    if (found) return reply;
+    // Uploads without a sample reply of their own succeed; nothing is kept.
+    if (req.is_multipart_form_data()) return jsonReply(envelope(1));
+    return jsonReply(refusal(404, "未知的请求"));
+}
+
+json SampleService::Impl::userResult() const {
+    return json{{"uid", account.uid},          {"nickname", account.nickname}, {"gender", 1},
+                {"avatar", 0},                 {"avatar_path", ""},            {"privilege", 0},
+                {"personClass", 1},            {"finished_register", 1},       {"phone", account.phone},
+                {"email", ""}};
+}
+
+Reply SampleService::Impl::login(const json& value) {
+    const bool matches = value.is_object() && value.value("username", json()) == json(account.phone) &&
+                         value.value("password", json()) == json(account.password);
+    if (!matches) return jsonReply(refusal(1001, "手机号或密码错误"));
+    bool found = false;
+    Reply reply = fromFile("login", value, &found);
+    if (!found) reply = jsonReply(envelope(userResult()));
+    const std::string token = sessions.open(account.uid);
+    reply.headers.emplace_back("Set-Cookie", cookieName + "=" + token + "; Path=/; HttpOnly");
+    return reply;
+}
+
+Reply SampleService::Impl::logout(const httplib::Request& req) {
+    std::vector<std::string> tokens;
+    sessionUser(req, &tokens);
+    for (const auto& token : tokens) sessions.close(token);
+    Reply reply = jsonReply(envelope(1));
+    reply.headers.emplace_back("Set-Cookie", cookieName + "=; Path=/; Max-Age=0; HttpOnly");
+    return reply;
+}
+
+void SampleService::Impl::learnSamples() {
+    std::lock_guard lock(learnMutex);
+    if (overlay.hasLearned()) return;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(options.root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_directory(entryError) && it->path().filename() == "packages") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(entryError) || it->path().extension() != ".json") continue;
+        if (auto text = readFile(it->path())) {
+            json parsed = json::parse(*text, nullptr, false);
+            if (!parsed.is_discarded()) overlay.learn(parsed);
+        }
+    }
+    overlay.markLearned();
+}
+
+Reply SampleService::Impl::like(const std::string& name, const json& value) {
+    const std::string id = value.is_object() ? StateOverlay::idText(value.value("article_id", json())) : std::string();
+    if (id.empty()) return jsonReply(refusal(400, "参数错误"));
+    learnSamples();
+    bool liked = name == "add_like";
+    if (name == "add_like_unlike") liked = integerOf(value.value("type", json())) == 1;
+    std::int64_t count = overlay.setLiked(id, liked);
+    if (name == "add_like_unlike") return jsonReply(envelope(true));
+    return jsonReply(envelope(count));
+}
+
+Reply SampleService::Impl::follow(const json& value) {
+    const std::string id = value.is_object() ? StateOverlay::idText(value.value("user_id", json())) : std::string();
+    if (id.empty()) return jsonReply(refusal(400, "参数错误"));
+    overlay.setFollowing(id, integerOf(value.value("add", json(1))) != 0);
+    return jsonReply(envelope(true));
+}
+
+Reply SampleService::Impl::comment(const json& value, std::optional<std::int64_t> uid) {
+    const std::string id = value.is_object() ? StateOverlay::idText(value.value("article_id", json())) : std::string();
+    if (id.empty()) return jsonReply(refusal(400, "参数错误"));
+    json content = value.value("content", json(""));
+    if (!content.is_string()) content = "";
+    if (content.get_ref<const std::string&>().size() > kMaxCommentBytes) return jsonReply(refusal(413, "评论太长了"));
+
+    // The sample reply, when there is one, gives the comment's shape; ours fill it in.
+    json made = json::object();
+    bool found = false;
+    Reply sample = fromFile("add_comment", value, &found);
+    if (found) {
+        json parsed = json::parse(sample.body, nullptr, false);
+        if (parsed.is_object() && parsed.value("result", json()).is_object()) made = parsed["result"];
+    }
+    made["comment_id"] = nextCommentId++;
+    made["content"] = content;
+    made["author_id"] = uid.value_or(account.uid);
+    if (!made.contains("nickname")) made["nickname"] = account.nickname;
+    if (!made.contains("gender")) made["gender"] = 1;
+    if (!made.contains("avatar_path")) made["avatar_path"] = "";
+    made["datetime"] = nowText();
+    made["to_id"] = integerOf(value.value("to_comment_id", json(0)));
+    made["to_uid"] = integerOf(value.value("to_uid", json(0)));
+    overlay.addComment(id, made);
+    return jsonReply(envelope(made));
+}
+
+Reply SampleService::Impl::picture(const std::string& key) {
+    Reply reply;
+    std::error_code ec;
+    const fs::path file = options.root / "pictures" / fs::path(key);
+    if (fs::is_regular_file(file, ec)) {
+        if (auto bytes = readFile(file)) {
+            reply.body = std::move(*bytes);
+            reply.contentType = key.ends_with(".png") || key.ends_with(".PNG") ? "image/png" : "image/jpeg";
+            return reply;
+        }
+    }
+    {
+        std::lock_guard lock(pictureMutex);
+        if (auto it = pictures.find(key); it != pictures.end()) {
+            reply.body.assign(it->second.bytes.begin(), it->second.bytes.end());
+            reply.contentType = it->second.contentType;
+            return reply;
+        }
+    }
+    auto drawn = ArtWork::render(key);
+    if (!drawn) return Reply{404, "not found", "text/plain"};
+    reply.body.assign(drawn->bytes.begin(), drawn->bytes.end());
+    reply.contentType = drawn->contentType;
+    std::lock_guard lock(pictureMutex);
+    if (pictures.size() >= kMaxPictureCache) pictures.clear();
+    pictures.emplace(key, std::move(*drawn));
+    return reply;
+}
+
+Reply SampleService::Impl::package(const std::string& name) {
+    if (!isValidPackageName(name)) return Reply{404, "not found", "text/plain"};
+    const fs::path folder = options.root / "packages" / name;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return Reply{404, "not found", "text/plain"};
+    std::string error;
+    auto bytes = buildPackageZip(folder, error);
+    if (bytes.empty()) {
+        log("sample-service: package " + name + ": " + error);
+        return Reply{500, "cannot build the package", "text/plain"};
+    }
+    Reply reply;
+    reply.body.assign(bytes.begin(), bytes.end());
+    reply.contentType = "application/zip";
+    return reply;
+}
+
+SampleService::SampleService(ServiceOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+SampleService::~SampleService() { stop(); }
+
+bool SampleService::isLoopbackHost(std::string_view host) {
+    if (host == "127.0.0.1") return true;
+    if (host.size() != 9) return false;
+    for (size_t i = 0; i < host.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(host[i])) != "localhost"[i]) return false;
+    }
+    return true;
+}
+
+StartResult SampleService::start() {
+    Impl& s = *impl_;
+    // httplib's server is not made to listen twice: one start per object.
+    if (s.used) return {StartStatus::AlreadyStarted, "this sample service has already been started"};
+    if (!isLoopbackHost(s.options.host)) {
+        return {StartStatus::NotLoopback, "refusing to listen on \"" + printable(s.options.host) +
+                                              "\": the sample service listens on 127.0.0.1 only"};
+    }
+    if (s.options.port < 0 || s.options.port > 65535) {
+        return {StartStatus::CannotBind, "port " + std::to_string(s.options.port) + " is out of range"};
+    }
+    std::error_code ec;
+    if (!fs::is_directory(s.options.root, ec)) {
+        return {StartStatus::BadRoot, "the sample folder " + s.options.root.string() + " does not exist"};
+    }
+    if (StartResult settings = s.loadSettings(); !settings.ok()) return settings;
+    s.used = true;
+
+    s.server.set_payload_max_length(32u << 20);
+    s.server.set_keep_alive_timeout(5);
+    auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.route(req, res); };
+    s.server.Get(".*", handler);
+    s.server.Post(".*", handler);
+    // Path and status only: queries, bodies and cookies carry passwords and session tokens.
+    s.server.set_logger([&s](const httplib::Request& req, const httplib::Response& res) {
+        s.log(printable(req.method) + " " + printable(req.path) + " " + std::to_string(res.status));
+    });
+
+    if (s.options.port == 0) {
+        s.port = s.server.bind_to_any_port("127.0.0.1");
+        if (s.port <= 0) return {StartStatus::CannotBind, "cannot listen on 127.0.0.1"};
+    } else {
+        if (!s.server.bind_to_port("127.0.0.1", s.options.port)) {
+            return {StartStatus::CannotBind, "cannot listen on 127.0.0.1:" + std::to_string(s.options.port) +
+                                                 " (is another program using the port?)"};
+        }
+        s.port = s.options.port;
+    }
+    s.listenThread = std::thread([&s] { s.server.listen_after_bind(); });
+    // stop() only reaches a server that has begun listening.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!s.server.is_running() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    s.started = true;
+    return {};
+}
+
+void SampleService::stop() {
+    Impl& s = *impl_;
+    if (!s.started.exchange(false)) return;
+    s.server.stop();
+    if (s.listenThread.joinable()) s.listenThread.join();
+}
+
+int SampleService::port() const { return impl_->port; }
+
+std::string SampleService::rootAddress() const { return impl_->base(); }
+
+std::string SampleService::appBase() const { return impl_->base() + "/app/"; }
+
+}  // namespace sample

@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sample {
+
+struct ServiceOptions {
+    std::filesystem::path root;          // folder of sample replies (resources/sample)
+    std::filesystem::path settingsFile;  // the service's own settings; empty: <root>/sample-service.json
+    std::string host = "127.0.0.1";      // only loopback is accepted
+    int port = 0;                        // 0: any free port
+    // One line per request; empty: standard output.
+    std::function<void(const std::string&)> log;
+};
+
+enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted };
+
+struct StartResult {
+    StartStatus status = StartStatus::Started;
+    std::string message;
+    bool ok() const { return status == StartStatus::Started; }
+};
+
+// The community service as the app sees it, for development and demos: actions under "/app/"
+// answered from a folder of sample replies, a fixed sample account with session cookies,
+// in-memory like/follow/comment state, generated pictures and sticker packages zipped on the
+// fly. Serves on its own threads until stopped. It never listens beyond loopback.
+class SampleService {
+public:
+    explicit SampleService(ServiceOptions options);
+    ~SampleService();
+    SampleService(const SampleService&) = delete;
+    SampleService& operator=(const SampleService&) = delete;
+
+    StartResult start();
+    void stop();
+
+    int port() const;
+    std::string rootAddress() const;  // "http://127.0.0.1:<port>", what "{{base}}" becomes
+    std::string appBase() const;      // rootAddress() + "/app/"
+
+    // "127.0.0.1" and "localhost"; everything else would expose the sample account.
+    static bool isLoopbackHost(std::string_view host);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sample
