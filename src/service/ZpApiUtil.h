@@ -1,16 +1,11 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "model/ExpDetailList.h"
-#include "model/ExpressionKind.h"
-#include "model/ExpressionNameList.h"
+#include "service/ZpApiUtilBrowseRecords.h"
+
 #include "platform/base/Error.h"
 
 // The main request set. Its requests run in ZpRequestFrame; these two helpers are the
@@ -37,7 +32,8 @@ public:
 
     // ==== Featured, topic home, sticker kinds, post detail, reports and black list ====
     // All run in ZpRequestFrame (failure: transport error, parse error, the service's error
-    // record or nothing). Ids and pages travel as JSON numbers unless a line says text.
+    // record or nothing). Ids and pages travel as JSON numbers unless a line says text; ids
+    // as text are whole decimal numbers.
 
     // "list_recommend_article", GET {"page"}, 5 s; the whole reply.
     static void getJingXuanTuiJianArticle(int64_t page, std::function<void(const nlohmann::json& reply)> success,
@@ -62,11 +58,11 @@ public:
     // "list_my_expression_kind", GET with no "value"; one kind per object of "result".
     static void getMyExpressionClassSuccess(std::function<void(std::vector<std::shared_ptr<ExpressionKind>> kinds)> success,
                                             std::function<void(const std::optional<base::Error>& error)> failure);
-    // "show_my_expression_kind", GET {"kind_id": "%d" text}; one package per object of "result".
+    // "show_my_expression_kind", GET {"kind_id": text}; one package per object of "result".
     static void getMyExpressionNameList(int64_t kindId,
                                         std::function<void(std::vector<std::shared_ptr<ExpressionNameList>> packages)> success,
                                         std::function<void(const std::optional<base::Error>& error)> failure);
-    // "show_expression_cat", GET {"exp_cat_id": "%d" text}; one sticker per object of
+    // "show_expression_cat", GET {"exp_cat_id": text}; one sticker per object of
     // "result"."list", each carrying the asked package id.
     static void getExpressionDetail(int64_t packageId,
                                     std::function<void(std::vector<std::shared_ptr<ExpDetailList>> stickers)> success,

@@ -6,7 +6,6 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
-#include "platform/base/Strings.h"
 #include "service/ZpApiUtil.h"
 #include "service/ZpRequestFrame.h"
 
@@ -21,6 +20,10 @@ void browseSendForReply(ZpRequestFrame::Call call, BrowseReplySuccess success, Z
     ZpRequestFrame::request<json>(std::move(call), [](const json& reply) { return reply; }, std::move(success),
                                   std::move(failure));
 }
+
+// Sticker ids go as whole decimal text: written as 32-bit values they would name another kind or
+// package once an id passes 2^31 (below that the text is the same).
+std::string browseIdText(int64_t id) { return std::to_string(id); }
 
 ZpRequestFrame::Call browsePageCall(const char* action, int64_t page) {
     return {action, net::Method::Get, [page] { return json{{"page", page}}; }, kBrowseListTimeout};
@@ -92,9 +95,8 @@ void ZpApiUtil::getMyExpressionClassSuccess(std::function<void(std::vector<std::
 void ZpApiUtil::getMyExpressionNameList(int64_t kindId,
                                         std::function<void(std::vector<std::shared_ptr<ExpressionNameList>> packages)> success,
                                         std::function<void(const std::optional<base::Error>& error)> failure) {
-    // The service reads sticker ids as 32-bit numbers: "%d" of the id, as the picker has always sent it.
     ZpRequestFrame::Call call{"show_my_expression_kind", net::Method::Get,
-                              [kindId] { return json{{"kind_id", base::stringf("%d", int32_t(kindId))}}; }};
+                              [kindId] { return json{{"kind_id", browseIdText(kindId)}}; }};
     ZpRequestFrame::request<std::vector<std::shared_ptr<ExpressionNameList>>>(
         std::move(call),
         [](const json& reply) {
@@ -111,7 +113,7 @@ void ZpApiUtil::getExpressionDetail(int64_t packageId,
                                     std::function<void(std::vector<std::shared_ptr<ExpDetailList>> stickers)> success,
                                     std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"show_expression_cat", net::Method::Get,
-                              [packageId] { return json{{"exp_cat_id", base::stringf("%d", int32_t(packageId))}}; }};
+                              [packageId] { return json{{"exp_cat_id", browseIdText(packageId)}}; }};
     ZpRequestFrame::request<std::vector<std::shared_ptr<ExpDetailList>>>(
         std::move(call),
         [packageId](const json& reply) {

@@ -47,9 +47,11 @@ TEST_F(ZpApiUtilBrowseTest, FeaturedTopicAndStickerRequestsPutTheirValueKindsOnT
              "show_my_expression_kind", json{{"kind_id", "12"}}, std::nullopt},
             {"stickers of package 7", [](const AnyCallback& d) { ZpApiUtil::getExpressionDetail(7, d, d); }, "GET",
              "show_expression_cat", json{{"exp_cat_id", "7"}}, std::nullopt},
-            // Sticker ids go out as 32-bit "%d", as the service has always read them.
+            // Whole ids: a 32-bit text would name package -2147483647.
             {"package 2^31+1", [big](const AnyCallback& d) { ZpApiUtil::getExpressionDetail(big, d, d); }, "GET",
-             "show_expression_cat", json{{"exp_cat_id", "-2147483647"}}, std::nullopt},
+             "show_expression_cat", json{{"exp_cat_id", "2147483649"}}, std::nullopt},
+            {"kind 2^31+1", [big](const AnyCallback& d) { ZpApiUtil::getMyExpressionNameList(big, d, d); }, "GET",
+             "show_my_expression_kind", json{{"kind_id", "2147483649"}}, std::nullopt},
         });
 }
 
