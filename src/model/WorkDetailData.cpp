@@ -45,7 +45,8 @@ std::shared_ptr<WorkDetailData> WorkDetailData::fromDetailResult(const nlohmann:
     work->content_hot = model::replyText(comment, "content");
     work->user_id_hot = base::integerValue(comment, "user_id");
     work->nickName_hot = model::replyText(comment, "nickname");
-    work->ifShowShen = comment.is_object() && !comment.empty() ? "0" : "1";
+    bool hasFeaturedComment = comment.is_object() && !comment.empty();
+    work->ifShowShen = std::string(hasFeaturedComment ? "0" : "1");
 
     workDetailFillArticle(*work, article);
     work->work_status = work_status;

@@ -9,5 +9,5 @@ ZPArticle::ZPArticle()
 
 void ZPArticle::markClickUpWithTag(int64_t index) {
     if (index < 0 || index >= int64_t(markFiveArr.size())) return;
-    markFiveArr[size_t(index)] = "1";
+    markFiveArr[size_t(index)] = std::string(1, '1');
 }
