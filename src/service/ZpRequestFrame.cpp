@@ -31,12 +31,32 @@ void frameNotifyObserver(const net::Request& request) {
     if (observer) observer(request);
 }
 
-void frameHandleResponse(net::Response response, const ZpRequestFrame::Accept& accept,
-                         const ZpRequestFrame::Failure& failure) {
+// What of a call is still needed once its reply is in.
+struct FrameReplyRules {
+    ZpRequestFrame::Accept accept;
+    ZpRequestFrame::Accept refused;
+    std::function<void(const nlohmann::json&)> inspect;
+    bool logsTransportFailure = true;
+};
+
+// Runs an operation's reading; a reply of a shape it did not expect must not take the app
+// down: it reaches failure like any other unreadable reply.
+std::function<void()> frameDeliverySafely(const ZpRequestFrame::Accept& read, const nlohmann::json& reply,
+                                          const ZpRequestFrame::Failure& failure) {
+    try {
+        return read ? read(reply) : nullptr;
+    } catch (const nlohmann::json::exception&) {
+        return [failure] {
+            if (failure) failure(ServiceError::jsonParse("the reply has an unexpected shape"));
+        };
+    }
+}
+
+void frameHandleResponse(net::Response response, const FrameReplyRules& rules, const ZpRequestFrame::Failure& failure) {
     if (response.error) {
         base::Error error = ServiceError::transport(*response.error, response.status);
         // The error only: never the request's cookie or body.
-        base::Log::line("请求错误 " + error.description());
+        if (rules.logsTransportFailure) base::Log::line("请求错误 " + error.description());
         if (failure) failure(error);
         return;
     }
@@ -48,18 +68,13 @@ void frameHandleResponse(net::Response response, const ZpRequestFrame::Accept& a
         });
         return;
     }
+    if (rules.inspect) rules.inspect(*reply);
     if (base::boolValue(*reply, "status")) {
-        std::function<void()> deliver;
-        try {
-            deliver = accept ? accept(*reply) : nullptr;
-        } catch (const nlohmann::json::exception&) {
-            // A reply of a shape the operation's reading did not expect must not take the app
-            // down: it reaches failure like any other unreadable reply.
-            deliver = [failure] {
-                if (failure) failure(ServiceError::jsonParse("the reply has an unexpected shape"));
-            };
-        }
-        if (deliver) base::RunLoop::main().post(std::move(deliver));
+        if (auto deliver = frameDeliverySafely(rules.accept, *reply, failure)) base::RunLoop::main().post(std::move(deliver));
+        return;
+    }
+    if (rules.refused) {
+        if (auto deliver = frameDeliverySafely(rules.refused, *reply, failure)) base::RunLoop::main().post(std::move(deliver));
         return;
     }
     base::RunLoop::main().post([failure, error = ZpApiUtil::zgbServerError(*reply)] {
@@ -79,10 +94,12 @@ void ZpRequestFrame::send(Call call, Accept accept, Failure failure) {
         if (call.timeout) request.timeout = *call.timeout;
         if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
         frameNotifyObserver(request);
+        FrameReplyRules rules{std::move(accept), std::move(call.refused), std::move(call.inspect),
+                              call.logsTransportFailure};
         net::HttpClient client;
         net::sendAccepting2xx(client, std::move(request),
-                              [accept = std::move(accept), failure = std::move(failure)](net::Response response) {
-                                  frameHandleResponse(std::move(response), accept, failure);
+                              [rules = std::move(rules), failure = std::move(failure)](net::Response response) {
+                                  frameHandleResponse(std::move(response), rules, failure);
                               });
     });
 }

@@ -49,6 +49,15 @@ public:
         // Whole-request limit for the operations that have one (5 s); unset: the HTTP
         // client's default.
         std::optional<double> timeout;
+        // The few operations that depart from the envelope rules:
+        // sees every reply that parses, on the main thread, before "status" is read (the
+        // operations that log the reply "before deciding");
+        std::function<void(const nlohmann::json& reply)> inspect;
+        // set: "status" false runs this instead of failing with the service's error record
+        // (the operations that answer a refusal through success, e.g. with NO);
+        Accept refused;
+        // false: a transport failure reaches failure without the "请求错误" line.
+        bool logsTransportFailure = true;
     };
 
     static void send(Call call, Accept accept, Failure failure);

@@ -28,7 +28,9 @@ protected:
     void TearDown() override { net::CookieJar::shared().removeAll(); }
     base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
     void hostSets(std::vector<std::string> lines) {
-        net::CookieJar::shared().storeSetCookieHeaders(lines, std::string(kZpUserTestRoot) + "/app/login");
+        std::string loginAddress = kZpUserTestRoot;
+        loginAddress += "/app/login";
+        net::CookieJar::shared().storeSetCookieHeaders(lines, loginAddress);
     }
 };
 
