@@ -1,5 +1,7 @@
 #include "service/ZpApiForThemeUtil.h"
 
+#include "service/ZpApiForHomeUtil.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/ReplyValue.h"
@@ -55,8 +57,7 @@ void ZpApiForThemeUtil::getListVidOraOfThemeTask(
             const json& result = base::valueForKey(reply, "result");
             std::shared_ptr<ThemeDetailNewData> theme;
             if (page == 0) theme = ThemeDetailNewData::fromResult(result);
-            // TODO: the posts of "result"."list" through ZpApiForHomeUtil::listNormalVidOra.
-            std::vector<std::shared_ptr<VidOraArticleInfo>> posts;
+            auto posts = ZpApiForHomeUtil::listNormalVidOra(base::valueForKey(result, "list"));
             return [success, theme, posts = std::move(posts)] {
                 if (success) success(theme, posts);
             };

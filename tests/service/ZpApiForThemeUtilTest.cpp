@@ -168,6 +168,7 @@ TEST_F(ZpApiForThemeUtilTest, ThemePageGivesTheHeadRecordOnlyOnPageZero) {
     EXPECT_EQ(theme.theme_version, 3);
     EXPECT_TRUE(theme.theme_has_faved);
     EXPECT_EQ(theme.theme_kind_id, 4);
+    EXPECT_EQ(first.value->posts.size(), 1u);
 
     auto later = themePage(1, 31);
     ASSERT_TRUE(later.value);
