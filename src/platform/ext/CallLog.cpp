@@ -92,7 +92,10 @@ CallArg keyArg(std::string name, std::string_view value, std::string_view settin
         return {std::move(name), "<empty>"};
     }
     base::Log::addSecret(value);
-    const std::string configured = base::Settings::shared().string(std::string(settingsKey));
+    auto& settings = base::Settings::shared();
+    // The sharing key falls back to the analytics key; the accessor knows.
+    const std::string configured =
+        settingsKey == "shareAppKey" ? settings.shareAppKey() : settings.string(std::string(settingsKey));
     if (configured == value) {
         return {std::move(name), "<" + std::string(settingsKey) + ">"};
     }
