@@ -78,7 +78,7 @@ double GradientProgressView::displayedProgress() const {
 
 void GradientProgressView::tick() {
     shown_ = displayedProgress();
-    if (base::Clock::shared().now() - animStart_ >= animationDuration_) {
+    if (base::Clock::shared().now() - animStart_ >= animationDuration_ - 1e-9) {
         shown_ = progress_;
         stopAnimation();
     }

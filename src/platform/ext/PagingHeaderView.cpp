@@ -117,6 +117,7 @@ void PagingHeaderView::syncHeader() {
 void PagingHeaderView::alignList(int page) {
     // The list coming on show takes the header where it is now, unless it is further down
     // already with the header fully up.
+    syncHeader();  // where the list on show has the header now
     auto& list = contents_[page];
     const double scrolled = list->contentOffset().y + topInset();
     if (headerOffset_ >= headerHeight_ && scrolled >= headerHeight_) {

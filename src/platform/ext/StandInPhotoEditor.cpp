@@ -149,13 +149,11 @@ std::shared_ptr<PhotoCamera> StandInPhotoEditor::presentCamera(const PhotoCamera
          flagArg("faceDetection", options.faceDetection)});
     auto camera = std::make_shared<PhotoCamera>(options);
     gfx::Image picture = nextCameraPicture();
-    std::weak_ptr<PhotoCamera> weakCamera = camera;
-    // The shutter: the capture arrives on a later turn, like the real camera's callback.
-    base::RunLoop::main().post([weakCamera, delegate, picture, save = options.saveToAlbum,
-                                writer = albumWriter_] {
-        auto camera = weakCamera.lock();
+    // The shutter: the capture arrives on a later turn, like the real camera's callback. The
+    // presentation keeps the camera until then, as a presented screen is kept.
+    base::RunLoop::main().post([camera, delegate, picture, save = options.saveToAlbum, writer = albumWriter_] {
         auto target = delegate.lock();
-        if (!camera || !camera->isPresented() || !target) {
+        if (!camera->isPresented() || !target) {
             return;
         }
         if (picture.isNull()) {
