@@ -62,10 +62,17 @@ PagingHeaderView::PagingHeaderView(const gfx::Rect& frame, std::shared_ptr<ui::V
         tabs_[i]->setSelected(i == 0);
     }
     addSubview(container_);
-    turnObserver_ = base::RunLoop::main().addTurnObserver([this] { syncHeader(); });
+    // The observer list is copied before a pass runs, so a view gone in that pass must not be
+    // touched: the flag says whether it still lives.
+    turnObserver_ = base::RunLoop::main().addTurnObserver([this, alive = alive_] {
+        if (*alive) {
+            syncHeader();
+        }
+    });
 }
 
 PagingHeaderView::~PagingHeaderView() {
+    *alive_ = false;
     if (turnObserver_ >= 0) {
         base::RunLoop::main().removeTurnObserver(turnObserver_);
     }

@@ -68,6 +68,7 @@ private:
     double headerOffset_ = 0;
     double stretch_ = 0;
     int turnObserver_ = -1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ext
