@@ -46,7 +46,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == root_) return;
     auto old = std::move(root_);
     root_ = controller;
-    ViewController::replaceWindowRoot(*this, old, controller);
+    // A screen shown elsewhere is refused: the window is left without a root.
+    if (!ViewController::replaceWindowRoot(*this, old, controller)) root_.reset();
 }
 
 void Window::makeKeyAndVisible() {
