@@ -180,7 +180,7 @@ void ViewController::rootViewDidMoveToWindow(Window* window) {
     }
 }
 
-void ViewController::replaceWindowRoot(Window& window, const std::shared_ptr<ViewController>& old,
+bool ViewController::replaceWindowRoot(Window& window, const std::shared_ptr<ViewController>& old,
                                        const std::shared_ptr<ViewController>& now) {
     transition::finishPending();
     if (old) {
@@ -192,10 +192,10 @@ void ViewController::replaceWindowRoot(Window& window, const std::shared_ptr<Vie
         old->rootOfWindow_ = nullptr;
         old->containerManaged_ = false;
     }
-    if (!now) return;
+    if (!now) return true;
     if (now->parent_.lock() || now->presenting_.lock() || now->rootOfWindow_) {
         base::Log::linef("window: %s is shown elsewhere and cannot be the root", now->typeName());
-        return;
+        return false;
     }
     now->rootOfWindow_ = &window;
     now->containerManaged_ = true;
@@ -209,6 +209,7 @@ void ViewController::replaceWindowRoot(Window& window, const std::shared_ptr<Vie
     transition::start(0, [weak] {
         if (auto c = weak.lock()) c->endAppearanceTransition();
     });
+    return true;
 }
 
 void ViewController::markDisappearedSilently() {

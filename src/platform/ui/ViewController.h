@@ -241,7 +241,8 @@ private:
     void rootViewWillMoveToWindow(Window* window);
     void rootViewDidMoveToWindow(Window* window);
     // Window::setRootViewController.
-    static void replaceWindowRoot(Window& window, const std::shared_ptr<ViewController>& old,
+    // False when `now` is shown elsewhere and was refused.
+    static bool replaceWindowRoot(Window& window, const std::shared_ptr<ViewController>& old,
                                   const std::shared_ptr<ViewController>& now);
     // Window destructor: the family is marked disappeared without calls, presentations end.
     static void windowWillClose(Window& window, ViewController& root);

@@ -262,6 +262,13 @@ TEST_F(Navigation, StackQueriesAndRefusals) {
     EXPECT_EQ(nav->popViewControllerAnimated(false), special);
     settle();
     EXPECT_EQ(special->parentViewController(), nullptr);
+    // Nor can a screen on a stack, or the root of one window, become another window's root.
+    auto second = std::make_shared<ui::Window>(Rect(0, 0, 375, 667));
+    second->setRootViewController(nav->topViewController());
+    EXPECT_EQ(second->rootViewController(), nullptr);
+    second->setRootViewController(nav);
+    EXPECT_EQ(second->rootViewController(), nullptr);
+    EXPECT_EQ(nav->view()->window(), window.get());
     // Popping the root alone does nothing.
     nav->popToRootViewControllerAnimated(false);
     settle();

@@ -265,6 +265,53 @@ TEST_F(Lifecycle, DismissingFromDeepInsideAPresentedStackClosesIt) {
     EXPECT_TRUE(log->take().empty());
 }
 
+TEST_F(Lifecycle, DismissingAPresenterClosesEverythingAboveIt) {
+    auto a = screen("A");
+    show(a);
+    auto b = screen("B");
+    auto c = screen("C");
+    a->presentViewController(b, false);
+    settle();
+    b->presentViewController(c, false);
+    settle();
+    EXPECT_EQ(c->presentingViewController(), b);
+    log->take();
+    a->dismissViewControllerAnimated(false);
+    settle();
+    // B was covered already: only the top and the uncovered screen hear of it.
+    EXPECT_EQ(log->take(), (Lines{"C.willDisappear", "A.willAppear", "A.didAppear", "C.didDisappear"}));
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentedViewController(), nullptr);
+    EXPECT_EQ(c->presentingViewController(), nullptr);
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(window->subviews()[0], a->view());
+}
+
+TEST_F(Lifecycle, LayoutPassesOfTheRootViewAreAnnounced) {
+    struct Laid : LogScreen {
+        using LogScreen::LogScreen;
+        std::shared_ptr<ScreenLog> out;
+        void viewWillLayoutSubviews() override { out->add("willLayout"); }
+        void viewDidLayoutSubviews() override { out->add("didLayout"); }
+        void loadView() override {
+            struct Root : ui::View {
+                std::shared_ptr<ScreenLog> out;
+                void layoutSubviews() override { out->add("layoutSubviews"); }
+            };
+            auto root = std::make_shared<Root>();
+            root->out = out;
+            root->setFrame(gfx::Rect(0, 0, 375, 667));
+            setView(root);
+        }
+    };
+    auto screen = std::make_shared<Laid>("L", log);
+    screen->out = log;
+    show(screen);
+    screen->view()->setNeedsLayout();
+    ui::Window::layoutAll();
+    EXPECT_EQ(log->take(), (Lines{"willLayout", "layoutSubviews", "didLayout"}));
+}
+
 TEST_F(Lifecycle, PresentingFromAnyScreenInTheWindowUsesTheTopOfItsFamily) {
     auto tab = std::make_shared<ui::TabBarController>();
     auto nav = std::make_shared<ui::NavigationController>(screen("A"));
