@@ -29,7 +29,14 @@ std::shared_ptr<JCoreDataManager> JCoreDataManager::sharedManager() {
     static std::once_flag registered;
     std::call_once(registered, [] { base::addResetHook([] { resetSharedManagerForTesting(); }); });
     std::lock_guard lock(gJCoreDataManagerMutex);
-    if (!gJCoreDataManager) gJCoreDataManager.reset(new JCoreDataManager());
+    if (!gJCoreDataManager) {
+        gJCoreDataManager.reset(new JCoreDataManager());
+        // The package download writes its archive into JResources without making the folder.
+        std::error_code ec;
+        if (!base::FileManager::createDirectory(StickerPaths::jResourcesDirectory(), 0700, &ec)) {
+            base::Log::line("JResources: " + ec.message());
+        }
+    }
     return gJCoreDataManager;
 }
 
@@ -49,11 +56,6 @@ std::shared_ptr<store::ObjectStore> JCoreDataManager::myPersistentStoreCoordinat
     base::Log::line("=============12323=======" + path.string());
     // A damaged file stays where it is: the packages fail to list rather than vanish.
     coordinator_ = store::ObjectStore::open(path, store::OnDamage::Fail);
-    // The package download writes its archive into JResources without making the folder.
-    std::error_code ec;
-    if (!base::FileManager::createDirectory(StickerPaths::jResourcesDirectory(), 0700, &ec)) {
-        base::Log::line("JResources: " + ec.message());
-    }
     return coordinator_;
 }
 

@@ -24,6 +24,8 @@ public:
     // The built-in packages, installed by copyBundlesToCoreDataAtFirstTime in this order.
     static constexpr const char* kBuiltInPackages[] = {"pemmo", "skarvel", "zingnolla", "quibbet"};
 
+    // Making the manager also makes Documents/"JResources", where the package download
+    // writes its archives.
     static std::shared_ptr<JCoreDataManager> sharedManager();
     // Forgets the manager (with its contexts); the next sharedManager() opens the store anew.
     // Test cases run it between cases, and use it to prove what reached the file.
@@ -36,7 +38,7 @@ public:
     // Made on first use.
     std::shared_ptr<JManagedObjectContext> defaultManagedObjectContext();
     std::shared_ptr<JManagedObjectContext> tempManagedObjectContext();
-    // The store; opening it also makes sure Documents/"JResources" exists for the downloads.
+    // The store.
     std::shared_ptr<store::ObjectStore> myPersistentStoreCoordinator();
 
     // As made so far (nothing before first use).
