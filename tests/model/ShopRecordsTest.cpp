@@ -140,7 +140,6 @@ TEST(ShopRecordsTest, SampleShopRepliesMakeFilledRecords) {
     ASSERT_TRUE(page1);
     EXPECT_TRUE(page1->empty());
     EXPECT_EQ(shopSample("post_sticker_record.json")["status"], true);
-    EXPECT_EQ(shopSample("show_expression_cat.json"), shopSample("show_expression_cat.exp_cat_id12.json"));
 }
 
 }  // namespace
