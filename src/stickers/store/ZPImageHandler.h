@@ -7,7 +7,8 @@
 
 #include "platform/gfx/Image.h"
 
-// Saving and loading sticker and splash pictures under a base name and a type.
+// Saving and loading sticker and splash pictures under a base name and a type. The save and
+// load operations work on any thread (the shop's picture download saves from its work queue).
 class ZPImageHandler {
 public:
     // What saveImageToExpDownloadDirectory returns when nothing was written. Callers store it

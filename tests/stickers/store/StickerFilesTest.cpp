@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -102,6 +103,23 @@ TEST(StickerFilesTest, SavingAgainReplacesThePicture) {
     auto image = gfx::Image::fromFile(base::Paths::documents() / "ExpDownload/7/a.png");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.pixelARGB(0, 0), 0xFF0000FFu);
+}
+
+TEST(StickerFilesTest, WorkQueuesSaveSideBySide) {
+    // The shop's picture download saves from its own queue while others do the same.
+    auto queue = base::DispatchQueue::createConcurrent("ZGBComics.queue");
+    std::vector<std::string> results(8);
+    for (size_t i = 0; i < results.size(); ++i) {
+        queue->async([&results, i] {
+            results[i] = ZPImageHandler::saveImageToExpDownloadDirectory(solid(gfx::Color::red()),
+                                                                         "p" + std::to_string(i) + ".png", std::to_string(i % 2));
+        });
+    }
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i], "ExpDownload/" + std::to_string(i % 2) + "/p" + std::to_string(i) + ".png");
+        EXPECT_FALSE(gfx::Image::fromFile(base::Paths::documents() / results[i]).isNull());
+    }
 }
 
 TEST(StickerFilesTest, SavedPicturesLoadByTheirWrittenName) {
