@@ -318,7 +318,7 @@ std::shared_ptr<View> TableView::makeSupplement(Supplement kind, long section) {
 }
 
 void TableView::ensureVisibleViews() {
-    if (!loaded_ || viewsDirty_ || placedWidth_ != bounds().width() ||
+    if (!loaded_ || viewsDirty_ || placedWidth_ != bounds().width() || !(bounds() == viewsBounds_) ||
         (tableHeaderView_ ? tableHeaderView_->frame().height() : 0) != placedHeaderHeight_) {
         updateVisibleViews();
     }
@@ -341,6 +341,7 @@ void TableView::updateVisibleViews() {
         }
         viewsDirty_ = false;
         reloadDuringUpdate_ = false;
+        viewsBounds_ = bounds();
         if (backgroundView_) backgroundView_->setFrame(bounds());
 
         const gfx::Rect b = bounds();

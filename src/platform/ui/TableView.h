@@ -249,6 +249,7 @@ private:
     std::vector<Section> sections_;
     double placedHeaderHeight_ = 0;
     double placedWidth_ = -1;
+    gfx::Rect viewsBounds_;
     bool viewsDirty_ = true;
     int updatingViews_ = 0;
     bool reloadDuringUpdate_ = false;

@@ -35,6 +35,8 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     setBackgroundColor(gfx::Color::white());
     contentView_ = std::make_shared<View>(bounds());
     contentView_->setBackgroundColor(gfx::Color::clear());
+    // Follows the row's size at once: screens read it while filling a new cell.
+    contentView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     addSubview(contentView_);
     separatorView_ = std::make_shared<View>();
     separatorView_->setHidden(true);
