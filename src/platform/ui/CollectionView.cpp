@@ -220,6 +220,12 @@ void CollectionView::updateVisibleViews() {
         if (!(bounds().size == viewsBounds_.size) && layout_->shouldInvalidateLayoutForBoundsChange(bounds())) {
             layout_->needsPrepare_ = true;
         }
+        if (!counts_.empty() && dataSource_.expired()) {
+            // The data source is gone: nothing left to show.
+            recycleAll();
+            counts_.clear();
+            layout_->needsPrepare_ = true;
+        }
         prepareLayoutIfNeeded();
         viewsDirty_ = false;
         viewsBounds_ = bounds();

@@ -11,6 +11,12 @@ namespace {
 
 std::function<void(const std::string&)>& listInconsistencyHandler() {
     static std::function<void(const std::string&)> h;
+    // A handler a test case set must not outlive the case.
+    static const bool registered = [] {
+        base::addResetHook([] { h = nullptr; });
+        return true;
+    }();
+    (void)registered;
     return h;
 }
 
@@ -137,11 +143,6 @@ std::string checkListUpdate(const std::vector<long>& oldCounts, const std::vecto
 }
 
 void reportListInconsistency(const std::string& message) {
-    static const bool registered = [] {
-        base::addResetHook([] { listInconsistencyHandler() = nullptr; });
-        return true;
-    }();
-    (void)registered;
     base::Log::line("Invalid list update, reloaded instead: " + message);
     if (auto& h = listInconsistencyHandler()) {
         h(message);

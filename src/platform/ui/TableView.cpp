@@ -166,7 +166,10 @@ void TableView::loadCounts() {
     auto ds = dataSource_.lock();
     const long n = ds ? std::max(0L, ds->numberOfSectionsInTableView(*this)) : 0;
     std::vector<Section> sections(static_cast<size_t>(n));
-    for (long s = 0; s < n; ++s) sections[s].rows = std::max(0L, ds->numberOfRowsInSection(*this, s));
+    for (long s = 0; s < n; ++s) {
+        sections[s].rows = std::max(0L, ds->numberOfRowsInSection(*this, s));
+        sections[s].rowTops.assign(static_cast<size_t>(sections[s].rows) + 1, 0);
+    }
     sections_ = std::move(sections);
 }
 
@@ -195,6 +198,9 @@ double TableView::resolvedFooterHeight(long section) {
 void TableView::loadHeights() {
     auto d = tableDelegate_.lock();
     placedWidth_ = bounds().width();
+    // A height rule that asks the table about its rows meanwhile gets what is known so far;
+    // no cells are placed until the heights are complete.
+    loadingHeights_ = true;
     for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
         Section& sec = sections_[s];
         sec.headerHeight = resolvedHeaderHeight(s);
@@ -207,6 +213,7 @@ void TableView::loadHeights() {
         }
         sec.rowTops[sec.rows] = y;
     }
+    loadingHeights_ = false;
 }
 
 void TableView::placeSections() {
@@ -325,7 +332,7 @@ void TableView::ensureVisibleViews() {
 }
 
 void TableView::updateVisibleViews() {
-    if (updatingViews_ > 0) {
+    if (updatingViews_ > 0 || loadingHeights_) {
         viewsDirty_ = true;
         return;
     }
@@ -333,6 +340,12 @@ void TableView::updateVisibleViews() {
     ++updatingViews_;
     for (int pass = 0; pass < 4; ++pass) {
         ensureLoaded();
+        if (!sections_.empty() && dataSource_.expired()) {
+            // The data source is gone: nothing left to show.
+            recycleAll();
+            sections_.clear();
+            placeSections();
+        }
         if (placedWidth_ != bounds().width()) {
             loadHeights();
             placeSections();
@@ -724,7 +737,10 @@ void TableView::applyBatch() {
     if (selected_) selected_ = map.newIndexPath(*selected_);
 
     std::vector<Section> sections(newCounts.size());
-    for (size_t s = 0; s < newCounts.size(); ++s) sections[s].rows = newCounts[s];
+    for (size_t s = 0; s < newCounts.size(); ++s) {
+        sections[s].rows = newCounts[s];
+        sections[s].rowTops.assign(static_cast<size_t>(newCounts[s]) + 1, 0);
+    }
     sections_ = std::move(sections);
     loadHeights();
     placeSections();

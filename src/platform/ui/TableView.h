@@ -253,6 +253,7 @@ private:
     bool viewsDirty_ = true;
     int updatingViews_ = 0;
     bool reloadDuringUpdate_ = false;
+    bool loadingHeights_ = false;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<long, std::shared_ptr<View>> headers_, footers_;

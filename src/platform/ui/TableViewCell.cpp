@@ -195,6 +195,7 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::setSeparator(bool visible, const gfx::Color& color, const gfx::Insets& inset) {
+    if (separatorVisible_ == visible && tableSeparatorInset_ == inset && separatorView_->backgroundColor() == color) return;
     separatorVisible_ = visible;
     tableSeparatorInset_ = inset;
     separatorView_->setBackgroundColor(color);

@@ -2,6 +2,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -263,6 +264,44 @@ TEST_F(RefreshScreen, ABackFooterShowsUnderTheLastRowWhilePulled) {
     footer->endRefreshing();
     advance(1);
     EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+struct Grid : ui::CollectionViewDataSource {
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return 30; }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& ip) override {
+        return cv.dequeueReusableCellWithReuseIdentifier("c", ip);
+    }
+};
+
+TEST_F(RefreshScreen, ACollectionViewCarriesTheControlsToo) {
+    auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+    flow->setItemSize({100, 100});
+    auto grid = std::make_shared<ui::CollectionView>(Rect(0, 0, 375, 667), flow);
+    auto source = std::make_shared<Grid>();
+    grid->registerClass<ui::CollectionViewCell>("c");
+    grid->setDataSource(source);
+    window->addSubview(grid);
+    grid->reloadData();
+    auto header = std::make_shared<ui::RefreshHeader>([this] { ++headerRuns; });
+    auto footer = std::make_shared<ui::RefreshAutoFooter>([this] { ++footerRuns; });
+    ui::setRefreshHeader(*grid, header);
+    ui::setRefreshFooter(*grid, footer);
+    // Ten lines of 100 with 10 between: the footer waits at 1090 and shows whole at 467.
+    EXPECT_EQ(footer->frame().y(), 1090);
+    grid->setContentOffset({0, 467});
+    idle();
+    EXPECT_EQ(footerRuns, 1);
+    footer->endRefreshing();
+    grid->setContentOffset({0, 0});
+    window->touchBegan({187, 100});
+    for (int i = 1; i <= 10; ++i) {
+        advance(0.1);
+        window->touchMoved({187, 100 + 14.0 * i});
+    }
+    window->touchEnded({187, 240});
+    idle();
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_EQ(grid->contentInset().top, 54);
 }
 
 }  // namespace refresh_control_test
