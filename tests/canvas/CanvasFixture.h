@@ -14,6 +14,9 @@
 
 namespace canvas_test {
 
+// Where every new text frame puts its box and tip.
+inline const JTextFramePoint kStart{{33, 33}, {157, 33}, {33, 70}, {157, 70}, {33, 107}};
+
 // A 375-point canvas at the top left of a window, so canvas points are window points.
 // Text is measured with fixed metrics: at 19 points a character is 19 wide and a line 22.8
 // high, so the 124-point text box holds 6 characters a row.
