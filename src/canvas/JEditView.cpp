@@ -5,6 +5,7 @@
 #include "canvas/JEditViewProtocol.h"
 #include "canvas/JExpressionView.h"
 #include "canvas/JTextFrameView.h"
+#include "platform/base/Log.h"
 
 namespace {
 // Moves closer than this to the touch-down point are taken for a shaky tap.
@@ -22,7 +23,10 @@ void JEditView::addLayer(const std::shared_ptr<ui::View>& layer) {
 }
 
 void JEditView::addExpression(const gfx::Image& image) {
-    if (!image) return;
+    if (!image) {
+        base::Log::line("canvas: no sticker picture, no layer added");
+        return;
+    }
     clearAllEditMode();
     auto sticker = std::make_shared<JExpressionView>();
     sticker->setExpressionImage(image);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/Context.h"
 
@@ -139,7 +140,10 @@ void JExpressionView::mirrorExpression() {
     const gfx::Size size = expressionImage_.size();
     auto context = gfx::Context::create(size, 1.0);
     // A picture too large for an offscreen bitmap stays as it is.
-    if (!context) return;
+    if (!context) {
+        base::Log::line("canvas: sticker picture too large to mirror, left as it is");
+        return;
+    }
     context->translateBy(size.width, 0);
     context->scaleBy(-1, 1);
     context->drawImage(expressionImage_, gfx::Rect({0, 0}, size));

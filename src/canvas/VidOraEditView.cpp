@@ -1,6 +1,7 @@
 #include "canvas/VidOraEditView.h"
 
 #include "canvas/JEditView.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/ProgressHUD.h"
 
@@ -23,7 +24,10 @@ void VidOraEditView::setPictureImage(const gfx::Image& image) { backPictureImage
 void VidOraEditView::setRahmenImage(const gfx::Image& image) { rahmenImageView_->setImage(image); }
 
 void VidOraEditView::addExpression(const gfx::Image& image) {
-    if (!image) return;
+    if (!image) {
+        base::Log::line("canvas: no sticker picture, no layer added");
+        return;
+    }
     if (jEditView_->getExpressionsCount() > kMaxExpressions - 1) {
         auto hud = ui::ProgressHUD::showHUDAddedTo(this, true);
         hud->setMode(ui::ProgressHUDMode::Text);
