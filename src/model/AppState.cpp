@@ -1,5 +1,7 @@
 #include "model/AppState.h"
 
+#include "platform/ui/TabBarController.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -62,6 +64,5 @@ void AppState::initGlobalArray() {
 }
 
 void AppState::afterLogout() {
-    // Selecting tab 0 joins here when ui::TabBarController lands:
-    // if (auto tabs = myTabController.lock()) tabs->setSelectedIndex(0);
+    if (auto tabs = myTabController.lock()) tabs->setSelectedIndex(0);
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/AppState.h"
+#include "platform/ui/TabBarController.h"
 
 namespace {
 
@@ -89,6 +90,18 @@ TEST(AppStateTest, SharedStateStartsEmptyInEveryCaseAgain) {
     EXPECT_TRUE(state.dictionaryForThemeCamera().empty());
     EXPECT_EQ(state.downloadedExpCatId, 0);
     EXPECT_FALSE(state.bIsPushNotification);
+}
+
+TEST(AppStateTest, AfterLogoutSelectsTheFirstTab) {
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<ui::ViewController>(), std::make_shared<ui::ViewController>(),
+                              std::make_shared<ui::ViewController>()});
+    tabs->setSelectedIndex(2);
+    auto& state = AppState::shared();
+    state.afterLogout();  // no tab bar yet: nothing happens
+    state.myTabController = tabs;
+    state.afterLogout();
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
 }
 
 }  // namespace

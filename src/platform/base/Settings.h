@@ -45,6 +45,7 @@ namespace base {
 //   analyticsAppId      ""                              second analytics client
 //   wechatAppId         ""
 //   wechatAppSecret     ""
+//   wechatOAuthAddress  WeChat's own HTTPS host        where the login code is exchanged
 //   weiboAppKey         ""
 //   weiboRedirectURI    ""
 //   qqAppId             ""
@@ -53,6 +54,7 @@ namespace base {
 //   emojiAppId          ""
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
+//   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
 // Keys are empty by default: they belong to the operator's accounts and are never committed.
 // Values of keys whose name has a word secret/key/token/password are registered with
 // Log::addSecret when read, and Settings never logs a value.

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -282,6 +283,10 @@ Window* View::window() const { return window_; }
 
 void View::moveToWindow(Window* window) {
     if (window_ == window) return;
+    // A controller's root view tells its controller, so child screens appear and disappear
+    // with their views.
+    auto* controller = dynamic_cast<ViewController*>(viewDelegate_);
+    if (controller) controller->rootViewWillMoveToWindow(window);
     willMoveToWindow(window);
     if (window_ && !window) {
         // Leaving the window: a first responder inside gives up its focus.
@@ -290,9 +295,14 @@ void View::moveToWindow(Window* window) {
         }
     }
     window_ = window;
-    for (auto& sub : subviews_) sub->moveToWindow(window);
+    // A copy: the hooks above may rearrange the views while the move goes down the tree.
+    auto copy = subviews_;
+    for (auto& sub : copy) {
+        if (sub->superview_ == this) sub->moveToWindow(window_);
+    }
     didMoveToWindow();
     setNeedsLayout();
+    if (controller && controller == dynamic_cast<ViewController*>(viewDelegate_)) controller->rootViewDidMoveToWindow(window_);
 }
 
 // ---- layout
@@ -305,7 +315,10 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
+        auto* controller = dynamic_cast<ViewController*>(viewDelegate_);
+        if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller && controller == dynamic_cast<ViewController*>(viewDelegate_)) controller->viewDidLayoutSubviews();
     }
     auto copy = subviews_;
     for (auto& sub : copy) sub->layoutIfNeeded();

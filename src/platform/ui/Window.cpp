@@ -7,6 +7,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/ui/GestureDispatcher.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 namespace {
@@ -33,10 +34,20 @@ Window::Window(const gfx::Rect& frame) : View(frame) {
 }
 
 Window::~Window() {
+    // A window going away is no screen transition: its screens stop appearing silently.
+    if (root_) ViewController::windowWillClose(*this, *root_);
     std::erase(allWindows(), this);
     if (gKeyWindow == this) gKeyWindow = nullptr;
     // Subviews must not keep pointing at this window.
     for (auto& sub : subviews()) sub->moveToWindow(nullptr);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == root_) return;
+    auto old = std::move(root_);
+    root_ = controller;
+    // A screen shown elsewhere is refused: the window is left without a root.
+    if (!ViewController::replaceWindowRoot(*this, old, controller)) root_.reset();
 }
 
 void Window::makeKeyAndVisible() {

@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class ViewController;
+
 // The top of a view tree on the screen. Windows are stacked by level; the key window hosts
 // sheets and overlays and takes the keyboard. Touches enter here (from the desktop host or a
 // test) in window coordinates.
@@ -24,6 +26,13 @@ public:
     static std::vector<Window*> windows();
     double windowLevel() const { return level_; }
     void setWindowLevel(double level) { level_ = level; }
+
+    // ---- the root screen: its view fills the window, below anything else added to it
+    // (splash pictures, overlays). Replacing it makes the old one disappear and the new one
+    // appear; the window owns it. A window that is destroyed ends its screens' appearance
+    // without calling them.
+    const std::shared_ptr<ViewController>& rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
 
     // ---- touches (window coordinates); id tells fingers apart
     void touchBegan(const gfx::Point& location, uint64_t id = 1);
@@ -48,6 +57,7 @@ private:
     uint64_t order_ = 0;
     bool visible_ = false;
     std::map<uint64_t, std::shared_ptr<Touch>> touches_;
+    std::shared_ptr<ViewController> root_;
 };
 
 // Renders every visible window, lowest first, into one screen picture.

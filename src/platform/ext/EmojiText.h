@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ext {
+
+struct EmojiEntry;
+
+// One piece of a comment's display form: plain text (kind 0) or an emoji code (kind 1 small,
+// 2 big).
+struct EmojiSegment {
+    std::string content;
+    int kind = 0;
+    friend bool operator==(const EmojiSegment&, const EmojiSegment&) = default;
+};
+using EmojiSegments = std::vector<EmojiSegment>;
+
+// What the keyboard's parser gives: a run of text or one emoji of the table.
+struct EmojiItem {
+    std::string text;                  // a text run
+    const EmojiEntry* emoji = nullptr;  // or an emoji
+    bool isEmoji() const { return emoji != nullptr; }
+};
+
+// ---- the keyboard's plain-text form: text as typed, each emoji as "[code]"
+
+// Every "[code]" of a table emoji becomes an emoji item; anything else (unknown codes
+// included) stays text, adjacent text joined into one run.
+std::vector<EmojiItem> parseEmojiPlainText(std::string_view plain);
+std::string emojiPlainTextFromItems(const std::vector<EmojiItem>& items);
+// (text, 0) per run, (code, kind) per emoji: kind 1 or 2 as the table has it.
+EmojiSegments emojiSegmentsFromItems(const std::vector<EmojiItem>& items);
+// Back to the plain-text form: kind 1 and 2 as "[code]", kind 0 as it is, other kinds dropped.
+std::string emojiPlainTextFromSegments(const EmojiSegments& segments);
+
+// ---- the comment wire markup: text as typed, each emoji as "[kind,code]"
+
+// "[%u,%@]": kind 1 or 2 as a decimal digit, the code as it is.
+std::string emojiMarkup(int kind, std::string_view code);
+// kind 1 or 2 appends its markup, kind 0 its content, any other kind nothing. No escaping.
+std::string commentMarkupFromSegments(const EmojiSegments& segments);
+// Reads "\[([12]),(.*?)\]" left to right: text between matches is (text, 0); a match whose
+// bracket-free rest splits at "," into exactly two parts is (code, kind); any other match
+// stays (match, 0). Codes are taken as they come, known to the table or not.
+EmojiSegments segmentsFromCommentMarkup(std::string_view markup);
+
+// ---- a text view's text: each table emoji as its one private character
+
+std::string emojiDisplayText(std::string_view plain);
+std::string emojiPlainTextFromDisplay(std::string_view display);
+
+}  // namespace ext

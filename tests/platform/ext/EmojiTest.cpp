@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/ext/CallLog.h"
+#include "platform/ext/EmojiKeyboardView.h"
+#include "platform/ext/EmojiLayout.h"
+#include "platform/ext/EmojiTable.h"
+#include "platform/ext/EmojiText.h"
+#include "platform/ext/EmojiTextView.h"
+#include "platform/ext/StandInEmojiKeyboard.h"
+#include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Window.h"
+
+namespace ext_emoji_test {
+
+using ext::EmojiSegment;
+using ext::EmojiSegments;
+
+TEST(EmojiMarkup, PlainTextToSegmentsToMarkupAndBack) {
+    struct Case {
+        const char* plain;           // the keyboard's form
+        EmojiSegments segments;      // what the parser gives
+        const char* markup;          // what travels to the service
+    };
+    const Case cases[] = {
+        {"好[e001]呀", {{"好", 0}, {"e001", 1}, {"呀", 0}}, "好[1,e001]呀"},
+        {"[b003]", {{"b003", 2}}, "[2,b003]"},
+        {"今天[e012][e012]开心😀ok", {{"今天", 0}, {"e012", 1}, {"e012", 1}, {"开心😀ok", 0}}, "今天[1,e012][1,e012]开心😀ok"},
+        // Unknown codes, and brackets that are no code, stay text as typed.
+        {"看[zzz]和[e001", {{"看[zzz]和[e001", 0}}, "看[zzz]和[e001"},
+        {"[1,e001] typed", {{"[1,e001] typed", 0}}, "[1,e001] typed"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto items = ext::parseEmojiPlainText(c.plain);
+        const EmojiSegments segments = ext::emojiSegmentsFromItems(items);
+        EXPECT_EQ(segments, c.segments) << c.plain;
+        EXPECT_EQ(ext::emojiPlainTextFromItems(items), c.plain);
+        EXPECT_EQ(ext::commentMarkupFromSegments(segments), c.markup) << c.plain;
+        // The markup reads back into the same segments where it holds codes of ours.
+        if (std::string(c.plain).find("[1,") == std::string::npos) {
+            EXPECT_EQ(ext::emojiPlainTextFromSegments(ext::segmentsFromCommentMarkup(c.markup)), c.plain) << c.plain;
+        }
+    }
+}
+
+TEST(EmojiMarkup, MarkupIsReadByKindAndCodeAsTheCommentsCarryIt) {
+    const std::pair<const char*, EmojiSegments> cases[] = {
+        {"好[1,abc]啊", {{"好", 0}, {"abc", 1}, {"啊", 0}}},
+        {"[1,a,b]", {{"[1,a,b]", 0}}},
+        {"[3,x]", {{"[3,x]", 0}}},
+        {"[2,b001][2,b002]", {{"b001", 2}, {"b002", 2}}},
+        {"前[1,e001]后[1,]", {{"前", 0}, {"e001", 1}, {"后", 0}, {"", 1}}},
+        {"无表情的评论", {{"无表情的评论", 0}}},
+    };
+    for (const auto& [markup, expected] : cases) {
+        EXPECT_EQ(ext::segmentsFromCommentMarkup(markup), expected) << markup;
+    }
+    // Each emoji costs four units plus its code toward the comment limit.
+    EXPECT_EQ(base::utf16Length(ext::emojiMarkup(1, "e001")), 4u + 4u);
+}
+
+TEST(EmojiMarkup, DisplayTextHoldsOneCharacterPerEmoji) {
+    const std::string display = ext::emojiDisplayText("a[e001]中[b002][nope]");
+    EXPECT_EQ(base::utf16Length(display), std::string("a") .size() + 1 + 1 + 1 + std::string("[nope]").size());
+    EXPECT_EQ(ext::emojiPlainTextFromDisplay(display), "a[e001]中[b002][nope]");
+    EXPECT_EQ(ext::emojiPlainTextFromDisplay("没有表情"), "没有表情");
+    // Codes are keys into the table only.
+    EXPECT_EQ(ext::EmojiTable::shared().find("../../etc/passwd"), nullptr);
+    EXPECT_EQ(ext::parseEmojiPlainText("[http://x/y.png]").size(), 1u);
+}
+
+struct EmojiMeasure : ::testing::Test {
+    void SetUp() override { gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>()); }
+    void TearDown() override { gfx::TextMeasurer::setCurrent(nullptr); }
+};
+
+TEST_F(EmojiMeasure, SegmentsMeasureWithEmojiBoxesAndWrap) {
+    // Fixed metrics: each character 14 wide at 14 pt, lines 16.8 high.
+    const gfx::Font font = gfx::Font::system(14);
+    struct Case {
+        const char* name;
+        EmojiSegments segments;
+        double width;
+        gfx::Size size;
+    };
+    const Case cases[] = {
+        {"text only", {{"你好", 0}}, 200, {28, 16.8}},
+        {"small emoji sets the line height", {{"你好", 0}, {"e001", 1}, {"ab", 0}}, 200, {76, 20}},
+        {"big emoji", {{"b001", 2}}, 200, {60, 60}},
+        {"unknown codes still take their box", {{"zzz", 1}, {"yyy", 2}}, 200, {80, 60}},
+        {"wraps before the emoji", {{"你好", 0}, {"e001", 1}}, 40, {28, 36.8}},
+        {"CJK wraps between characters", {{"一二三四五", 0}}, 42, {42, 33.6}},
+        {"a line break", {{"a\nb", 0}}, 200, {14, 33.6}},
+        {"other kinds show nothing", {{"x", 7}}, 200, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const gfx::Size size = ext::measureEmojiSegments(&c.segments, font, c.width);
+        EXPECT_NEAR(size.width, c.size.width, 1e-6) << c.name;
+        EXPECT_NEAR(size.height, c.size.height, 1e-6) << c.name;
+    }
+    EXPECT_EQ(ext::measureEmojiSegments(nullptr, font, 200).height, 0);
+}
+
+TEST_F(EmojiMeasure, TextViewShowsSegmentsAndGivesOneCharacterPerEmoji) {
+    auto view = std::make_shared<ext::EmojiTextView>(gfx::Rect(0, 0, 200, 100));
+    view->setFont(gfx::Font::system(14));
+    bool laidOut = false;
+    const EmojiSegments segments = {{"张三:", 0}, {"e001", 1}, {"zzz", 2}, {"好", 0}};
+    view->showSegments(segments, [&] { laidOut = true; });
+    EXPECT_FALSE(laidOut);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(laidOut);
+    gfx::AttributedString styled = view->styledText();
+    EXPECT_EQ(styled.length(), 3u + 1 + 1 + 1);
+    // Colouring a range keeps the characters; another text is refused.
+    styled.addColor(gfx::Color::fromHex(0x898989), {0, 3});
+    EXPECT_TRUE(view->setStyledText(styled));
+    EXPECT_EQ(view->styledText().colorAt(0), gfx::Color::fromHex(0x898989));
+    EXPECT_FALSE(view->setStyledText(gfx::AttributedString("other")));
+    const auto layout = view->currentLayout();
+    EXPECT_EQ(layout.size(), ext::measureEmojiSegments(&segments, gfx::Font::system(14), 200));
+    ASSERT_GE(layout.pieces().size(), 3u);
+    EXPECT_TRUE(layout.pieces()[1].isEmoji);
+    EXPECT_EQ(layout.pieces()[2].code, "zzz");
+    EXPECT_EQ(layout.pieces()[2].kind, 2);
+    // Drawing never fails on codes it does not know.
+    ui::Window window(gfx::Rect(0, 0, 200, 100));
+    window.addSubview(view);
+    EXPECT_FALSE(window.snapshot(1).isNull());
+}
+
+struct EmojiKeyboardScreen : ::testing::Test, ext::EmojiKeyboardDelegate {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+    std::shared_ptr<ext::EmojiTextView> field = std::make_shared<ext::EmojiTextView>(gfx::Rect(10, 400, 300, 40));
+    std::shared_ptr<ext::StandInEmojiKeyboard> keyboard = std::make_shared<ext::StandInEmojiKeyboard>();
+    std::shared_ptr<EmojiKeyboardScreen> self{this, [](EmojiKeyboardScreen*) {}};
+    std::vector<std::string> heard;
+
+    void didSelectEmoji(const ext::EmojiEntry& e) override { heard.push_back("select " + e.code); }
+    void didSendWithInput(ui::TextView& input) override {
+        heard.push_back("send " + static_cast<ext::EmojiTextView&>(input).plainText());
+    }
+    void tapOverlay() override { heard.push_back("overlay"); }
+
+    void SetUp() override {
+        window->makeKeyAndVisible();
+        window->addSubview(field);
+        ext::EmojiKeyboard::install(keyboard);
+        keyboard->setDelegate(std::weak_ptr<ext::EmojiKeyboardDelegate>(self));
+        field->becomeFirstResponder();
+    }
+    void tap(const std::shared_ptr<ui::View>& view) {
+        const gfx::Rect r = view->convertRectToView(view->bounds(), nullptr);
+        window->touchBegan(r.center());
+        window->touchEnded(r.center());
+        window->layoutIfNeeded();
+    }
+};
+
+TEST_F(EmojiKeyboardScreen, ChosenEmojiGoIntoTheFieldAndSendAndOverlayReachTheDelegate) {
+    field->insertText("你好");
+    keyboard->showEmojiKeyboard(field);
+    window->layoutIfNeeded();
+    auto panel = keyboard->keyboardView();
+    ASSERT_TRUE(panel);
+    tap(panel->keyForCode("e002"));
+    tap(panel->bigTab());
+    tap(panel->keyForCode("b001"));
+    EXPECT_EQ(field->plainText(), "你好[e002][b001]");
+    EXPECT_EQ(ext::commentMarkupFromSegments(ext::emojiSegmentsFromItems(ext::parseEmojiPlainText(field->plainText()))),
+              "你好[1,e002][2,b001]");
+    tap(panel->deleteKey());
+    EXPECT_EQ(field->plainText(), "你好[e002]") << "an emoji goes as one character";
+    tap(panel->sendKey());
+    tap(keyboard->overlay());
+    EXPECT_EQ(heard, (std::vector<std::string>{"select e002", "select b001", "send 你好[e002]", "overlay"}));
+    EXPECT_FALSE(keyboard->isEmojiKeyboardShown());
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(panel->superview(), nullptr);
+}
+
+TEST_F(EmojiKeyboardScreen, TypedCodesBecomePicturesAndRangesGiveTheirCodes) {
+    field->insertText("开心[e006]!");
+    field->setPlainText(field->plainText());
+    EXPECT_EQ(base::utf16Length(field->text()), 4u);
+    EXPECT_EQ(field->plainTextInRange({2, 1}), "[e006]");
+    keyboard->showEmojiKeyboard(field);
+    EXPECT_TRUE(keyboard->isEmojiKeyboardShown());
+    keyboard->switchToDefaultKeyboard(field);
+    EXPECT_FALSE(keyboard->isEmojiKeyboardShown());
+    EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace ext_emoji_test
