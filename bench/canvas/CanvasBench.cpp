@@ -32,7 +32,9 @@ gfx::Image canvasBenchPhoto(int w, int h) {
         for (int x = 0; x < w; ++x) {
             const double fx = static_cast<double>(x) / w, fy = static_cast<double>(y) / h;
             const int grain = static_cast<int>(rng() % 9) - 4;
-            auto ch = [&](double v) { return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v) + grain, 0, 255)); };
+            auto ch = [&](double v) {
+                return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v) + grain, 0, 255));
+            };
             const std::uint32_t r = ch(128 + 100 * std::sin(fx * 7 + fy * 3));
             const std::uint32_t g = ch(128 + 90 * std::cos(fy * 5 - fx * 2));
             const std::uint32_t b = ch(110 + 80 * std::sin((fx + fy) * 9));

@@ -14,7 +14,7 @@ constexpr double kStickerSqrt2 = std::numbers::sqrt2;
 // The smallest half side of a turned sticker: a 132 x 132 layer, a 66 x 66 picture.
 constexpr double kStickerMinHalf = 66;
 
-void centreHandle(ui::ImageView& handle, gfx::Point centre) {
+void stickerCentreHandle(ui::ImageView& handle, gfx::Point centre) {
     handle.setFrame({0, 0, JExpressionView::kMargin, JExpressionView::kMargin});
     handle.setCenter(centre);
 }
@@ -75,9 +75,9 @@ void JExpressionView::setExpressionImage(const gfx::Image& image) {
 void JExpressionView::layoutSubviews() {
     const double w = bounds().width(), h = bounds().height();
     expressionImageView_->setFrame({kMargin, kMargin, w - 2 * kMargin, h - 2 * kMargin});
-    centreHandle(*deleteImageView_, {kMargin, kMargin});
-    centreHandle(*zoomImageView_, {w - kMargin, h - kMargin});
-    centreHandle(*mirrorImageView_, {kMargin, h - kMargin});
+    stickerCentreHandle(*deleteImageView_, {kMargin, kMargin});
+    stickerCentreHandle(*zoomImageView_, {w - kMargin, h - kMargin});
+    stickerCentreHandle(*mirrorImageView_, {kMargin, h - kMargin});
     frameLayer_->setPath(gfx::Path::rect({kMargin, kMargin, w - 2 * kMargin, h - 2 * kMargin}));
 }
 

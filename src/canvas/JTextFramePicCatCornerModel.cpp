@@ -33,7 +33,10 @@ gfx::Rect JTextFramePicCatCornerModel::boxRect() const {
 std::array<gfx::Rect, 4> JTextFramePicCatCornerModel::cornerRects() const {
     const JTextFramePoint& g = point();
     constexpr double s = 50;
-    return {{gfx::Rect(g.p1.x - 25, g.p1.y - 40, s, s), gfx::Rect(g.p2.x - 25, g.p1.y - 40, s, s), gfx::Rect(g.p1.x - 25, g.p3.y - 10, s, s), gfx::Rect(g.p2.x - 25, g.p3.y - 10, s, s)}};
+    return {{gfx::Rect(g.p1.x - 25, g.p1.y - 40, s, s),
+             gfx::Rect(g.p2.x - 25, g.p1.y - 40, s, s),
+             gfx::Rect(g.p1.x - 25, g.p3.y - 10, s, s),
+             gfx::Rect(g.p2.x - 25, g.p3.y - 10, s, s)}};
 }
 
 void JTextFramePicCatCornerModel::draw(gfx::Context& context, const gfx::Rect&) {

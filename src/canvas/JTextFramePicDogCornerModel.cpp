@@ -33,7 +33,10 @@ gfx::Rect JTextFramePicDogCornerModel::boxRect() const {
 std::array<gfx::Rect, 4> JTextFramePicDogCornerModel::cornerRects() const {
     const JTextFramePoint& g = point();
     constexpr double s = 50;
-    return {{gfx::Rect(g.p1.x - 25, g.p1.y - 32, s, s), gfx::Rect(g.p2.x - 15, g.p1.y - 32, s, s), gfx::Rect(g.p1.x - 25, g.p3.y - 15, s, s), gfx::Rect(g.p2.x - 15, g.p3.y - 15, s, s)}};
+    return {{gfx::Rect(g.p1.x - 25, g.p1.y - 32, s, s),
+             gfx::Rect(g.p2.x - 15, g.p1.y - 32, s, s),
+             gfx::Rect(g.p1.x - 25, g.p3.y - 15, s, s),
+             gfx::Rect(g.p2.x - 15, g.p3.y - 15, s, s)}};
 }
 
 void JTextFramePicDogCornerModel::draw(gfx::Context& context, const gfx::Rect&) {

@@ -33,7 +33,10 @@ gfx::Rect JTextFramePicEggCornerModel::boxRect() const {
 std::array<gfx::Rect, 4> JTextFramePicEggCornerModel::cornerRects() const {
     const JTextFramePoint& g = point();
     constexpr double s = 50;
-    return {{gfx::Rect(g.p1.x - 35, g.p1.y - 38, s, s), gfx::Rect(g.p2.x - 15, g.p1.y - 38, s, s), gfx::Rect(g.p1.x - 35, g.p3.y - 20, s, s), gfx::Rect(g.p2.x - 15, g.p3.y - 20, s, s)}};
+    return {{gfx::Rect(g.p1.x - 35, g.p1.y - 38, s, s),
+             gfx::Rect(g.p2.x - 15, g.p1.y - 38, s, s),
+             gfx::Rect(g.p1.x - 35, g.p3.y - 20, s, s),
+             gfx::Rect(g.p2.x - 15, g.p3.y - 20, s, s)}};
 }
 
 void JTextFramePicEggCornerModel::draw(gfx::Context& context, const gfx::Rect&) {

@@ -33,7 +33,10 @@ gfx::Rect JTextFramePicWowCornerModel::boxRect() const {
 std::array<gfx::Rect, 4> JTextFramePicWowCornerModel::cornerRects() const {
     const JTextFramePoint& g = point();
     constexpr double s = 40;
-    return {{gfx::Rect(g.p1.x - 25, g.p1.y - 30, s, s), gfx::Rect(g.p2.x - 19, g.p1.y - 33, s, s), gfx::Rect(g.p1.x - 25, g.p3.y - 15, s, s), gfx::Rect(g.p2.x - 23.2, g.p3.y - 15, s, s)}};
+    return {{gfx::Rect(g.p1.x - 25, g.p1.y - 30, s, s),
+             gfx::Rect(g.p2.x - 19, g.p1.y - 33, s, s),
+             gfx::Rect(g.p1.x - 25, g.p3.y - 15, s, s),
+             gfx::Rect(g.p2.x - 23.2, g.p3.y - 15, s, s)}};
 }
 
 void JTextFramePicWowCornerModel::draw(gfx::Context& context, const gfx::Rect&) {

@@ -158,7 +158,8 @@ TEST_F(BubbleStyle, AMissingCornerPictureIsSkipped) {
     // Only the egg set's left-top picture is there.
     const auto folder = test::tempDir() / "art";
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(gfx::Image::resourcesRoot() / "canvas" / "left_top_egg.png", folder / "left_top_egg.png");
+    std::filesystem::copy_file(gfx::Image::resourcesRoot() / "canvas" / "left_top_egg.png",
+                               folder / "left_top_egg.png");
     const auto root = gfx::Image::resourcesRoot();
     gfx::Image::setResourcesRoot(folder);
     auto frame = add<JTextFramePicEggCornerModel>(5);

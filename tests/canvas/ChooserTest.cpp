@@ -75,7 +75,9 @@ TEST_F(Choosers, StripItemsChooseTheirStylesOnTheHostsCanvas) {
     EXPECT_EQ(collection.numberOfItemsInSection(0), 8);
     EXPECT_EQ(picker->listTextDialog(), EditDialogViewController::textDialogIcons());
 
-    for (long item = 0; item <= 8; ++item) picker->didSelectItemAtIndexPath(collection, ui::IndexPath::forItem(item, 0));
+    for (long item = 0; item <= 8; ++item) {
+        picker->didSelectItemAtIndexPath(collection, ui::IndexPath::forItem(item, 0));
+    }
     EXPECT_EQ(frameStyles(layers()), (std::vector<int64_t>{2, 5, 6, 7, 8, 1, 4, 3}));
     EXPECT_EQ(host->finished, 0);
 
