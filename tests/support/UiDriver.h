@@ -50,7 +50,8 @@ namespace test {
 // A step that cannot be done (no such view, a view covered by another, nothing focused to
 // type into, the loop not settling) is reported as a test failure at the caller's line,
 // naming what is on the screen, and then ends the test case by throwing UiDriver::Stop.
-// Every action settles the run loop afterwards; only the clock is left to the test.
+// Every action settles the run loop afterwards. Gestures that take time (double taps, long
+// presses, drags, scrolls) move the clock by their length; otherwise the clock is the test's.
 class UiDriver {
 public:
     using Where = std::source_location;
@@ -168,7 +169,8 @@ public:
     void deleteBackward(int times = 1, Where where = Where::current());
     void pressReturn(Where where = Where::current());
 
-    // Bars of the front-most navigation stack and tab bar.
+    // Bars of the front-most navigation stack and tab bar (a bar item without a title, a
+    // picture, is tapped as a view: tap(*item->barView())).
     void tapBack(Where where = Where::current());
     void tapBarItem(std::string_view title, Where where = Where::current());
     void tapTab(size_t index, Where where = Where::current());

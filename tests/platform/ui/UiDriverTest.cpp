@@ -318,13 +318,13 @@ TEST(UiDriver, GesturesGoThroughTheWindowToRecognizers) {
          [](UiDriver& d, ui::View& v) { d.pinch(d.visibleRect(v)->center(), 60, 120); }, {"pinch x20"}},
     };
     for (const auto& c : cases) {
+        std::vector<std::string> out;  // outlives the recognizer that writes to it
         UiDriver d;
         auto screen = std::make_shared<ui::ViewController>();
         d.show(screen);
         auto pad = std::make_shared<ui::View>(Rect(40, 150, 295, 300));
         pad->setMultipleTouchEnabled(true);
         screen->view()->addSubview(pad);
-        std::vector<std::string> out;
         pad->addGestureRecognizer(c.make(out));
         c.act(d, *pad);
         d.advance(1.0);
