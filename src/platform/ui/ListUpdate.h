@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/IndexPath.h"
+
+namespace ui {
+
+// One batch of changes to a sectioned list (table rows or collection items). Deleted and
+// reloaded entries use the numbering before the batch, inserted ones the numbering after it,
+// as the platform's batch updates do.
+struct ListUpdateBatch {
+    std::set<long> insertedSections, deletedSections, reloadedSections;
+    std::set<IndexPath> insertedRows, deletedRows, reloadedRows;
+
+    bool empty() const;
+    void clear() { *this = {}; }
+};
+
+// Where the entries that existed before a checked batch are afterwards.
+class ListUpdateMap {
+public:
+    // The new place of an old entry; nullopt when it was deleted or reloaded (or its section
+    // was), so whatever showed it goes.
+    std::optional<IndexPath> newIndexPath(const IndexPath& old) const;
+    // The new number of an old section; nullopt when it was deleted.
+    std::optional<long> newSection(long oldSection) const;
+
+private:
+    friend std::string checkListUpdate(const std::vector<long>&, const std::vector<long>&, const ListUpdateBatch&,
+                                       ListUpdateMap*, const char*);
+    std::vector<long> sections_;            // old section -> new section, -1 deleted
+    std::vector<bool> sectionReloaded_;     // by old section
+    std::vector<std::vector<long>> rows_;   // old section -> old row -> new row, -1 gone
+};
+
+// Checks a batch against the counts the data source gave before and after it: every index
+// in range, and each section's count equal to the old count minus the deleted plus the
+// inserted. Returns "" when they agree (and fills `map`), else what disagrees. `noun` names
+// the entries in the message ("row", "item").
+std::string checkListUpdate(const std::vector<long>& oldCounts, const std::vector<long>& newCounts,
+                            const ListUpdateBatch& batch, ListUpdateMap* map, const char* noun);
+
+// An update whose counts do not add up is a programming error of the screen. The list has
+// already recovered with a full reload when this runs. It writes a console line, then calls
+// the handler when one is set; without a handler, a test run (ZGB_TEST set) throws
+// std::logic_error so the case fails loudly, and the app carries on.
+void reportListInconsistency(const std::string& message);
+// nullptr restores the default. Tests that provoke a mismatch on purpose catch it here.
+void setListInconsistencyHandler(std::function<void(const std::string&)> handler);
+
+}  // namespace ui

@@ -1,0 +1,122 @@
+#include "platform/ui/RefreshFooter.h"
+
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+namespace ui {
+
+RefreshFooter::~RefreshFooter() = default;
+
+// ---- back footer
+
+RefreshBackFooter::RefreshBackFooter(RefreshingBlock block) : RefreshFooter(std::move(block), kHeight) {
+    setTitle("上拉可以加载更多", RefreshState::Idle);
+    setTitle("松开立即加载更多", RefreshState::Pulling);
+    setTitle("正在加载更多的数据...", RefreshState::Refreshing);
+    setShowsArrow(true, false);
+}
+
+RefreshBackFooter::~RefreshBackFooter() = default;
+
+double RefreshBackFooter::overflow(const ScrollView& sv) const {
+    const gfx::Insets in = sv.contentInset();
+    const double visible = sv.bounds().height() - in.top - (in.bottom - addedBottom());
+    return sv.contentSize().height - visible;
+}
+
+void RefreshBackFooter::follow(ScrollView& sv) {
+    const gfx::Insets in = sv.contentInset();
+    const double visible = sv.bounds().height() - in.top - (in.bottom - addedBottom());
+    // Right under the last row, or at the bottom of the view when the rows do not fill it.
+    setFrame(gfx::Rect(0, std::max(sv.contentSize().height, visible), sv.bounds().width(), kHeight));
+    dragJustEnded(sv);
+    if (isRefreshing() || isHidden()) return;
+    const double over = overflow(sv);
+    // The offset at which the strip starts to show, and the one that arms it.
+    const double showsAt = over > 0 ? over - in.top : -in.top;
+    const double armsAt = showsAt + kHeight;
+    const double y = sv.contentOffset().y;
+    if (sv.isDragging()) {
+        if (state() == RefreshState::Idle && y > armsAt) {
+            setState(RefreshState::Pulling);
+        } else if (state() == RefreshState::Pulling && y <= armsAt) {
+            setState(RefreshState::Idle);
+        }
+    } else if (state() == RefreshState::Pulling) {
+        beginRefreshing();
+    }
+}
+
+void RefreshBackFooter::refreshingStarted(ScrollView& sv) {
+    const double over = overflow(sv);
+    // Room for the strip, plus the gap when the rows do not fill the view.
+    const double add = kHeight + (over < 0 ? -over : 0);
+    setAddedInsets(sv, addedTop(), add);
+    const double showsAt = over > 0 ? over - sv.contentInset().top : -sv.contentInset().top;
+    sv.setContentOffset({sv.contentOffset().x, showsAt + kHeight}, true);
+}
+
+void RefreshBackFooter::refreshingEnded(ScrollView& sv) {
+    setAddedInsets(sv, addedTop(), 0);
+    settleOffset(sv);
+}
+
+// ---- auto footer
+
+RefreshAutoFooter::RefreshAutoFooter(RefreshingBlock block) : RefreshFooter(std::move(block), kHeight) {
+    setTitle("上拉加载更多", RefreshState::Idle);
+    setTitle("正在加载更多的数据...", RefreshState::Refreshing);
+}
+
+RefreshAutoFooter::~RefreshAutoFooter() = default;
+
+void RefreshAutoFooter::setRefreshingTitleHidden(bool hidden) {
+    refreshingTitleHidden_ = hidden;
+    updateTexts();
+    setNeedsLayout();
+}
+
+void RefreshAutoFooter::updateTexts() {
+    if (refreshingTitleHidden_ && state() == RefreshState::Refreshing) {
+        stateLabel()->setText("");
+    } else {
+        RefreshFooter::updateTexts();
+    }
+}
+
+void RefreshAutoFooter::attached(ScrollView& sv) {
+    if (!isHidden()) setAddedInsets(sv, addedTop(), kHeight);
+}
+
+void RefreshAutoFooter::hiddenChanged(ScrollView& sv) {
+    if (isHidden()) {
+        // A hidden footer stops, without running anything, and gives its room back.
+        if (isRefreshing()) endRefreshing();
+        setAddedInsets(sv, addedTop(), 0);
+    } else {
+        setAddedInsets(sv, addedTop(), kHeight);
+        follow(sv);
+    }
+}
+
+void RefreshAutoFooter::follow(ScrollView& sv) {
+    const double contentHeight = sv.contentSize().height;
+    setFrame(gfx::Rect(0, contentHeight, sv.bounds().width(), kHeight));
+    const bool released = dragJustEnded(sv);
+    // Nothing to follow in an empty list.
+    if (state() != RefreshState::Idle || isHidden() || contentHeight <= 0) return;
+    const gfx::Insets in = sv.contentInset();
+    const double h = sv.bounds().height();
+    const double y = sv.contentOffset().y;
+    if (in.top + contentHeight > h) {
+        // The strip is wholly in view.
+        if (y >= contentHeight - h + in.bottom) beginRefreshing();
+    } else if (released && y >= -in.top) {
+        // A short list: a push upwards asks for more.
+        beginRefreshing();
+    }
+}
+
+}  // namespace ui

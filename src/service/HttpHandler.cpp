@@ -1,0 +1,89 @@
+#include "service/HttpHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include "model/ServiceAddress.h"
+#include "model/ZpUser.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/net/FrameRequest.h"
+#include "platform/net/HttpClient.h"
+#include "service/ServiceError.h"
+
+namespace {
+
+net::Request httpHandlerRequest(net::Method method, std::string_view action, const std::string& value) {
+    net::Request request = net::frameRequest(method, ServiceAddress::baseAddress(), action, value);
+    auto user = ZpUser::currentZpUser();
+    request.setCookieHeader(user ? user->user_cookie.value_or("") : "");
+    return request;
+}
+
+void httpHandlerGet(std::string_view action, const std::string& value, HttpHandler::Success success,
+                    HttpHandler::Failure failure) {
+    net::HttpClient client;
+    net::sendAccepting2xx(client, httpHandlerRequest(net::Method::Get, action, value),
+                          [success = std::move(success), failure = std::move(failure)](net::Response response) {
+                              if (response.error) {
+                                  if (failure) failure(ServiceError::transport(*response.error, response.status));
+                                  return;
+                              }
+                              // Any JSON, even a list: the screens judge the shape.
+                              auto reply = base::parseJson(response.body, nullptr, base::JsonTopLevel::Any);
+                              if (success) success(reply);
+                          });
+}
+
+}  // namespace
+
+void HttpHandler::getExpressionKindSuccess(Success success, Failure failure) {
+    httpHandlerGet("list_expression_kind", R"({"view":1,"exp_cat_id":0})", std::move(success), std::move(failure));
+}
+
+void HttpHandler::getExpressionListWithKindID(int64_t kindId, int64_t pageNumber, int64_t viewType, Success success,
+                                              Failure failure) {
+    nlohmann::ordered_json value;
+    value["view"] = viewType;
+    value["page"] = pageNumber;
+    value["kind_id"] = kindId;
+    httpHandlerGet("list_expression_cat", base::jsonStringUTF8(value), std::move(success), std::move(failure));
+}
+
+void HttpHandler::getExpressionDetailWithExpPackageID(int64_t expPackageId, Success success, Failure failure) {
+    nlohmann::ordered_json value;
+    value["exp_cat_id"] = expPackageId;
+    httpHandlerGet("show_expression_cat", base::jsonStringUTF8(value), std::move(success), std::move(failure));
+}
+
+void HttpHandler::postTickerRecorderTask(int64_t articleId, const std::optional<std::vector<int64_t>>& exp_id_arr,
+                                         const std::optional<std::vector<int64_t>>& exp_cat_id_arr,
+                                         const std::optional<std::vector<int64_t>>& textarea_id_arr,
+                                         const std::optional<std::vector<int64_t>>& frame_id_arr,
+                                         const std::optional<std::vector<int64_t>>& filter_id_arr) {
+    nlohmann::ordered_json value;
+    value["article_id"] = std::to_string(articleId);
+    value["ostype"] = "1";
+    const std::pair<const char*, const std::optional<std::vector<int64_t>>*> lists[] = {
+        {"exp_id_arr", &exp_id_arr},
+        {"exp_cat_id_arr", &exp_cat_id_arr},
+        {"textarea_id_arr", &textarea_id_arr},
+        {"frame_id_arr", &frame_id_arr},
+        {"filter_id_arr", &filter_id_arr},
+    };
+    for (const auto& [name, list] : lists) {
+        if (*list) value[name] = **list;
+    }
+    net::HttpClient client;
+    net::sendAccepting2xx(client, httpHandlerRequest(net::Method::Post, "post_sticker_record", base::jsonStringUTF8(value)),
+                          [](net::Response response) {
+                              if (response.error) {
+                                  base::Log::line("请求错误 " + ServiceError::transport(*response.error, response.status).description());
+                                  return;
+                              }
+                              auto reply = base::parseJson(response.body, nullptr, base::JsonTopLevel::Any);
+                              if (reply && base::boolValue(*reply, "status")) {
+                                  base::Log::linef("post_sticker_record: %d", base::boolValue(*reply, "result") ? 1 : 0);
+                              }
+                          });
+}

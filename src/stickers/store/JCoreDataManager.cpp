@@ -1,0 +1,150 @@
+#include "stickers/store/JCoreDataManager.h"
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/FileManager.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/base/ResetHooks.h"
+#include "platform/base/RunLoop.h"
+#include "stickers/store/JExpressionPackageFetcher.h"
+#include "stickers/store/StickerPaths.h"
+
+namespace {
+
+std::mutex gJCoreDataManagerMutex;
+std::shared_ptr<JCoreDataManager> gJCoreDataManager;
+
+// "info.json" of a sticker package is a few kilobytes; anything near this is not one.
+constexpr size_t kJCoreDataInfoJsonCap = size_t{4} << 20;
+
+}  // namespace
+
+std::shared_ptr<JCoreDataManager> JCoreDataManager::sharedManager() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { base::addResetHook([] { resetSharedManagerForTesting(); }); });
+    std::lock_guard lock(gJCoreDataManagerMutex);
+    if (!gJCoreDataManager) {
+        gJCoreDataManager.reset(new JCoreDataManager());
+        // The package download writes its archive into JResources without making the folder.
+        std::error_code ec;
+        if (!base::FileManager::createDirectory(StickerPaths::jResourcesDirectory(), 0700, &ec)) {
+            base::Log::line("JResources: " + ec.message());
+        }
+    }
+    return gJCoreDataManager;
+}
+
+void JCoreDataManager::resetSharedManagerForTesting() {
+    std::shared_ptr<JCoreDataManager> old;
+    {
+        std::lock_guard lock(gJCoreDataManagerMutex);
+        old.swap(gJCoreDataManager);
+    }
+}
+
+JCoreDataManager::~JCoreDataManager() = default;
+
+std::shared_ptr<store::ObjectStore> JCoreDataManager::myPersistentStoreCoordinator() {
+    if (coordinator_) return coordinator_;
+    const auto path = base::Paths::documents() / "JDataFile.sqlite";
+    base::Log::line("=============12323=======" + path.string());
+    // A damaged file stays where it is: the packages fail to list rather than vanish.
+    coordinator_ = store::ObjectStore::open(path, store::OnDamage::Fail);
+    return coordinator_;
+}
+
+std::shared_ptr<JManagedObjectContext> JCoreDataManager::defaultManagedObjectContext() {
+    if (!defaultContext_) defaultContext_ = myPersistentStoreCoordinator()->newContext(JManagedObjectContext::Kind::Persisted);
+    return defaultContext_;
+}
+
+std::shared_ptr<JManagedObjectContext> JCoreDataManager::tempManagedObjectContext() {
+    if (!tempContext_) tempContext_ = myPersistentStoreCoordinator()->newContext(JManagedObjectContext::Kind::Temporary);
+    return tempContext_;
+}
+
+std::optional<nlohmann::json> JCoreDataManager::readPackageInfo(std::string_view folder) {
+    std::optional<nlohmann::json> info;
+    auto file = StickerPaths::resolvePackageFile(folder, "info.json");
+    if (file) {
+        if (auto bytes = base::FileManager::readFile(*file, kJCoreDataInfoJsonCap)) {
+            info = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
+        }
+    }
+    if (!info || !info->is_object()) {
+        base::Log::line("copyBundle error dic");
+        return std::nullopt;
+    }
+    if (!base::isList(base::valueForKey(*info, "entries"))) {
+        base::Log::line("copyBundle error array");
+        return std::nullopt;
+    }
+    return info;
+}
+
+bool JCoreDataManager::saveDefaultContextLogging(const char* what) {
+    auto saved = defaultManagedObjectContext()->save();
+    base::Log::linef("%s:%d, %s", what, saved.ok() ? 1 : 0, saved.ok() ? "(null)" : saved.error().message.c_str());
+    return saved.ok();
+}
+
+void JCoreDataManager::copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID) {
+    auto info = readPackageInfo(folder);
+    if (!info) return;
+    (void)JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(*info, folder, packageID,
+                                                                           defaultManagedObjectContext());
+    saveDefaultContextLogging("写入上下文结果:copyServerDownloadedToCoreData");
+}
+
+std::optional<nlohmann::json> JCoreDataManager::copyBundleFiles(std::string_view name) {
+    auto target = StickerPaths::packageDirectory(name);
+    auto source = base::isPlainFileName(name) ? base::Paths::bundleResource(name, "bundle") : std::nullopt;
+    if (!target || !source) {
+        base::Log::line("copyBundle: no bundle " + std::string(name));
+        return std::nullopt;
+    }
+    base::Log::line("contentURL:" + target->string());
+    // Items already there (an earlier install) are skipped, as the phone's copy does.
+    base::FileManager::copyItems(*source, *target);
+    return readPackageInfo(name);
+}
+
+void JCoreDataManager::copyBundle(std::string_view name) {
+    auto info = copyBundleFiles(name);
+    if (!info) return;
+    (void)JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(*info, name, std::nullopt,
+                                                                           defaultManagedObjectContext());
+}
+
+void JCoreDataManager::copyBundlesToCoreDataAtFirstTime() {
+    // The files are copied on a worker; the default context belongs to the main thread, so the
+    // imports and the save wait for it there.
+    std::weak_ptr<JCoreDataManager> weakSelf = weak_from_this();
+    base::DispatchQueue::global(base::DispatchQueue::Priority::High)->async([weakSelf] {
+        std::vector<std::pair<std::string, nlohmann::json>> packages;
+        for (const char* name : kBuiltInPackages) {
+            if (auto info = copyBundleFiles(name)) packages.emplace_back(name, std::move(*info));
+        }
+        const auto resources = StickerPaths::jResourcesDirectory();
+        base::Log::line("toURL:" + resources.string());
+        base::FileManager::excludeFromBackup(resources);
+        base::DispatchQueue::mainQueue()->async([weakSelf, packages = std::move(packages)] {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            for (const auto& [name, info] : packages) {
+                (void)JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(
+                    info, name, std::nullopt, self->defaultManagedObjectContext());
+            }
+            self->saveDefaultContextLogging("写入上下文结果:copyServerDownloadedToCoreData");
+            base::Log::line("savedabc");
+        });
+    });
+}
+
+bool JCoreDataManager::saveAll() { return saveDefaultContextLogging("saveAll"); }

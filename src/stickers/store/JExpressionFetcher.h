@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "stickers/store/JExpressionPackage.h"
+
+// The class operations of JExpression (its "fetcher" extension). Main thread only.
+class JExpressionFetcher {
+public:
+    using Context = std::shared_ptr<JManagedObjectContext>;
+
+    // Creates or refreshes a preview sticker of `ownerPackage` from a preview item ("id",
+    // "description", "path_thumb", "order_index"); fromServer is set. The caller relates it
+    // to the package. Nothing when the look-up fails or finds two or more, or the item is not
+    // an object.
+    static std::shared_ptr<JExpression> expressionWithDictionary(const nlohmann::json& item,
+                                                                 const std::shared_ptr<JExpressionPackage>& ownerPackage,
+                                                                 const Context& context);
+
+    // Creates or refreshes an imported sticker of `ownerPackage` from an "info.json" entry
+    // ("order", "path", "path_thumb", "path_thumb_url"). An earlier sticker of the package
+    // with the same "order" is refreshed, so each distinct "order" gives one sticker. Nothing
+    // when the look-up fails or finds two or more, the entry is not an object, or "path" or
+    // "path_thumb" would leave the package folder. The caller relates it to the package.
+    static std::shared_ptr<JExpression> expressionWithDictionaryInLocal(const nlohmann::json& entry,
+                                                                        const std::shared_ptr<JExpressionPackage>& ownerPackage,
+                                                                        const Context& context);
+
+    // The package's stickers by orderIndex, ascending; empty when the fetch fails.
+    static std::vector<std::shared_ptr<JExpression>> expressionsInExpressionPackage(
+        const std::shared_ptr<JExpressionPackage>& package, const Context& context);
+};

@@ -1,0 +1,30 @@
+#include "stickers/store/StickerPaths.h"
+
+#include "platform/base/Paths.h"
+#include "platform/store/ZipArchive.h"
+
+std::filesystem::path StickerPaths::jResourcesDirectory() { return base::Paths::documents() / "JResources"; }
+
+std::optional<std::filesystem::path> StickerPaths::resolveStoredPath(std::string_view relative) {
+    if (!isSafeRelativePath(relative)) return std::nullopt;
+    return base::confine(base::Paths::documents(), relative);
+}
+
+std::optional<std::filesystem::path> StickerPaths::packageDirectory(std::string_view localPath) {
+    if (!base::isPlainFileName(localPath)) return std::nullopt;
+    return base::confine(jResourcesDirectory(), localPath);
+}
+
+std::optional<std::filesystem::path> StickerPaths::resolvePackageFile(std::string_view localPath, std::string_view relative) {
+    if (!isSafeRelativePath(relative)) return std::nullopt;
+    auto folder = packageDirectory(localPath);
+    if (!folder) return std::nullopt;
+    return base::confine(*folder, relative);
+}
+
+bool StickerPaths::isSafeRelativePath(std::string_view relative) {
+    // The archive reader's rule for entry names is exactly the rule for what an entry may
+    // later be read as; a trailing "/" names a folder, never a picture.
+    if (!relative.empty() && relative.back() == '/') return false;
+    return store::ZipArchive::isSafeEntryName(relative);
+}
