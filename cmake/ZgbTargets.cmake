@@ -12,7 +12,10 @@ if(ZGB_WERROR)
   target_compile_options(zgb_options INTERFACE -Werror)
 endif()
 if(ZGB_SANITIZE)
-  target_compile_options(zgb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # The sanitizers' instrumentation makes GCC report "may be used uninitialized" inside the
+  # standard library's own headers (std::function, std::optional): known false positives.
+  target_compile_options(zgb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                         -Wno-maybe-uninitialized)
   target_link_options(zgb_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_compile_definitions(zgb_options INTERFACE ZGB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
