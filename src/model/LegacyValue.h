@@ -13,9 +13,10 @@
 class LegacyValue {
 public:
     LegacyValue() = default;
-    LegacyValue(int64_t number) : value_(number) {}           // NOLINT: records are filled with plain values
-    LegacyValue(std::string text) : value_(std::move(text)) {}  // NOLINT
-    LegacyValue(const char* text) : value_(std::string(text)) {}  // NOLINT
+    // Implicit, so that screens can fill a record they make themselves with plain values.
+    LegacyValue(int64_t number) : value_(number) {}
+    LegacyValue(std::string text) : value_(std::move(text)) {}
+    LegacyValue(const char* text) : value_(std::string(text)) {}
 
     // A JSON number, flag or text; null, lists and objects give nothing.
     static LegacyValue fromJson(const nlohmann::json& value);

@@ -25,7 +25,9 @@ protected:
         service.clearRequests();
         auto calls = std::make_shared<int>(0);
         start([calls] { ++*calls; });
-        if (requests) EXPECT_TRUE(service.waitForRequests(requests));
+        if (requests) {
+            EXPECT_TRUE(service.waitForRequests(requests));
+        }
         EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
         return *calls;
     }

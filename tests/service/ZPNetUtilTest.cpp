@@ -117,7 +117,9 @@ TEST_F(ZPNetUtilTest, OperationManagerAndDirectPostFailures) {
                   }),
                   r.called ? 1 : 0);
         EXPECT_EQ(bool(*got), r.hasValue);
-        if (r.hasValue) EXPECT_FLOAT_EQ((*got)->heightOfArticle, 160);
+        if (r.hasValue) {
+            EXPECT_FLOAT_EQ((*got)->heightOfArticle, 160);
+        }
 
         // The emoticon vote answers nothing whatever the reply says, and nothing at all when lost.
         service.reply("set_user_article_emoticon", r.reply);
