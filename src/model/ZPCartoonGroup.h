@@ -16,4 +16,8 @@ struct ZPCartoonGroup {
     int32_t like_count = 0;
     bool isRecList = false;  // shown with the recommended mark
     bool is_liked = false;
+
+    // Height of the group readers' header text "    简介: <description2>" at the screen width
+    // less 16 points in the 14-point system font (no line limit), plus 1.
+    float getDescriptionHeight() const;
 };

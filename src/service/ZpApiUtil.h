@@ -196,7 +196,10 @@ public:
 
 
     // ==== Comic, home-feed and sticker transfers ====
-
+    // These live in request sets of their own: ZPNetUtil (comic groups, comics, group
+    // comments, feedback, the blocking fetch), ZpApiForHomeUtil (home feeds), JNetworkManager
+    // and ZPApiForDownloadExpUtil (sticker packages, shop pictures, the single-comic upload),
+    // ZPNewEliteUtil, ZGBAPIHelper / NetworkingManager and CommitDetailData (first generation).
 
     // ==== end of transfers ====
 };

@@ -181,12 +181,15 @@ std::vector<std::uint8_t> Jpeg::encode(const Image& image, double quality) {
 
 JpegFitResult Jpeg::encodeToFit(const Image& image, const JpegFitOptions& options) {
     JpegFitResult result;
+    auto encodeAt = [&options](const Image& picture, float quality) {
+        return options.encoder ? options.encoder(picture, quality) : Jpeg::encode(picture, quality);
+    };
     auto fits = [&options](std::size_t bytes) {
         return options.fits ? options.fits(bytes) : bytes <= options.maxBytes;
     };
     const float floorQ = std::clamp(options.floorQuality, 0.0f, 1.0f);
     float q = 1.0f;
-    result.data = encode(image, q);
+    result.data = encodeAt(image, q);
     result.encodes = 1;
     result.quality = q;
     if (result.data.empty()) return result;
@@ -195,7 +198,7 @@ JpegFitResult Jpeg::encodeToFit(const Image& image, const JpegFitOptions& option
         if (q <= floorQ + 1e-4f) break;
         q = static_cast<float>(static_cast<double>(q) - 0.05);
         if (q < floorQ) q = floorQ;
-        result.data = encode(image, q);
+        result.data = encodeAt(image, q);
         ++result.encodes;
         result.quality = q;
         if (options.onStep) options.onStep(q, result.data.size());
@@ -216,7 +219,7 @@ JpegFitResult Jpeg::encodeToFit(const Image& image, const JpegFitOptions& option
         const int nw = static_cast<int>(std::lround(w * k)), nh = static_cast<int>(std::lround(h * k));
         if (std::max(nw, nh) < std::max(1, options.minSide) || nw < 1 || nh < 1) break;
         const Image smaller = upright.scaledToSize(Size{static_cast<double>(nw), static_cast<double>(nh)}, 1.0);
-        auto data = encode(smaller, floorQ);
+        auto data = encodeAt(smaller, floorQ);
         ++result.encodes;
         if (data.empty()) break;
         result.data = std::move(data);

@@ -35,6 +35,8 @@ struct JpegFitOptions {
     int minSide = 64;
     // Called after each encode after the first (quality, bytes), e.g. for size log lines.
     std::function<void(float quality, std::size_t bytes)> onStep;
+    // The encoder; unset: Jpeg::encode. Tests put one in place to reach exact sizes.
+    std::function<std::vector<std::uint8_t>(const Image& image, float quality)> encoder;
 };
 
 struct JpegFitResult {

@@ -420,4 +420,22 @@ TEST(Codec, QualityLoopStepsDownUntilTheBoundAndStopsAtTheFloor) {
     EXPECT_TRUE(Jpeg::encodeToFit(noise, byClass).fits);
 }
 
+TEST(Codec, QualityLoopUsesTheGivenEncoder) {
+    const Image picture = Image::filled(4, 4, gfx::Color::red());
+    std::vector<float> asked;
+    gfx::JpegFitOptions options;
+    options.maxBytes = 300;
+    // 1000 bytes at 1.0, 100 fewer per step: 0.95 gives 900 ... 0.65 gives 300.
+    options.encoder = [&](const Image&, float quality) {
+        asked.push_back(quality);
+        return std::vector<std::uint8_t>(std::size_t(1000 - 100 * (asked.size() - 1)), 0);
+    };
+    auto fitted = Jpeg::encodeToFit(picture, options);
+    EXPECT_TRUE(fitted.fits);
+    EXPECT_EQ(fitted.data.size(), 300u);
+    ASSERT_EQ(asked.size(), 8u);
+    EXPECT_EQ(asked.front(), 1.0f);
+    EXPECT_EQ(fitted.quality, asked.back());
+}
+
 }  // namespace

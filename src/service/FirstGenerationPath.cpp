@@ -1,0 +1,114 @@
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "model/ServiceAddress.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/net/Request.h"
+#include "service/CommitDetailData.h"
+#include "service/NetworkingManager.h"
+#include "service/ServiceTransport.h"
+#include "service/ZGBAPIHelper.h"
+
+namespace {
+
+// Parameters as the HTTP client writes them: texts as they are, numbers as they print.
+net::Params firstGenerationParams(const nlohmann::json& dictionary) {
+    net::Params params;
+    if (!dictionary.is_object()) return params;
+    for (const auto& [key, value] : dictionary.items()) params.emplace_back(key, base::stringValue(value));
+    return params;
+}
+
+}  // namespace
+
+std::shared_ptr<NetworkingManager> NetworkingManager::sharedManager() {
+    static std::shared_ptr<NetworkingManager> shared(new NetworkingManager());
+    return shared;
+}
+
+void NetworkingManager::connectUrlHeader(const std::string& baseAddress, const std::string& path, const std::string&,
+                                         const nlohmann::json& body, const std::string& method, Completion completion) {
+    auto parsed = net::methodFromName(method);
+    if (!parsed) return;
+    const bool isPost = *parsed == net::Method::Post;
+    auto self = sharedManager();
+    service_transport::send(baseAddress, path, method, firstGenerationParams(body),
+                            [self, isPost, completion = std::move(completion)](const std::optional<std::string>& bytes,
+                                                                               const std::optional<base::Error>& error) {
+                                if (error && isPost) base::Log::line("error networking " + error->description());
+                                if (completion) completion(self, error ? std::nullopt : bytes, error);
+                            });
+}
+
+void NetworkingManager::connectUrlBodyCompletion(const std::string& baseAddress, const std::string& path,
+                                                 const nlohmann::json& body, Completion completion) {
+    connectUrlHeader(baseAddress, path, "", body, "GET", std::move(completion));
+}
+
+void NetworkingManager::connectUrlBodyWithHTTPMethod(const std::string& baseAddress, const std::string& path,
+                                                     const nlohmann::json& body, const std::string& method,
+                                                     Completion completion) {
+    connectUrlHeader(baseAddress, path, "", body, method, std::move(completion));
+}
+
+std::string NetworkingManager::nestParametersFromDictionary(const nlohmann::json& dictionary) {
+    std::string text;
+    if (!dictionary.is_object()) return text;
+    for (const auto& [key, value] : dictionary.items()) {
+        if (!text.empty()) text += "&";
+        text += key + "=" + base::stringValue(value);
+    }
+    return text;
+}
+
+void ZGBAPIHelper::callAPINamedWithHttpMethod(const std::string& action, const std::string& method,
+                                              const nlohmann::json& parameters, Completion completion, Failed failed) {
+    connectWithHeader("", action, parameters, method, std::move(completion), std::move(failed));
+}
+
+void ZGBAPIHelper::callAPINamedParameters(const std::string& action, const nlohmann::json& parameters, Completion completion,
+                                          Failed failed) {
+    callAPINamedWithHttpMethod(action, "GET", parameters, std::move(completion), std::move(failed));
+}
+
+void ZGBAPIHelper::connectWithHeader(const std::string&, const std::string& service, const nlohmann::json& body,
+                                     const std::string& method, Completion completion, Failed failed) {
+    const std::string path = base::appendingPathComponent("", service);
+    NetworkingManager::sharedManager()->connectUrlHeader(
+        ServiceAddress::baseAddress(), path, "", body, method,
+        [body, completion = std::move(completion), failed = std::move(failed)](
+            const std::shared_ptr<NetworkingManager>&, const std::optional<std::string>& bytes,
+            const std::optional<base::Error>& error) {
+            base::Log::line(base::jsonStringUTF8(body));
+            if (error) {
+                if (failed) failed(true, *error);
+                base::Log::line("network error ---> throw by APIHelper");
+            }
+            if (bytes && completion) completion(*bytes);
+        });
+}
+
+std::string ZGBAPIHelper::nestParametersFromDictionary(const nlohmann::json& dictionary) {
+    return NetworkingManager::nestParametersFromDictionary(dictionary);
+}
+
+void CommitDetailData::getCommitDetailByApi(const std::string& action, const nlohmann::json& param,
+                                            std::function<void(const std::optional<nlohmann::json>& reply)> back) {
+    service_transport::send(ServiceAddress::baseAddress(), action, "GET", firstGenerationParams(param),
+                            [back = std::move(back)](const std::optional<std::string>& bytes,
+                                                     const std::optional<base::Error>& error) {
+                                if (error) {
+                                    base::Log::line("请求失败" + error->description());
+                                    if (back) back(std::nullopt);
+                                    return;
+                                }
+                                std::optional<nlohmann::json> reply;
+                                if (bytes) reply = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
+                                if (reply && !reply->is_structured()) reply.reset();
+                                if (back) back(reply);
+                            });
+}

@@ -1,0 +1,337 @@
+#include "service/JNetworkManager.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "model/ServiceAddress.h"
+#include "model/ZPCameraToolParser.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/FileManager.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Paths.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/base/ResetHooks.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/gfx/Jpeg.h"
+#include "platform/net/Download.h"
+#include "platform/net/FrameRequest.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/MultipartForm.h"
+#include "platform/store/ZipArchive.h"
+#include "service/ServiceError.h"
+#include "service/ServiceTransport.h"
+#include "service/ZpApiUtil.h"
+#include "stickers/store/JCoreDataManager.h"
+#include "stickers/store/StickerPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using UploadEncoder = std::function<std::vector<std::uint8_t>(const gfx::Image&, float)>;
+
+std::mutex gNetworkManagerMutex;
+std::shared_ptr<JNetworkManager> gNetworkManager;
+UploadEncoder gUploadEncoder;
+
+void networkManagerRegisterReset() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        base::addResetHook([] {
+            std::lock_guard lock(gNetworkManagerMutex);
+            gNetworkManager.reset();
+            gUploadEncoder = nullptr;
+        });
+    });
+}
+
+// What a sticker package may hold. A package is a description and a few dozen small
+// pictures; an archive beyond these is refused whole.
+store::ZipLimits packageArchiveLimits() {
+    store::ZipLimits limits;
+    limits.maxEntries = 1000;
+    limits.maxEntryBytes = std::uint64_t{8} << 20;
+    limits.maxTotalBytes = std::uint64_t{64} << 20;
+    return limits;
+}
+
+// The fetches' reply as JSON: an object or a list, else nothing.
+std::optional<nlohmann::json> networkManagerReadReply(const std::optional<std::string>& bytes) {
+    if (!bytes) return std::nullopt;
+    auto reply = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
+    if (!reply || !reply->is_structured()) return std::nullopt;
+    return reply;
+}
+
+void networkManagerFetch(const char* action, net::Params params, bool logsFailure, JNetworkManager::Fetched completion) {
+    service_transport::send(ServiceAddress::baseAddress(), action, "GET", params,
+                            [logsFailure, completion = std::move(completion)](const std::optional<std::string>& bytes,
+                                                                              const std::optional<base::Error>& error) {
+                                if (error) {
+                                    if (logsFailure) base::Log::line("请求失败");
+                                    return;
+                                }
+                                if (completion) completion(networkManagerReadReply(bytes));
+                            });
+}
+
+base::Error networkManagerError(JNetworkManager::ErrorCode code, const std::string& description) {
+    return base::Error(JNetworkManager::kErrorDomain, code,
+                       nlohmann::json{{base::Error::kLocalizedDescriptionKey, description}});
+}
+
+void networkManagerPostFailure(std::function<void(const base::Error&)> failure, base::Error error) {
+    base::Log::line("failureA:" + error.description());
+    base::RunLoop::main().post([failure = std::move(failure), error = std::move(error)] {
+        if (failure) failure(error);
+    });
+}
+
+// The "data" field of an upload, written with the JSON writer in the service's key order so
+// that a quote or line break in the texts stays inside them.
+std::string networkManagerUploadData(const std::string& title, const std::string& description,
+                                     std::optional<int64_t> themeID) {
+    nlohmann::ordered_json data;
+    data["description"] = description;
+    data["title"] = title;
+    data["keyword_id_list"] = nlohmann::ordered_json::array({0, 1});
+    if (themeID) data["theme_id"] = *themeID;
+    return base::jsonStringUTF8(data);
+}
+
+void networkManagerReadUpload(const net::Response& response,
+                              const std::function<void(const JNetworkManager::UploadResult&)>& success,
+                              const std::function<void(const base::Error&)>& failure) {
+    if (response.error) {
+        base::Error error = ServiceError::transport(*response.error, response.status);
+        base::Log::line("failureA:" + error.description());
+        if (failure) failure(error);
+        return;
+    }
+    std::string why;
+    auto reply = base::parseJson(response.body, &why);
+    if (!reply) {
+        base::Error error = ServiceError::jsonParse(why);
+        base::Log::line("failureA:" + error.description());
+        if (failure) failure(error);
+        return;
+    }
+    base::Log::line("successA:" + base::jsonStringUTF8(*reply));
+    if (!base::boolValue(*reply, "status")) {
+        // A refusal is always told as an error record, even one without "errno", so that the
+        // caller never takes it for a publication.
+        auto error = ZpApiUtil::zgbServerError(*reply);
+        if (!error) {
+            const auto& message = base::valueForKey(base::valueForKey(*reply, "error"), "message");
+            nlohmann::json info = nlohmann::json::object();
+            if (message.is_string()) info[base::Error::kLocalizedDescriptionKey] = message;
+            error = base::Error(ServiceAddress::baseAddress(), 0, info);
+        }
+        if (success) success(JNetworkManager::UploadResult(*error));
+        return;
+    }
+    const auto& info = base::valueForKey(*reply, "info");
+    std::optional<nlohmann::json> checkIn;
+    if (info.is_string()) checkIn = base::parseJson(info.get<std::string>());
+    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn) : std::string("(null)")));
+    if (!success) return;
+    if (checkIn) {
+        success(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn)));
+    } else {
+        success(JNetworkManager::UploadResult());
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<JNetworkManager> JNetworkManager::sharedManager() {
+    networkManagerRegisterReset();
+    std::lock_guard lock(gNetworkManagerMutex);
+    if (!gNetworkManager) gNetworkManager = std::shared_ptr<JNetworkManager>(new JNetworkManager());
+    return gNetworkManager;
+}
+
+void JNetworkManager::resetSharedManagerForTesting() {
+    std::lock_guard lock(gNetworkManagerMutex);
+    gNetworkManager.reset();
+}
+
+void JNetworkManager::setUploadEncoderForTesting(std::function<std::vector<std::uint8_t>(const gfx::Image&, float)> encoder) {
+    networkManagerRegisterReset();
+    std::lock_guard lock(gNetworkManagerMutex);
+    gUploadEncoder = std::move(encoder);
+}
+
+void JNetworkManager::fetchExpressionListFromServer(Fetched completion) {
+    networkManagerFetch("get_exp_list", service_transport::valueParameter(R"({"user_exp":1})"), false,
+                        std::move(completion));
+}
+
+void JNetworkManager::fetchExpression(int64_t packageId, Fetched completion) {
+    nlohmann::ordered_json value;
+    value["exp_cat_id"] = packageId;
+    value["count"] = 999;
+    networkManagerFetch("preview_exp", service_transport::valueParameter(base::jsonStringUTF8(value)), true,
+                        std::move(completion));
+}
+
+void JNetworkManager::fetchBannerFromServer(Fetched completion) {
+    networkManagerFetch("list_exp_cat_banner", {}, false, std::move(completion));
+}
+
+bool JNetworkManager::isDownloadingPackage(int64_t packageId) const {
+    auto it = downloadingMap.find(packageId);
+    return it != downloadingMap.end() && it->second;
+}
+
+std::optional<float> JNetworkManager::downloadProgress(int64_t packageId) const {
+    auto it = downloadProgressMap.find(packageId);
+    if (it == downloadProgressMap.end()) return std::nullopt;
+    return it->second;
+}
+
+gfx::Image JNetworkManager::imageWithImage(const gfx::Image& image, gfx::Size size) const {
+    return image.scaledToSize(size, 1.0);
+}
+
+void JNetworkManager::downloadPackage(const std::shared_ptr<JExpressionPackage>& package, std::function<void()> completion,
+                                      std::function<void(float fraction)> progress) {
+    if (!package) return;
+    const int64_t packageId = package->packageID;
+    const std::string address = ServiceAddress::baseAddress() + package->packagePath;
+    const std::string archiveName = base::lastPathComponent(package->packagePath);
+    const fs::path resources = StickerPaths::jResourcesDirectory();
+    const fs::path savePath = resources / archiveName;
+    base::Log::line("表情包下载的地址:downloadPath:" + address);
+    base::Log::line("表情包保存的地址:savePath:" + savePath.string());
+
+    // The name comes from the service: only a plain archive name may be written next to the
+    // packages (".." or "" would name JResources or Documents themselves).
+    if (!base::isPlainFileName(archiveName, {"zip"}) || base::deletingPathExtension(archiveName).empty()) {
+        base::Log::linef("download package:%lld fail, %s", static_cast<long long>(packageId),
+                         "the archive name is not a plain .zip file name");
+        base::RunLoop::main().post([completion = std::move(completion)] {
+            if (completion) completion();
+        });
+        return;
+    }
+    std::error_code ec;
+    if (fs::symlink_status(savePath, ec).type() != fs::file_type::not_found) {
+        // An archive left from before is removed and nothing else happens; the next request
+        // downloads. Only a regular file is removed.
+        if (!base::FileManager::removeRegularFile(savePath, &ec)) {
+            base::Log::line("download package: cannot remove " + savePath.string() + ": " + ec.message());
+        }
+        return;
+    }
+    base::FileManager::createDirectory(resources);
+
+    auto self = shared_from_this();
+    net::HttpClient client;
+    net::downloadToFile(
+        client, net::escapeUrl(address), savePath.string(),
+        [self, packageId, progress](const net::DownloadProgress& done) {
+            // Without a length there is no fraction to tell.
+            if (done.expected <= 0) return;
+            self->downloadProgressMap[packageId] = done.fraction;
+            if (progress) progress(done.fraction);
+        },
+        [self, package, savePath, completion = std::move(completion)](const net::DownloadResult& result) {
+            if (!result.succeeded) {
+                self->endDownload(package->packageID, result.error ? result.error->message : "failed", completion);
+                return;
+            }
+            self->installDownloadedPackage(package, savePath.string(), completion);
+        });
+    downloadingMap[packageId] = true;
+}
+
+void JNetworkManager::endDownload(int64_t packageId, const std::string& why, const std::function<void()>& completion) {
+    base::Log::linef("download package:%lld fail, %s", static_cast<long long>(packageId), why.c_str());
+    downloadingMap[packageId] = false;
+    if (completion) completion();
+}
+
+void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpressionPackage>& package,
+                                               const std::string& savePath, const std::function<void()>& completion) {
+    const int64_t packageId = package->packageID;
+    const std::string folderName = base::deletingPathExtension(base::lastPathComponent(savePath));
+    const fs::path packageFolder = StickerPaths::jResourcesDirectory() / folderName;
+    // A package that cannot be installed leaves nothing behind: the archive goes too, so that
+    // the next request downloads it afresh.
+    auto refuse = [&](const store::ZipError& error) {
+        base::Log::linef("%s,%d", error.message.c_str(), static_cast<int>(error.code));
+        if (!error.entry.empty()) base::Log::line("fileName:" + error.entry);
+        base::FileManager::removeRegularFile(savePath);
+        endDownload(packageId, error.message, completion);
+    };
+    auto archive = store::ZipArchive::open(fs::path(savePath));
+    if (!archive.ok()) return refuse(archive.error());
+    // Every name is checked before anything is written; the files go into a fresh folder that
+    // replaces the package folder only when all of them were written.
+    auto written = archive.value().unpack(packageFolder, packageArchiveLimits());
+    if (!written.ok()) return refuse(written.error());
+    for (const auto& name : written.value()) base::Log::line(name);
+    std::error_code ec;
+    if (!base::FileManager::createDirectory(packageFolder / "images", 0700, &ec)) {
+        base::Log::linef("create imagesPath error :%s,%ld", ec.message().c_str(), static_cast<long>(ec.value()));
+    }
+
+    JCoreDataManager::sharedManager()->copyServerDownloadedToCoreData(folderName, packageId);
+    downloadingMap[packageId] = false;
+    const int64_t version = jVersionIntegerValue(package->jVersion);
+    base::Log::linef("下载表情包得id-version: %lld-%d", static_cast<long long>(packageId), static_cast<int>(version));
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setBool(expressionPackageDownloadKey(packageId), true);
+    defaults.setInteger(expressionPackageVersionKey(packageId), version);
+    defaults.synchronize();
+    base::NotificationCenter::defaultCenter().post("shouldRefreshExpressionPackage");
+    if (completion) completion();
+}
+
+void JNetworkManager::uploadImage(const gfx::Image& image, const std::string& title, const std::string& description,
+                                  const std::vector<int64_t>&, std::optional<int64_t> themeID,
+                                  std::function<void(const UploadResult& result)> success,
+                                  std::function<void(const base::Error& error)> failure) {
+    base::Log::linef("上传时候的尺寸:%f,%f", image.size().width, image.size().height);
+    UploadEncoder encoder;
+    {
+        std::lock_guard lock(gNetworkManagerMutex);
+        encoder = gUploadEncoder;
+    }
+    const std::string address = ServiceAddress::baseAddress() + "post_singlepic2";
+    const std::string data = networkManagerUploadData(title, description, themeID);
+    // The encoding steps take a while for a large comic: they run off the main thread.
+    base::DispatchQueue::createConcurrent("ZGBComics.queue")->async([image, encoder, address, data,
+                                                                     success = std::move(success),
+                                                                     failure = std::move(failure)] {
+        gfx::JpegFitOptions fit;
+        fit.maxBytes = kUploadMaxBytes;
+        fit.floorQuality = 0.0f;
+        fit.encoder = encoder;
+        fit.onStep = [](float, std::size_t bytes) { base::Log::linef("上传前不符合的大小%d", static_cast<int>(bytes / 1024)); };
+        gfx::JpegFitResult jpeg = gfx::Jpeg::encodeToFit(image, fit);
+        if (jpeg.data.empty()) {
+            return networkManagerPostFailure(failure, networkManagerError(PictureNotEncoded, "the picture cannot be encoded"));
+        }
+        // Still too large at quality 0: sending it would only be refused, so say so here.
+        if (!jpeg.fits) {
+            return networkManagerPostFailure(failure, networkManagerError(PictureTooLarge, "the picture is too large to upload"));
+        }
+        base::Log::linef("上传的大小%d", static_cast<int>(jpeg.data.size() / 1024));
+        net::MultipartForm form;
+        form.addField("data", data);
+        form.addFile("uploadfile", "uploadfile.jpeg", "file", std::string(jpeg.data.begin(), jpeg.data.end()));
+        net::Request request = form.request(address);
+        request.acceptContentTypes = {"text/html"};
+        net::HttpClient client;
+        net::sendAccepting2xx(client, std::move(request), [success, failure](net::Response response) {
+            networkManagerReadUpload(response, success, failure);
+        });
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Error.h"
+#include "platform/net/Url.h"
+
+// The transports that the comic, sticker and first-generation request sets use besides the
+// request frame. None sets a "Cookie" header of its own: the shared cookie store's cookies go
+// along with every one of them.
+namespace service_transport {
+
+// What an operation-manager request ends with, on the main thread: the body of a 2xx reply,
+// or the transport error (any other status counts as one, its body unread).
+using Completion = std::function<void(const std::optional<std::string>& bytes, const std::optional<base::Error>& error)>;
+
+// A GET or POST (compared without regard to case) of `base` and `path` joined as they are,
+// with `params` in the query or a form body, started from the calling thread. Any other
+// method sends nothing, calls nothing and gives false.
+bool send(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+          Completion completion);
+
+// The one parameter "value" holding a JSON text.
+net::Params valueParameter(std::string valueJson);
+
+// The reply body read as a JSON object (the phone's reader without options); nothing for
+// anything else.
+std::optional<nlohmann::json> readObject(const std::optional<std::string>& bytes);
+
+// A blocking GET of a whole address (escaped first) that gives up after `seconds` in all:
+// the reply bytes whatever the status, or nothing after an error, a time-out or an empty
+// body. Usable on any thread: on the main thread the transfer runs on a worker while the
+// caller waits, so the screen is blocked for at most `seconds`.
+std::optional<std::string> fetchBlocking(std::string_view address, double seconds);
+
+}  // namespace service_transport
