@@ -197,7 +197,6 @@ void CycleScrollView::showCurrentTitleAndDot() {
 void CycleScrollView::scrollViewWillBeginDragging(ui::ScrollView&) { kit_timer::pauseTimer(animationTimer_.get()); }
 
 void CycleScrollView::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-    restingOffscreen_ = false;
     kit_timer::resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
 }
 

@@ -196,6 +196,13 @@ TEST_F(Carousel, FewerTitlesThanPagesShowNoTitle) {
     EXPECT_EQ(title(), "");
 }
 
+TEST_F(Carousel, TitlesFromRepliesArePlainText) {
+    make(3, 3);
+    carousel = std::make_shared<CycleScrollView>(Rect(0, 64, W, H), 3, std::vector<std::string>{"<b>粗体</b>&amp;"}, true);
+    EXPECT_EQ(title(), "<b>粗体</b>&amp;");
+    EXPECT_FALSE(carousel->myBannerTitleLab()->attributedText());
+}
+
 TEST_F(Carousel, OffScreenItRestsAndAFreedCarouselNeverTicks) {
     make(5, 5);
     carousel->removeFromSuperview();  // a screen pushed over the list
