@@ -32,6 +32,7 @@ namespace base {
 //   screenHeight        667
 //   screenScale         2
 //   systemVersion       "9.0"
+//   machine             uname's machine field           the hardware identifier (ui::Device)
 //   displayName         "ZGBComics"
 //   shortVersion        "1.0"
 //   build               "1"

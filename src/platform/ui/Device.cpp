@@ -42,6 +42,8 @@ double Device::screenLongSide() {
 }
 
 std::string Device::machine() {
+    auto configured = base::Settings::shared().string("machine");
+    if (!configured.empty()) return configured;
     struct utsname info {};
     if (uname(&info) != 0) return "unknown";
     return info.machine;

@@ -31,7 +31,8 @@ public:
 
     // ---- device
     static Idiom userInterfaceIdiom() { return Idiom::Phone; }
-    // The hardware identifier (the machine field of uname: "x86_64" here).
+    // The hardware identifier: the setting "machine" when set (a phone's "iPhone5,2" for
+    // screens that tell models apart), else the machine field of uname ("x86_64").
     static std::string machine();
     static std::string systemVersion();
     // Compares dotted version texts numerically, part by part ("9.0" vs "8.0" → 1,

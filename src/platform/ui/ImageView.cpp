@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
 
 namespace ui {
@@ -17,7 +18,9 @@ ImageView::ImageView(const gfx::Image& image, const gfx::Image& highlightedImage
     highlightedImage_ = highlightedImage;
 }
 
-ImageView::~ImageView() = default;
+ImageView::~ImageView() {
+    if (animationTimer_) animationTimer_->invalidate();
+}
 
 void ImageView::setImage(const gfx::Image& image) {
     if (image_.sameBitmap(image) && image_.scale() == image.scale() && image_.orientation() == image.orientation() &&
@@ -43,7 +46,51 @@ void ImageView::setHighlighted(bool highlighted) {
 }
 
 const gfx::Image& ImageView::displayedImage() const {
+    if (animationTimer_ && animationFrame_ < animationImages_.size()) return animationImages_[animationFrame_];
     return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+}
+
+void ImageView::setAnimationImages(std::vector<gfx::Image> images) {
+    animationImages_ = std::move(images);
+    if (animationImages_.empty()) stopAnimating();
+    else if (animationFrame_ >= animationImages_.size()) animationFrame_ = 0;
+    setNeedsDisplay();
+    markDisplayChanged();
+}
+
+void ImageView::startAnimating() {
+    if (animationImages_.empty()) return;
+    if (animationTimer_) animationTimer_->invalidate();
+    animationFrame_ = 0;
+    animationCycles_ = 0;
+    const double count = static_cast<double>(animationImages_.size());
+    const double step = animationDuration_ > 0 ? animationDuration_ / count : 1.0 / 30.0;
+    std::weak_ptr<View> weak = weak_from_this();
+    animationTimer_ = base::Timer::scheduled(step, true, [weak](base::Timer&) {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (!self || self->animationImages_.empty()) return;
+        if (++self->animationFrame_ >= self->animationImages_.size()) {
+            self->animationFrame_ = 0;
+            ++self->animationCycles_;
+            if (self->animationRepeatCount_ > 0 && self->animationCycles_ >= self->animationRepeatCount_) {
+                self->stopAnimating();
+                return;
+            }
+        }
+        self->setNeedsDisplay();
+        markDisplayChanged();
+    });
+    setNeedsDisplay();
+    markDisplayChanged();
+}
+
+void ImageView::stopAnimating() {
+    if (!animationTimer_) return;
+    animationTimer_->invalidate();
+    animationTimer_.reset();
+    animationFrame_ = 0;
+    setNeedsDisplay();
+    markDisplayChanged();
 }
 
 gfx::Rect ImageView::imageRect(const gfx::Size& s, const gfx::Rect& b, ContentMode mode) {

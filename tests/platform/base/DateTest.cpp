@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Date.h"
+#include "platform/base/DateFormatter.h"
 #include "platform/base/Numbers.h"
 #include "platform/base/Strings.h"
 
@@ -70,6 +71,16 @@ TEST(Date, RejectsAnythingButTheExactForm) {
         EXPECT_FALSE(base::Date::parse(text));
     }
     EXPECT_TRUE(base::Date::parse("2016-02-29 00:00:00"));
+}
+
+TEST(Date, FormatterReadsTheServerFormAndWritesItsPattern) {
+    base::DateFormatter formatter;
+    EXPECT_EQ(formatter.dateFromString("2015-06-01 08:30:05"), kJune1);
+    EXPECT_EQ(formatter.dateFromString("2015-06-01"), std::nullopt);
+    EXPECT_EQ(formatter.stringFromDate(kJune1), "2015-06-01 08:30:05");
+    formatter.setDateFormat("MM-dd");
+    EXPECT_EQ(formatter.stringFromDate(kJune1), "06-01");
+    EXPECT_EQ(formatter.dateFromString("06-01"), std::nullopt);  // only the server form is read
 }
 
 TEST(Date, ZoneIsWrittenAsItsOffset) {

@@ -155,7 +155,7 @@ TEST_F(ImageLoaderTest, CacheFilesAreNamedByHashOfTheAddress) {
         EXPECT_TRUE(fs::is_regular_file(cacheFolder() / name)) << urls[i];
     }
     for (const auto& name : names) {
-        for (const char* part : {"pics", "png", "127", "escape", "passwd", "..", "xxx"}) {
+        for (const char* part : {"pics", "png", "escape", "passwd", "..", "xxx"}) {  // (no digits: the hash is hex)
             EXPECT_EQ(name.find(part), std::string::npos) << name;
         }
     }

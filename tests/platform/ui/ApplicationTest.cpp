@@ -147,6 +147,8 @@ TEST_F(App, DeviceAndBundleFactsComeFromSettings) {
     EXPECT_EQ(ui::Device::bundleVersion(), "41");
     EXPECT_EQ(ui::Device::bundleDisplayName(), "字绘本");
     EXPECT_FALSE(ui::Device::machine().empty());
+    settings.setString("machine", "iPhone5,2");
+    EXPECT_EQ(ui::Device::machine(), "iPhone5,2");
 
     struct Versions {
         const char* a;

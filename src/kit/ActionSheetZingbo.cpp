@@ -1,0 +1,3 @@
+#include "kit/ActionSheetZingbo.h"
+
+ActionSheetZingbo::~ActionSheetZingbo() = default;

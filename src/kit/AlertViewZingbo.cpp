@@ -1,0 +1,3 @@
+#include "kit/AlertViewZingbo.h"
+
+AlertViewZingbo::~AlertViewZingbo() = default;

@@ -1,0 +1,5 @@
+#include "kit/ShareOtherCell.h"
+
+ShareOtherCell::ShareOtherCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kInterfaceFile) {}
+
+ShareOtherCell::~ShareOtherCell() = default;
