@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kit/TimerControl.h"
+#include "kit/TimerAddition.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -72,7 +72,7 @@ CycleScrollView::CycleScrollView(const gfx::Rect& frame, double animationDuratio
             auto self = std::static_pointer_cast<CycleScrollView>(weak_from_this().lock());
             if (self) self->animationTimerDidFired();
         });
-        kit_timer::pauseTimer(animationTimer_.get());
+        pauseTimer(animationTimer_.get());
     }
 
     myShadowView_ = std::make_shared<ui::View>(gfx::Rect(0, H - kStripHeight, W, kStripHeight));
@@ -113,12 +113,12 @@ void CycleScrollView::setTotalPagesCount(const TotalPagesCount& totalPagesCount)
     totalPageCount_ = totalPagesCount ? totalPagesCount() : 0;
     if (totalPageCount_ > 0) {
         configContentViews();
-        kit_timer::resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
+        resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
     }
 }
 
 void CycleScrollView::starScroll() {
-    kit_timer::resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
+    resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
 }
 
 int64_t CycleScrollView::getValidNextPageIndexWithPageIndex(int64_t pageIndex) const {
@@ -194,10 +194,10 @@ void CycleScrollView::showCurrentTitleAndDot() {
     }
 }
 
-void CycleScrollView::scrollViewWillBeginDragging(ui::ScrollView&) { kit_timer::pauseTimer(animationTimer_.get()); }
+void CycleScrollView::scrollViewWillBeginDragging(ui::ScrollView&) { pauseTimer(animationTimer_.get()); }
 
 void CycleScrollView::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-    kit_timer::resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
+    resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
 }
 
 void CycleScrollView::scrollViewDidEndDecelerating(ui::ScrollView&) {
@@ -207,7 +207,7 @@ void CycleScrollView::scrollViewDidEndDecelerating(ui::ScrollView&) {
 void CycleScrollView::animationTimerDidFired() {
     if (!window()) {
         // Nobody sees it turn: rest until the carousel is shown again.
-        kit_timer::pauseTimer(animationTimer_.get());
+        pauseTimer(animationTimer_.get());
         restingOffscreen_ = true;
         return;
     }
@@ -221,12 +221,12 @@ void CycleScrollView::contentViewTapAction(ui::GestureRecognizer&) {
 
 void CycleScrollView::willMoveToWindow(ui::Window* newWindow) {
     if (newWindow || !window() || !animationTimer_ || !animationTimer_->isValid()) return;
-    kit_timer::pauseTimer(animationTimer_.get());
+    pauseTimer(animationTimer_.get());
     restingOffscreen_ = true;
 }
 
 void CycleScrollView::didMoveToWindow() {
     if (!window() || !restingOffscreen_) return;
     restingOffscreen_ = false;
-    if (totalPageCount_ > 0) kit_timer::resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
+    if (totalPageCount_ > 0) resumeTimerAfterTimeInterval(animationTimer_.get(), animationDuration_);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/KitTextSize.h"
+#include "kit/Helper.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Font.h"
@@ -56,7 +56,7 @@ GrowingCommentBar::GrowingCommentBar(const gfx::Rect& frame, Style style) : ui::
 GrowingCommentBar::~GrowingCommentBar() = default;
 
 float GrowingCommentBar::measureHeight(const std::string& text) const {
-    const gfx::Rect r = kit_text::getTextOfMultiLineSize(text, textView_->font().name(), measuringFontSize(),
+    const gfx::Rect r = Helper::getTextOfMultiLineSize(text, textView_->font().name(), measuringFontSize(),
                                                          textView_->frame().width() - 10);
     return static_cast<float>(r.height());
 }

@@ -1,5 +1,6 @@
 #include "kit/PicAndNumButton.h"
 
+#include "kit/ColorHex.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Color.h"
@@ -36,7 +37,7 @@ void PicAndNumButton::setButtonWithTitle(const std::string& title, const std::op
     gfx::AttributedString attributed(text, gfx::Font::system(15), gfx::Color::black());
     const size_t at = text.find(shown);
     if (at != std::string::npos) {
-        attributed.addColor(gfx::Color::fromHex(kValueColor),
+        attributed.addColor(colorWithHex(kValueColor),
                             {base::utf8ToUtf16Offset(text, at), base::utf16Length(shown)});
     }
     setAttributedTitle(attributed, state);
