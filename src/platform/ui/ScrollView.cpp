@@ -195,6 +195,7 @@ void ScrollView::handlePan() {
         tracking_ = true;
         dragging_ = true;
         dragStartOffset_ = contentOffset();
+        dragAppliedOffset_ = dragStartOffset_;
         dragAxis_ = Axis::Both;
         if (directionalLock_ && canScrollHorizontally() && canScrollVertically()) {
             const gfx::Point t = pan_->translationInView(this);
@@ -204,11 +205,19 @@ void ScrollView::handlePan() {
     }
     if (!dragging_) return;
     if (state == GestureState::Began || state == GestureState::Changed) {
+        // Code may move the offset during a drag (an endless pager re-centring itself from
+        // scrollViewDidScroll): the finger drags on from where the code put it.
+        const gfx::Point now = contentOffset();
+        if (!scrollSameOffset(now, dragAppliedOffset_)) {
+            dragStartOffset_.x += now.x - dragAppliedOffset_.x;
+            dragStartOffset_.y += now.y - dragAppliedOffset_.y;
+        }
         const gfx::Point t = pan_->translationInView(this);
         gfx::Point p = dragStartOffset_;
         if (canScrollHorizontally() && dragAxis_ != Axis::Vertical) p.x -= t.x;
         if (canScrollVertically() && dragAxis_ != Axis::Horizontal) p.y -= t.y;
-        setContentOffset(rubberBand(p));
+        dragAppliedOffset_ = rubberBand(p);
+        setContentOffset(dragAppliedOffset_);
         return;
     }
     if (state == GestureState::Ended || state == GestureState::Cancelled) {

@@ -169,6 +169,7 @@ private:
     bool decelerating_ = false;
     int scrollCallbackDepth_ = 0;
     gfx::Point dragStartOffset_;
+    gfx::Point dragAppliedOffset_;  // what the drag last set, to notice code moving it
     Axis dragAxis_ = Axis::Both;
 
     // A running offset animation (deceleration, page snap, spring-back).

@@ -160,6 +160,31 @@ TEST_F(ScrollScreen, PagingSnapsToWholePages) {
     }
 }
 
+// An endless pager re-centres itself from scrollViewDidScroll while the finger is down.
+struct Recentring : ui::ScrollViewDelegate {
+    int turns = 0;
+    void scrollViewDidScroll(ScrollView& s) override {
+        if (s.contentOffset().y < 500) return;
+        ++turns;
+        s.setContentOffset({0, 200}, false);
+    }
+};
+
+TEST_F(ScrollScreen, ADragGoesOnFromAnOffsetThatCodeSetDuringIt) {
+    auto recentring = std::make_shared<Recentring>();
+    scroll->setDelegate(recentring);
+    scroll->setContentOffset({0, 200});
+    // 350 pt up in 50-pt moves: one re-centre at 500, then the finger drags on from 200.
+    window->touchBegan({187, 600});
+    for (int y = 550; y >= 250; y -= 50) {
+        advance(0.1);
+        window->touchMoved({187, static_cast<double>(y)});
+    }
+    EXPECT_EQ(recentring->turns, 1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 250}));
+    window->touchEnded({187, 250});
+}
+
 TEST_F(ScrollScreen, AnimatedOffsetAppliesAtOnceAndEndsOnTheClock) {
     scroll->setContentOffset({0, 300}, true);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 300}));
