@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -56,17 +57,31 @@ size_t hostUnitsForCharacters(const std::string& text, long characters) {
 
 }  // namespace
 
+// The run loop may call its wake hook on another thread at any moment, even while the host
+// goes away; the gate lets the host withdraw the source under a lock, so a wake never
+// reaches a source that is gone (nor keeps one alive on a thread that must not close it).
+struct DesktopHost::WakeGate {
+    std::mutex mutex;
+    EventSource* source = nullptr;
+};
+
 DesktopHost::DesktopHost(gfx::Size screenSize, std::shared_ptr<EventSource> source, std::shared_ptr<FrameSink> sink)
     : screenSize_(screenSize), source_(std::move(source)), sink_(std::move(sink)) {
     if (source_) {
-        // The hook runs on the posting thread, possibly after this host is gone: it keeps the
-        // source alive by itself.
-        base::RunLoop::main().setWakeHook([source = source_] { source->wake(); });
+        gate_ = std::make_shared<WakeGate>();
+        gate_->source = source_.get();
+        base::RunLoop::main().setWakeHook([gate = gate_] {
+            std::lock_guard lock(gate->mutex);
+            if (gate->source) gate->source->wake();
+        });
     }
 }
 
 DesktopHost::~DesktopHost() {
-    if (source_) base::RunLoop::main().setWakeHook(nullptr);
+    if (!gate_) return;
+    base::RunLoop::main().setWakeHook(nullptr);
+    std::lock_guard lock(gate_->mutex);
+    gate_->source = nullptr;
 }
 
 int DesktopHost::run() {

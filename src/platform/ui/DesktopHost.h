@@ -66,6 +66,8 @@ public:
     static constexpr double kIdleWait = 0.5;
 
 private:
+    struct WakeGate;
+
     void pointerDown(gfx::Point location);
     void pointerMove(gfx::Point location);
     void pointerUp(gfx::Point location);
@@ -79,6 +81,7 @@ private:
     gfx::Size screenSize_;
     std::shared_ptr<EventSource> source_;
     std::shared_ptr<FrameSink> sink_;
+    std::shared_ptr<WakeGate> gate_;
     bool stopped_ = false;
     bool finished_ = false;
 

@@ -21,6 +21,10 @@
 #include "platform/ui/Window.h"
 #include "support/TestEnv.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 extern char** environ;
 
 namespace sdl_window_test {
@@ -195,6 +199,17 @@ private:
     pid_t pid_;
 };
 
+// While the window lives: SDL's input-method support starts libdbus, which keeps allocations
+// for the life of the process, and the X libraries SDL loads keep some until they are
+// unloaded at SDL_Quit. They are the window system's, not ours (the host's own allocations are
+// checked by the tests without a display).
+struct WindowSystemAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    WindowSystemAllocations() { __lsan_disable(); }
+    ~WindowSystemAllocations() { __lsan_enable(); }
+#endif
+};
+
 struct ColourScreen : ui::ViewController {
     explicit ColourScreen(gfx::Color colour) : colour_(colour) {}
     void viewDidLoad() override { view()->setBackgroundColor(colour_); }
@@ -212,6 +227,7 @@ TEST(SdlWindowTest, AWindowOnAVirtualDisplayShowsTheAppAndAClickSwitchesTheTab) 
     setenv("SDL_VIDEODRIVER", "x11", 1);
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
 
+    [[maybe_unused]] WindowSystemAllocations ignored;
     auto sdl = ui::SdlWindow::open({"test", {375, 667}, 1, true}, &why);
     if (!sdl) GTEST_SKIP() << "no window on the virtual display " << display->name << ": " << why;
     ASSERT_EQ(sdl->pixelSize(), (gfx::Size{375, 667}));
