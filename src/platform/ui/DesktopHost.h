@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/EventSource.h"
+
+namespace gfx {
+class Context;
+}
+
+namespace ui {
+
+class Window;
+
+// Runs the app for a person: one loop that is both the window system's event loop and the
+// main run loop. Each pass runs a run-loop turn, hands the waiting events to the windows,
+// and shows a frame when something on the screen changed (at most one per display frame);
+// when nothing is ready it waits in the event source until an event, the next timer or the
+// next frame is due. Work posted from other threads wakes the wait through the run loop's
+// wake hook, so network completions and timers are never held up by waiting for input.
+//
+// Events become what the phone would have seen:
+// - the primary button is one finger: press, move and release are touchBegan / touchMoved /
+//   touchEnded on the window under the pointer (held by that window until release); a button
+//   held still becomes a long press through the normal recognizers, as time passes;
+// - the wheel moves the nearest scroll view under the pointer that can still move that way
+//   (its content offset, kept within its resting limits; a view at its edge passes the wheel
+//   to the scroll view around it). It never pulls past an edge, so pull-to-refresh needs a
+//   drag; footers that load more on sight do load;
+// - committed text, an input method's marked text, return and backspace go to the first
+//   responder when it is a text input;
+// - losing focus or closing cancels a held touch; closing ends the loop.
+class DesktopHost {
+public:
+    // `screenSize` in points. `sink` may be null: nothing is shown (the headless run).
+    DesktopHost(gfx::Size screenSize, std::shared_ptr<EventSource> source, std::shared_ptr<FrameSink> sink);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Main thread: runs until the window is closed, then finish(). Returns the exit status.
+    int run();
+    // One pass: a run-loop turn, the events already waiting, a frame when due; when none of
+    // that found anything to do, waits up to `maxWaitSeconds` (less when a timer or frame
+    // is due sooner) for the next event. False once the host has stopped.
+    bool step(double maxWaitSeconds = 0);
+    // Handles one event as if it came from the source.
+    void handleEvent(const HostEvent& event);
+    // Ends run() after the current pass.
+    void stop();
+    bool isStopped() const { return stopped_; }
+    // The app ends: a held touch is cancelled, the application hears will-terminate and the
+    // user defaults are written. Runs once.
+    void finish();
+
+    const gfx::Size& screenSize() const { return screenSize_; }
+    uint64_t framesDrawn() const { return frames_; }
+    // Whether a frame is waiting for the next display refresh.
+    bool isFramePending() const { return framePending_; }
+
+    // Wheel notch → points of content movement.
+    static constexpr double kWheelStep = 40;
+    // Longest wait in run() when nothing at all is scheduled.
+    static constexpr double kIdleWait = 0.5;
+
+private:
+    struct WakeGate;
+
+    void pointerDown(gfx::Point location);
+    void pointerMove(gfx::Point location);
+    void pointerUp(gfx::Point location);
+    void cancelTouch();
+    void wheel(gfx::Point location, gfx::Point scroll);
+    void text(const HostEvent& event);
+    void updateTextInputArea();
+    void drawFrameIfDue();
+    void paint(gfx::Context& context);
+
+    gfx::Size screenSize_;
+    std::shared_ptr<EventSource> source_;
+    std::shared_ptr<FrameSink> sink_;
+    std::shared_ptr<WakeGate> gate_;
+    bool stopped_ = false;
+    bool finished_ = false;
+
+    // The window holding the mouse's touch, while the button is down.
+    std::weak_ptr<Window> touchWindow_;
+    bool pressed_ = false;
+
+    uint64_t drawnGeneration_ = 0;
+    bool everDrawn_ = false;
+    bool exposed_ = false;
+    bool framePending_ = false;
+    double lastFrame_ = 0;
+    uint64_t frames_ = 0;
+
+    std::optional<gfx::Rect> textArea_;
+};
+
+}  // namespace ui

@@ -1,0 +1,110 @@
+#include "platform/ui/ScreenshotTour.h"
+
+#include <chrono>
+#include <deque>
+
+#include "platform/base/Clock.h"
+#include "platform/base/FileManager.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/DesktopHost.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+ScreenshotTour::ScreenshotTour(DesktopHost& host, std::filesystem::path folder, double scale)
+    : host_(host), folder_(std::move(folder)), scale_(scale) {}
+
+void ScreenshotTour::addStep(std::string name, Action action) { steps_.push_back({std::move(name), std::move(action)}); }
+
+void ScreenshotTour::settle() {
+    using Real = std::chrono::steady_clock;
+    auto& loop = base::RunLoop::main();
+    auto& clock = base::Clock::shared();
+    const auto deadline = Real::now() + std::chrono::duration_cast<Real::duration>(std::chrono::duration<double>(settleSeconds));
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Real::now()).count();
+        if (left <= 0) break;
+        loop.runUntilIdle(left);
+        const double wait = loop.nextFireDate() - clock.now();
+        if (wait > kQuietSeconds) break;
+        if (clock.isManual()) {
+            loop.advance(std::max(wait, 0.001));
+        } else {
+            loop.runOnce(std::max(wait, 0.0));
+        }
+    }
+    Window::layoutAll();
+}
+
+void ScreenshotTour::tapAt(gfx::Point location) {
+    host_.handleEvent(HostEvent::pointer(HostEvent::Type::PointerDown, location));
+    host_.handleEvent(HostEvent::pointer(HostEvent::Type::PointerUp, location));
+}
+
+bool ScreenshotTour::tapView(const View& view) {
+    Window* window = view.window();
+    if (!window) return false;
+    const gfx::Point inWindow = view.convertRectToView(view.bounds(), nullptr).center();
+    tapAt({inWindow.x + window->frame().x(), inWindow.y + window->frame().y()});
+    return true;
+}
+
+bool ScreenshotTour::shoot(const std::string& name, std::string* error) {
+    const std::filesystem::path file = folder_ / (name + ".png");
+    const gfx::Image picture = snapshotScreen(host_.screenSize(), scale_);
+    const auto png = picture.pngData();
+    std::error_code ec;
+    if (png.empty() || !base::FileManager::writeAtomically(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0644, &ec)) {
+        if (error) *error = "cannot write " + file.string() + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    written_.push_back(file);
+    return true;
+}
+
+TabBarController* ScreenshotTour::findTabBarController() {
+    Window* window = Window::keyWindow();
+    if (!window || !window->rootViewController()) return nullptr;
+    std::deque<ViewController*> pending{window->rootViewController().get()};
+    while (!pending.empty()) {
+        ViewController* c = pending.front();
+        pending.pop_front();
+        if (auto* tabs = dynamic_cast<TabBarController*>(c)) return tabs;
+        for (const auto& child : c->childViewControllers()) pending.push_back(child.get());
+    }
+    return nullptr;
+}
+
+bool ScreenshotTour::run(std::string* error) {
+    std::error_code ec;
+    if (!base::FileManager::createDirectory(folder_, 0755, &ec)) {
+        if (error) *error = "cannot make " + folder_.string() + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    settle();
+    if (!shoot("first", error)) return false;
+    if (TabBarController* tabs = findTabBarController()) {
+        const size_t count = tabs->tabBar()->itemViews().size();
+        for (size_t i = 0; i < count; ++i) {
+            // Found again each time: a tap may rebuild the bar's items.
+            tabs = findTabBarController();
+            if (!tabs || i >= tabs->tabBar()->itemViews().size()) break;
+            tapView(*tabs->tabBar()->itemViews()[i]);
+            settle();
+            if (!shoot("tab-" + std::to_string(i + 1), error)) return false;
+        }
+    }
+    for (auto& step : steps_) {
+        if (!step.action(*this)) continue;
+        settle();
+        if (!shoot(step.name, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,64 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Geometry.h"
+
+namespace ui {
+
+class DesktopHost;
+class TabBarController;
+class View;
+
+// The headless run's pictures. The app runs against its configured service with no window;
+// the tour lets the run loop settle, writes the first screen, taps each tab of the first tab
+// bar controller on the key window in turn and writes its root, then runs the app's own
+// extra stops. Taps go through the desktop host's pointer events, the path a mouse click
+// takes. Pictures are PNGs at `scale` pixels per point: first.png, tab-1.png, tab-2.png, …,
+// then <step name>.png.
+class ScreenshotTour {
+public:
+    // Does what a stop needs (a tap) and answers whether there is something to show.
+    using Action = std::function<bool(ScreenshotTour& tour)>;
+
+    ScreenshotTour(DesktopHost& host, std::filesystem::path folder, double scale);
+
+    void addStep(std::string name, Action action);
+    // False with the reason when the folder or a picture cannot be written.
+    bool run(std::string* error);
+    const std::vector<std::filesystem::path>& written() const { return written_; }
+
+    // ---- what stops use
+    // Runs the loop until nothing is due soon: queued tasks, background work (replies,
+    // pictures) and timers within half a second (transitions, delayed calls), for at most
+    // settleSeconds of real time.
+    void settle();
+    // A click at `location` (screen points): press and release through the host.
+    void tapAt(gfx::Point location);
+    // A click in the middle of `view`; false when it is not on a window.
+    bool tapView(const View& view);
+    // Writes <name>.png of the screen as it is now.
+    bool shoot(const std::string& name, std::string* error);
+
+    // The tab bar controller the tour walks: the key window's root or the first one among
+    // its children (depth first); nullptr when there is none.
+    static TabBarController* findTabBarController();
+
+    double settleSeconds = 5;
+    static constexpr double kQuietSeconds = 0.5;
+
+private:
+    struct Step {
+        std::string name;
+        Action action;
+    };
+    DesktopHost& host_;
+    std::filesystem::path folder_;
+    double scale_;
+    std::vector<Step> steps_;
+    std::vector<std::filesystem::path> written_;
+};
+
+}  // namespace ui

@@ -1,0 +1,78 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/EventSource.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace ui {
+
+// The desktop window (SDL2): the desktop host's event source and frame sink. The window is
+// the screen's size in points times the window scale, in the desktop's own units; on a HiDPI
+// desktop those units have more pixels, and frames are drawn at the window's real pixel
+// density so text stays sharp. Frames are drawn straight into a streaming texture's pixels.
+// One window per process.
+class SdlWindow : public EventSource, public FrameSink {
+public:
+    struct Options {
+        std::string title;
+        gfx::Size points{375, 667};
+        // Desktop units per point: 1 or 2. Falls back to 1 when twice the size does not fit
+        // on the display.
+        int windowScale = 1;
+        // The renderer that needs no graphics driver (tests under a virtual display).
+        bool softwareRendering = false;
+    };
+
+    // nullptr with the reason in `error` when no window can be opened (no display, SDL
+    // refused).
+    static std::shared_ptr<SdlWindow> open(const Options& options, std::string* error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool nextEvent(HostEvent& event, double timeoutSeconds) override;
+    void wake() override;
+    void setTextInputArea(const std::optional<gfx::Rect>& area) override;
+    double frameInterval() const override { return frameInterval_; }
+    void drawFrame(const std::function<void(gfx::Context&)>& paint) override;
+
+    // What the window shows, read back from the renderer (for screenshots of the window).
+    gfx::Image readPixels() const;
+    uint32_t windowId() const;
+    int windowScale() const { return windowScale_; }
+    // The drawable's pixels (window units × the desktop's pixel density).
+    gfx::Size pixelSize() const;
+    // The user event type that carries wake-ups.
+    static uint32_t wakeEventType();
+
+private:
+    SdlWindow() = default;
+
+    gfx::Size points_;
+    int windowScale_ = 1;
+    double pointsPerUnit_ = 1;
+    double frameInterval_ = 1.0 / 60;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    bool textInputOn_ = false;
+    std::atomic<bool> wakePending_{false};
+};
+
+// One SDL event as the host sees it; nullopt for events it has no use for. Window
+// coordinates are multiplied by `pointsPerUnit`; `wakeType` is the wake-up event type.
+std::optional<HostEvent> translateSdlEvent(const SDL_Event& event, double pointsPerUnit, uint32_t wakeType);
+
+}  // namespace ui

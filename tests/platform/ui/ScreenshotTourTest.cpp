@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/base/FileManager.h"
+#include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/DesktopHost.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenshotTour.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnv.h"
+
+namespace screenshot_tour_test {
+
+using gfx::Rect;
+
+struct ColourScreen : ui::ViewController {
+    explicit ColourScreen(gfx::Color colour) : colour_(colour) {}
+    void viewDidLoad() override { view()->setBackgroundColor(colour_); }
+    gfx::Color colour_;
+};
+
+struct ScreenshotTourTest : ::testing::Test {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(Rect(0, 0, 375, 667));
+    ui::DesktopHost host{{375, 667}, nullptr, nullptr};
+    std::filesystem::path folder = test::tempDir() / "shots";
+
+    void SetUp() override {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
+        window->makeKeyAndVisible();
+    }
+    static gfx::Image picture(const std::filesystem::path& file) { return gfx::Image::fromFile(file); }
+};
+
+TEST_F(ScreenshotTourTest, WritesTheFirstScreenEachTabRootAndTheExtraStops) {
+    const gfx::Color colours[] = {gfx::Color::red(), gfx::Color::green(), gfx::Color::blue()};
+    std::vector<std::shared_ptr<ui::ViewController>> tabs;
+    for (const auto& colour : colours) {
+        auto screen = std::make_shared<ColourScreen>(colour);
+        screen->setTitle("tab");
+        tabs.push_back(std::make_shared<ui::NavigationController>(screen));
+    }
+    auto tabBar = std::make_shared<ui::TabBarController>();
+    tabBar->setViewControllers(tabs);
+    // The tab bar sits inside a container, as an app's root may put it.
+    auto root = std::make_shared<ui::ViewController>();
+    root->addChildViewController(tabBar);
+    root->view()->addSubview(tabBar->view());
+    tabBar->didMoveToParentViewController(root.get());
+    window->setRootViewController(root);
+    tabBar->setSelectedIndex(1);
+
+    ui::ScreenshotTour tour(host, folder, 2);
+    int extraRuns = 0;
+    tour.addStep("nothing-to-show", [&](ui::ScreenshotTour&) {
+        ++extraRuns;
+        return false;
+    });
+    tour.addStep("back-to-first", [&](ui::ScreenshotTour& t) {
+        ++extraRuns;
+        return t.tapView(*tabBar->tabBar()->itemViews()[0]);
+    });
+    std::string error;
+    ASSERT_TRUE(tour.run(&error)) << error;
+    EXPECT_EQ(extraRuns, 2);
+
+    std::vector<std::string> names;
+    for (const auto& file : tour.written()) names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.png", "tab-1.png", "tab-2.png", "tab-3.png", "back-to-first.png"}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "nothing-to-show.png"));
+
+    // Each picture shows its tab: the taps went through the host's pointer path.
+    const gfx::Color expected[] = {colours[1], colours[0], colours[1], colours[2], colours[0]};
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const gfx::Image shot = picture(folder / names[i]);
+        ASSERT_EQ(shot.pixelWidth(), 750);
+        ASSERT_EQ(shot.pixelHeight(), 1334);
+        EXPECT_EQ(shot.colorAt(375, 600), expected[i]);
+    }
+    EXPECT_EQ(tabBar->selectedIndex(), 0u);
+}
+
+TEST_F(ScreenshotTourTest, WithoutATabBarOnlyTheFirstScreenAndAFolderThatCannotBeMadeIsAnError) {
+    window->setRootViewController(std::make_shared<ColourScreen>(gfx::Color::yellow()));
+    ui::ScreenshotTour tour(host, folder, 1);
+    std::string error;
+    ASSERT_TRUE(tour.run(&error)) << error;
+    ASSERT_EQ(tour.written().size(), 1u);
+    EXPECT_EQ(picture(tour.written()[0]).colorAt(10, 300), gfx::Color::yellow());
+
+    std::ofstream(test::tempDir() / "a-file") << "x";
+    ui::ScreenshotTour blocked(host, test::tempDir() / "a-file" / "shots", 1);
+    EXPECT_FALSE(blocked.run(&error));
+    EXPECT_NE(error.find("a-file"), std::string::npos) << error;
+}
+
+TEST_F(ScreenshotTourTest, SettlingRunsTimersDueSoonButNotFarOnes) {
+    int soon = 0, late = 0;
+    auto a = base::RunLoop::main().after(0.35, [&] { ++soon; });
+    auto b = base::RunLoop::main().after(30, [&] { ++late; });
+    ui::ScreenshotTour tour(host, folder, 1);
+    tour.settle();
+    EXPECT_EQ(soon, 1);
+    EXPECT_EQ(late, 0);
+}
+
+}  // namespace screenshot_tour_test

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/base/FileManager.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/DesktopHost.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SdlWindow.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnv.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+extern char** environ;
+
+namespace sdl_window_test {
+
+using Type = ui::HostEvent::Type;
+
+// ---- translation, no display needed
+
+SDL_Event sdlButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event sdlWheel(float dx, float dy, int x, int y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseX = dx;
+    e.wheel.preciseY = dy;
+    e.wheel.x = static_cast<Sint32>(dx);
+    e.wheel.y = static_cast<Sint32>(dy);
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.direction = direction;
+    return e;
+}
+
+SDL_Event sdlKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event sdlWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event sdlText(Uint32 type, const char* text, int start = 0, int length = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_TEXTINPUT) {
+        std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
+    } else {
+        std::strncpy(e.edit.text, text, sizeof(e.edit.text) - 1);
+        e.edit.start = start;
+        e.edit.length = length;
+    }
+    return e;
+}
+
+SDL_Event sdlOfType(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+TEST(SdlWindowTest, WindowSystemEventsBecomeHostEventsInPoints) {
+    constexpr Uint32 kWake = SDL_USEREVENT + 3;
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        std::optional<Type> type;
+        gfx::Point location{};
+        gfx::Point scroll{};
+        std::string text{};
+        ui::HostEvent::Key key = ui::HostEvent::Key::None;
+    };
+    const Case cases[] = {
+        {"left press", sdlButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), Type::PointerDown, {5, 10}},
+        {"left release", sdlButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40), Type::PointerUp, {15, 20}},
+        {"right press is no finger", sdlButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 20), std::nullopt},
+        {"motion", [] { SDL_Event e{}; e.type = SDL_MOUSEMOTION; e.motion.x = 8; e.motion.y = 6; return e; }(),
+         Type::PointerMove, {4, 3}},
+        {"wheel away: content back up", sdlWheel(0, 1, 100, 50), Type::Wheel, {50, 25}, {0, -40}},
+        {"wheel towards: content on", sdlWheel(0, -0.5f, 100, 50), Type::Wheel, {50, 25}, {0, 20}},
+        {"flipped wheel", sdlWheel(0, 1, 100, 50, SDL_MOUSEWHEEL_FLIPPED), Type::Wheel, {50, 25}, {0, 40}},
+        {"sideways wheel", sdlWheel(1, 0, 0, 0), Type::Wheel, {0, 0}, {40, 0}},
+        {"text", sdlText(SDL_TEXTINPUT, "你好"), Type::Text, {}, {}, "你好"},
+        {"composition", sdlText(SDL_TEXTEDITING, "ni", 2, 0), Type::Composition, {}, {}, "ni"},
+        {"return", sdlKey(SDLK_RETURN), Type::Key, {}, {}, "", ui::HostEvent::Key::Return},
+        {"keypad enter", sdlKey(SDLK_KP_ENTER), Type::Key, {}, {}, "", ui::HostEvent::Key::Return},
+        {"backspace", sdlKey(SDLK_BACKSPACE), Type::Key, {}, {}, "", ui::HostEvent::Key::Backspace},
+        {"a letter key is text, not a key", sdlKey(SDLK_a), std::nullopt},
+        {"close", sdlWindowEvent(SDL_WINDOWEVENT_CLOSE), Type::Quit},
+        {"quit", sdlOfType(SDL_QUIT), Type::Quit},
+        {"focus lost", sdlWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Type::FocusLost},
+        {"exposed", sdlWindowEvent(SDL_WINDOWEVENT_EXPOSED), Type::Expose},
+        {"device reset", sdlOfType(SDL_RENDER_DEVICE_RESET), Type::Expose},
+        {"moved", sdlWindowEvent(SDL_WINDOWEVENT_MOVED), std::nullopt},
+        {"wake", sdlOfType(kWake), Type::Wake},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = ui::translateSdlEvent(c.event, 0.5, kWake);
+        ASSERT_EQ(got.has_value(), c.type.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->type, *c.type);
+        EXPECT_EQ(got->location, c.location);
+        EXPECT_EQ(got->scroll, c.scroll);
+        EXPECT_EQ(got->text, c.text);
+        EXPECT_EQ(got->key, c.key);
+    }
+    const auto composition = ui::translateSdlEvent(sdlText(SDL_TEXTEDITING, "你好", 1, 1), 1, kWake);
+    ASSERT_TRUE(composition);
+    EXPECT_EQ(composition->compositionStart, 1);
+    EXPECT_EQ(composition->compositionLength, 1);
+}
+
+// ---- a real window on a virtual X display
+
+// An Xvfb of our own on a free display number, stopped with the test.
+class VirtualDisplay {
+public:
+    static std::unique_ptr<VirtualDisplay> start(std::string* why) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            *why = "no pipe";
+            return nullptr;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "800x1000x24"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            *why = "Xvfb cannot be started (is the xvfb package installed?)";
+            return nullptr;
+        }
+        auto display = std::unique_ptr<VirtualDisplay>(new VirtualDisplay(pid));
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 15000) == 1) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            *why = "Xvfb did not report a display";
+            return nullptr;
+        }
+        display->name = ":" + number;
+        return display;
+    }
+    ~VirtualDisplay() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    std::string name;
+
+private:
+    explicit VirtualDisplay(pid_t pid) : pid_(pid) {}
+    pid_t pid_;
+};
+
+// While the window lives: SDL's input-method support starts libdbus, which keeps allocations
+// for the life of the process, and the X libraries SDL loads keep some until they are
+// unloaded at SDL_Quit. They are the window system's, not ours (the host's own allocations are
+// checked by the tests without a display).
+struct WindowSystemAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    WindowSystemAllocations() { __lsan_disable(); }
+    ~WindowSystemAllocations() { __lsan_enable(); }
+#endif
+};
+
+struct ColourScreen : ui::ViewController {
+    explicit ColourScreen(gfx::Color colour) : colour_(colour) {}
+    void viewDidLoad() override { view()->setBackgroundColor(colour_); }
+    gfx::Color colour_;
+};
+
+void sdlPush(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+TEST(SdlWindowTest, AWindowOnAVirtualDisplayShowsTheAppAndAClickSwitchesTheTab) {
+    std::string why;
+    auto display = VirtualDisplay::start(&why);
+    if (!display) GTEST_SKIP() << "no virtual display: " << why;
+    setenv("DISPLAY", display->name.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
+
+    [[maybe_unused]] WindowSystemAllocations ignored;
+    auto sdl = ui::SdlWindow::open({"test", {375, 667}, 1, true}, &why);
+    if (!sdl) GTEST_SKIP() << "no window on the virtual display " << display->name << ": " << why;
+    ASSERT_EQ(sdl->pixelSize(), (gfx::Size{375, 667}));
+
+    auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+    auto tabs = std::make_shared<ui::TabBarController>();
+    auto first = std::make_shared<ColourScreen>(gfx::Color::red());
+    first->setTitle("one");
+    auto second = std::make_shared<ColourScreen>(gfx::Color::blue());
+    second->setTitle("two");
+    tabs->setViewControllers({first, second});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    {
+        ui::DesktopHost host({375, 667}, sdl, sdl);
+        for (int i = 0; i < 200 && host.framesDrawn() == 0; ++i) host.step(0.01);
+        ASSERT_EQ(host.framesDrawn(), 1u);
+        EXPECT_EQ(sdl->readPixels().colorAt(187, 300), gfx::Color::red());
+
+        // A click on the second tab, through the window system's queue.
+        const gfx::Rect item = tabs->tabBar()->itemViews()[1]->convertRectToView(
+            tabs->tabBar()->itemViews()[1]->bounds(), nullptr);
+        SDL_Event press = sdlButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, static_cast<int>(item.midX()),
+                                    static_cast<int>(item.midY()));
+        press.button.windowID = sdl->windowId();
+        press.button.state = SDL_PRESSED;
+        press.button.clicks = 1;
+        SDL_Event release = press;
+        release.type = SDL_MOUSEBUTTONUP;
+        release.button.state = SDL_RELEASED;
+        sdlPush(press);
+        sdlPush(release);
+        for (int i = 0; i < 200 && tabs->selectedIndex() != 1; ++i) host.step(0.01);
+        EXPECT_EQ(tabs->selectedIndex(), 1u);
+
+        base::RunLoop::main().advance(0.1);
+        const uint64_t before = host.framesDrawn();
+        for (int i = 0; i < 200 && host.framesDrawn() == before; ++i) host.step(0.01);
+        ASSERT_GT(host.framesDrawn(), before);
+
+        const gfx::Image shot = sdl->readPixels();
+        ASSERT_EQ(shot.pixelWidth(), 375);
+        EXPECT_EQ(shot.colorAt(187, 300), gfx::Color::blue());
+        const auto png = shot.pngData();
+        const auto file = test::tempDir() / "window.png";
+        ASSERT_TRUE(base::FileManager::writeAtomically(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
+        EXPECT_EQ(gfx::Image::fromFile(file).colorAt(187, 300), gfx::Color::blue());
+
+        // Closing the window ends the loop.
+        SDL_Event close = sdlWindowEvent(SDL_WINDOWEVENT_CLOSE);
+        close.window.windowID = sdl->windowId();
+        sdlPush(close);
+        EXPECT_EQ(host.run(), 0);
+        EXPECT_TRUE(host.isStopped());
+    }
+    sdl.reset();
+    window.reset();
+}
+
+}  // namespace sdl_window_test
