@@ -62,6 +62,8 @@ public:
     const std::shared_ptr<ui::Button>& registerBtn() const { return registerBtn_; }
     const std::shared_ptr<ui::TextField>& nickNameTextField() const { return nickNameTextField_; }
     const std::shared_ptr<ui::TextField>& sexTextField() const { return sexTextField_; }
+    // The gender row's control (runs sexBtnAction).
+    const std::shared_ptr<ui::Button>& sexBtn() const { return sexBtn_; }
     const std::shared_ptr<ui::TextField>& passWordTextField() const { return passWordTextField_; }
     const Constraints& constraints() const { return constraints_; }
 
