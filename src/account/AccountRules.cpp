@@ -6,7 +6,6 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/ui/Device.h"
-#include "service/UploadJpeg.h"
 
 namespace {
 
@@ -82,15 +81,18 @@ bool AccountRules::isSmallScreen() {
 }
 
 std::string AccountRules::avatarJpeg(const gfx::Image& picture) {
+    // The loop every upload shares: steps of 0.05 from 1.0, here down to the last quality above
+    // 0, after which the last (smallest) encoding goes.
+    gfx::JpegFitOptions fit;
+    fit.floorQuality = kLowestAvatarQuality;
     bool first = true;
-    auto result = UploadJpeg::fit(
-        [&picture, &first](float quality) {
-            auto data = gfx::Jpeg::encode(picture, quality);
-            if (first) base::Log::linef("头像原始:%d", accountKiB(data.size()));
-            first = false;
-            return data;
-        },
-        [](float, size_t bytes) { base::Log::linef("头像压缩中:%d", accountKiB(bytes)); });
+    fit.fits = [&first](size_t bytes) {
+        if (first) base::Log::linef("头像原始:%d", accountKiB(bytes));
+        first = false;
+        return bytes <= kMaxAvatarBytes;
+    };
+    fit.onStep = [](float, size_t bytes) { base::Log::linef("头像压缩中:%d", accountKiB(bytes)); };
+    auto result = gfx::Jpeg::encodeToFit(picture, fit);
     base::Log::linef("头像最终大小:%d", accountKiB(result.data.size()));
     return std::string(result.data.begin(), result.data.end());
 }

@@ -40,7 +40,10 @@ public:
     static bool isSmallScreen();
 
     // An own avatar picture as JPEG for upload: at most 205,823 bytes where the quality loop
-    // can reach it, else the smallest encoding; sizes logged in KB.
+    // (gfx::Jpeg::encodeToFit, 1.0 down in steps of 0.05) can reach it, else the encoding at
+    // the last quality above 0; sizes logged in KB.
+    static constexpr size_t kMaxAvatarBytes = 205823;
+    static constexpr float kLowestAvatarQuality = 0.05f;
     static std::string avatarJpeg(const gfx::Image& picture);
     // A default avatar goes at full quality whatever its size.
     static std::string fullQualityJpeg(const gfx::Image& picture);

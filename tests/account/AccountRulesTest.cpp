@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "account/AccountRules.h"
+#include "platform/base/Log.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Jpeg.h"
 
 namespace {
 
@@ -68,6 +73,31 @@ TEST(AccountRules, EmailAccountsPasswordsAndSmallScreens) {
     EXPECT_TRUE(AccountRules::isSmallScreen(480));
     EXPECT_FALSE(AccountRules::isSmallScreen(568));
     EXPECT_FALSE(AccountRules::isSmallScreen(480, false));
+}
+
+TEST(AccountRules, AvatarPicturesComeUnderTheBound) {
+    // Small enough at full quality: sent as it is, one encode.
+    const gfx::Image flat = gfx::Image::filled(200, 200, gfx::Color::fromRGB255(40, 160, 90));
+    const auto full = gfx::Jpeg::encode(flat, 1.0);
+    ASSERT_LE(full.size(), AccountRules::kMaxAvatarBytes);
+    EXPECT_EQ(AccountRules::avatarJpeg(flat), std::string(full.begin(), full.end()));
+
+    // Noise, far over the bound at 1.0: stepped down until it fits, sizes logged in KB.
+    auto bitmap = gfx::Bitmap::create(640, 640);
+    std::mt19937 rng(3);
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 640; ++x) bitmap->row(y)[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+    }
+    const gfx::Image noise(std::move(bitmap));
+    ASSERT_GT(gfx::Jpeg::encode(noise, 1.0).size(), AccountRules::kMaxAvatarBytes);
+    base::LogCapture log;
+    const std::string data = AccountRules::avatarJpeg(noise);
+    EXPECT_LE(data.size(), AccountRules::kMaxAvatarBytes);
+    EXPECT_EQ(gfx::Jpeg::dimensions(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size())),
+              (std::pair<int, int>{640, 640}));
+    EXPECT_TRUE(log.contains("头像原始:"));
+    EXPECT_TRUE(log.contains("头像压缩中:"));
+    EXPECT_TRUE(log.contains("头像最终大小:"));
 }
 
 }  // namespace

@@ -199,7 +199,10 @@ TEST_F(LoginContainerTest, TheMarkerFollowsThePagesAndComesBackAfterTheChooser) 
     const double underLogin = container->myViewLoginBtn()->center().x - 7;
     const double underReg = container->myViewRegBtn()->frame().x() - container->myViewLoginBtn()->frame().x() + underLogin;
     EXPECT_EQ(marker->frame(), gfx::Rect(underLogin, y, 15, 10));
+    d.tap(*login->myUserNameTF());
+    EXPECT_TRUE(d.keyboardVisible());
     toRegistration();
+    EXPECT_FALSE(d.keyboardVisible());  // moving between the pages closes the fields
     EXPECT_EQ(container->myCententScroll()->contentOffset().x, container->view()->bounds().width());
     // The same height whether placed by the appearance or by the scrolling.
     EXPECT_EQ(marker->frame(), gfx::Rect(underReg, y, 15, 10));

@@ -14,7 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TextField.h"
-#include "service/UploadJpeg.h"
+#include "account/AccountRules.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 #include "usercenter/ZPChoosePortraitCVC.h"
@@ -144,7 +144,7 @@ TEST_F(RegisterNewSecVCTest, AnAlbumPictureIsCompressedUnderTheBound) {
     d.advance(ui::ViewController::kPresentDuration);
     EXPECT_TRUE(d.presented().empty());
     EXPECT_EQ(page->selectImage.pixelWidth(), 500);  // the centred square
-    EXPECT_LE(page->selectImageData.size(), UploadJpeg::kMaxBytes);
+    EXPECT_LE(page->selectImageData.size(), AccountRules::kMaxAvatarBytes);
     d.settle();
     ASSERT_EQ(uploads().size(), 1u);
     EXPECT_EQ(uploads()[0].parts.at(0).bytes, page->selectImageData);
