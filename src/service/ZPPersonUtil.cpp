@@ -188,7 +188,8 @@ void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void
 }
 
 void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param, const std::optional<std::string>& deviceToken,
-                                  std::function<void(const LoginResult&)> back) {
+                                  std::function<void(const LoginResult&)> back,
+                                  std::function<void(const base::Error&)> transportFailure) {
     auto user = ZpUser::user();
     user->user_cookie = "";
     ordered_json value = {{"username", zpPersonText(param, 0)},
@@ -197,8 +198,12 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
                           {"j_token", deviceToken.value_or("")}};
     net::Request request = zpPersonPost(action, zpPersonValue(value));
     request.setCookieHeader(*user->user_cookie);
-    zpPersonSend(std::move(request), [user, back = std::move(back)](net::Response response) {
-        if (response.error) return;
+    zpPersonSend(std::move(request), [user, back = std::move(back),
+                                      transportFailure = std::move(transportFailure)](net::Response response) {
+        if (response.error) {
+            if (transportFailure) transportFailure(ServiceError::transport(*response.error, response.status));
+            return;
+        }
         auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
             if (back) back(zpPersonErrorMessage(reply).value_or(""));

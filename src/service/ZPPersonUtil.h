@@ -65,10 +65,12 @@ public:
     // On success the user is saved under "ZpUSer" (cookie = the reply's Set-Cookie lines
     // joined with ", ", "" when none), "uid" is written as decimal text, the app is marked as
     // logged in and the host's cookies are saved under "cookie_key", in that order, before
-    // `back` gets the login record. A transport failure calls nothing: the login screens
-    // report the network themselves.
+    // `back` gets the login record. A transport failure does not reach `back`: it goes to
+    // `transportFailure` when one is given (unlogged), so a login screen can tell a lost
+    // connection from a refusal and report only the former as a network problem.
     static void postLoginByApi(const std::string& action, const Params& param, const std::optional<std::string>& deviceToken,
-                               std::function<void(const LoginResult&)> back);
+                               std::function<void(const LoginResult&)> back,
+                               std::function<void(const base::Error&)> transportFailure = nullptr);
 
     // Registration from seven elements: user name, password, nickname, avatar number, gender,
     // class, picture bytes (or the empty text for none). `flag` 0 first sends `action`

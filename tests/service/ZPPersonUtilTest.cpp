@@ -131,27 +131,34 @@ TEST_F(ZPPersonUtilTest, RefusedLoginHandsOverTheMessageAndWritesNothing) {
         FakeReply reply;
         bool called;
         std::string message;
+        bool lostConnection;
     } cases[] = {
-        {FakeReply::json(R"({"status":false,"error":{"errno":3,"message":"密码错误"}})"), true, "密码错误"},
-        {FakeReply::json(R"({"status":false,"error":null})"), true, ""},
-        {FakeReply::json(R"({"status":0,"error":"boom"})"), true, ""},
-        {FakeReply::text("<html>busy</html>"), true, ""},
-        // A transport failure calls nothing and logs nothing: the login screens report the
-        // network on their own timer.
-        {FakeReply::json(kLoginOk, 502), false, ""},
-        {zpPersonDropped(), false, ""},
+        {FakeReply::json(R"({"status":false,"error":{"errno":3,"message":"密码错误"}})"), true, "密码错误", false},
+        {FakeReply::json(R"({"status":false,"error":null})"), true, "", false},
+        {FakeReply::json(R"({"status":0,"error":"boom"})"), true, "", false},
+        {FakeReply::text("<html>busy</html>"), true, "", false},
+        // A transport failure never reaches the result callback and logs nothing; it goes to
+        // the separate transport callback, so the login screens report only a lost connection.
+        {FakeReply::json(kLoginOk, 502), false, "", true},
+        {zpPersonDropped(), false, "", true},
     };
     for (auto& c : cases) {
         service.queueReply("login", c.reply);
         base::LogCapture log;
         std::optional<ZPPersonUtil::LoginResult> got;
-        ZPPersonUtil::postLoginByApi("login", {std::string("u"), std::string("secret-pw")}, std::string("rid"),
-                                     [&](const ZPPersonUtil::LoginResult& result) { got = result; });
+        std::optional<base::Error> lost;
+        ZPPersonUtil::postLoginByApi(
+            "login", {std::string("u"), std::string("secret-pw")}, std::string("rid"),
+            [&](const ZPPersonUtil::LoginResult& result) { got = result; }, [&](const base::Error& error) { lost = error; });
         settle();
         SCOPED_TRACE(c.message);
         ASSERT_EQ(bool(got), c.called);
         if (got) {
             EXPECT_EQ(std::get<std::string>(*got), c.message);
+        }
+        ASSERT_EQ(bool(lost), c.lostConnection);
+        if (lost) {
+            EXPECT_EQ(lost->domain(), ServiceError::kTransportDomain);
         }
         EXPECT_TRUE(log.lines().empty());
         EXPECT_FALSE(ZpUser::currentZpUser());

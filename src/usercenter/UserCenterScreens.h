@@ -1,0 +1,10 @@
+#pragma once
+
+namespace usercenter {
+
+// Registers the user centre's screens that other areas open by name: "Main" /
+// "ProtocolViewController" (the user agreement) and "Main" / "ZPChoosePortraitCVC" (the
+// default-avatar chooser).
+void registerUserCenterScreens();
+
+}  // namespace usercenter
