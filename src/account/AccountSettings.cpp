@@ -7,11 +7,6 @@
 
 namespace {
 
-// The app's registrations with the three platforms.
-constexpr const char* kAccountWeChatAppId = "wx3d6e0a4c972f15b8";
-constexpr const char* kAccountWeChatAppSecret = "e41b7a08c6f3d95201ac8e47b6f0d3a9";
-constexpr const char* kAccountQQAppId = "3578206451";
-
 std::string accountSetting(const char* key, const std::string& fallback) {
     std::string value = base::Settings::shared().string(key);
     return value.empty() ? fallback : value;
@@ -24,11 +19,13 @@ std::string accountLower(std::string text) {
 
 }  // namespace
 
-std::string AccountSettings::weChatAppId() { return accountSetting("wechatAppId", kAccountWeChatAppId); }
+// The app's registrations with the platforms come from the settings (the bundled ones ship the
+// app's own; an operator may replace them), never from code.
+std::string AccountSettings::weChatAppId() { return base::Settings::shared().string("wechatAppId"); }
 
-std::string AccountSettings::weChatAppSecret() { return accountSetting("wechatAppSecret", kAccountWeChatAppSecret); }
+std::string AccountSettings::weChatAppSecret() { return base::Settings::shared().string("wechatAppSecret"); }
 
-std::string AccountSettings::qqAppId() { return accountSetting("qqAppId", kAccountQQAppId); }
+std::string AccountSettings::qqAppId() { return base::Settings::shared().string("qqAppId"); }
 
 std::string AccountSettings::weiboRedirectURI() {
     return accountSetting("weiboRedirectURI", ServiceAddress::rootAddress() + "/sina2/callback");

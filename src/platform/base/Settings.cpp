@@ -134,7 +134,7 @@ bool settingsIsHttpAddress(const std::string& address) {
 
 using settings_detail::settingsWarnOnce;
 
-Settings::Settings() = default;
+Settings::Settings() { readBundle(fs::path(ZGB_SOURCE_DIR) / "resources"); }
 Settings::~Settings() = default;
 
 fs::path Settings::defaultFilePath() {
@@ -147,7 +147,25 @@ std::shared_ptr<Settings> Settings::load(const fs::path& file) {
     auto settings = std::make_shared<Settings>();
     settings->useEnvironment_ = true;
     settings->readFile(file.empty() ? defaultFilePath() : file);
+    // The file or the environment may point the resources elsewhere: the bundle goes with them.
+    settings->readBundle(settings->resourcesRoot());
     return settings;
+}
+
+void Settings::readBundle(const fs::path& resourcesRoot) {
+    std::shared_ptr<const nlohmann::json> bundle;
+    std::error_code ec;
+    const fs::path file = resourcesRoot / "settings.json";
+    if (auto bytes = FileManager::readFile(file, settings_detail::kSettingsFileCap, &ec)) {
+        std::string error;
+        if (auto value = parseJson(*bytes, &error); value && value->is_object()) {
+            bundle = std::make_shared<const nlohmann::json>(std::move(*value));
+        } else {
+            Log::line("settings: " + file.string() + " is damaged (" + error + "); ignored");
+        }
+    }
+    std::lock_guard lock(mutex_);
+    bundle_ = std::move(bundle);
 }
 
 void Settings::readFile(const fs::path& file) {
@@ -224,10 +242,11 @@ std::optional<Settings::Raw> Settings::raw(const std::string& key) const {
     if (useEnvironment_) {
         if (const char* env = std::getenv(environmentName(key).c_str())) return Raw{true, env, nullptr};
     }
-    if (file_ && file_->is_object()) {
-        auto it = file_->find(key);
-        if (it != file_->end() && !it->is_null()) {
-            return Raw{false, {}, std::shared_ptr<const nlohmann::json>(file_, &*it)};
+    for (const auto& layer : {file_, bundle_}) {
+        if (!layer || !layer->is_object()) continue;
+        auto it = layer->find(key);
+        if (it != layer->end() && !it->is_null()) {
+            return Raw{false, {}, std::shared_ptr<const nlohmann::json>(layer, &*it)};
         }
     }
     return std::nullopt;

@@ -22,7 +22,9 @@ namespace base {
 //   3. the settings file: $ZGB_SETTINGS, else <config home>/zgbcomics/settings.json
 //      (<config home> = $XDG_CONFIG_HOME or ~/.config); one JSON object, key -> value.
 //      A missing file is fine; a damaged one is logged and ignored.
-//   4. the default below.
+//   4. the app's bundled settings: <resourcesRoot>/settings.json (the service's registrations
+//      with outside platforms that ship with the app, e.g. the WeChat application id)
+//   5. the default below.
 //
 // Known keys and their defaults:
 //   serviceBaseAddress  "http://127.0.0.1:8080/app/"   http or https, must end with "/app/"
@@ -56,7 +58,8 @@ namespace base {
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
 //   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
-// Keys are empty by default: they belong to the operator's accounts and are never committed.
+// Keys are empty in code: the registrations the app ships with sit in the bundled settings,
+// and an operator replaces them with its own through the file or the environment.
 // Values of keys whose name has a word secret/key/token/password are registered with
 // Log::addSecret when read, and Settings never logs a value.
 class Settings {
@@ -67,7 +70,7 @@ public:
         double scale = 2;
     };
 
-    // Defaults only: no file, no environment (tests start from this).
+    // Defaults only: the app's bundled settings, no file, no environment (tests start from this).
     Settings();
     ~Settings();
     // The file (default location when empty) plus the environment.
@@ -124,10 +127,13 @@ private:
     };
     std::optional<Raw> raw(const std::string& key) const;
     void readFile(const std::filesystem::path& file);
+    void readBundle(const std::filesystem::path& resourcesRoot);
 
     mutable std::mutex mutex_;
     bool useEnvironment_ = false;
     std::shared_ptr<const nlohmann::json> file_;
+    // The app's own settings that ship with it (<resources>/settings.json): weakest source.
+    std::shared_ptr<const nlohmann::json> bundle_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> overrides_;
 };
 

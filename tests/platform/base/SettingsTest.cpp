@@ -72,6 +72,21 @@ TEST(Settings, EnvironmentWinsOverTheFileAndOverridesWinOverBoth) {
     EXPECT_EQ(settings->displayName(), "FromEnv");
 }
 
+TEST(Settings, TheBundledSettingsFollowTheResourcesAndYieldToTheFile) {
+    fs::path resources = test::tempDir() / "resources";
+    fs::create_directories(resources);
+    ASSERT_TRUE(base::FileManager::writeAtomically(resources / "settings.json",
+                                                   R"({"qqAppId": "1000", "displayName": "Bundled"})"));
+    fs::path file = settingsFile(R"({"resourcesRoot": ")" + resources.string() + R"(", "displayName": "FromFile"})");
+    EnvGuard none("ZGB_QQ_APP_ID", nullptr);
+    EnvGuard name("ZGB_DISPLAY_NAME", nullptr);
+    auto settings = Settings::load(file);
+    EXPECT_EQ(settings->string("qqAppId"), "1000");
+    EXPECT_EQ(settings->displayName(), "FromFile");
+    // The app's own bundle: the registrations it ships with.
+    EXPECT_FALSE(Settings().string("wechatAppId").empty());
+}
+
 TEST(Settings, TheInstalledTestSettingsIgnoreTheEnvironment) {
     EnvGuard root("ZGB_DATA_ROOT", "/home/someone/.local/share/zgbcomics");
     EnvGuard base("ZGB_SERVICE_BASE_ADDRESS", "http://production.example/app/");
@@ -86,14 +101,14 @@ TEST(Settings, ADamagedFileIsLoggedAndIgnoredAMissingOneIsFine) {
         EXPECT_EQ(settings->serviceBaseAddress(), "http://127.0.0.1:8080/app/");
         EXPECT_TRUE(log.lines().empty());
     }
-    for (const char* bytes : {R"({"wechatAppSecret": "e41b7a08c6f3d952", )", "[1,2]", ""}) {
+    for (const char* bytes : {R"({"emojiAppSecret": "e41b7a08c6f3d952", )", "[1,2]", ""}) {
         SCOPED_TRACE(bytes);
         fs::path file = settingsFile(bytes);
         base::LogCapture log;
         auto settings = Settings::load(file);
         EXPECT_TRUE(log.contains("damaged"));
         EXPECT_FALSE(log.contains("e41b7a08"));
-        EXPECT_EQ(settings->string("wechatAppSecret"), "");
+        EXPECT_EQ(settings->string("emojiAppSecret"), "");
         EXPECT_EQ(settings->screen().width, 375);
     }
 }
