@@ -224,6 +224,11 @@ void AppDelegate::downloadSplashScreen() {
     showSplash();
 }
 
+std::shared_ptr<ui::ImageView> AppDelegate::splashView() const {
+    auto view = splashView_.lock();
+    return view && view->superview() ? view : nullptr;
+}
+
 void AppDelegate::showSplash() {
     auto win = window();
     if (!win) return;

@@ -59,7 +59,7 @@ public:
     // The cached picture over the window, faded out and removed after four seconds.
     void showSplash();
     // The splash picture while it is on the window.
-    std::shared_ptr<ui::ImageView> splashView() const { return splashView_.lock(); }
+    std::shared_ptr<ui::ImageView> splashView() const;
 
     // ---- return addresses: by exact scheme; NO for any other.
     bool handleOpenURL(ui::Application& app, const std::string& url) override;
