@@ -57,6 +57,7 @@ namespace base {
 //   emojiAppId          ""
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
+//   adPageAddress       ""                              the advertiser page of the ad screen
 //   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
 // Keys are empty in code: the registrations the app ships with sit in the bundled settings,
 // and an operator replaces them with its own through the file or the environment.
