@@ -117,7 +117,11 @@ TEST_F(PickerTest, PackageRepliesLandInTheirOwnSectionsAndAFailedOneStaysEmpty) 
     EXPECT_EQ(page->stickersInSection(1).size(), 0u);
     EXPECT_EQ(page->stickersInSection(2).size(), 6u);
     EXPECT_EQ(page->stickersInSection(2).front()->exp_cat_id, 14);
-    EXPECT_EQ(service.lastRequest().value()["exp_cat_id"].is_string(), true);  // sent as text
+    for (const auto& request : service.requests()) {
+        if (request.action == "show_expression_cat") {
+            EXPECT_TRUE(request.value()["exp_cat_id"].is_string());
+        }
+    }
 }
 
 TEST_F(PickerTest, TheHistoryPageShowsTheMostRecentUsesAndReloadsWhenItReappears) {

@@ -131,6 +131,8 @@ TEST_F(PickerTest, TheSelectedPackageRowComesBackAfterADismissal) {
     auto picker = present(d);
     d.advance(ExpressionVC::kFirstKindDelay);
     d.settle();
+    // The user came to rest on page 1, so the column shows that page's packages.
+    picker->didMoveToPage(*picker->expVCList()[1], 1);
     picker->didChangeLeftSelect(3);
     host->dismissViewControllerAnimated(true);
     d.advance(ui::ViewController::kPresentDuration);

@@ -93,7 +93,7 @@ TEST_F(PagerTest, TheEventAfterARotationLayoutIsConsumed) {
     build(d, 3);
     ui::Application::shared().setStatusBarOrientation(ui::Application::InterfaceOrientation::LandscapeLeft);
     pager->view()->setNeedsLayout();
-    d.settle();
+    pager->view()->layoutIfNeeded();
     scrollTo(300);
     EXPECT_EQ(pager->currentPageIndex(), 0);
     EXPECT_EQ(highlightedKind(*bar), -1);
