@@ -22,6 +22,7 @@
 #include "platform/ui/ViewController.h"
 #include "stickers/shop/ShopScreens.h"
 #include "stickers/store/JCoreDataManager.h"
+#include "stickers/store/JExpressionPackageFetcher.h"
 #include "stickers/store/StickerPaths.h"
 #include "support/FakeService.h"
 #include "support/TestEnv.h"
