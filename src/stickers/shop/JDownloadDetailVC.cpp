@@ -191,9 +191,19 @@ void JDownloadDetailVC::previewsReplied(const std::optional<nlohmann::json>& rep
         package_ = JExpressionPackageFetcher::expressionPackageWithPackageID(packageID_, context);
         std::vector<std::shared_ptr<JExpression>> stickers;
         for (const auto& entry : preview) {
-            if (auto sticker = JExpressionFetcher::expressionWithDictionary(entry, package_, context)) {
-                stickers.push_back(sticker);
+            std::shared_ptr<JExpression> sticker;
+            if (package_) {
+                sticker = JExpressionFetcher::expressionWithDictionary(entry, package_, context);
+            } else if (entry.is_object()) {
+                // No record of the package to own them: the previews show all the same.
+                sticker = std::make_shared<JExpression>();
+                sticker->expressionID = base::integerValue(entry, "id");
+                sticker->expressionDescription = base::stringValue(base::valueForKey(entry, "description"));
+                sticker->pathThumb = base::stringValue(base::valueForKey(entry, "path_thumb"));
+                sticker->orderIndex = base::integerValue(entry, "order_index");
+                sticker->fromServer = true;
             }
+            if (sticker) stickers.push_back(sticker);
         }
         dataArray_ = stickers;
         if (package_) package_->expressions = std::move(stickers);
