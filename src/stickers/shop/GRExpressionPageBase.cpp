@@ -37,6 +37,8 @@ GRExpressionPageBase::~GRExpressionPageBase() = default;
 
 void GRExpressionPageBase::viewDidLoad() {
     auto table = tableView();
+    // The list sets its own height on every appearance; the page container only widens it.
+    table->setAutoresizingMask(ui::FlexibleWidth);
     table->setSeparatorInset({});
     table->setTableFooterView(std::make_shared<ui::View>());
     table->registerClass<GRExpressionListTableViewCell>(cellIdentifier());
