@@ -2,7 +2,7 @@
 //
 //   build/tools/shop-artwork/shop-artwork [resources folder]     (default: <source>/resources)
 //
-// gr_void            the grey placeholder of pictures still loading, 60 x 60 pt
+// (the placeholder "gr_void" is the sticker picker artwork's)
 // cell_accessory     the rows' chevron, 8 x 13 pt
 // JupArrayBtn        the panel's toggle while half height (an arrow up), 24 x 24 pt
 // JdownArrayBtn      the toggle while full height (an arrow down)
@@ -29,16 +29,6 @@ bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return !bytes.empty() && static_cast<bool>(out.flush());
-}
-
-gfx::Image drawPlaceholder() {
-    auto ctx = gfx::Context::create({60, 60}, kScale);
-    ctx->setFillColor(gfx::Color::fromRGB255(236, 236, 236));
-    ctx->fillRect({0, 0, 60, 60});
-    ctx->setStrokeColor(gfx::Color::fromRGB255(205, 205, 205));
-    ctx->setLineWidth(2);
-    ctx->strokeEllipse({18, 18, 24, 24});
-    return ctx->makeImage();
 }
 
 gfx::Image drawChevron() {
@@ -102,7 +92,6 @@ int main(int argc, char** argv) {
     auto put = [&](const char* name, const gfx::Image& image) {
         ok = writePng(dir / (std::string(name) + "@2x.png"), image) && ok;
     };
-    put("gr_void", drawPlaceholder());
     put("cell_accessory", drawChevron());
     put("JupArrayBtn", drawArrow(true));
     put("JdownArrayBtn", drawArrow(false));
