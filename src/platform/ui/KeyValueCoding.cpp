@@ -1,17 +1,21 @@
 #include "platform/ui/KeyValueCoding.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/base/Log.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
 
-bool setValueForKey(ViewController* screen, const nlohmann::json& value, const std::string& key) {
+bool setValueForKey(ViewController* screen, const std::string& key, const std::any& value) {
     auto* coding = dynamic_cast<KeyValueCoding*>(screen);
-    if (coding && coding->setValueForKey(value, key)) return true;
-    base::Log::line("setValueForKey: the screen does not take \"" + key + "\"");
-    return false;
+    if (!coding) {
+        base::Log::line("setValueForKey: the screen takes no named inputs (" + key + ")");
+        return false;
+    }
+    if (!coding->setValueForKey(key, value)) {
+        base::Log::line("setValueForKey: refused " + key);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ui

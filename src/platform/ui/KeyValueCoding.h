@@ -1,25 +1,41 @@
 #pragma once
+#include <any>
+#include <type_traits>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace ui {
 
 class ViewController;
 
-// The values a screen takes from whoever made it by name ("expPackID", "theme_id", ...), as
-// the phone's key-value setters hand them over. A screen that other areas make through the
-// ScreenRegistry adopts it, so an opener that may not include the screen's header still gives
-// it its inputs before the view loads.
+// Named inputs of a screen that is made by storyboard identifier. An opener that knows only
+// the name (a screen of a higher area, say) sets the inputs the screen documents by key
+// before it shows the screen, as the phone's key-value setter does. Values travel as:
+// integers int64_t, flags bool, texts std::string, screens std::shared_ptr<ViewController>,
+// records std::shared_ptr of the record type.
 class KeyValueCoding {
 public:
     virtual ~KeyValueCoding() = default;
-    // True when `key` is one of the screen's inputs and `value` was taken.
-    virtual bool setValueForKey(const nlohmann::json& value, const std::string& key) = 0;
+    // False when the screen has no input of that name, or the value is of another type.
+    virtual bool setValueForKey(const std::string& key, const std::any& value) = 0;
 };
 
-// Hands `value` to `screen` under `key`. False, with a log line naming the key, when there is
-// no screen, it does not adopt KeyValueCoding or it refuses the key.
-bool setValueForKey(ViewController* screen, const nlohmann::json& value, const std::string& key);
+// Sets the input on a screen that takes named inputs. False, with a log line naming the key
+// (never the value), when there is no screen, it takes no named inputs, or it refused.
+bool setValueForKey(ViewController* screen, const std::string& key, const std::any& value);
+
+// The value as T: an exact T, or for integers any of the usual integer types; nothing else.
+template <class T>
+bool anyValue(const std::any& value, T& out) {
+    if (const T* exact = std::any_cast<T>(&value)) {
+        out = *exact;
+        return true;
+    }
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (const auto* v = std::any_cast<int>(&value)) return out = static_cast<T>(*v), true;
+        if (const auto* v = std::any_cast<long>(&value)) return out = static_cast<T>(*v), true;
+        if (const auto* v = std::any_cast<long long>(&value)) return out = static_cast<T>(*v), true;
+    }
+    return false;
+}
 
 }  // namespace ui

@@ -87,15 +87,9 @@ std::shared_ptr<ExpressionDataBaseHelper> GRExpressionDetailCollectionViewContro
     return expDBHelper_;
 }
 
-bool GRExpressionDetailCollectionViewController::setValueForKey(const nlohmann::json& value, const std::string& key) {
-    if (key == "expPackID") {
-        expPackID = base::integerValue(value);
-        return true;
-    }
-    if (key == "fromFlag") {
-        fromFlag = base::integerValue(value);
-        return true;
-    }
+bool GRExpressionDetailCollectionViewController::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "expPackID") return ui::anyValue(value, expPackID);
+    if (key == "fromFlag") return ui::anyValue(value, fromFlag);
     return false;
 }
 
@@ -505,8 +499,8 @@ void GRExpressionDetailCollectionViewController::goPunch() {
     if (!expDetails || expDetails->themeId <= 0 || !nav) return;
     auto theme = ui::ScreenRegistry::shared().make("Secondary", "zpThemeDetailNewVC");
     if (!theme) return;
-    ui::setValueForKey(theme.get(), expDetails->themeId, "theme_id");
-    ui::setValueForKey(theme.get(), 1, "fromFlag");
+    ui::setValueForKey(theme.get(), "theme_id", int64_t{expDetails->themeId});
+    ui::setValueForKey(theme.get(), "fromFlag", int64_t{1});
     theme->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(theme, true);
 }

@@ -55,7 +55,7 @@ public:
     void setExpPackID(int64_t id) { expPackID = id; }
     void setFromFlag(int64_t flag) { fromFlag = flag; }
     // "expPackID" and "fromFlag" (numbers or numeric texts).
-    bool setValueForKey(const nlohmann::json& value, const std::string& key) override;
+    bool setValueForKey(const std::string& key, const std::any& value) override;
 
     const std::shared_ptr<ui::Button>& bigButton() const { return bigButton_; }
     const std::shared_ptr<ui::Label>& descLabel() const { return descLabel_; }

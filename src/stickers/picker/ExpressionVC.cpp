@@ -256,7 +256,7 @@ void ExpressionVC::openShop() {
     auto shop = ui::ScreenRegistry::shared().make("Main", "grExpressionRootViewController");
     auto nav = navigationController();
     if (!shop || !nav) return;
-    ui::setValueForKey(shop.get(), true, "isFromCamera");
+    ui::setValueForKey(shop.get(), "isFromCamera", true);
     nav->pushViewController(shop, true);
     nav->setNavigationBarHidden(false);
 }

@@ -26,8 +26,10 @@
 // handed.
 class DetailStandIn : public ui::ViewController, public ui::KeyValueCoding {
 public:
-    bool setValueForKey(const nlohmann::json& value, const std::string& key) override {
-        inputs[key] = value;
+    bool setValueForKey(const std::string& key, const std::any& value) override {
+        int64_t number = 0;
+        if (!ui::anyValue(value, number)) return false;
+        inputs[key] = number;
         return true;
     }
     nlohmann::json inputs = nlohmann::json::object();
@@ -98,8 +100,8 @@ protected:
         auto detail = std::dynamic_pointer_cast<GRExpressionDetailCollectionViewController>(
             ui::ScreenRegistry::shared().make(GRExpressionDetailCollectionViewController::kStoryboard,
                                               GRExpressionDetailCollectionViewController::kIdentifier));
-        ui::setValueForKey(detail.get(), 12, "expPackID");
-        if (fromFlag) ui::setValueForKey(detail.get(), fromFlag, "fromFlag");
+        ui::setValueForKey(detail.get(), "expPackID", int64_t{12});
+        if (fromFlag) ui::setValueForKey(detail.get(), "fromFlag", int64_t{fromFlag});
         nav->pushViewController(detail, true);
         d.settle();
         d.advance(ui::ViewController::kPushDuration);

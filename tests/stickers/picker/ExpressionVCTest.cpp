@@ -179,10 +179,8 @@ TEST_F(PickerTest, CloseDismissesWithoutTellingTheEditorAndTheShopIsPushedByName
     class ShopStandIn : public ui::ViewController, public ui::KeyValueCoding {
     public:
         explicit ShopStandIn(bool* flag) : flag_(flag) {}
-        bool setValueForKey(const nlohmann::json& value, const std::string& key) override {
-            if (key != "isFromCamera") return false;
-            *flag_ = value.get<bool>();
-            return true;
+        bool setValueForKey(const std::string& key, const std::any& value) override {
+            return key == "isFromCamera" && ui::anyValue(value, *flag_);
         }
         bool* flag_;
     };
