@@ -10,6 +10,8 @@
 #include "home/HomeScreens.h"
 #include "kit/KitRegistration.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "stickers/detail/ExpressionDetailScreens.h"
+#include "stickers/shop/ShopScreens.h"
 #include "topics/TopicsScreens.h"
 #include "usercenter/UserCenterScreens.h"
 
@@ -32,6 +34,8 @@ void registerAllScreens() {
     editor::registerEditorScreens();
     home::registerHomeScreens();
     topics::registerTopicsScreens();
+    stickers::registerExpressionDetailScreens();
+    stickers_shop::registerShopScreens();
     registerAppScreens();
 }
 

@@ -15,6 +15,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -209,6 +210,8 @@ struct FakeService::Impl {
     struct Route {
         std::optional<FakeReply> standing;
         std::deque<FakeReply> queued;
+        // Standing replies for requests whose "value" has a key with a given text.
+        std::vector<std::pair<std::pair<std::string, std::string>, FakeReply>> when;
     };
     struct Connection {
         std::thread thread;
@@ -225,6 +228,8 @@ struct FakeService::Impl {
     mutable std::mutex mutex;
     std::vector<RecordedRequest> recorded;
     std::map<std::string, Route> routes;
+    std::set<std::string> held;         // actions whose replies wait for release()
+    std::condition_variable heldChanged;
 
     std::mutex connectionsMutex;
     std::list<Connection> connections;
@@ -234,7 +239,7 @@ struct FakeService::Impl {
     void acceptLoop();
     void serve(int fd);
     void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
-    FakeReply pick(const std::string& path);
+    FakeReply pick(const std::string& path, const nlohmann::json& value);
     void apply(const FakeReply& reply, httplib::Response& res, RecordingStream* stream);
     void pause(double seconds) const;
 };
@@ -270,7 +275,12 @@ void FakeService::Impl::start() {
 }
 
 void FakeService::Impl::stop() {
-    stopping = true;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        held.clear();
+    }
+    heldChanged.notify_all();
     ::shutdown(listenFd, SHUT_RDWR);  // wakes the accept loop at once
     if (acceptThread.joinable()) acceptThread.join();
     {
@@ -322,10 +332,18 @@ void FakeService::Impl::serve(int fd) {
     ::close(fd);
 }
 
-FakeReply FakeService::Impl::pick(const std::string& path) {
+FakeReply FakeService::Impl::pick(const std::string& path, const nlohmann::json& value) {
     std::lock_guard lock(mutex);
     auto it = routes.find(path);
     if (it == routes.end()) return FakeReply::text("not found", "text/plain", 404);
+    if (value.is_object()) {
+        for (const auto& [condition, reply] : it->second.when) {
+            auto field = value.find(condition.first);
+            if (field == value.end()) continue;
+            const std::string text = field->is_string() ? field->get<std::string>() : field->dump();
+            if (text == condition.second) return reply;
+        }
+    }
     if (!it->second.queued.empty()) {
         FakeReply reply = std::move(it->second.queued.front());
         it->second.queued.pop_front();
@@ -386,12 +404,17 @@ void FakeService::Impl::handle(const httplib::Request& req, httplib::Response& r
             }
         }
     }
-    FakeReply reply = pick(rec.path);
+    FakeReply reply = pick(rec.path, rec.value());
+    const std::string action = rec.action;
     {
         std::lock_guard lock(mutex);
         recorded.push_back(std::move(rec));
     }
     base::RunLoop::main().post([] {});  // wakes a test waiting on the run loop
+    if (!action.empty()) {
+        std::unique_lock lock(mutex);
+        heldChanged.wait(lock, [&] { return stopping || !held.contains(action); });
+    }
     apply(reply, res, stream);
 }
 
@@ -500,6 +523,24 @@ void FakeService::replyAt(std::string_view path, FakeReply reply) {
     std::string key = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
     std::lock_guard lock(impl_->mutex);
     impl_->routes[key].standing = std::move(reply);
+}
+
+void FakeService::replyWhen(std::string_view action, std::string_view key, std::string_view text, FakeReply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes["/app/" + std::string(action)].when.push_back({{std::string(key), std::string(text)}, std::move(reply)});
+}
+
+void FakeService::hold(std::string_view action) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->held.insert(std::string(action));
+}
+
+void FakeService::release(std::string_view action) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->held.erase(std::string(action));
+    }
+    impl_->heldChanged.notify_all();
 }
 
 void FakeService::queueReply(std::string_view action, FakeReply reply) {

@@ -83,9 +83,20 @@ public:
     // Standing reply of an action under /app/, or of any other path ("/pics/a.jpg").
     void reply(std::string_view action, FakeReply reply);
     void replyAt(std::string_view path, FakeReply reply);
+    // A standing reply of `action` for requests whose "value" has `key` with the text `text`
+    // (a number compares as it is written: 12 matches "12"); it comes before the queued and the
+    // standing replies.
+    void replyWhen(std::string_view action, std::string_view key, std::string_view text, FakeReply reply);
     // One-time replies, used in order before the standing one.
     void queueReply(std::string_view action, FakeReply reply);
     void queueReplyAt(std::string_view path, FakeReply reply);
+
+    // Replies of `action` wait (the request is recorded at once) until release(action), so a
+    // test can let the clock run while a request is in flight. The transfer stays outstanding
+    // work meanwhile: move the clock with UiDriver::advanceWhileInFlight, not advance(). A
+    // stopping service answers everything it held.
+    void hold(std::string_view action);
+    void release(std::string_view action);
 
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;

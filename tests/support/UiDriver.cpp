@@ -8,6 +8,7 @@
 #include <cxxabi.h>
 #include <fstream>
 
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/Png.h"
@@ -156,6 +157,26 @@ void UiDriver::settle(Where where) {
 }
 
 void UiDriver::advance(double seconds) { base::RunLoop::main().advance(seconds); }
+
+void UiDriver::advanceWhileInFlight(double seconds) {
+    auto& loop = base::RunLoop::main();
+    auto* manual = dynamic_cast<base::ManualClock*>(base::Clock::sharedPtr().get());
+    auto drain = [&loop] {
+        while (loop.runOnce(0)) {
+        }
+    };
+    drain();
+    if (!manual) return;
+    const double target = manual->now() + std::max(0.0, seconds);
+    for (;;) {
+        const double next = loop.nextFireDate();
+        if (next > target) break;
+        manual->setNow(next);
+        drain();
+    }
+    manual->setNow(target);
+    drain();
+}
 
 void UiDriver::waitFor(const std::function<bool()>& done, double realSeconds, Where where) {
     if (!base::RunLoop::main().runUntil(done, realSeconds)) {

@@ -94,6 +94,9 @@ public:
     void settle(Where where = Where::current());
     // Moves the manual clock, firing timers in order and settling after each.
     void advance(double seconds);
+    // The same, but without waiting for background work: tasks and due timers run while a
+    // transfer is still in flight (a reply held by FakeService::hold).
+    void advanceWhileInFlight(double seconds);
     // Runs the loop until `done` holds (network replies from FakeService).
     void waitFor(const std::function<bool()>& done, double realSeconds = 5.0, Where where = Where::current());
 

@@ -128,7 +128,8 @@ void PageMenu::layoutSubviews() {
     }
     for (size_t i = 0; i < pages_.size(); ++i) {
         if (pages_[i].view) {
-            pages_[i].view->setFrame({w * double(i), 0, w, pager_->bounds().height()});
+            const double h = options_.pagesKeepTheirHeight ? pages_[i].view->frame().height() : pager_->bounds().height();
+            pages_[i].view->setFrame({w * double(i), 0, w, h});
         }
     }
     pager_->setContentOffset({w * current_, 0});

@@ -28,6 +28,9 @@ struct PageMenuOptions {
     bool centerItems = true;
     gfx::Color selectedTitleColor = gfx::Color::fromRGB255(247, 114, 110);
     gfx::Color unselectedTitleColor = gfx::Color::darkGray();
+    // A page view keeps the height it gave itself (a list that sizes itself on appearance);
+    // the menu then places it and sets its width only.
+    bool pagesKeepTheirHeight = false;
 };
 
 // One page: its title in the menu and its view, given or made when first needed.

@@ -167,6 +167,7 @@ void Application::reset() {
     registeredForRemote_ = false;
     statusBarHidden_ = false;
     screenHidesStatusBar_ = false;
+    orientation_ = InterfaceOrientation::Portrait;
 }
 
 }  // namespace ui

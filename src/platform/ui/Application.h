@@ -121,7 +121,9 @@ public:
     // Reads the preference of the screen on top of the key window (presented screens first,
     // then down through childViewControllerForStatusBarHidden). Transitions call it.
     void updateStatusBarAppearance();
-    InterfaceOrientation statusBarOrientation() const { return InterfaceOrientation::Portrait; }
+    // Portrait on the desktop; tests may turn it to see how screens take a rotation.
+    InterfaceOrientation statusBarOrientation() const { return orientation_; }
+    void setStatusBarOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
 
     // Back to a fresh application (between test cases).
     void reset();
@@ -136,6 +138,7 @@ private:
     bool registeredForRemote_ = false;
     bool statusBarHidden_ = false;
     bool screenHidesStatusBar_ = false;
+    InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
 };
 
 }  // namespace ui

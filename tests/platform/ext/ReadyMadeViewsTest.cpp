@@ -292,4 +292,18 @@ TEST_F(Screen, PageMenuSelectsByTitleAndMakesPagesWhenNeeded) {
     EXPECT_EQ(moved, std::vector<int>{3});
 }
 
+TEST_F(Screen, PageMenuPagesMayKeepTheirOwnHeight) {
+    for (bool keep : {false, true}) {
+        auto page = std::make_shared<ui::View>(Rect(0, 0, 10, 200));
+        ext::PageMenuOptions options;
+        options.pagesKeepTheirHeight = keep;
+        auto menu = std::make_shared<ext::PageMenu>(Rect(0, 64, 375, 603),
+                                                    std::vector<ext::PageMenuPage>{{"最新", page, nullptr}}, options);
+        window->addSubview(menu);
+        window->layoutIfNeeded();
+        EXPECT_EQ(page->frame(), Rect(0, 0, 375, keep ? 200 : 603 - 40)) << keep;
+        menu->removeFromSuperview();
+    }
+}
+
 }  // namespace ext_views_test

@@ -1,0 +1,41 @@
+#include "service/ZPMarkUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include "model/ServiceAddress.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
+#include "service/ServiceTransport.h"
+
+void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_t packID, Back back,
+                                              std::function<void()> nothing) {
+    nlohmann::ordered_json value;
+    value["exp_cat_id"] = packID;
+    service_transport::send(
+        ServiceAddress::baseAddress(), "get_exp_info", "GET",
+        service_transport::valueParameter(base::jsonStringUTF8(value)),
+        [back = std::move(back), nothing = std::move(nothing)](const std::optional<std::string>& bytes,
+                                                                const std::optional<base::Error>& error) {
+            if (error) {
+                base::Log::line("请求失败" + error->description());
+                if (nothing) nothing();
+                return;
+            }
+            auto reply = service_transport::readObject(bytes);
+            if (!reply || base::integerValue(*reply, "status") == 0) {
+                if (nothing) nothing();
+                return;
+            }
+            const nlohmann::json& result = base::valueForKey(*reply, "result");
+            auto state = std::make_shared<ZPUserMarkState>();
+            state->type = base::int32Value(result, "type");
+            state->user_times = base::int32Value(result, "user_times");
+            state->need_times = base::int32Value(result, "need_times");
+            state->act_type = base::int32Value(result, "act_type");
+            state->status = base::int32Value(result, "status");
+            state->continue_1 = base::int32Value(result, "continue");
+            state->join = base::int32Value(result, "join");
+            if (back) back(state);
+        });
+}

@@ -1,0 +1,30 @@
+#include "PickerFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/TestEnv.h"
+
+namespace {
+
+// What people see of the picker on the first service kind, drawn once. The picture goes to
+// $ZGB_STICKERS_RENDER_DIR when it is set (to look at it), else the case's folder.
+TEST_F(PickerTest, ThePickerIsDrawnWithItsPagesColumnAndBar) {
+    script(3, {{12, "小熊"}, {13, "猫咪"}, {14, "对话框"}}, 6);
+    tipSeen();
+    test::UiDriver d;
+    auto picker = present(d);
+    d.advance(ExpressionVC::kFirstKindDelay);
+    d.settle();
+    d.advance(1);
+    const char* dir = std::getenv("ZGB_STICKERS_RENDER_DIR");
+    const auto path = (dir ? std::filesystem::path(dir) : test::tempDir()) / "sticker-picker.png";
+    const gfx::Image shot = d.screenshot(path);
+    ASSERT_TRUE(shot);
+    // The kind bar is the dark panel colour over the background.
+    const auto bar = picker->bottomVC()->view()->frame();
+    const uint32_t pixel = shot.pixelARGB(static_cast<int>(bar.maxX() * 2 - 4), static_cast<int>(bar.midY() * 2 + 30));
+    EXPECT_LT(pixel & 0xFFu, 0x60u);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include <memory>
+#include <string>
+
+#include "ShopTestSupport.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "service/JNetworkManager.h"
+#include "stickers/shop/JDownloadCell.h"
+#include "stickers/shop/JDownloadDetailVC.h"
+#include "stickers/shop/JDownloadVC.h"
+#include "stickers/store/JExpressionFetcher.h"
+#include "stickers/store/JExpressionPackageFetcher.h"
+
+namespace {
+
+using Action = JDownloadCell::ButtonAction;
+
+nlohmann::json listEntry(int64_t id, const std::string& folder, int64_t status, int64_t version) {
+    return {{"id", id},
+            {"name", "包" + std::to_string(id)},
+            {"package_path", "packages/" + folder + ".zip"},
+            {"icon_path", "pictures/icon.png"},
+            {"thumb_path", "pictures/thumb.png"},
+            {"description", "说明"},
+            {"status", status},
+            {"version", version}};
+}
+
+class DownloadListTest : public shop_test::ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        service.reply("list_exp_cat_banner", test::FakeReply::json(R"({"result":[]})"));
+    }
+
+    void serveList(const nlohmann::json& entries) {
+        service.reply("get_exp_list", test::FakeReply::json(nlohmann::json{{"version", 1}, {"result", entries}}.dump()));
+    }
+
+    void open() {
+        screen = std::dynamic_pointer_cast<JDownloadVC>(
+            ui::ScreenRegistry::shared().make(JDownloadVC::kStoryboard, JDownloadVC::kIdentifier));
+        driver.showInNavigation(screen);
+        driver.waitFor([&] { return !requestsFor("get_exp_list").empty() && !requestsFor("list_exp_cat_banner").empty(); });
+        driver.settle();
+    }
+
+    std::shared_ptr<JDownloadCell> row(long index) {
+        return std::dynamic_pointer_cast<JDownloadCell>(screen->mTableView()->cellForRowAtIndexPath({0, index}));
+    }
+
+    bool overlayShown() const { return ui::ProgressHUD::HUDForView(screen->view().get()) != nullptr; }
+
+    void waitForDownloadEnd(int64_t id) {
+        driver.waitFor([&] { return !JNetworkManager::sharedManager()->isDownloadingPackage(id); });
+        driver.settle();
+        driver.advance(ui::ProgressHUD::kAnimationDuration);
+    }
+
+    test::UiDriver driver{test::UiDriver::kMediumScreen};
+    std::shared_ptr<JDownloadVC> screen;
+};
+
+TEST(DownloadListRows, TheButtonFollowsThePackageState) {
+    struct Case {
+        bool installed, update;
+        int64_t state;
+        Action action;
+        const char* picture;
+    } cases[] = {
+        {true, true, 0, Action::Update, "jUpdate"},      {true, false, 1, Action::Delete, "Jdelete"},
+        {false, false, -1, Action::Detail, "JdetailBtn"}, {false, false, 0, Action::Detail, "JdetailBtn"},
+        {false, false, 1, Action::Download, "JdownloadBtn"}, {false, false, 2, Action::Download, "JdownloadBtn"},
+        {false, false, 7, Action::None, "JdownloadBtn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + std::to_string(c.state));
+        auto package = std::make_shared<JExpressionPackage>();
+        package->packagePath = "packages/a.zip";
+        package->expPackState = c.state;
+        JDownloadCell cell;
+        cell.setPackage(package);
+        cell.setDownNeedUpdate(c.update);
+        cell.setAlreadyDownloaded(c.installed);
+        EXPECT_EQ(cell.buttonAction(), c.action);
+        EXPECT_EQ(cell.downloadBtn()->imageForState(ui::ControlStateNormal).bitmap(), gfx::Image::named(c.picture).bitmap());
+        ASSERT_TRUE(gfx::Image::named(c.picture));
+    }
+    // An archive the download would not write is not offered.
+    for (const char* path : {"packages/", "packages/x.exe", "", "packages/.zip", "packages/..\\x.zip"}) {
+        auto package = std::make_shared<JExpressionPackage>();
+        package->packagePath = path;
+        package->expPackState = 1;
+        JDownloadCell cell;
+        cell.setPackage(package);
+        cell.setAlreadyDownloaded(false);
+        EXPECT_EQ(cell.buttonAction(), Action::None) << path;
+        EXPECT_FALSE(cell.downloadBtn()->isEnabled()) << path;
+    }
+}
+
+TEST(DownloadListRows, TheFillGrowsFromTheTrackAndStaysOnIt) {
+    JDownloadCell cell;
+    EXPECT_FALSE(cell.progress2Constraint());
+    cell.setIsDownloading(true);
+    EXPECT_TRUE(cell.downloadBtn()->isHidden());
+    EXPECT_FALSE(cell.progress1()->isHidden());
+    for (auto [value, fill] : {std::pair{0.5, 33.0}, {0.001, 1.0}, {1.5, 66.0}, {-1.0, 0.0}, {1.0, 66.0}}) {
+        cell.setProgress(value);
+        EXPECT_EQ(*cell.progress2Constraint(), fill) << value;
+    }
+    cell.setIsDownloading(false);
+    EXPECT_FALSE(cell.downloadBtn()->isHidden());
+    EXPECT_TRUE(cell.progress2()->isHidden());
+}
+
+TEST(DownloadListRows, TheBannerIsShorterOnNarrowerScreens) {
+    EXPECT_EQ(JDownloadVC::headerHeightForWidth(414), 182);
+    EXPECT_EQ(JDownloadVC::headerHeightForWidth(375), 165);
+    EXPECT_EQ(JDownloadVC::headerHeightForWidth(320), 141);
+    EXPECT_EQ(JDownloadVC::headerHeightForWidth(600), 182);
+}
+
+TEST_F(DownloadListTest, ADownloadInstallsRemembersThePackageAndCounts) {
+    service.replyAt("/app/packages/bear.zip", test::FakeReply::text(shop_test::packageZip("bear", 2), "application/zip"));
+    service.reply("download_exp_cat", test::FakeReply::json(R"({"status":true})"));
+    service.reply("list_exp_cat_banner",
+                  test::FakeReply::json(R"({"result":[{"exp_cat_id":31,"banner_path":"pictures/b.png"}]})"));
+    serveList(nlohmann::json::array({listEntry(31, "bear", 1, 1)}));
+    open();
+    EXPECT_EQ(screen->mTableView()->tableHeaderView(), screen->headerView());
+    EXPECT_EQ(screen->headerView()->frame().height(), 165);
+    ASSERT_TRUE(row(0));
+    EXPECT_EQ(driver.rows().front().texts, (std::vector<std::string>{"包31", "说明"}));
+
+    driver.tap(*row(0)->downloadBtn());
+    EXPECT_TRUE(overlayShown());
+    driver.waitFor([&] { return !requestsFor("download_exp_cat").empty(); });
+    const auto count = requestsFor("download_exp_cat").front();
+    EXPECT_EQ(count.method, "POST");
+    EXPECT_EQ(count.value(), (nlohmann::json{{"exp_cat_id", 31}}));
+    EXPECT_EQ(count.cookie, test::CookieHeader::Absent);
+
+    waitForDownloadEnd(31);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(base::UserDefaults::standard().boolForKey("download_31"));
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("package"), 31);
+    EXPECT_EQ(row(0)->buttonAction(), Action::Delete);
+}
+
+TEST_F(DownloadListTest, AFailedOrLeftoverDownloadNeverLeavesTheOverlayAndWritesNothing) {
+    serveList(nlohmann::json::array({listEntry(31, "bear", 1, 1)}));
+    open();
+    // The archive is missing on the service: the download fails.
+    driver.tap(*row(0)->downloadBtn());
+    waitForDownloadEnd(31);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(base::UserDefaults::standard().objectForKey("package")) << "only an installed package is remembered";
+    EXPECT_EQ(row(0)->buttonAction(), Action::Download);
+
+    // An archive left from before: removed, and the download runs at once all the same.
+    service.replyAt("/app/packages/bear.zip", test::FakeReply::text(shop_test::packageZip("bear", 2), "application/zip"));
+    base::FileManager::writeAtomically(StickerPaths::jResourcesDirectory() / "bear.zip", "stale");
+    driver.tap(*row(0)->downloadBtn());
+    waitForDownloadEnd(31);
+    EXPECT_FALSE(std::filesystem::exists(StickerPaths::jResourcesDirectory() / "bear.zip.stale"));
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(base::UserDefaults::standard().boolForKey("download_31"));
+}
+
+TEST_F(DownloadListTest, DeleteAndUpdateAskFirst) {
+    shop_test::installPackage(31, "bear", 2);
+    shop_test::installPackage(32, "cat", 2);
+    serveList(nlohmann::json::array({listEntry(31, "bear", 1, 1), listEntry(32, "cat", 1, 4)}));
+    open();
+    auto context = JCoreDataManager::sharedManager()->defaultManagedObjectContext();
+    ASSERT_EQ(row(0)->buttonAction(), Action::Delete);
+    ASSERT_EQ(row(1)->buttonAction(), Action::Update);
+
+    // "否" keeps the package.
+    driver.tap(*row(0)->downloadBtn());
+    ASSERT_EQ(driver.alerts().size(), 1u);
+    EXPECT_EQ(driver.alerts().front()->message(), "是否要删除");
+    driver.tapAlertButton("否");
+    driver.advance(ui::AlertView::kDismissDuration);
+    EXPECT_TRUE(JExpressionPackageFetcher::expressionPackageWithPackageID(31, context));
+
+    driver.tap(*row(0)->downloadBtn());
+    driver.tapAlertButton("是");
+    driver.advance(ui::AlertView::kDismissDuration);
+    EXPECT_FALSE(base::UserDefaults::standard().boolForKey("download_31"));
+    EXPECT_FALSE(JExpressionPackageFetcher::expressionPackageWithPackageID(31, context));
+    EXPECT_EQ(posted("shouldRefreshExpressionPackage"), 1u);
+    EXPECT_EQ(row(0)->buttonAction(), Action::Download);
+
+    // The update removes the old version and writes the new version number first: when its
+    // download fails (the archive is missing here) the package can be downloaded again but is
+    // no longer offered as an update.
+    driver.tap(*row(1)->downloadBtn());
+    EXPECT_EQ(driver.alerts().front()->message(), "是否更新");
+    driver.tapAlertButton("是");
+    waitForDownloadEnd(32);
+    driver.advance(ui::AlertView::kDismissDuration);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(JExpressionPackageFetcher::expressionPackageWithPackageID(32, context));
+    EXPECT_FALSE(base::UserDefaults::standard().boolForKey("download_32"));
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("32_version"), 4);
+    EXPECT_EQ(posted("shouldRefreshExpressionPackage"), 2u);
+    EXPECT_EQ(row(1)->buttonAction(), Action::Download);
+
+    // The next try downloads the new version; an update is not opened next in the panel.
+    service.replyAt("/app/packages/cat.zip", test::FakeReply::text(shop_test::packageZip("cat", 3), "application/zip"));
+    driver.tap(*row(1)->downloadBtn());
+    waitForDownloadEnd(32);
+    base::UserDefaults::standard().removeObjectForKey("package");
+    EXPECT_EQ(JExpressionFetcher::expressionsInExpressionPackage(
+                  JExpressionPackageFetcher::expressionPackageWithPackageID(32, context), context)
+                  .size(),
+              3u);
+    EXPECT_EQ(row(1)->buttonAction(), Action::Delete);
+}
+
+TEST_F(DownloadListTest, TheDetailOpensWithTheCheckInStateAndTheOverlayNeverStays) {
+    serveList(nlohmann::json::array({listEntry(40, "dog", 0, 1)}));
+    shop_test::registerStandIn("PasteStoryBoard", "sbEnterJoinTopicVC", "join");
+    service.reply("preview_exp", test::FakeReply::json(R"({"result":{"preview":[],"name":"狗"}})"));
+    open();
+    struct Case {
+        const char* name;
+        test::FakeReply reply;
+    } failures[] = {{"status 0", test::FakeReply::json(R"({"status":0})")},
+                    {"not JSON", test::FakeReply::text("oops")},
+                    {"transport", test::FakeReply::json("{}", 500)}};
+    for (auto& c : failures) {
+        SCOPED_TRACE(c.name);
+        service.reply("get_exp_info", c.reply);
+        service.clearRequests();
+        driver.tapRow({0, 0});
+        EXPECT_TRUE(overlayShown());
+        driver.waitFor([&] { return !requestsFor("get_exp_info").empty(); });
+        driver.settle();
+        driver.advance(ui::ProgressHUD::kAnimationDuration);
+        EXPECT_FALSE(overlayShown());
+        EXPECT_EQ(driver.stack().size(), 1u);
+    }
+
+    service.reply("get_exp_info",
+                  test::FakeReply::json(R"({"status":1,"result":{"type":2,"act_type":1,"join":1,"status":1,
+                                             "continue":1,"user_times":3,"need_times":7}})"));
+    service.clearRequests();
+    driver.tap(*row(0)->downloadBtn());  // state 0: the check-in detail
+    driver.waitFor([&] { return driver.stack().size() == 2; });
+    EXPECT_EQ(requestsFor("get_exp_info").front().value(), (nlohmann::json{{"exp_cat_id", 40}}));
+    driver.advance(ui::ViewController::kPushDuration + ui::ProgressHUD::kAnimationDuration);
+    EXPECT_FALSE(overlayShown());
+    auto detail = std::dynamic_pointer_cast<JDownloadDetailVC>(driver.stack().back());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->packageID(), 40);
+    ASSERT_TRUE(detail->inputMarkState());
+    EXPECT_EQ(detail->inputMarkState()->type, 2);
+    EXPECT_EQ(detail->inputMarkState()->continue_1, 1);
+    EXPECT_EQ(detail->inputMarkState()->need_times, 7);
+    EXPECT_EQ(detail->butTag(), 0);
+}
+
+TEST_F(DownloadListTest, HostileRepliesLeaveTheListAsItWas) {
+    serveList(nlohmann::json::array({listEntry(31, "bear", 1, 1), "junk", 7}));
+    open();
+    EXPECT_EQ(screen->dataArray().size(), 1u);
+    for (const char* body : {R"({"result":{"a":1}})", "[1]", "not json"}) {
+        service.reply("get_exp_list", test::FakeReply::text(body, "application/json"));
+        service.clearRequests();
+        screen->viewWillAppear(false);
+        driver.waitFor([&] { return !requestsFor("get_exp_list").empty(); });
+        driver.settle();
+        EXPECT_EQ(screen->dataArray().size(), 1u) << body;
+        EXPECT_FALSE(screen->mTableView()->tableHeaderView()) << "no banner in the reply, no header";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include <memory>
+#include <string>
+
+#include "ShopTestSupport.h"
+#include "platform/base/RunLoop.h"
+#include "platform/ext/PageMenu.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScrollView.h"
+#include "stickers/shop/GRExpressionListTableViewCell.h"
+#include "stickers/shop/GRExpressionRootViewController.h"
+#include "stickers/shop/GRExpressionTableViewController.h"
+#include "stickers/shop/GRLatestExpressionTableViewControllerWithBanner.h"
+
+namespace {
+
+nlohmann::json packages(int from, int count, int act = 0, int samples = 6) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = from; i < from + count; ++i) {
+        nlohmann::json sample = nlohmann::json::array();
+        for (int k = 0; k < samples; ++k) sample.push_back({{"path", "http://127.0.0.1:1/" + std::to_string(k) + ".png"}});
+        list.push_back({{"exp_cat_id", i}, {"name", "包" + std::to_string(i)}, {"tips", "说明"}, {"act", act}, {"sample", sample}});
+    }
+    return list;
+}
+
+test::FakeReply listReply(const nlohmann::json& list, const nlohmann::json& banners = nullptr) {
+    nlohmann::json result = {{"list", list}};
+    if (!banners.is_null()) result["banner_list"] = banners;
+    return test::FakeReply::json(nlohmann::json{{"status", true}, {"result", result}}.dump());
+}
+
+nlohmann::json banners(int count) {
+    nlohmann::json out = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) out.push_back({{"exp_cat_id", 100 + i}, {"banner_path", "http://127.0.0.1:1/b.png"}});
+    return out;
+}
+
+class ShopListsTest : public shop_test::ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        shop_test::registerStandIn("GRStoryboard", "grExpressionDetailCollectionViewController", "detail");
+    }
+
+    template <class Page>
+    std::shared_ptr<Page> openPage(int64_t kind) {
+        auto page = std::dynamic_pointer_cast<Page>(ui::ScreenRegistry::shared().make("GRStoryboard", Page::kIdentifier));
+        page->kindID = kind;
+        nav = driver.showInNavigation(page);
+        page->naviCrtl = nav;
+        driver.settle();
+        return page;
+    }
+
+    void waitForListRequests(size_t count) {
+        driver.waitFor([&] { return requestsFor("list_expression_cat").size() >= count; });
+        driver.settle();
+    }
+
+    test::UiDriver driver{test::UiDriver::kMediumScreen};
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ShopListsTest, TheRootBuildsOnePagePerKindInReplyOrder) {
+    struct Case {
+        const char* kinds;
+        std::vector<std::string> types;
+    } cases[] = {
+        {R"([{"kind_id":1,"kind_name":"萌宠"},{"kind_id":-2,"kind_name":"最新"},{"kind_id":3,"kind_name":"日常"}])",
+         {"GRExpressionTableViewController", "GRLatestExpressionTableViewControllerWithBanner",
+          "GRExpressionTableViewController"}},
+        {R"([{"kind_id":1,"kind_name":"萌宠"},{"kind_id":2,"kind_name":"日常"}])",
+         {"GRExpressionTableViewController", "GRExpressionTableViewController"}},
+        {R"({"not":"a list"})", {}},
+    };
+    service.reply("list_expression_cat", listReply(packages(1, 1)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kinds);
+        service.reply("list_expression_kind",
+                      test::FakeReply::json(std::string(R"({"status":true,"result":{"list":)") + c.kinds + "}}"));
+        service.clearRequests();
+        auto root = std::dynamic_pointer_cast<GRExpressionRootViewController>(
+            ui::ScreenRegistry::shared().make("Main", "grExpressionRootViewController"));
+        root->isFromCamera = true;
+        nav = driver.showInNavigation(root);
+        driver.waitFor([&] { return !requestsFor("list_expression_kind").empty(); });
+        driver.settle();
+        EXPECT_EQ(root->title(), "贴纸");
+        EXPECT_EQ(requestsFor("list_expression_kind").front().value(), (nlohmann::json{{"view", 1}, {"exp_cat_id", 0}}));
+        std::vector<std::string> types;
+        for (const auto& page : root->viewControllerArray) types.push_back(page->typeName());
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(static_cast<bool>(root->pageMenu()), !c.types.empty());
+        if (!c.types.empty()) {
+            EXPECT_EQ(root->pageMenu()->frame(), gfx::Rect(0, 64, 375, root->view()->bounds().height() - 64));
+            auto first = std::dynamic_pointer_cast<GRExpressionPageBase>(root->viewControllerArray.front());
+            EXPECT_EQ(first->title(), "萌宠");
+            EXPECT_TRUE(first->isFromCamera);
+            EXPECT_EQ(first->tableView()->frame().height(), 667 - 104);
+        }
+    }
+}
+
+TEST_F(ShopListsTest, KindPagesPageByNumberAndKeepTheirPlaceOnFailure) {
+    service.queueReply("list_expression_cat", listReply(packages(1, 2)));
+    auto page = openPage<GRExpressionTableViewController>(5);
+    waitForListRequests(1);
+    EXPECT_EQ(page->expListArray.size(), 2u);
+    EXPECT_EQ(requestsFor("list_expression_cat").front().value(),
+              (nlohmann::json{{"view", 1}, {"page", 0}, {"kind_id", 5}}));
+
+    struct Step {
+        const char* name;
+        test::FakeReply reply;
+        int64_t askedPage;
+        size_t rows;
+        int64_t pageAfter;
+    } steps[] = {
+        {"next page appends", listReply(packages(3, 1)), 1, 3, 1},
+        {"an empty page keeps the list", listReply(nlohmann::json::array()), 2, 3, 2},
+        {"a failure gives the page back", test::FakeReply::json("{}", 500), 3, 3, 2},
+        {"a reply that is not JSON too", test::FakeReply::text("<html>"), 3, 3, 2},
+        {"the same page is asked again", listReply(packages(9, 2)), 3, 5, 3},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        service.queueReply("list_expression_cat", step.reply);
+        const size_t before = requestsFor("list_expression_cat").size();
+        page->refreshMore();
+        waitForListRequests(before + 1);
+        EXPECT_EQ(requestsFor("list_expression_cat").back().value()["page"], step.askedPage);
+        EXPECT_EQ(page->expListArray.size(), step.rows);
+        EXPECT_EQ(page->pageNo, step.pageAfter);
+        EXPECT_FALSE(page->footer()->isRefreshing());
+    }
+    driver.advance(GRExpressionPageBase::kOverlayDuration + ui::ProgressHUD::kAnimationDuration);
+
+    // "cartoonListRefresh" pulls down: page 0 replaces the list.
+    service.queueReply("list_expression_cat", listReply(packages(20, 1)));
+    const size_t before = requestsFor("list_expression_cat").size();
+    base::NotificationCenter::defaultCenter().post("cartoonListRefresh");
+    waitForListRequests(before + 1);
+    EXPECT_EQ(requestsFor("list_expression_cat").back().value()["page"], 0);
+    EXPECT_EQ(page->expListArray.size(), 1u);
+    EXPECT_FALSE(page->header()->isRefreshing());
+}
+
+TEST_F(ShopListsTest, AReplyOvertakenByAPullDownIsDropped) {
+    service.reply("list_expression_cat", listReply(packages(1, 2)));
+    auto page = openPage<GRExpressionTableViewController>(5);
+    waitForListRequests(1);
+    // A pull-up and then a pull-down go out before either answers: the pull-up's page may not
+    // land on the new list, and the page-0 reply replaces rather than appends.
+    auto slow = listReply(packages(50, 1));
+    slow.delay = 0.2;
+    service.queueReply("list_expression_cat", slow);
+    page->refreshMore();
+    page->refreshNew();
+    waitForListRequests(3);
+    driver.waitFor([&] { return !page->footer()->isRefreshing(); });
+    driver.settle();
+    EXPECT_EQ(page->expListArray.size(), 2u);
+    EXPECT_EQ(page->expListArray.front()->expPackID, 1);
+}
+
+TEST_F(ShopListsTest, TheNewestPageRunsOneBannerTimerThatCyclesThePictures) {
+    service.reply("list_expression_cat", listReply(packages(1, 2, 1), banners(3)));
+    auto page = openPage<GRLatestExpressionTableViewControllerWithBanner>(-2);
+    waitForListRequests(2);  // the load's request and the first appearance's refresh
+    driver.advance(GRLatestExpressionTableViewControllerWithBanner::kSpinnerStopDelay);
+    ASSERT_EQ(page->expBannerListArray.size(), 3u);
+    EXPECT_EQ(page->scrollHeight, 375.0 * 158 / 320);
+    auto banner = page->bannerScrollView();
+    const double W = banner->frame().width();
+    EXPECT_EQ(banner->contentSize().width, 3 * W);
+    auto timer = page->bannerTimer();
+    ASSERT_TRUE(timer);
+    for (double expected : {W, 2 * W, 0.0, W}) {
+        driver.advance(GRLatestExpressionTableViewControllerWithBanner::kBannerInterval);
+        EXPECT_EQ(banner->contentOffset().x, expected);
+        EXPECT_EQ(page->pageCrtl()->currentPage(), static_cast<int>(expected / W));
+    }
+    // A rebuild keeps one indicator and one timer; the list scrolling leaves the indicator.
+    service.reply("list_expression_cat", listReply(packages(1, 2, 1), banners(1)));
+    page->refreshPullDown();
+    waitForListRequests(3);
+    EXPECT_FALSE(timer->isValid());
+    ASSERT_TRUE(page->bannerTimer()->isValid());
+    size_t indicators = 0;
+    for (const auto& sub : page->tableView()->subviews()) indicators += std::dynamic_pointer_cast<ui::PageControl>(sub) != nullptr;
+    EXPECT_EQ(indicators, 1u);
+    EXPECT_EQ(page->pageCrtl()->numberOfPages(), 1);
+    page->tableView()->setContentOffset({0, 40});
+    for (int tick = 0; tick < 2; ++tick) {
+        driver.advance(GRLatestExpressionTableViewControllerWithBanner::kBannerInterval);
+        EXPECT_EQ(banner->contentOffset().x, 0) << "one picture never moves";
+    }
+
+    // A banner tap opens that package's detail.
+    std::weak_ptr<base::Timer> weakTimer = page->bannerTimer();
+    page->handleImageTap(*banner->subviews().back()->gestureRecognizers().front());
+    driver.advance(ui::ViewController::kPushDuration);
+    auto detail = std::dynamic_pointer_cast<shop_test::StandInScreen>(driver.stack().back());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->integer("expPackID"), 100);
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    nav.reset();
+    driver.show(std::make_shared<ui::ViewController>());
+    page.reset();
+    EXPECT_TRUE(weakTimer.expired()) << "the timer goes with the page";
+}
+
+TEST_F(ShopListsTest, RowsShowStatusColoursPreviewsAndOpenTheDetail) {
+    nlohmann::json list = packages(1, 1, 1);
+    for (int act : {2, 0, 3}) list.push_back(packages(1 + act * 10, 1, act, 3).front());
+    service.reply("list_expression_cat", listReply(list));
+    auto page = openPage<GRExpressionTableViewController>(5);
+    waitForListRequests(1);
+    const gfx::Color coral = gfx::Color::fromRGB255(247, 114, 110);
+    const gfx::Color colours[] = {coral, coral, gfx::Color::lightGray(), gfx::Color::lightGray()};
+    for (long row = 0; row < 4; ++row) {
+        auto cell = std::dynamic_pointer_cast<GRExpressionListTableViewCell>(page->tableView()->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->expressionStatus()->textColor(), colours[row]) << row;
+        EXPECT_TRUE(cell->accessoryView());
+    }
+    auto cell = std::dynamic_pointer_cast<GRExpressionListTableViewCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+    std::vector<double> xs;
+    for (long tag = 1; tag <= 5; ++tag) {
+        if (auto preview = cell->imagesPreviewSet()->viewWithTag(tag)) xs.push_back(preview->frame().x());
+    }
+    EXPECT_EQ(xs, (std::vector<double>{0, 58, 116, 174})) << "no fifth on a 375-point screen";
+    // Fewer samples: the rest keep the placeholder.
+    auto short3 = std::dynamic_pointer_cast<GRExpressionListTableViewCell>(page->tableView()->cellForRowAtIndexPath({0, 1}));
+    auto fourth = std::dynamic_pointer_cast<ui::ImageView>(short3->imagesPreviewSet()->viewWithTag(4));
+    EXPECT_EQ(fourth->image().bitmap(), gfx::Image::named("gr_void").bitmap());
+
+    driver.tapRow({0, 1});
+    driver.advance(ui::ViewController::kPushDuration);
+    auto detail = std::dynamic_pointer_cast<shop_test::StandInScreen>(driver.stack().back());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->integer("expPackID"), 21);
+}
+
+}  // namespace
