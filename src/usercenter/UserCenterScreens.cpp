@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
+#include "usercenter/MessageListVC.h"
 #include "usercenter/ProtocolViewController.h"
 #include "usercenter/ZPChoosePortraitCVC.h"
+#include "usercenter/ZpPersonCenterVC.h"
 
 namespace usercenter {
 
@@ -14,6 +16,10 @@ void registerUserCenterScreens() {
                             [] { return std::make_shared<ProtocolViewController>(); });
     registry.registerScreen(ZPChoosePortraitCVC::kStoryboard, ZPChoosePortraitCVC::kIdentifier,
                             [] { return std::make_shared<ZPChoosePortraitCVC>(); });
+    registry.registerScreen(MessageListVC::kStoryboard, MessageListVC::kIdentifier,
+                            [] { return std::make_shared<MessageListVC>(); });
+    registry.registerScreen(ZpPersonCenterVC::kStoryboard, ZpPersonCenterVC::kIdentifier,
+                            [] { return std::make_shared<ZpPersonCenterVC>(); });
 }
 
 }  // namespace usercenter

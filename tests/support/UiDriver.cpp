@@ -136,6 +136,14 @@ std::shared_ptr<ui::NavigationController> UiDriver::showInNavigation(std::shared
     return nav;
 }
 
+void UiDriver::useWindow(std::shared_ptr<ui::Window> window) {
+    if (!window || window == window_) return;
+    window_->setHidden(true);
+    window_ = std::move(window);
+    if (!window_->isKeyWindow()) window_->makeKeyAndVisible();
+    settle();
+}
+
 // ---- time
 
 void UiDriver::settle(Where where) {

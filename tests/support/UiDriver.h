@@ -85,6 +85,9 @@ public:
     void show(std::shared_ptr<ui::ViewController> controller);
     // Shows `root` inside a new navigation controller and returns that controller.
     std::shared_ptr<ui::NavigationController> showInNavigation(std::shared_ptr<ui::ViewController> root);
+    // Drives `window` from now on (an application's own window, made at launch); the driver's
+    // own window is hidden. Settles.
+    void useWindow(std::shared_ptr<ui::Window> window);
 
     // ---- time
     // Runs the loop until idle (10 s of real time at most for background work).

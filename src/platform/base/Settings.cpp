@@ -355,11 +355,12 @@ Settings::Screen Settings::screen() const {
     Screen screen;
     double width = number("screenWidth", 375);
     double height = number("screenHeight", 667);
-    if ((width == 320 && height == 568) || (width == 375 && height == 667) || (width == 414 && height == 736)) {
+    if ((width == 320 && (height == 480 || height == 568)) || (width == 375 && height == 667) ||
+        (width == 414 && height == 736)) {
         screen.width = width;
         screen.height = height;
     } else {
-        settingsWarnOnce("settings: screen size must be 320x568, 375x667 or 414x736; using 375x667");
+        settingsWarnOnce("settings: screen size must be 320x480, 320x568, 375x667 or 414x736; using 375x667");
     }
     double scale = number("screenScale", 2);
     if (scale > 0 && scale <= 4) {

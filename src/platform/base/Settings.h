@@ -30,7 +30,7 @@ namespace base {
 //   serviceBaseAddress  "http://127.0.0.1:8080/app/"   http or https, must end with "/app/"
 //   dataRoot            $XDG_DATA_HOME/zgbcomics, else ~/.local/share/zgbcomics
 //   resourcesRoot       <source folder>/resources      the bundle's resources
-//   screenWidth         375    points; 320x568, 375x667 and 414x736 are allowed
+//   screenWidth         375    points; 320x480, 320x568, 375x667 and 414x736 are allowed
 //   screenHeight        667
 //   screenScale         2
 //   systemVersion       "9.0"
@@ -57,6 +57,7 @@ namespace base {
 //   emojiAppId          ""
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
+//   adPageAddress       ""                              the advertiser page of the ad screen
 //   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
 // Keys are empty in code: the registrations the app ships with sit in the bundled settings,
 // and an operator replaces them with its own through the file or the environment.

@@ -50,13 +50,21 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const nl
     if (!delegate_) return false;
     state_ = ApplicationState::Inactive;
     auto& registry = ScreenRegistry::shared();
+    std::shared_ptr<ViewController> initial;
+    std::shared_ptr<Window> mainWindow;
     if (!mainInterface.empty() && registry.hasInitialScreen(mainInterface) && !delegate_->window()) {
-        auto window = std::make_shared<Window>(Device::screenBounds());
-        window->setRootViewController(registry.makeInitial(mainInterface));
-        delegate_->setWindow(window);
+        mainWindow = std::make_shared<Window>(Device::screenBounds());
+        initial = registry.makeInitial(mainInterface);
+        delegate_->setWindow(mainWindow);
     }
     auto keep = delegate_;
     const bool answer = keep->didFinishLaunchingWithOptions(*this, launchOptions);
+    // The main interface's first screen takes the window once launch is over, as on the phone,
+    // where its view loads only when the window is shown: a delegate that chose another root
+    // (a welcome screen) keeps it, and the first screen never loads.
+    if (initial && keep->window() == mainWindow && !mainWindow->rootViewController()) {
+        mainWindow->setRootViewController(initial);
+    }
     if (auto window = keep->window(); window && !window->isKeyWindow()) window->makeKeyAndVisible();
     becomeActive();
     return answer;

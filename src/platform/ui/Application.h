@@ -72,9 +72,11 @@ public:
 
     // ---- events
     // Launch: when the screen registry knows the storyboard `mainInterface`, a window of the
-    // screen's size is made with its initial screen as root and given to the delegate; then
-    // didFinishLaunchingWithOptions; then the delegate's window is made key and visible (if
-    // it is not yet) and the application becomes active.
+    // screen's size is made and given to the delegate, and its initial screen is made; then
+    // didFinishLaunchingWithOptions; then the initial screen becomes the window's root unless
+    // the delegate gave the window a root of its own meanwhile (the initial screen's view
+    // loads only then); then the delegate's window is made key and visible (if it is not yet)
+    // and the application becomes active.
     bool launch(std::shared_ptr<ApplicationDelegate> delegate, const nlohmann::json& launchOptions,
                 const std::string& mainInterface = "Main");
     bool receiveOpenURL(const std::string& url, const std::string& sourceApplication = {}, const std::any& annotation = {});

@@ -19,7 +19,18 @@ namespace ui {
 ScreenshotTour::ScreenshotTour(DesktopHost& host, std::filesystem::path folder, double scale)
     : host_(host), folder_(std::move(folder)), scale_(scale) {}
 
-void ScreenshotTour::addStep(std::string name, Action action) { steps_.push_back({std::move(name), std::move(action)}); }
+void ScreenshotTour::addStep(std::string name, Action action, Stage stage) {
+    steps_.push_back({std::move(name), std::move(action), stage});
+}
+
+bool ScreenshotTour::runSteps(Stage stage, std::string* error) {
+    for (auto& step : steps_) {
+        if (step.stage != stage || !step.action(*this)) continue;
+        settle();
+        if (!shoot(step.name, error)) return false;
+    }
+    return true;
+}
 
 void ScreenshotTour::settle() {
     using Real = std::chrono::steady_clock;
@@ -88,6 +99,7 @@ bool ScreenshotTour::run(std::string* error) {
     }
     settle();
     if (!shoot("first", error)) return false;
+    if (!runSteps(Stage::BeforeTabs, error)) return false;
     if (TabBarController* tabs = findTabBarController()) {
         const size_t count = tabs->tabBar()->itemViews().size();
         for (size_t i = 0; i < count; ++i) {
@@ -97,14 +109,13 @@ bool ScreenshotTour::run(std::string* error) {
             tapView(*tabs->tabBar()->itemViews()[i]);
             settle();
             if (!shoot("tab-" + std::to_string(i + 1), error)) return false;
+            if (afterTab_) {
+                afterTab_(*this, i);
+                settle();
+            }
         }
     }
-    for (auto& step : steps_) {
-        if (!step.action(*this)) continue;
-        settle();
-        if (!shoot(step.name, error)) return false;
-    }
-    return true;
+    return runSteps(Stage::AfterTabs, error);
 }
 
 }  // namespace ui

@@ -16,16 +16,24 @@ class View;
 // the tour lets the run loop settle, writes the first screen, taps each tab of the first tab
 // bar controller on the key window in turn and writes its root, then runs the app's own
 // extra stops. Taps go through the desktop host's pointer events, the path a mouse click
-// takes. Pictures are PNGs at `scale` pixels per point: first.png, tab-1.png, tab-2.png, …,
-// then <step name>.png.
+// takes. Pictures are PNGs at `scale` pixels per point: first.png, the stops before the tabs,
+// tab-1.png, tab-2.png, …, then the other stops' <step name>.png.
 class ScreenshotTour {
 public:
     // Does what a stop needs (a tap) and answers whether there is something to show.
     using Action = std::function<bool(ScreenshotTour& tour)>;
 
+    // Where a stop runs: after the tab walk (the default), or between the first picture and
+    // the tab walk (to get past a welcome screen or an overlay first).
+    enum class Stage { BeforeTabs, AfterTabs };
+    // Runs after each tab's picture (to close what the tap opened, so the next tab can be
+    // reached); gets the tab's index.
+    using AfterTab = std::function<void(ScreenshotTour& tour, size_t index)>;
+
     ScreenshotTour(DesktopHost& host, std::filesystem::path folder, double scale);
 
-    void addStep(std::string name, Action action);
+    void addStep(std::string name, Action action, Stage stage = Stage::AfterTabs);
+    void setAfterEachTab(AfterTab afterTab) { afterTab_ = std::move(afterTab); }
     // False with the reason when the folder or a picture cannot be written.
     bool run(std::string* error);
     const std::vector<std::filesystem::path>& written() const { return written_; }
@@ -53,12 +61,15 @@ private:
     struct Step {
         std::string name;
         Action action;
+        Stage stage;
     };
+    bool runSteps(Stage stage, std::string* error);
     DesktopHost& host_;
     std::filesystem::path folder_;
     double scale_;
     std::vector<Step> steps_;
     std::vector<std::filesystem::path> written_;
+    AfterTab afterTab_;
 };
 
 }  // namespace ui

@@ -151,6 +151,8 @@ TEST(Settings, InvalidValuesFallBackToDefaults) {
     settings.setNumber("screenWidth", 320);
     settings.setNumber("screenHeight", 568);
     EXPECT_EQ(settings.screen().height, 568);
+    settings.setNumber("screenHeight", 480);  // the 3.5-inch phone
+    EXPECT_EQ(settings.screen().height, 480);
 }
 
 TEST(Settings, NamesAndSecrets) {

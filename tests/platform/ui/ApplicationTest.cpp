@@ -103,6 +103,38 @@ TEST_F(App, LaunchMakesTheMainWindowAndEventsReachTheDelegateWithTheState) {
                                 }));
 }
 
+TEST_F(App, TheMainInterfacesFirstScreenLoadsOnlyWhenTheDelegateLeavesTheWindowToIt) {
+    struct RootChoosingDelegate : ui::ApplicationDelegate {
+        std::shared_ptr<ui::ViewController> own;
+        bool rootDuringLaunch = true;
+        bool didFinishLaunchingWithOptions(Application&, const nlohmann::json&) override {
+            rootDuringLaunch = window()->rootViewController() != nullptr;
+            if (own) window()->setRootViewController(own);
+            return true;
+        }
+    };
+    std::vector<std::shared_ptr<ui::ViewController>> made;
+    ui::ScreenRegistry::shared().registerInitialScreen("Main", [&] {
+        made.push_back(screen("tabs"));
+        return made.back();
+    });
+
+    auto welcome = std::make_shared<RootChoosingDelegate>();
+    welcome->own = screen("welcome");
+    app.launch(welcome, nlohmann::json::object());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_FALSE(welcome->rootDuringLaunch);
+    EXPECT_EQ(welcome->window()->rootViewController(), welcome->own);
+    EXPECT_FALSE(made[0]->isViewLoaded());
+
+    auto plain = std::make_shared<RootChoosingDelegate>();
+    app.launch(plain, nlohmann::json::object());
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(plain->window()->rootViewController(), made[1]);
+    EXPECT_TRUE(made[1]->isViewLoaded());
+    EXPECT_TRUE(plain->window()->isKeyWindow());
+}
+
 TEST_F(App, ExternalAddressesAreRecordedAndTheStatusBarFollowsTheTopScreen) {
     EXPECT_TRUE(app.openURL("itms-apps://itunes.apple.com/app/id1"));
     EXPECT_FALSE(app.openURL("no scheme"));

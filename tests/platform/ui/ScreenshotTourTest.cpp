@@ -97,6 +97,47 @@ TEST_F(ScreenshotTourTest, WithoutATabBarOnlyTheFirstScreenAndAFolderThatCannotB
     EXPECT_NE(error.find("a-file"), std::string::npos) << error;
 }
 
+TEST_F(ScreenshotTourTest, StopsBeforeTheTabsReachTheBarAndTheAfterTabHookClosesWhatATapOpened) {
+    // A cover screen first; a stop before the tabs replaces it with the tab bar.
+    window->setRootViewController(std::make_shared<ColourScreen>(gfx::Color::yellow()));
+    auto tabBar = std::make_shared<ui::TabBarController>();
+    std::vector<std::shared_ptr<ui::ViewController>> tabs;
+    for (const auto& colour : {gfx::Color::red(), gfx::Color::green()}) {
+        tabs.push_back(std::make_shared<ui::NavigationController>(std::make_shared<ColourScreen>(colour)));
+    }
+    tabBar->setViewControllers(tabs);
+
+    ui::ScreenshotTour tour(host, folder, 1);
+    tour.addStep(
+        "started",
+        [&](ui::ScreenshotTour&) {
+            window->setRootViewController(tabBar);
+            return true;
+        },
+        ui::ScreenshotTour::Stage::BeforeTabs);
+    std::vector<size_t> closed;
+    tour.setAfterEachTab([&](ui::ScreenshotTour&, size_t index) {
+        closed.push_back(index);
+        // What a tap opened covers the bar; the hook takes it away again.
+        auto nav = std::static_pointer_cast<ui::NavigationController>(tabBar->selectedViewController());
+        if (nav->viewControllers().size() > 1) nav->popToRootViewControllerAnimated(false);
+    });
+    auto cover = std::make_shared<ColourScreen>(gfx::Color::blue());
+    cover->setHidesBottomBarWhenPushed(true);
+    std::static_pointer_cast<ui::NavigationController>(tabs[0])->pushViewController(cover, false);
+
+    std::string error;
+    ASSERT_TRUE(tour.run(&error)) << error;
+    std::vector<std::string> names;
+    for (const auto& file : tour.written()) names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.png", "started.png", "tab-1.png", "tab-2.png"}));
+    EXPECT_EQ(closed, (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(picture(folder / "first.png").colorAt(100, 300), gfx::Color::yellow());
+    EXPECT_EQ(picture(folder / "started.png").colorAt(100, 300), gfx::Color::blue());
+    EXPECT_EQ(picture(folder / "tab-2.png").colorAt(100, 300), gfx::Color::green());
+    EXPECT_EQ(tabBar->selectedIndex(), 1u);
+}
+
 TEST_F(ScreenshotTourTest, SettlingRunsTimersDueSoonButNotFarOnes) {
     int soon = 0, late = 0;
     auto a = base::RunLoop::main().after(0.35, [&] { ++soon; });

@@ -1,0 +1,42 @@
+#include "app/AppScreens.h"
+
+#include <memory>
+
+#include "account/AccountScreens.h"
+#include "app/MengBanViewController.h"
+#include "app/ZPTabBarController.h"
+#include "canvas/CanvasScreens.h"
+#include "editor/EditorScreens.h"
+#include "home/HomeScreens.h"
+#include "kit/KitRegistration.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "stickers/detail/ExpressionDetailScreens.h"
+#include "stickers/shop/ShopScreens.h"
+#include "topics/TopicsScreens.h"
+#include "usercenter/UserCenterScreens.h"
+
+namespace app {
+
+void registerAppScreens() {
+    auto& registry = ui::ScreenRegistry::shared();
+    auto tabBar = [] { return ZPTabBarController::makeFromMainInterface(); };
+    registry.registerInitialScreen(ZPTabBarController::kStoryboard, tabBar);
+    registry.registerScreen(ZPTabBarController::kStoryboard, ZPTabBarController::kIdentifier, tabBar);
+    registry.registerInterfaceScreen(MengBanViewController::kInterfaceFile,
+                                     [] { return std::make_shared<MengBanViewController>(); });
+}
+
+void registerAllScreens() {
+    registerKitInterfaceFiles();
+    usercenter::registerUserCenterScreens();
+    account::registerAccountScreens();
+    canvas::registerCanvasScreens();
+    editor::registerEditorScreens();
+    home::registerHomeScreens();
+    topics::registerTopicsScreens();
+    stickers::registerExpressionDetailScreens();
+    stickers_shop::registerShopScreens();
+    registerAppScreens();
+}
+
+}  // namespace app

@@ -1,0 +1,116 @@
+#include "AppFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/ImageView.h"
+#include "stickers/store/DirectoryLocations.h"
+
+namespace app_splash_test {
+
+std::string splashPng(gfx::Color colour) {
+    const auto png = gfx::Image::filled(40, 60, colour).pngData();
+    return std::string(png.begin(), png.end());
+}
+
+std::string splashReply(int enabled, const std::string& path) {
+    return nlohmann::json{{"status", true}, {"result", {{"enabled", enabled}, {"path", path}}}, {"error", nullptr}}.dump();
+}
+
+struct Splash : AppTest {
+    std::filesystem::path cached() const {
+        return *DirectoryLocations::applicationSupportDirectory() / "splash.png";
+    }
+    std::vector<std::string> actions() const {
+        std::vector<std::string> out;
+        for (const auto& r : service.requests()) out.push_back(r.path);
+        return out;
+    }
+};
+
+TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
+    struct Case {
+        const char* name;
+        bool reachable;
+        std::string reply;
+        std::optional<std::string> picture;  // served at /app/pics/<name>.png
+        const char* storedBefore;            // "localSplashPath" before the start
+        bool unwritableFolder;
+        std::vector<std::string> requests;
+        bool shown;
+        const char* storedAfter;
+    };
+    const std::string red = splashPng(gfx::Color::red());
+    const Case cases[] = {
+        {"no network: not even asked", false, splashReply(1, "pics/a.png"), red, nullptr, false, {}, false, nullptr},
+        {"switched off", true, splashReply(0, "pics/a.png"), red, nullptr, false, {"/app/get_splash"}, false, nullptr},
+        {"a new path: fetched, saved, recorded, shown", true, splashReply(1, "pics/a.png"), red, nullptr, false,
+         {"/app/get_splash", "/app/pics/a.png"}, true, "pics/a.png"},
+        {"the same path: the cached picture, no download", true, splashReply(1, "pics/a.png"), red, "pics/a.png", false,
+         {"/app/get_splash"}, true, "pics/a.png"},
+        {"a failed picture download: nothing", true, splashReply(1, "pics/missing.png"), std::nullopt, nullptr, false,
+         {"/app/get_splash", "/app/pics/missing.png"}, false, nullptr},
+        {"a picture that does not decode: nothing", true, splashReply(1, "pics/a.png"), std::string("not a picture"),
+         nullptr, false, {"/app/get_splash", "/app/pics/a.png"}, false, nullptr},
+        {"a failed save: the path is not recorded", true, splashReply(1, "pics/a.png"), red, nullptr, true,
+         {"/app/get_splash", "/app/pics/a.png"}, false, nullptr},
+        {"a path cannot leave the service host", true, splashReply(1, "@evil.example/x.png"), red, nullptr, false,
+         {"/app/get_splash", "/app/@evil.example/x.png"}, false, nullptr},
+        {"a reply that is not JSON", true, "<html>", red, nullptr, false, {"/app/get_splash"}, false, nullptr},
+        {"a null result", true, R"({"status":true,"result":null})", red, nullptr, false, {"/app/get_splash"}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::Reachability::shared().setOverride(c.reachable);
+        service.reply("get_splash", test::FakeReply::json(c.reply));
+        if (c.picture) {
+            service.replyAt("/app/pics/a.png", test::FakeReply::text(*c.picture, "image/png"));
+        }
+        if (c.storedBefore) {
+            defaults().setString(AppDelegate::kLocalSplashPathKey, c.storedBefore);
+            const auto png = splashPng(gfx::Color::blue());
+            std::filesystem::create_directories(cached().parent_path());
+            std::ofstream(cached(), std::ios::binary) << png;
+        }
+        // A folder where the picture belongs: the save fails whoever runs the test.
+        if (c.unwritableFolder) std::filesystem::create_directories(cached());
+        service.clearRequests();
+        delegate = std::make_shared<AppDelegate>();
+        delegate->setWindow(std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667)));
+        delegate->downloadSplashScreen();
+        if (c.unwritableFolder) std::filesystem::remove(cached());
+
+        EXPECT_EQ(actions(), c.requests);
+        EXPECT_EQ(delegate->splashView() != nullptr, c.shown);
+        EXPECT_EQ(defaults().stringForKey(AppDelegate::kLocalSplashPathKey),
+                  c.storedAfter ? std::optional<std::string>(c.storedAfter) : std::nullopt);
+        if (auto view = delegate->splashView()) {
+            // The cached picture, stretched over the window.
+            EXPECT_EQ(view->frame(), gfx::Rect(0, 0, 375, 667));
+            EXPECT_EQ(view->image().colorAt(10, 10), c.storedBefore ? gfx::Color::blue() : gfx::Color::red());
+        }
+        defaults().removeObjectForKey(AppDelegate::kLocalSplashPathKey);
+        std::filesystem::remove(cached());
+    }
+}
+
+TEST_F(Splash, StaysTwoSecondsThenFadesAndIsGoneAtFour) {
+    service.reply("get_splash", test::FakeReply::json(splashReply(1, "pics/a.png")));
+    service.replyAt("/app/pics/a.png", test::FakeReply::text(splashPng(gfx::Color::red()), "image/png"));
+    launchToTabBar();
+    auto splash = delegate->splashView();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->superview().get(), &d.window());
+    EXPECT_EQ(d.window().subviews().back(), splash) << "above the tab bar";
+    d.advance(1.9);
+    EXPECT_EQ(splash->alpha(), 1.0);
+    d.advance(0.2);
+    EXPECT_EQ(splash->alpha(), 0.0);
+    EXPECT_TRUE(splash->superview());
+    d.advance(2.0);
+    EXPECT_FALSE(splash->superview());
+    EXPECT_FALSE(delegate->splashView());
+}
+
+}  // namespace app_splash_test

@@ -1,0 +1,224 @@
+#include "AppFixture.h"
+
+#include "account/LoginNewVC.h"
+#include "app/HomeCameraNavigationC.h"
+#include "app/MengBanViewController.h"
+#include "app/ZPMyNavigationC.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "publish/SharePicLibraryVC.h"
+#include "publish/ShareUploadVC.h"
+
+namespace app_tab_bar_test {
+
+struct TabBar : AppTest {
+    std::shared_ptr<ZPTabBarController> tabs;
+
+    void start(bool signedIn) {
+        if (signedIn) signIn();
+        tabs = launchToTabBar();
+        ASSERT_TRUE(tabs);
+    }
+    std::shared_ptr<ui::NavigationController> selectedNav() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    }
+    // Login screens on every tab's stack.
+    size_t loginPushes() const {
+        size_t count = 0;
+        for (const auto& tab : tabs->viewControllers()) {
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab)) {
+                for (const auto& c : nav->viewControllers()) count += dynamic_cast<LoginNewVC*>(c.get()) != nullptr;
+            }
+        }
+        return count;
+    }
+    std::string presentedRoot() const {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController());
+        return nav ? nav->viewControllers().front()->typeName() : "";
+    }
+};
+
+TEST_F(TabBar, TheLoginGateForEachTabSignedInAndOut) {
+    struct Case {
+        bool signedIn;
+        size_t tab;
+        size_t selected;   // afterwards
+        size_t logins;     // login screens pushed
+        const char* presented;
+    };
+    const Case cases[] = {
+        {false, 0, 0, 0, ""}, {false, 1, 1, 0, ""}, {false, 2, 0, 1, ""}, {false, 3, 0, 1, ""}, {false, 4, 0, 1, ""},
+        {true, 0, 0, 0, ""},  {true, 1, 1, 0, ""},  {true, 2, 0, 0, "SharePicLibraryVC"},
+        {true, 3, 3, 0, ""},  {true, 4, 4, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.signedIn ? "signed in, tab " : "signed out, tab ") + std::to_string(c.tab));
+        start(c.signedIn);
+        if (c.tab == 2) {
+            d.tap(*tabs->longBtn());  // the transparent button covers the create item
+        } else {
+            d.tapTab(c.tab);
+        }
+        d.advance(ui::ViewController::kPresentDuration);
+        EXPECT_EQ(tabs->selectedIndex(), c.selected);
+        EXPECT_EQ(loginPushes(), c.logins);
+        EXPECT_EQ(presentedRoot(), c.presented);
+        if (c.logins) {
+            EXPECT_TRUE(selectedNav()->topViewController()->hidesBottomBarWhenPushed());
+            EXPECT_TRUE(selectedNav()->isNavigationBarHidden());
+        }
+        restart();
+        ZpUser::logout();
+    }
+}
+
+TEST_F(TabBar, TheCreateItemReachingTheTabTestIsRefusedAndRunsTheCreateAction) {
+    start(true);
+    EXPECT_FALSE(tabs->shouldSelectViewController(*tabs, *tabs->viewControllers()[2]));
+    d.advance(ui::ViewController::kPresentDuration);
+    EXPECT_EQ(presentedRoot(), "SharePicLibraryVC");
+    auto picker = std::dynamic_pointer_cast<SharePicLibraryVC>(
+        std::static_pointer_cast<ui::NavigationController>(tabs->presentedViewController())->topViewController());
+    EXPECT_TRUE(picker->bShowInRoot);
+    EXPECT_TRUE(picker->choseArray.empty());
+    picker->cancel();
+    d.advance(ui::ViewController::kPresentDuration);
+    EXPECT_FALSE(tabs->presentedViewController()) << "cancel dismisses the whole flow";
+}
+
+TEST_F(TabBar, TappingTheSelectedTabAgainPostsItsRefresh) {
+    start(true);
+    struct Case {
+        size_t tab;
+        const char* name;  // nullptr: nothing
+        const char* key;
+    };
+    const Case cases[] = {
+        {0, "home1stRefresh", "home1stRefresh"},
+        {1, "Home2ndRefresh", "home2ndRefresh"},
+        {3, "cartoonListRefresh", "carttonListRefresh"},
+        {4, "personCenterRefresh", "personCenterRefresh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        d.tapTab(c.tab);
+        d.clearNotifications();
+        d.tapTab(c.tab);
+        const auto posted = d.notifications();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].name, c.name);
+        EXPECT_EQ(posted[0].object, static_cast<const void*>(tabs.get()));
+        EXPECT_EQ(posted[0].userInfo(), (nlohmann::json{{c.key, "refresh"}}));
+    }
+    d.clearNotifications();
+    tabs->setSelectedIndex(2);  // the create tab, selected from code only
+    tabs->refreshSelectedVC();
+    EXPECT_TRUE(d.notifications().empty());
+}
+
+TEST_F(TabBar, TapAndLongPressOnTheCreateButtonEachGiveOneAction) {
+    for (bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        start(signedIn);
+        d.longPress(*tabs->longBtn(), 1.0);
+        d.advance(ui::ViewController::kPresentDuration);
+        EXPECT_EQ(loginPushes(), signedIn ? 0u : 1u);
+        EXPECT_EQ(presentedRoot(), signedIn ? "ShareUploadVC" : "");
+        if (signedIn) {
+            auto form = std::dynamic_pointer_cast<ShareUploadVC>(
+                std::static_pointer_cast<ui::NavigationController>(tabs->presentedViewController())->topViewController());
+            EXPECT_TRUE(form->isOnlyText);
+        }
+        restart();
+        ZpUser::logout();
+    }
+}
+
+TEST_F(TabBar, ASignedOutTapHoldsTheButtonOffForTwoSeconds) {
+    start(false);
+    d.tap(*tabs->longBtn());
+    EXPECT_FALSE(tabs->longBtn()->isEnabled());
+    tabs->singleTap();  // what a second tap would reach, were the button not held off
+    d.advance(1.9);
+    EXPECT_FALSE(tabs->longBtn()->isEnabled());
+    d.advance(0.2);
+    EXPECT_TRUE(tabs->longBtn()->isEnabled());
+    EXPECT_EQ(loginPushes(), 2u) << "the button, not singleTap, keeps taps apart";
+}
+
+TEST_F(TabBar, TheGuideOverlayShowsOnceAndATapRemovesIt) {
+    defaults().setString(AppDelegate::kCurrentVersionKey, AppDelegate::currentVersionText());
+    launch();
+    tabs = tabBar();
+    auto overlay = tabs->vcMengBan();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(tabs->view()->subviews().back(), overlay->view());
+    EXPECT_EQ(overlay->view()->frame(), tabs->view()->bounds());
+    d.tap(*overlay->view());
+    EXPECT_FALSE(tabs->vcMengBan());
+    EXPECT_FALSE(overlay->view()->superview());
+    EXPECT_TRUE(tabs->childViewControllers().size() == tabs->viewControllers().size());
+
+    restart();
+    launch();
+    EXPECT_FALSE(tabBar()->vcMengBan());
+}
+
+TEST_F(TabBar, APendingNotificationChoosesTheTabEvenSignedOut) {
+    const std::string key = ui::Application::LaunchOptionsRemoteNotificationKey;
+    for (const auto& [type, tab] : std::vector<std::pair<int, size_t>>{{4, 3}, {6, 3}, {3, 0}, {5, 0}, {8, 0}, {99, 0}}) {
+        SCOPED_TRACE(type);
+        launchToTabBar({{key, {{"content_type", type}, {"content_value", 1}}}});
+        EXPECT_EQ(tabBar()->selectedIndex(), tab);
+        EXPECT_TRUE(state().bIsPushNotification) << "the tab's screen clears it";
+        restart();
+    }
+}
+
+TEST_F(TabBar, LoadsTheTopicsOnceAndKeepsOneRedDot) {
+    start(false);
+    d.settle();
+    size_t topicRequests = 0;
+    for (const auto& r : service.requests()) topicRequests += r.action == "list_theme_main";
+    EXPECT_EQ(topicRequests, 1u);
+    EXPECT_EQ(service.requests().back().value(), (nlohmann::json{{"page", 0}}));
+
+    // Appear again a few times (something presented and dismissed over the bar).
+    for (int i = 0; i < 3; ++i) {
+        tabs->presentViewController(std::make_shared<ui::ViewController>(), false);
+        d.settle();
+        tabs->dismissViewControllerAnimated(false);
+        d.settle();
+    }
+    size_t dots = 0;
+    for (const auto& v : tabs->tabBar()->subviews()) dots += v->tag() == ZPTabBarController::kRedDotTag;
+    EXPECT_EQ(dots, 1u);
+    EXPECT_EQ(tabs->myRedDotLab()->frame(), gfx::Rect(0.35 * 375, 3, 7, 7));
+    EXPECT_EQ(state().myTabController.lock(), tabs);
+}
+
+TEST_F(TabBar, ItemsAndBarsAreStyledAsTheMainInterfaceHasThem) {
+    start(false);
+    const auto& screens = tabs->viewControllers();
+    ASSERT_EQ(screens.size(), 5u);
+    const char* titles[] = {"精选", "话题", "", "消息", "我的"};
+    for (size_t i = 0; i < 5; ++i) {
+        const auto& item = screens[i]->tabBarItem();
+        EXPECT_EQ(item.title, titles[i]);
+        EXPECT_EQ(item.tag, static_cast<long>(i));
+        EXPECT_FALSE(item.image.isNull()) << i;
+        EXPECT_EQ(item.imageInsets, (i == 2 ? gfx::Insets{4, 0, -4, 0} : gfx::Insets{}));
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<HomeCameraNavigationC>(screens[2]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZPMyNavigationC>(screens[0]));
+    EXPECT_EQ(tabs->longBtn()->frame(), gfx::Rect(150, 0, 75, 49));
+    EXPECT_TRUE(tabs->tabBar()->tintColor().isPattern());
+    auto bar = selectedNav()->navigationBar();
+    EXPECT_EQ(bar->titleTextAttributes().foregroundColor, gfx::Color::white());
+    EXPECT_FALSE(bar->backgroundImage().isNull());
+}
+
+}  // namespace app_tab_bar_test

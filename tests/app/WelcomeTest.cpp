@@ -1,0 +1,94 @@
+#include "AppFixture.h"
+
+#include <filesystem>
+
+#include "app/AppRun.h"
+#include "app/ZPWelcomeVC.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "support/TestEnv.h"
+
+namespace app_welcome_test {
+
+struct Welcome : AppTest {
+    std::shared_ptr<ZPWelcomeVC> welcome() const {
+        return std::dynamic_pointer_cast<ZPWelcomeVC>(d.window().rootViewController());
+    }
+};
+
+TEST_F(Welcome, ThePageIndicatorFollowsTheOffsetAndTheFirstPageCannotBePulledRight) {
+    launch();
+    auto w = welcome();
+    ASSERT_TRUE(w);
+    auto& scroll = *w->scrollView();
+    const double width = scroll.bounds().width();
+    EXPECT_EQ(scroll.contentSize(), gfx::Size(4 * width, scroll.bounds().height()));
+    struct Case {
+        double x;
+        double offsetAfter;
+        int page;
+    };
+    for (const Case& c : {Case{-40, 0, 0}, Case{0.49 * width, 0.49 * width, 0}, Case{0.5 * width, 0.5 * width, 1},
+                          Case{1.5 * width, 1.5 * width, 2}, Case{3 * width, 3 * width, 3}}) {
+        SCOPED_TRACE(c.x);
+        scroll.setContentOffset({c.x, 0});
+        EXPECT_EQ(scroll.contentOffset().x, c.offsetAfter);
+        EXPECT_EQ(w->pageControl()->currentPage(), c.page);
+    }
+}
+
+TEST_F(Welcome, PicturesAndIndicatorFollowTheScreen) {
+    struct Case {
+        gfx::Size screen;
+        const char* firstPicture;
+        double indicatorBottom;
+    };
+    for (const Case& c : {Case{{320, 480}, "welcome_screen_4_0", 20}, Case{{320, 568}, "welcome_screen_0", 25},
+                          Case{{414, 736}, "welcome_screen_0", 25}}) {
+        SCOPED_TRACE(c.screen.height);
+        base::Settings::shared().setNumber("screenWidth", c.screen.width);
+        base::Settings::shared().setNumber("screenHeight", c.screen.height);
+        auto w = std::make_shared<ZPWelcomeVC>();
+        d.show(w);
+        EXPECT_EQ(w->imageNames().front(), c.firstPicture);
+        EXPECT_EQ(w->imageNames().back(), std::string(c.firstPicture).replace(std::string(c.firstPicture).size() - 1, 1, "4"));
+        EXPECT_EQ(w->pageControl()->frame(), gfx::Rect(0, c.screen.height - c.indicatorBottom, c.screen.width, 20));
+        EXPECT_EQ(w->startButton()->frame(),
+                  gfx::Rect(3 * c.screen.width + (c.screen.width - 260) / 2, c.screen.height - 94, 260, 60));
+        EXPECT_FALSE(gfx::Image::named(c.firstPicture).isNull());
+    }
+}
+
+TEST_F(Welcome, StartRecordsTheVersionInstallsTheTabBarAndTheNextStartOpensItDirectly) {
+    launch();
+    auto w = welcome();
+    ASSERT_TRUE(w);
+    w->scrollView()->setContentOffset({3 * w->scrollView()->bounds().width(), 0});
+    d.tap(*w->startButton());
+    EXPECT_EQ(defaults().stringForKey(AppDelegate::kCurrentVersionKey), "1.0.1");
+    EXPECT_FALSE(defaults().hasUnsavedChanges());
+    ASSERT_TRUE(tabBar());
+    EXPECT_TRUE(d.window().isKeyWindow());
+    EXPECT_EQ(state().myTabController.lock(), tabBar());
+
+    restart();
+    launch();
+    EXPECT_TRUE(tabBar());
+}
+
+// The run as the process does it: against the service, headless, pictures written, exit 0.
+TEST_F(Welcome, TheHeadlessRunWritesTheMainScreensAndEndsWell) {
+    const auto folder = test::tempDir() / "shots";
+    EXPECT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.png", "guide.png", "tab-1.png", "tab-2.png", "tab-3.png", "tab-4.png",
+                                               "tab-5.png", "welcome.png"}));
+    EXPECT_EQ(gfx::Image::fromFile(folder / "tab-2.png").pixelWidth(), 750);
+    EXPECT_EQ(app::runApplication({"--no-such-option"}), 2);
+}
+
+}  // namespace app_welcome_test
