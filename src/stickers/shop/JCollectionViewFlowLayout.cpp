@@ -8,28 +8,12 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ScrollView.h"
 
-JCollectionViewFlowLayout::JCollectionViewFlowLayout() {
-    setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-}
+JCollectionViewFlowLayout::JCollectionViewFlowLayout() : PagedGridLayout(ui::CollectionViewScrollDirection::Horizontal, 3) {}
 
 JCollectionViewFlowLayout::~JCollectionViewFlowLayout() = default;
 
 double JCollectionViewFlowLayout::itemSideForWidth(double width) const {
     return paged_grid::itemSide(width, pageInset.left, pageInset.right, interitemSpacing, itemCountPerRow);
-}
-
-int64_t JCollectionViewFlowLayout::capacity() const {
-    return std::max<int64_t>(1, itemCountPerRow) * std::max<int64_t>(1, rowCountPerPage);
-}
-
-int64_t JCollectionViewFlowLayout::sectionCount() const {
-    ui::CollectionView* cv = collectionView();
-    return cv ? cv->numberOfSections() : 0;
-}
-
-int64_t JCollectionViewFlowLayout::sectionPages(int64_t section) const {
-    ui::CollectionView* cv = collectionView();
-    return cv ? paged_grid::pageCount(cv->numberOfItemsInSection(section), capacity()) : 0;
 }
 
 void JCollectionViewFlowLayout::prepareLayout() {
@@ -68,27 +52,6 @@ gfx::Size JCollectionViewFlowLayout::collectionViewContentSize() const {
     return {contentWidth_, ui::CollectionViewFlowLayout::collectionViewContentSize().height};
 }
 
-std::vector<ui::CollectionViewLayoutAttributes> JCollectionViewFlowLayout::layoutAttributesForElementsInRect(
-    const gfx::Rect& rect) const {
-    std::vector<ui::CollectionViewLayoutAttributes> out;
-    for (const auto& [ip, attributes] : layoutInformation_) {
-        if (attributes.frame.intersects(rect)) out.push_back(attributes);
-    }
-    return out;
-}
-
-std::optional<ui::CollectionViewLayoutAttributes> JCollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(
-    const ui::IndexPath& indexPath) const {
-    auto it = layoutInformation_.find(indexPath);
-    if (it == layoutInformation_.end()) return std::nullopt;
-    return it->second;
-}
-
-bool JCollectionViewFlowLayout::shouldInvalidateLayoutForBoundsChange(const gfx::Rect& newBounds) const {
-    // The width the grid was last laid out for stands for the view's current width.
-    return newBounds.width() != preparedWidth_;
-}
-
 double JCollectionViewFlowLayout::derivedViewHeight() const {
     const double S = itemSideForWidth(ui::Device::screenBounds().width());
     const double R = static_cast<double>(rowCountPerPage);
@@ -96,45 +59,15 @@ double JCollectionViewFlowLayout::derivedViewHeight() const {
 }
 
 int64_t JCollectionViewFlowLayout::pageOfIndex(int64_t section) const {
-    const int64_t sections = sectionCount();
-    if (section < 0 || sections == 0) return 0;
-    return sectionPages(std::min(section, sections - 1));
-}
-
-int64_t JCollectionViewFlowLayout::pagesToIndex(int64_t section) const {
-    const int64_t sections = sectionCount();
-    if (section <= 0 || sections <= 1) return 0;
-    const int64_t last = std::min(section, sections - 1);
-    int64_t pages = 0;
-    for (int64_t s = 0; s < last; ++s) pages += sectionPages(s);
-    return pages;
-}
-
-std::optional<JCollectionViewFlowLayout::OffsetPlace> JCollectionViewFlowLayout::sectionAtOffset(
-    const ui::ScrollView& scrollView) const {
-    const double W = scrollView.frame().width();
-    // Before the first layout there is no width to divide by: the first section.
-    if (!(W > 0)) return std::nullopt;
-    // The 1-based page at the left edge.
-    const double at = std::trunc(scrollView.contentOffset().x / W + 1);
-    if (!std::isfinite(at)) return std::nullopt;
-    const auto g = static_cast<int64_t>(std::clamp(at, -1.0e15, 1.0e15));
-    int64_t before = 0;
-    const int64_t sections = sectionCount();
-    for (int64_t s = 0; s < sections; ++s) {
-        const int64_t total = before + sectionPages(s);
-        if (total >= g) return OffsetPlace{s, g - before - 1};
-        before = total;
-    }
-    return std::nullopt;
+    return pagesOfSection(section);
 }
 
 int64_t JCollectionViewFlowLayout::currentIndexOfScrollView(const ui::ScrollView& scrollView) const {
-    const auto found = sectionAtOffset(scrollView);
+    const auto found = sectionAtOffset(scrollView.contentOffset().x, scrollView.frame().width());
     return found ? found->section : 0;
 }
 
 int64_t JCollectionViewFlowLayout::currentPageOfScrollView(const ui::ScrollView& scrollView) const {
-    const auto found = sectionAtOffset(scrollView);
+    const auto found = sectionAtOffset(scrollView.contentOffset().x, scrollView.frame().width());
     return found ? found->page : 0;
 }
