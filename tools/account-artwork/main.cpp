@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
 
+#include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Jpeg.h"
@@ -27,9 +27,8 @@ const gfx::Color kCoral = gfx::Color::fromRGB255(247, 114, 110);
 const gfx::Color kGrey = gfx::Color::fromRGB255(150, 150, 150);
 
 bool writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return !bytes.empty() && static_cast<bool>(out.flush());
+    return !bytes.empty() &&
+           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 gfx::Image draw(gfx::Size size, const std::function<void(gfx::Context&)>& body, double scale = kScale) {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 
+#include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Path.h"
 
@@ -22,9 +22,8 @@ const gfx::Color kCoral(245 / 255.0f, 123 / 255.0f, 110 / 255.0f);
 
 bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
     const auto bytes = image.pngData();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return !bytes.empty() && static_cast<bool>(out.flush());
+    return !bytes.empty() &&
+           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 gfx::Image drawWatermarkMark() {

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
 
+#include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
@@ -31,9 +31,8 @@ const gfx::Color kInk = gfx::Color::fromRGB255(70, 60, 60);
 
 bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
     const auto bytes = image.pngData();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return !bytes.empty() && static_cast<bool>(out.flush());
+    return !bytes.empty() &&
+           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 gfx::Image draw(gfx::Size size, const std::function<void(gfx::Context&)>& body) {

@@ -10,9 +10,9 @@
 // JdownloadBtnBig, face_detail, face_detail_bcc, face_update_bbcc   the detail's button, 150 x 34 pt
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
@@ -26,9 +26,8 @@ const gfx::Color kGreen = gfx::Color::fromRGB255(72, 190, 140);
 
 bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
     const auto bytes = image.pngData();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return !bytes.empty() && static_cast<bool>(out.flush());
+    return !bytes.empty() &&
+           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 gfx::Image drawChevron() {

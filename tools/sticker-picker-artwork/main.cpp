@@ -9,12 +9,12 @@
 // gr_void                            the grid's placeholder while a thumbnail loads
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
@@ -25,9 +25,8 @@ constexpr double kScale = 2;
 const gfx::Color kAccent(0.96f, 0.48f, 0.43f, 1.0f);
 
 bool writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return !bytes.empty() && static_cast<bool>(out.flush());
+    return !bytes.empty() &&
+           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 gfx::Image draw(gfx::Size size, const std::function<void(gfx::Context&)>& body) {
