@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
+#include <turbojpeg.h>
 
 #include <cstring>
 #include <random>
@@ -469,6 +470,50 @@ TEST(Codec, GifFramesComeOnDemandInAnyOrder) {
         }
     }
     EXPECT_DOUBLE_EQ(gif->frameDelay(5), 0.1);
+}
+
+// A progressive JPEG of `image` whose last scan is sent `repeats` more times.
+Bytes codecProgressiveWithRepeatedScan(const Image& image, int repeats) {
+    tjhandle h = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(h, image.bitmap()->data(), image.pixelWidth(), image.bitmap()->stride(),
+                               image.pixelHeight(), TJPF_BGRA, &jpeg, &size, TJSAMP_420, 90, TJFLAG_PROGRESSIVE);
+    Bytes out;
+    if (rc == 0) out.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(h);
+    if (out.size() < 4) return {};
+    // Markers never occur inside entropy-coded data (0xFF is stuffed), so the last SOS found
+    // from the end starts the last scan, which runs to the end-of-image marker.
+    std::size_t sos = out.size() - 2;
+    while (sos > 0 && !(out[sos] == 0xFF && out[sos + 1] == 0xDA)) --sos;
+    if (sos == 0) return {};
+    const Bytes scan(out.begin() + static_cast<long>(sos), out.end() - 2);
+    out.resize(out.size() - 2);
+    for (int i = 0; i < repeats; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+TEST(Codec, AProgressiveJpegThatRepeatsItsScansWithoutEndIsNoPicture) {
+    const Image source = codecQuadrants(32, 32);
+    struct Case {
+        int repeats;
+        bool picture;
+    } cases[] = {{0, true}, {20, true}, {600, false}, {5000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        const Bytes data = codecProgressiveWithRepeatedScan(source, c.repeats);
+        ASSERT_FALSE(data.empty());
+        const Image decoded = Jpeg::decode(data);
+        EXPECT_EQ(static_cast<bool>(decoded), c.picture);
+        EXPECT_EQ(static_cast<bool>(Image::fromData(data)), c.picture);
+        if (decoded) {
+            EXPECT_EQ(decoded.pixelWidth(), 32);
+        }
+    }
 }
 
 TEST(Codec, QualityLoopStepsDownUntilTheBoundAndStopsAtTheFloor) {
