@@ -189,6 +189,15 @@ std::optional<GifAnimation> GifAnimation::decode(std::span<const std::uint8_t> d
     return animation;
 }
 
+Image GifAnimation::firstFrame(std::span<const std::uint8_t> data) {
+    if (data.size() < 13) return {};
+    gif_detail::GifCursor cursor;
+    if (!gif_detail::gifOpen(cursor, data)) return {};
+    Image image;
+    if (gif_detail::gifStep(cursor, true, &image, nullptr) != gif_detail::GifStep::Frame) return {};
+    return image;
+}
+
 int GifAnimation::frameCount() const { return state_ ? static_cast<int>(state_->delays.size()) : 0; }
 
 Image GifAnimation::frame(int index) const {

@@ -23,6 +23,10 @@ public:
     // Parts of a frame outside the logical screen are not drawn.
     static std::optional<GifAnimation> decode(std::span<const std::uint8_t> data);
 
+    // The first frame alone, as a still picture shows it; later frames are not read. No
+    // picture when the data is not a GIF, has no frames or its first frame is broken.
+    static Image firstFrame(std::span<const std::uint8_t> data);
+
     int frameCount() const;
     // No picture outside 0…frameCount − 1.
     Image frame(int index) const;

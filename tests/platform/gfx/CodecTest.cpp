@@ -472,6 +472,17 @@ TEST(Codec, GifFramesComeOnDemandInAnyOrder) {
     EXPECT_DOUBLE_EQ(gif->frameDelay(5), 0.1);
 }
 
+TEST(Codec, AStillGifPictureReadsOnlyTheFirstFrame) {
+    const Bytes whole = codecTwoFrameGif();
+    const Bytes cut(whole.begin(), whole.end() - 6);  // the second frame is cut short
+    EXPECT_FALSE(gfx::GifAnimation::decode(cut));
+    const Image still = Image::fromData(cut);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still.pixelARGB(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(still.pixelARGB(2, 2), 0xFF0000FFu);
+    EXPECT_FALSE(Image::fromData(Bytes(whole.begin(), whole.begin() + 30)));
+}
+
 // A progressive JPEG of `image` whose last scan is sent `repeats` more times.
 Bytes codecProgressiveWithRepeatedScan(const Image& image, int repeats) {
     tjhandle h = tjInitCompress();
