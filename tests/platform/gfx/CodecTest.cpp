@@ -500,8 +500,8 @@ Bytes codecProgressiveWithRepeatedScan(const Image& image, int repeats) {
     std::size_t sos = out.size() - 2;
     while (sos > 0 && !(out[sos] == 0xFF && out[sos + 1] == 0xDA)) --sos;
     if (sos == 0) return {};
-    const Bytes scan(out.begin() + static_cast<long>(sos), out.end() - 2);
-    out.resize(out.size() - 2);
+    out.erase(out.end() - 2, out.end());  // the end-of-image marker
+    const Bytes scan(out.begin() + static_cast<long>(sos), out.end());
     for (int i = 0; i < repeats; ++i) out.insert(out.end(), scan.begin(), scan.end());
     out.push_back(0xFF);
     out.push_back(0xD9);
