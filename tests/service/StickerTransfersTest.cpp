@@ -301,6 +301,16 @@ TEST_F(StickerTransfersTest, APackageWhoseDescriptionCannotBeImportedIsNotInstal
     }
 }
 
+TEST_F(StickerTransfersTest, APackageTheStoreCannotTakeIsRemovedAgain) {
+    // A damaged store file is left alone; the package cannot be imported into it.
+    base::FileManager::writeAtomically(base::Paths::documents() / "JDataFile.sqlite", std::string(4096, 'x'));
+    service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(bearItems()), "application/zip"));
+    EXPECT_EQ(download(packageAt(31, "packages/bear.zip")), 1);
+    expectNothingInstalled(31, "bear.zip");
+    EXPECT_FALSE(fs::exists(resources() / "bear"));
+    EXPECT_EQ(base::FileManager::readFile(base::Paths::documents() / "JDataFile.sqlite"), std::string(4096, 'x'));
+}
+
 TEST_F(StickerTransfersTest, WithoutALengthNoFractionIsReported) {
     auto reply = test::FakeReply::text(test_zip::make(bearItems()), "application/zip");
     reply.noLength = true;
