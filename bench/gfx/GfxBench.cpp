@@ -1,11 +1,13 @@
 // The graphics floor: JPEG encode/decode of the 1200 × 1200 merge, scaled decode of a camera
-// photo, Chinese text measurement cold and cached, and drawing a 20-item canvas.
+// photo, Chinese text measurement cold and cached, drawing a 20-item canvas, and an animated GIF.
 #include <benchmark/benchmark.h>
+#include <gif_lib.h>
 
 #include <cmath>
 #include <random>
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 
@@ -155,5 +157,61 @@ void BM_Draw20ItemsInto1200Canvas(benchmark::State& state) {
 BENCHMARK(BM_Draw20ItemsInto1200Canvas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// An animated sticker of 200 frames of 480 × 480 (each frame a moving 120 × 120 square): before
+// frames were composed on demand, decoding it held 200 full frames (about 184 MB).
+const std::vector<std::uint8_t>& benchAnimatedGif() {
+    static const std::vector<std::uint8_t> data = [] {
+        std::vector<std::uint8_t> out;
+        int err = 0;
+        GifFileType* gif = EGifOpen(&out,
+                                    [](GifFileType* f, const GifByteType* b, int n) {
+                                        auto* v = static_cast<std::vector<std::uint8_t>*>(f->UserData);
+                                        v->insert(v->end(), b, b + n);
+                                        return n;
+                                    },
+                                    &err);
+        GifColorType colors[4] = {{250, 250, 250}, {240, 80, 70}, {40, 90, 220}, {0, 0, 0}};
+        ColorMapObject* map = GifMakeMapObject(4, colors);
+        EGifSetGifVersion(gif, true);
+        EGifPutScreenDesc(gif, 480, 480, 2, 0, map);
+        std::vector<GifPixelType> line(480);
+        for (int f = 0; f < 200; ++f) {
+            GraphicsControlBlock gcb{DISPOSE_BACKGROUND, false, 4, NO_TRANSPARENT_COLOR};
+            GifByteType ext[4];
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(EGifGCBToExtension(&gcb, ext)), ext);
+            EGifPutImageDesc(gif, 0, 0, 480, 480, false, nullptr);
+            const int left = (f * 7) % 360, top = (f * 5) % 360;
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 480; ++x) {
+                    const bool inside = x >= left && x < left + 120 && y >= top && y < top + 120;
+                    line[static_cast<std::size_t>(x)] = inside ? static_cast<GifPixelType>(1 + f % 2) : 0;
+                }
+                EGifPutLine(gif, line.data(), 480);
+            }
+        }
+        EGifCloseFile(gif, &err);
+        GifFreeMapObject(map);
+        return out;
+    }();
+    return data;
+}
+
+// What most callers do: the first frame as a still picture.
+void BM_GifFirstFrameOf200(benchmark::State& state) {
+    const auto& data = benchAnimatedGif();
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::Image::fromData(data));
+}
+BENCHMARK(BM_GifFirstFrameOf200)->Unit(benchmark::kMillisecond);
+
+// What GifView does: every frame in order.
+void BM_GifPlay200Frames(benchmark::State& state) {
+    const auto& data = benchAnimatedGif();
+    for (auto _ : state) {
+        auto gif = gfx::GifAnimation::decode(data);
+        for (int i = 0; gif && i < gif->frameCount(); ++i) benchmark::DoNotOptimize(gif->frame(i));
+    }
+}
+BENCHMARK(BM_GifPlay200Frames)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

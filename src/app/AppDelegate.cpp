@@ -11,6 +11,7 @@
 #include "model/ServiceCookies.h"
 #include "model/ZpUser.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/FileManager.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -233,8 +234,19 @@ void AppDelegate::showSplash() {
     auto win = window();
     if (!win) return;
     win->makeKeyAndVisible();
-    const gfx::Image picture = ZPImageHandler::loadImage("splash", "png", DirectoryLocations::applicationSupportDirectory());
-    if (!picture) return;
+    const auto folder = DirectoryLocations::applicationSupportDirectory();
+    const gfx::Image picture = ZPImageHandler::loadImage("splash", "png", folder);
+    if (!picture) {
+        // A saved picture that does not decode is removed and its path forgotten, so no later
+        // start tries it again; the service's picture is fetched afresh when it is enabled.
+        if (folder && base::FileManager::fileExists(*folder / "splash.png")) {
+            base::Log::line("启动图无法解码");
+            ZPImageHandler::removeImage("splash.png", folder);
+        }
+        base::UserDefaults::standard().removeObjectForKey(kLocalSplashPathKey);
+        base::UserDefaults::standard().synchronize();
+        return;
+    }
     if (auto old = splashView_.lock()) old->removeFromSuperview();
     auto splash = std::make_shared<ui::ImageView>(picture);
     splash->setAlpha(1);

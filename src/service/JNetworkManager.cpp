@@ -1,5 +1,6 @@
 #include "service/JNetworkManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -210,9 +211,9 @@ void JNetworkManager::downloadPackage(const std::shared_ptr<JExpressionPackage>&
     base::Log::line("表情包下载的地址:downloadPath:" + address);
     base::Log::line("表情包保存的地址:savePath:" + savePath.string());
 
-    // The name comes from the service: only a plain archive name may be written next to the
-    // packages (".." or "" would name JResources or Documents themselves).
-    if (!base::isPlainFileName(archiveName, {"zip"}) || base::deletingPathExtension(archiveName).empty()) {
+    // The name comes from the service: only a plain archive name whose folder is a plain name
+    // may be written next to the packages ("...zip" would unpack over JResources itself).
+    if (!StickerPaths::packageFolderForArchive(archiveName)) {
         base::Log::linef("download package:%lld fail, %s", static_cast<long long>(packageId),
                          "the archive name is not a plain .zip file name");
         base::RunLoop::main().post([completion = std::move(completion)] {
@@ -260,8 +261,7 @@ void JNetworkManager::endDownload(int64_t packageId, const std::string& why, con
 void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpressionPackage>& package,
                                                const std::string& savePath, const std::function<void()>& completion) {
     const int64_t packageId = package->packageID;
-    const std::string folderName = base::deletingPathExtension(base::lastPathComponent(savePath));
-    const fs::path packageFolder = StickerPaths::jResourcesDirectory() / folderName;
+    const auto folderName = StickerPaths::packageFolderForArchive(base::lastPathComponent(savePath));
     // A package that cannot be installed leaves nothing behind: the archive goes too, so that
     // the next request downloads it afresh.
     auto refuse = [&](const store::ZipError& error) {
@@ -270,8 +270,21 @@ void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpression
         base::FileManager::removeRegularFile(savePath);
         endDownload(packageId, error.message, completion);
     };
+    if (!folderName) return refuse(store::ZipError{store::ZipErrc::UnsafeName, 0, "not a plain package name", {}});
+    const fs::path packageFolder = StickerPaths::jResourcesDirectory() / *folderName;
     auto archive = store::ZipArchive::open(fs::path(savePath));
     if (!archive.ok()) return refuse(archive.error());
+    // A package whose description cannot be imported is refused before it replaces anything.
+    {
+        store::ZipLimits infoLimits = packageArchiveLimits();
+        infoLimits.maxEntryBytes = std::min<std::uint64_t>(infoLimits.maxEntryBytes, JCoreDataManager::kPackageInfoMaxBytes);
+        auto info = archive.value().read("info.json", infoLimits);
+        if (!info.ok()) return refuse(info.error());
+        const auto& bytes = info.value();
+        if (!JCoreDataManager::isPackageInfo(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+            return refuse(store::ZipError{store::ZipErrc::Damaged, 0, "info.json does not describe a package", "info.json"});
+        }
+    }
     // Every name is checked before anything is written; the files go into a fresh folder that
     // replaces the package folder only when all of them were written.
     auto written = archive.value().unpack(packageFolder, packageArchiveLimits());
@@ -282,7 +295,13 @@ void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpression
         base::Log::linef("create imagesPath error :%s,%ld", ec.message().c_str(), static_cast<long>(ec.value()));
     }
 
-    JCoreDataManager::sharedManager()->copyServerDownloadedToCoreData(folderName, packageId);
+    if (!JCoreDataManager::sharedManager()->copyServerDownloadedToCoreData(*folderName, packageId)) {
+        // Not installed: the unpacked folder goes with the archive, and no key says otherwise.
+        std::error_code removed;
+        fs::remove_all(packageFolder, removed);
+        if (removed) base::Log::line("download package: cannot remove " + packageFolder.string() + ": " + removed.message());
+        return refuse(store::ZipError{store::ZipErrc::Damaged, 0, "the package could not be imported", "info.json"});
+    }
     downloadingMap[packageId] = false;
     const int64_t version = jVersionIntegerValue(package->jVersion);
     base::Log::linef("下载表情包得id-version: %lld-%d", static_cast<long long>(packageId), static_cast<int>(version));

@@ -52,10 +52,13 @@ public:
     // "<id>_version" to its version, posts "shouldRefreshExpressionPackage" once and calls
     // completion. When an archive already stands at the save path it is removed and nothing
     // else happens (no callback: the next request downloads). A failed download, or an
-    // archive that cannot be opened, is refused or cannot be written, ends the downloading
-    // state, leaves no archive and no new folder (an installed package stays as it was),
-    // sets no key, posts nothing and calls completion. Progress gets the fraction done
-    // (0 to 1) only while the reply's length is known.
+    // archive that cannot be opened, is refused, holds no importable "info.json" or cannot be
+    // written, ends the downloading state, leaves no archive and no new folder (an installed
+    // package stays as it was), sets no key, posts nothing and calls completion; a package the
+    // store then fails to import is removed the same way. The caller tells the two ends apart
+    // by "download_<id>". An archive name that is not a plain ".zip" name, or whose folder name
+    // would be only dots or blanks ("...zip"), is refused before any request. Progress gets the
+    // fraction done (0 to 1) only while the reply's length is known.
     void downloadPackage(const std::shared_ptr<JExpressionPackage>& package, std::function<void()> completion,
                          std::function<void(float fraction)> progress);
     // YES while a download of the package runs.

@@ -95,6 +95,37 @@ TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
     }
 }
 
+TEST_F(Splash, ASavedPictureThatDoesNotDecodeIsRemovedAndNeverShownAgain) {
+    const std::string png = splashPng(gfx::Color::red());
+    const std::pair<const char*, std::string> saved[] = {
+        {"not a picture", "not a picture"},
+        {"cut short", png.substr(0, png.size() / 2)},
+        {"empty", ""},
+        {"a PNG header claiming 20000 x 20000", png.substr(0, 16) + std::string("\x00\x00\x4E\x20\x00\x00\x4E\x20", 8) +
+                                                      png.substr(24)},
+    };
+    net::Reachability::shared().setOverride(true);
+    for (const auto& [name, bytes] : saved) {
+        SCOPED_TRACE(name);
+        // The service still names the saved path, and now serves nothing that decodes there.
+        service.reply("get_splash", test::FakeReply::json(splashReply(1, "pics/a.png")));
+        service.replyAt("/app/pics/a.png", test::FakeReply::text("<html>gone</html>", "text/html"));
+        defaults().setString(AppDelegate::kLocalSplashPathKey, "pics/a.png");
+        std::filesystem::create_directories(cached().parent_path());
+        std::ofstream(cached(), std::ios::binary) << bytes;
+
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            delegate = std::make_shared<AppDelegate>();
+            delegate->setWindow(std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667)));
+            delegate->downloadSplashScreen();
+            EXPECT_FALSE(delegate->splashView());
+            EXPECT_FALSE(std::filesystem::exists(cached()));
+            EXPECT_FALSE(defaults().stringForKey(AppDelegate::kLocalSplashPathKey));
+        }
+    }
+}
+
 TEST_F(Splash, StaysTwoSecondsThenFadesAndIsGoneAtFour) {
     service.reply("get_splash", test::FakeReply::json(splashReply(1, "pics/a.png")));
     service.replyAt("/app/pics/a.png", test::FakeReply::text(splashPng(gfx::Color::red()), "image/png"));

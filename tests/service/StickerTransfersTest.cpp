@@ -1,6 +1,7 @@
 // The zip-package download from the service into the sticker store, the shop pictures, the
 // sticker fetches and the single-comic upload.
 #include <filesystem>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -220,6 +221,94 @@ TEST_F(StickerTransfersTest, AnArchiveStillThereIsRemovedAndOnlyTheNextRequestDo
 
     EXPECT_EQ(download(packageAt(31, "packages/bear.zip")), 1);
     EXPECT_TRUE(base::UserDefaults::standard().boolForKey("download_31"));
+}
+
+// Every file under Documents with its size, the store file included.
+std::map<std::string, std::uintmax_t> documentsTree() {
+    std::map<std::string, std::uintmax_t> tree;
+    const fs::path documents = base::Paths::documents();
+    for (const auto& entry : fs::recursive_directory_iterator(documents)) {
+        const std::string name = fs::relative(entry.path(), documents).string();
+        if (name.find("JDataFile.sqlite") == 0) continue;  // compared by its contents below
+        tree[name] = entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return tree;
+}
+
+TEST_F(StickerTransfersTest, PackageNamesMadeOfDotsAreRefusedAndTouchNothingOutsideThePackage) {
+    // An installed package and the user's other files.
+    service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(bearItems()), "application/zip"));
+    ASSERT_EQ(download(packageAt(31, "packages/bear.zip")), 1);
+    ASSERT_TRUE(base::UserDefaults::standard().boolForKey("download_31"));
+    base::NotificationCenter::defaultCenter().clearRecorded();
+    base::FileManager::writeAtomically(base::Paths::documents() / "keep.txt", "k");
+    const auto before = documentsTree();
+    ASSERT_TRUE(before.count("JResources/bear/info.json"));
+
+    for (const char* name : {"...zip", "..zip", ".zip", " .zip", "....zip", ". .zip", "... .zip"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("packages/") + name;
+        service.replyAt("/app/" + path, test::FakeReply::text(test_zip::make(bearItems()), "application/zip"));
+        EXPECT_EQ(download(packageAt(8, path)), 1);
+        expectNothingInstalled(8, name);
+        EXPECT_EQ(documentsTree(), before);
+    }
+    EXPECT_EQ(service.requestCount(), 1u) << "only the installed package was fetched";
+
+    // The store file survives with the installed package in it.
+    JCoreDataManager::resetSharedManagerForTesting();
+    EXPECT_TRUE(fs::is_regular_file(base::Paths::documents() / "JDataFile.sqlite"));
+    EXPECT_TRUE(JExpressionPackageFetcher::expressionPackageWithPackageID(
+        31, JCoreDataManager::sharedManager()->defaultManagedObjectContext()));
+}
+
+TEST_F(StickerTransfersTest, APackageWhoseDescriptionCannotBeImportedIsNotInstalled) {
+    const std::string png = stickerPng();
+    std::string deep = R"({"entries": [], "x": )";
+    for (int i = 0; i < 600; ++i) deep += "[";
+    for (int i = 0; i < 600; ++i) deep += "]";
+    deep += "}";
+    struct Case {
+        const char* name;
+        std::vector<test_zip::Item> items;
+    } cases[] = {
+        {"missing", {{"images/1.png", png}}},
+        {"not an object", {{"info.json", R"([{"entries": []}])"}, {"images/1.png", png}}},
+        {"entries not a list", {{"info.json", R"({"name": "x", "entries": {"order": 1}})"}, {"images/1.png", png}}},
+        {"not JSON", {{"info.json", "entries"}, {"images/1.png", png}}},
+        {"over the size cap",
+         {{"info.json", R"({"entries": [], "pad": ")" + std::string((4u << 20) + 1, 'a') + "\"}"}, {"images/1.png", png}}},
+        {"too deeply nested", {{"info.json", deep}, {"images/1.png", png}}},
+        {"not UTF-8", {{"info.json", "{\"name\": \"\xC3\x28\", \"entries\": []}"}, {"images/1.png", png}}},
+        {"a folder", {{"info.json/", ""}, {"info.json/entries", "[]"}, {"images/1.png", png}}},
+    };
+
+    // An earlier version of the package is installed and stays as it was.
+    const fs::path installed = resources() / "bear";
+    fs::create_directories(installed / "images");
+    base::FileManager::writeAtomically(installed / "info.json", "earlier");
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(c.items), "application/zip"));
+        EXPECT_EQ(download(packageAt(31, "packages/bear.zip")), 1) << "the caller hears of the end";
+        expectNothingInstalled(31, "bear.zip");
+        EXPECT_EQ(base::FileManager::readFile(installed / "info.json"), "earlier");
+        EXPECT_FALSE(fs::exists(installed / "images" / "1.png"));
+        for (const auto& entry : fs::directory_iterator(resources())) {
+            EXPECT_EQ(entry.path().filename(), "bear") << entry.path();
+        }
+    }
+}
+
+TEST_F(StickerTransfersTest, APackageTheStoreCannotTakeIsRemovedAgain) {
+    // A damaged store file is left alone; the package cannot be imported into it.
+    base::FileManager::writeAtomically(base::Paths::documents() / "JDataFile.sqlite", std::string(4096, 'x'));
+    service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(bearItems()), "application/zip"));
+    EXPECT_EQ(download(packageAt(31, "packages/bear.zip")), 1);
+    expectNothingInstalled(31, "bear.zip");
+    EXPECT_FALSE(fs::exists(resources() / "bear"));
+    EXPECT_EQ(base::FileManager::readFile(base::Paths::documents() / "JDataFile.sqlite"), std::string(4096, 'x'));
 }
 
 TEST_F(StickerTransfersTest, WithoutALengthNoFractionIsReported) {

@@ -107,7 +107,11 @@ std::string appendingPathComponent(std::string_view path, std::string_view compo
 }
 
 bool isPlainFileName(std::string_view name, std::initializer_list<std::string_view> allowedExtensions) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty()) return false;
+    // "...zip" loses its extension as "..", "..zip" as ".": a folder named after the file would
+    // be the parent or the folder itself. Names made only of dots and blanks name nothing.
+    const std::string stem = deletingPathExtension(name);
+    if (stem.find_first_not_of(". ") == std::string::npos) return false;
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
     if (paths_detail::pathsHasControl(name)) return false;
     if (allowedExtensions.size() == 0) return true;

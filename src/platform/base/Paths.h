@@ -46,9 +46,11 @@ std::string deletingPathExtension(std::string_view path);
 // "/a" + "b" and "/a/" + "/b" -> "/a/b"; "" + "b" -> "b".
 std::string appendingPathComponent(std::string_view path, std::string_view component);
 
-// A single file name safe to join to a folder: not empty, no "/" or "\\", not "." or "..",
-// no NUL or other control character; when `allowedExtensions` is not empty its extension
-// (compared without regard to ASCII case) must be one of them.
+// A single file name safe to join to a folder: not empty, no "/" or "\\", no NUL or other
+// control character, and not made only of dots and blanks once its extension is taken off
+// (".", "..", "...", "...zip", "..zip" and " .zip" are refused; ".png" is a name). When
+// `allowedExtensions` is not empty its extension (compared without regard to ASCII case) must
+// be one of them.
 bool isPlainFileName(std::string_view name, std::initializer_list<std::string_view> allowedExtensions = {});
 
 // `base / relative` when it stays inside `base`: relative must be non-empty, not absolute,

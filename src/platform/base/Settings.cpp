@@ -124,6 +124,9 @@ bool settingsIsHttpAddress(const std::string& address) {
         return false;
     }
     if (hostStart >= address.size() || address[hostStart] == '/') return false;
+    // No user information: it would travel as an authorization header to every request.
+    const size_t authorityEnd = address.find_first_of("/?#\\", hostStart);
+    if (address.find('@', hostStart) < authorityEnd) return false;
     for (unsigned char c : address) {
         if (c <= 0x20 || c == 0x7F) return false;
     }

@@ -109,11 +109,7 @@ Image Image::fromData(std::span<const std::uint8_t> data, double scale) {
     switch (sniffImageFormat(data)) {
         case ImageFormat::Jpeg: decoded = Jpeg::decode(data); break;
         case ImageFormat::Png: decoded = Png::decode(data); break;
-        case ImageFormat::Gif: {
-            auto gif = GifAnimation::decode(data);
-            if (gif && gif->frameCount() > 0) decoded = gif->frame(0);
-            break;
-        }
+        case ImageFormat::Gif: decoded = GifAnimation::firstFrame(data); break;
         case ImageFormat::Unknown: break;
     }
     if (!decoded) return {};

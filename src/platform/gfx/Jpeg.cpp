@@ -146,8 +146,10 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
 
     auto bitmap = Bitmap::create(outW, outH);
     if (!bitmap) return {};
+    // A progressive file may repeat its scans without end: more than the library's limit (500)
+    // is refused rather than decoded for minutes.
     const int rc = tjDecompress2(h.handle, data.data(), static_cast<unsigned long>(data.size()), bitmap->data(), outW,
-                                 bitmap->stride(), outH, kJpegPixelFormat, 0);
+                                 bitmap->stride(), outH, kJpegPixelFormat, TJFLAG_LIMITSCANS);
     if (rc != 0) {
         // Warnings about stray bytes still give the whole picture; a file cut short does not.
         const bool warningOnly = tjGetErrorCode(h.handle) == TJERR_WARNING;

@@ -71,6 +71,16 @@ std::optional<Url> Url::parse(std::string_view text, NetError* why) {
             return std::nullopt;
         }
     }
+    // User information ("user:pass@host") would be sent as an authorization header and
+    // lets an address show one host while naming another: no address may carry it.
+    if (size_t slashes = text.find("//"); slashes != std::string_view::npos) {
+        std::string_view authority = text.substr(slashes + 2);
+        authority = authority.substr(0, authority.find_first_of("/?#\\"));
+        if (authority.find('@') != std::string_view::npos) {
+            failWith(why, ErrorCode::InvalidUrl, "address holds user information");
+            return std::nullopt;
+        }
+    }
     std::unique_ptr<CURLU, UrlHandleFree> u(curl_url());
     if (!u) {
         failWith(why, ErrorCode::Other, "out of memory");
@@ -82,6 +92,15 @@ std::optional<Url> Url::parse(std::string_view text, NetError* why) {
         return std::nullopt;
     }
     Url url;
+    for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
+        char* value = nullptr;
+        const CURLUcode got = curl_url_get(u.get(), part, &value, 0);
+        curl_free(value);
+        if (got == CURLUE_OK) {
+            failWith(why, ErrorCode::InvalidUrl, "address holds user information");
+            return std::nullopt;
+        }
+    }
     url.scheme = lowerAscii(urlPart(u.get(), CURLUPART_SCHEME));
     if (url.scheme != "http" && url.scheme != "https") {
         failWith(why, ErrorCode::UnsupportedScheme, "only http and https addresses are fetched");

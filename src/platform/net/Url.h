@@ -19,8 +19,9 @@ struct Url {
     std::string path;    // "/" when empty, still escaped
     std::string query;   // without "?"
 
-    // Only http and https, with a host. Refuses control characters, blanks and raw non-ASCII
-    // bytes (escape them first, see escapeUrl). `why` receives the reason on failure.
+    // Only http and https, with a host and without user information ("user:pass@host", even
+    // an empty "@host"). Refuses control characters, blanks and raw non-ASCII bytes (escape
+    // them first, see escapeUrl). `why` receives the reason on failure.
     static std::optional<Url> parse(std::string_view text, NetError* why = nullptr);
 
     bool isSecure() const { return scheme == "https"; }

@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebImage.h"
+#include "stickers/store/StickerPaths.h"
 
 JDownloadCell::ButtonAction JDownloadCell::actionFor(bool installed, bool needsUpdate, int64_t packageState,
                                                      bool downloadable) {
@@ -20,8 +21,7 @@ JDownloadCell::ButtonAction JDownloadCell::actionFor(bool installed, bool needsU
 }
 
 bool JDownloadCell::isDownloadable(const JExpressionPackage& package) {
-    const std::string name = base::lastPathComponent(package.packagePath);
-    return base::isPlainFileName(name, {"zip"}) && !base::deletingPathExtension(name).empty();
+    return StickerPaths::packageFolderForArchive(base::lastPathComponent(package.packagePath)).has_value();
 }
 
 JDownloadCell::JDownloadCell(ui::TableViewCellStyle style, std::string reuseIdentifier)

@@ -20,9 +20,6 @@ namespace {
 std::mutex gJCoreDataManagerMutex;
 std::shared_ptr<JCoreDataManager> gJCoreDataManager;
 
-// "info.json" of a sticker package is a few kilobytes; anything near this is not one.
-constexpr size_t kJCoreDataInfoJsonCap = size_t{4} << 20;
-
 }  // namespace
 
 std::shared_ptr<JCoreDataManager> JCoreDataManager::sharedManager() {
@@ -69,23 +66,36 @@ std::shared_ptr<JManagedObjectContext> JCoreDataManager::tempManagedObjectContex
     return tempContext_;
 }
 
-std::optional<nlohmann::json> JCoreDataManager::readPackageInfo(std::string_view folder) {
+namespace {
+
+// "info.json" of a sticker package is a few kilobytes; anything near the cap is not one.
+std::optional<nlohmann::json> jcoreParsePackageInfo(std::string_view bytes, bool logs) {
     std::optional<nlohmann::json> info;
-    auto file = StickerPaths::resolvePackageFile(folder, "info.json");
-    if (file) {
-        if (auto bytes = base::FileManager::readFile(*file, kJCoreDataInfoJsonCap)) {
-            info = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
-        }
-    }
+    if (bytes.size() <= JCoreDataManager::kPackageInfoMaxBytes) info = base::parseJson(bytes, nullptr, base::JsonTopLevel::Any);
     if (!info || !info->is_object()) {
-        base::Log::line("copyBundle error dic");
+        if (logs) base::Log::line("copyBundle error dic");
         return std::nullopt;
     }
     if (!base::isList(base::valueForKey(*info, "entries"))) {
-        base::Log::line("copyBundle error array");
+        if (logs) base::Log::line("copyBundle error array");
         return std::nullopt;
     }
     return info;
+}
+
+}  // namespace
+
+bool JCoreDataManager::isPackageInfo(std::string_view bytes) { return jcoreParsePackageInfo(bytes, false).has_value(); }
+
+std::optional<nlohmann::json> JCoreDataManager::readPackageInfo(std::string_view folder) {
+    std::optional<std::string> bytes;
+    auto file = StickerPaths::resolvePackageFile(folder, "info.json");
+    if (file) bytes = base::FileManager::readFile(*file, kPackageInfoMaxBytes);
+    if (!bytes) {
+        base::Log::line("copyBundle error dic");
+        return std::nullopt;
+    }
+    return jcoreParsePackageInfo(*bytes, true);
 }
 
 bool JCoreDataManager::saveDefaultContextLogging(const char* what) {
@@ -94,12 +104,18 @@ bool JCoreDataManager::saveDefaultContextLogging(const char* what) {
     return saved.ok();
 }
 
-void JCoreDataManager::copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID) {
+bool JCoreDataManager::copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID) {
     auto info = readPackageInfo(folder);
-    if (!info) return;
-    (void)JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(*info, folder, packageID,
-                                                                           defaultManagedObjectContext());
-    saveDefaultContextLogging("写入上下文结果:copyServerDownloadedToCoreData");
+    if (!info) return false;
+    auto context = defaultManagedObjectContext();
+    auto inserted = JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(*info, folder, packageID, context);
+    const bool saved = saveDefaultContextLogging("写入上下文结果:copyServerDownloadedToCoreData");
+    if (inserted && !saved) {
+        // Not in the file: the screens must not show a package whose folder is going away.
+        if (auto dropped = context->deleteObject(inserted); !dropped.ok()) base::Log::line(dropped.error().message);
+        return false;
+    }
+    return saved && JExpressionPackageFetcher::expressionPackageWithPackageID(packageID, context) != nullptr;
 }
 
 std::optional<nlohmann::json> JCoreDataManager::copyBundleFiles(std::string_view name) {

@@ -46,10 +46,18 @@ public:
     std::shared_ptr<JManagedObjectContext> defaultContext() const { return defaultContext_; }
     std::shared_ptr<JManagedObjectContext> tempContext() const { return tempContext_; }
 
+    // "info.json" of a package is never longer than this.
+    static constexpr size_t kPackageInfoMaxBytes = size_t{4} << 20;
+    // Whether `bytes` describe a package: JSON (UTF-8, nested at most 512 deep, at most
+    // kPackageInfoMaxBytes) holding an object whose "entries" is a list.
+    static bool isPackageInfo(std::string_view bytes);
+
     // Imports JResources/<folder>/"info.json" into the default context under `packageID` and
-    // saves it. Called by the package download after unpacking; never fails towards it (every
-    // failure is a log line).
-    void copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID);
+    // saves it. Called by the package download after unpacking. False when the package is not
+    // in the store afterwards: the description is missing, too large, not a package, the folder
+    // is not a plain name, or the store cannot be read or saved (the package is then taken out
+    // of the context again). A package of that id already in the store counts as imported.
+    bool copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID);
 
     // Installs the four built-in packages: their files are copied on a worker, then they are
     // imported and saved on the main thread. Whether and when to call it is the caller's

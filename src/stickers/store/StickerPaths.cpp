@@ -15,6 +15,13 @@ std::optional<std::filesystem::path> StickerPaths::packageDirectory(std::string_
     return base::confine(jResourcesDirectory(), localPath);
 }
 
+std::optional<std::string> StickerPaths::packageFolderForArchive(std::string_view archiveName) {
+    if (!base::isPlainFileName(archiveName, {"zip"})) return std::nullopt;
+    std::string folder = base::deletingPathExtension(archiveName);
+    if (!base::isPlainFileName(folder)) return std::nullopt;
+    return folder;
+}
+
 std::optional<std::filesystem::path> StickerPaths::resolvePackageFile(std::string_view localPath, std::string_view relative) {
     if (!isSafeRelativePath(relative)) return std::nullopt;
     auto folder = packageDirectory(localPath);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Where sticker files live, and the one way to turn a stored relative path into a file.
@@ -21,6 +22,11 @@ public:
 
     // The package folder JResources/<localPath>, when `localPath` is a plain folder name.
     static std::optional<std::filesystem::path> packageDirectory(std::string_view localPath);
+
+    // The folder a downloaded package archive unpacks into: the archive's name without its
+    // ".zip", when the archive name is a plain ".zip" file name and what is left a plain folder
+    // name (never "", "." or ".."); nothing otherwise.
+    static std::optional<std::string> packageFolderForArchive(std::string_view archiveName);
 
     // A relative "/"-separated name that stays inside the folder it is joined to: not empty,
     // not absolute, no "." or ".." or empty component, no backslash or control character.

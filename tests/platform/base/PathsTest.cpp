@@ -62,6 +62,11 @@ TEST(Paths, PlainFileNames) {
         {"noext", true, false},  {".png", true, false},  {"", false, false},      {".", false, false},
         {"..", false, false},    {"a/b.png", false, false}, {"a\\b.png", false, false},
         {"a\x01.png", false, false}, {std::string("a\0.png", 6), false, false},
+        // Names that are dots (or blanks) once the extension is off would name a folder's
+        // parent or the folder itself when used as a folder name.
+        {"...", false, false},   {"...png", false, false}, {"..png", false, false}, {"....jpg", false, false},
+        {" .png", false, false}, {" ", false, false},      {". .png", false, false}, {"a..png", true, true},
+        {"..a.png", true, true}, {"a .png", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,12 +132,20 @@ TEST(Settings, InvalidValuesFallBackToDefaults) {
         {"serviceBaseAddress", "file:///etc/app/"},
         {"serviceBaseAddress", "http:///app/"},
         {"serviceBaseAddress", "http://a b/app/"},
+        {"serviceBaseAddress", "http://user:pass@comics.example.org/app/"},
+        {"serviceBaseAddress", "https://@comics.example.org/app/"},
+        {"serviceBaseAddress", "http://comics.example.org@127.0.0.1:9/app/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         Settings settings;
         settings.setString(c.key, c.value);
         EXPECT_EQ(settings.serviceBaseAddress(), "http://127.0.0.1:8080/app/");
+    }
+    {
+        Settings settings;
+        settings.setString("serviceBaseAddress", "http://comics.example.org/app/?@x/app/");
+        EXPECT_EQ(settings.serviceBaseAddress(), "http://comics.example.org/app/?@x/app/") << "after the host";
     }
     Settings settings;
     settings.setNumber("screenWidth", 400);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
+#include <turbojpeg.h>
 
 #include <cstring>
 #include <random>
@@ -346,6 +347,184 @@ TEST(Codec, GifFramesAreComposedInOrder) {
     EXPECT_EQ(empty->frameCount(), 0);
     EXPECT_FALSE(empty->frame(0));
     EXPECT_FALSE(Image::fromData(codecTwoFrameGif(false)));
+}
+
+struct CodecGifFrame {
+    int left, top, width, height;
+    GifPixelType index;
+    int disposal;
+};
+
+// A GIF of one-colour frames on a screen of `w` × `h` with the colours red, green, blue, black.
+Bytes codecGifOfFrames(int w, int h, const std::vector<CodecGifFrame>& frames) {
+    Bytes out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out,
+                                [](GifFileType* f, const GifByteType* b, int n) {
+                                    auto* v = static_cast<Bytes*>(f->UserData);
+                                    v->insert(v->end(), b, b + n);
+                                    return n;
+                                },
+                                &err);
+    if (!gif) return {};
+    GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, w, h, 2, 0, map);
+    for (const auto& f : frames) {
+        GraphicsControlBlock gcb{f.disposal, false, 10, NO_TRANSPARENT_COLOR};
+        GifByteType ext[4];
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(EGifGCBToExtension(&gcb, ext)), ext);
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(f.width), f.index);
+        for (int y = 0; y < f.height; ++y) EGifPutLine(gif, line.data(), f.width);
+    }
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    return out;
+}
+
+TEST(Codec, GifFrameOutsideTheScreenWithBackgroundDisposalDecodesToNothingDrawn) {
+    // 2 × 2 screen, two colours; one 1 × 1 frame at x = 10 that is restored to the background.
+    const Bytes data = {
+        'G', 'I', 'F', '8', '9', 'a', 0x02, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00,  // screen, 2 colours
+        0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00,                                      // red, green
+        0x21, 0xF9, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00,                          // restore to background
+        0x2C, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,              // frame at (10, 0), 1 × 1
+        0x02, 0x02, 0x44, 0x01, 0x00,                                            // one pixel of colour 0
+        0x3B,
+    };
+    ASSERT_EQ(data.size(), 43u);
+    const auto gif = gfx::GifAnimation::decode(data);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->frameCount(), 1);
+    const Image first = gif->frame(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.pixelWidth(), 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(first.pixelARGB(x, y), 0u) << x << "," << y;
+    }
+    EXPECT_TRUE(Image::fromData(data));
+}
+
+TEST(Codec, GifFramesAreClippedToTheScreen) {
+    constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kNone = 0u;
+    struct Case {
+        const char* name;
+        CodecGifFrame frame;  // then a 1 × 1 green frame at (0, 0)
+        // frame 0 at (3, 3) and (0, 0); frame 1 at (3, 3)
+        std::uint32_t firstCorner, firstOrigin, secondCorner;
+    } cases[] = {
+        {"right of the screen", {10, 0, 2, 2, 0, DISPOSE_BACKGROUND}, kNone, kNone, kNone},
+        {"below the screen", {0, 10, 2, 2, 0, DISPOSE_BACKGROUND}, kNone, kNone, kNone},
+        {"far corner", {60000, 60000, 3, 3, 0, DISPOSE_BACKGROUND}, kNone, kNone, kNone},
+        {"over the right and bottom edges", {3, 3, 5, 5, 0, DISPOSE_BACKGROUND}, kRed, kNone, kNone},
+        {"larger than the screen", {0, 0, 9, 9, 0, DISPOSE_BACKGROUND}, kRed, kRed, kNone},
+        {"larger, kept", {0, 0, 9, 9, 0, DISPOSE_DO_NOT}, kRed, kRed, kRed},
+        {"outside, back to the previous", {7, 7, 2, 2, 0, DISPOSE_PREVIOUS}, kNone, kNone, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes data = codecGifOfFrames(4, 4, {c.frame, {0, 0, 1, 1, 1, DISPOSE_DO_NOT}});
+        ASSERT_FALSE(data.empty());
+        const auto gif = gfx::GifAnimation::decode(data);
+        ASSERT_TRUE(gif);
+        ASSERT_EQ(gif->frameCount(), 2);
+        const Image first = gif->frame(0), second = gif->frame(1);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(first.pixelARGB(3, 3), c.firstCorner);
+        EXPECT_EQ(first.pixelARGB(0, 0), c.firstOrigin);
+        EXPECT_EQ(second.pixelARGB(3, 3), c.secondCorner);
+        EXPECT_EQ(second.pixelARGB(0, 0), kGreen);
+    }
+}
+
+TEST(Codec, GifFramesComeOnDemandInAnyOrder) {
+    // Each frame paints one more column; the last one is restored to the previous picture.
+    std::vector<CodecGifFrame> frames;
+    for (int x = 0; x < 4; ++x) frames.push_back({x, 0, 1, 4, static_cast<GifPixelType>(x % 3), DISPOSE_DO_NOT});
+    frames.push_back({0, 0, 4, 4, 3, DISPOSE_PREVIOUS});
+    frames.push_back({0, 0, 1, 1, 2, DISPOSE_DO_NOT});
+    const auto gif = gfx::GifAnimation::decode(codecGifOfFrames(4, 4, frames));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->frameCount(), 6);
+    const std::uint32_t colours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    auto columnsShown = [&](const Image& image) {
+        int n = 0;
+        while (n < 4 && image.pixelARGB(n, 2) == colours[n % 3]) ++n;
+        return n;
+    };
+    const auto copy = *gif;  // copies share the file
+    for (int index : {3, 1, 4, 0, 5, 5, 2}) {
+        SCOPED_TRACE(index);
+        const Image image = copy.frame(index);
+        ASSERT_TRUE(image);
+        if (index == 4) {
+            EXPECT_EQ(image.pixelARGB(2, 2), 0xFF000000u);
+        } else {
+            EXPECT_EQ(columnsShown(image), std::min(index + 1, 4));
+        }
+        if (index == 5) {
+            EXPECT_EQ(image.pixelARGB(0, 0), 0xFF0000FFu);
+        }
+    }
+    EXPECT_DOUBLE_EQ(gif->frameDelay(5), 0.1);
+}
+
+TEST(Codec, AStillGifPictureReadsOnlyTheFirstFrame) {
+    const Bytes whole = codecTwoFrameGif();
+    const Bytes cut(whole.begin(), whole.end() - 6);  // the second frame is cut short
+    EXPECT_FALSE(gfx::GifAnimation::decode(cut));
+    const Image still = Image::fromData(cut);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still.pixelARGB(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(still.pixelARGB(2, 2), 0xFF0000FFu);
+    EXPECT_FALSE(Image::fromData(Bytes(whole.begin(), whole.begin() + 30)));
+}
+
+// A progressive JPEG of `image` whose last scan is sent `repeats` more times.
+Bytes codecProgressiveWithRepeatedScan(const Image& image, int repeats) {
+    tjhandle h = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(h, image.bitmap()->data(), image.pixelWidth(), image.bitmap()->stride(),
+                               image.pixelHeight(), TJPF_BGRA, &jpeg, &size, TJSAMP_420, 90, TJFLAG_PROGRESSIVE);
+    Bytes out;
+    if (rc == 0) out.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(h);
+    if (out.size() < 4) return {};
+    // Markers never occur inside entropy-coded data (0xFF is stuffed), so the last SOS found
+    // from the end starts the last scan, which runs to the end-of-image marker.
+    std::size_t sos = out.size() - 2;
+    while (sos > 0 && !(out[sos] == 0xFF && out[sos + 1] == 0xDA)) --sos;
+    if (sos == 0) return {};
+    out.erase(out.end() - 2, out.end());  // the end-of-image marker
+    const Bytes scan(out.begin() + static_cast<long>(sos), out.end());
+    for (int i = 0; i < repeats; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
+}
+
+TEST(Codec, AProgressiveJpegThatRepeatsItsScansWithoutEndIsNoPicture) {
+    const Image source = codecQuadrants(32, 32);
+    struct Case {
+        int repeats;
+        bool picture;
+    } cases[] = {{0, true}, {20, true}, {600, false}, {5000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        const Bytes data = codecProgressiveWithRepeatedScan(source, c.repeats);
+        ASSERT_FALSE(data.empty());
+        const Image decoded = Jpeg::decode(data);
+        EXPECT_EQ(static_cast<bool>(decoded), c.picture);
+        EXPECT_EQ(static_cast<bool>(Image::fromData(data)), c.picture);
+        if (decoded) {
+            EXPECT_EQ(decoded.pixelWidth(), 32);
+        }
+    }
 }
 
 TEST(Codec, QualityLoopStepsDownUntilTheBoundAndStopsAtTheFloor) {

@@ -139,6 +139,7 @@ TEST_F(HttpClientTest, RefusedAddressesAndHeadersFailWithoutTouchingTheNetwork) 
         {"file:///etc/passwd", {}, ErrorCode::UnsupportedScheme},
         {"ftp://127.0.0.1/x", {}, ErrorCode::UnsupportedScheme},
         {service.appBase() + "a\r\nX-Injected: 1", {}, ErrorCode::InvalidUrl},
+        {"http://user:pass@127.0.0.1:" + std::to_string(service.port()) + "/app/a", {}, ErrorCode::InvalidUrl},
         {service.appBase() + "a", {{"X-Note", "a\r\nX-Injected: 1"}}, ErrorCode::InvalidRequest},
         {service.appBase() + "a", {{"Bad Name", "1"}}, ErrorCode::InvalidRequest},
         {service.appBase() + "a", {{"Cookie", "a=1\nX: 2"}}, ErrorCode::InvalidRequest},
@@ -178,13 +179,19 @@ TEST_F(HttpClientTest, RedirectsStayOnHttpAndNeverCarryCookiesToAnotherHost) {
     }
 
     service.replyAt("/loop", FakeReply{.status = 301}.header("Location", "/loop"));
-    for (auto [path, error] : {std::pair{"/to-file", ErrorCode::UnsupportedScheme}, {"/loop", ErrorCode::TooManyRedirects}}) {
+    service.replyAt("/to-user", FakeReply{.status = 302}.header(
+                                    "Location", "http://user:pass@127.0.0.1:" + std::to_string(service.port()) + "/elsewhere"));
+    const size_t before = service.requestCount();
+    for (auto [path, error] : {std::pair{"/to-file", ErrorCode::UnsupportedScheme}, {"/loop", ErrorCode::TooManyRedirects},
+                               {"/to-user", ErrorCode::InvalidUrl}}) {
         net::Request request;
         request.url = service.url(path);
         auto response = fetch(request);
         ASSERT_TRUE(response.error) << path;
         EXPECT_EQ(response.error->code, error) << path;
     }
+    for (const auto& seen : service.requests()) EXPECT_FALSE(seen.header("Authorization")) << seen.path;
+    EXPECT_GT(service.requestCount(), before);
 
     net::Request post;
     post.method = Method::Post;

@@ -312,7 +312,7 @@ TEST_F(ImageLoaderTest, EmptyOrInvalidAddressShowsThePlaceholderWithoutARequest)
     service.replyAt("/pics/a.png", imgTestReply(imgTestPng(gfx::Color::red())));
     const gfx::Image placeholder = gfx::Image::filled(2, 2, gfx::Color::gray());
     for (const char* url : {"", "   ", "ftp://127.0.0.1/a.png", "file:///etc/passwd", "javascript:alert(1)",
-                            "//127.0.0.1/a.png", "pics/a.png"}) {
+                            "//127.0.0.1/a.png", "pics/a.png", "http://user:pass@127.0.0.1:1/pics/a.png"}) {
         SCOPED_TRACE(url);
         for (bool withPlaceholder : {true, false}) {
             base::LogCapture log;

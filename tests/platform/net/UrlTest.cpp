@@ -74,6 +74,17 @@ TEST(Url, ParseTakesOnlyWellFormedHttpAddresses) {
         {"http://example.com/表情.png", net::ErrorCode::InvalidUrl},
         {"example.com/x", net::ErrorCode::InvalidUrl},
         {"", net::ErrorCode::InvalidUrl},
+        // User information is never taken, whatever its shape.
+        {"http://user:pass@example.com/a.png", net::ErrorCode::InvalidUrl},
+        {"https://user@example.com/", net::ErrorCode::InvalidUrl},
+        {"http://:pass@example.com/", net::ErrorCode::InvalidUrl},
+        {"http://@example.com/", net::ErrorCode::InvalidUrl},
+        {"http://example.com@evil.example/", net::ErrorCode::InvalidUrl},
+        {"HTTP://u%40x:p@example.com:8080/", net::ErrorCode::InvalidUrl},
+        {"http://user;auth=basic@example.com/", net::ErrorCode::InvalidUrl},
+        {"http://a@b@example.com/", net::ErrorCode::InvalidUrl},
+        // "@" after the host is part of the path, query or fragment.
+        {"http://example.com/u@x.png?mail=a@b.c#at@", std::nullopt},
     };
     for (const auto& c : cases) {
         net::NetError why;

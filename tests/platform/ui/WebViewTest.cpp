@@ -108,6 +108,7 @@ TEST_F(WebViewTest, OnlyHttpPagesFromAllowedHostsLoad) {
         {"script", "javascript:alert(1)", WebError::Kind::UnsupportedScheme},
         {"ftp", "ftp://127.0.0.1/a.html", WebError::Kind::UnsupportedScheme},
         {"no scheme", "agreement.html", WebError::Kind::InvalidURL},
+        {"user information", "http://user:pass@127.0.0.1/a.html", WebError::Kind::InvalidURL},
         {"host off the list", service.url("a.html", "localhost"), WebError::Kind::HostNotAllowed},
     };
     for (const auto& c : cases) {

@@ -89,7 +89,8 @@ TEST(DownloadListRows, TheButtonFollowsThePackageState) {
         ASSERT_TRUE(gfx::Image::named(c.picture));
     }
     // An archive the download would not write is not offered.
-    for (const char* path : {"packages/", "packages/x.exe", "", "packages/.zip", "packages/..\\x.zip"}) {
+    for (const char* path : {"packages/", "packages/x.exe", "", "packages/.zip", "packages/..\\x.zip", "packages/...zip",
+                             "packages/..zip", "packages/ .zip", "...zip"}) {
         auto package = std::make_shared<JExpressionPackage>();
         package->packagePath = path;
         package->expPackState = 1;
@@ -168,6 +169,23 @@ TEST_F(DownloadListTest, AFailedOrLeftoverDownloadNeverLeavesTheOverlayAndWrites
     EXPECT_FALSE(std::filesystem::exists(StickerPaths::jResourcesDirectory() / "bear.zip.stale"));
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(base::UserDefaults::standard().boolForKey("download_31"));
+}
+
+TEST_F(DownloadListTest, APackageThatCannotBeImportedIsOfferedAgain) {
+    const std::string notAPackage = R"({"name": "bear", "entries": "none"})";
+    service.replyAt("/app/packages/bear.zip",
+                    test::FakeReply::text(shop_test::packageZip("bear", 2, &notAPackage), "application/zip"));
+    serveList(nlohmann::json::array({listEntry(31, "bear", 1, 1)}));
+    open();
+    driver.tap(*row(0)->downloadBtn());
+    waitForDownloadEnd(31);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(base::UserDefaults::standard().objectForKey("download_31"));
+    EXPECT_FALSE(base::UserDefaults::standard().objectForKey("package"));
+    EXPECT_FALSE(std::filesystem::exists(StickerPaths::jResourcesDirectory() / "bear"));
+    EXPECT_FALSE(std::filesystem::exists(StickerPaths::jResourcesDirectory() / "bear.zip"));
+    EXPECT_EQ(row(0)->buttonAction(), Action::Download);
+    EXPECT_TRUE(row(0)->downloadBtn()->isEnabled());
 }
 
 TEST_F(DownloadListTest, DeleteAndUpdateAskFirst) {

@@ -65,15 +65,15 @@ inline void installPackage(int64_t id, const std::string& folder, int stickers, 
     base::UserDefaults::standard().setInteger(std::to_string(id) + "_version", 1);
 }
 
-// A real zip of a package folder's files.
-inline std::string packageZip(const std::string& name, int stickers) {
+// A real zip of a package folder's files; `info` replaces the package's description.
+inline std::string packageZip(const std::string& name, int stickers, const std::string* info = nullptr) {
     const std::filesystem::path file = test::tempDir() / ("made-" + name + ".zip");
     int error = 0;
     zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     EXPECT_TRUE(za);
     if (!za) return {};
     std::vector<std::string> keep;
-    keep.push_back(packageInfo(name, stickers).dump());
+    keep.push_back(info ? *info : packageInfo(name, stickers).dump());
     keep.push_back(png());
     auto add = [&](const std::string& entry, const std::string& bytes) {
         zip_source_t* source = zip_source_buffer(za, bytes.data(), bytes.size(), 0);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Date.h"
+#include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
@@ -14,6 +16,7 @@
 #include "stickers/store/JCoreDataManager.h"
 #include "stickers/store/JExpressionFetcher.h"
 #include "stickers/store/JExpressionPackageFetcher.h"
+#include "stickers/store/StickerPaths.h"
 #include "stickers/store/ZPCameraUtil.h"
 #include "StickerTestFiles.h"
 #include "support/TestEnv.h"
@@ -73,6 +76,37 @@ TEST_F(ZipPackageStoreTest, DownloadedPackageIsImportedSavedAndListsItsStickersI
         EXPECT_FALSE(stickers[i]->fromServer);
         EXPECT_EQ(stickers[i]->ownerPackage.lock(), package);
     }
+}
+
+TEST_F(ZipPackageStoreTest, ADownloadedFolderWithoutAPackageDescriptionIsNotImported) {
+    struct Case {
+        const char* folder;
+        std::optional<std::string> info;  // nothing: no "info.json" at all
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"list", std::string(R"([{"entries": []}])")},
+        {"entries", std::string(R"({"entries": "images/1.png"})")},
+        {"big", R"({"entries": [], "pad": ")" + std::string((4u << 20) + 1, 'a') + "\"}"},
+        {"latin1", std::string("{\"name\": \"\xE9t\xE9\", \"entries\": []}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto dir = StickerPaths::jResourcesDirectory() / c.folder;
+        fs::create_directories(dir / "images");
+        if (c.info) base::FileManager::writeAtomically(dir / "info.json", *c.info);
+        EXPECT_FALSE(manager()->copyServerDownloadedToCoreData(c.folder, 40));
+        EXPECT_FALSE(imported(40));
+    }
+    const auto folder = StickerPaths::jResourcesDirectory() / "folder";
+    fs::create_directories(folder / "info.json");
+    EXPECT_FALSE(manager()->copyServerDownloadedToCoreData("folder", 40));
+    for (const char* hostile : {"", ".", "..", "..."}) EXPECT_FALSE(manager()->copyServerDownloadedToCoreData(hostile, 40));
+
+    sticker_test::writePackageFolder("x", kThreeStickers);
+    EXPECT_TRUE(manager()->copyServerDownloadedToCoreData("x", 40));
+    EXPECT_TRUE(manager()->copyServerDownloadedToCoreData("x", 40)) << "already there counts as imported";
+    reopen();
+    EXPECT_EQ(packageIDs(defaults()), std::vector<int64_t>{40});
 }
 
 TEST_F(ZipPackageStoreTest, ImportingTheSameIdTwiceKeepsOnePackageAndTheSecondGivesNothing) {
