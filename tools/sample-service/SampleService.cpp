@@ -508,7 +508,8 @@ StartResult SampleService::start() {
     s.used = true;
 
     s.server.set_payload_max_length(32u << 20);
-    s.server.set_keep_alive_timeout(5);
+    // Idle connections hold up a stop until they time out: keep that short.
+    s.server.set_keep_alive_timeout(1);
     auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.route(req, res); };
     s.server.Get(".*", handler);
     s.server.Post(".*", handler);
