@@ -144,7 +144,8 @@ bool htmlClosesParagraph(const std::string& name) {
     return kBlocks.count(name) > 0;
 }
 
-// Elements a browser closes when a sibling of the same group opens.
+// Elements a browser closes when a sibling of the same group opens (table parts also close
+// the smaller parts inside them: a new row closes the open cell).
 int htmlSiblingGroup(const std::string& name) {
     if (name == "li") return 1;
     if (name == "dt" || name == "dd") return 2;
@@ -240,7 +241,11 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
             }
             if (!open.empty() && open.back() == "p" && htmlClosesParagraph(name)) open.pop_back();
             if (const int group = htmlSiblingGroup(name)) {
-                while (!open.empty() && htmlSiblingGroup(open.back()) == group) open.pop_back();
+                auto closes = [group](int other) {
+                    if (other == group) return true;
+                    return group >= 3 && group != 5 && other >= 3 && other != 5 && other < group;
+                };
+                while (!open.empty() && closes(htmlSiblingGroup(open.back()))) open.pop_back();
             }
             open.push_back(name);
             if (auto why = tooMany()) return why;
@@ -428,7 +433,8 @@ public:
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style,
                                    unsigned int decoration, litehtml::font_metrics* fm) override {
         auto entry = std::make_unique<PageFont>();
-        entry->font = htmlFontFor(faceName ? faceName : "", std::max(size, 1), weight >= 600);
+        // Sizes from the page are clamped: a glyph a million points high is no text to draw.
+        entry->font = htmlFontFor(faceName ? faceName : "", std::clamp(size, 1, 512), weight >= 600);
         entry->decoration = decoration;
         entry->metrics = gfx::TextMeasurer::current()->fontMetrics(entry->font);
         if (fm) {

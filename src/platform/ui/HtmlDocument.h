@@ -24,8 +24,9 @@ struct HtmlLimits {
     // by itself, such as a <p> before the next <p>, do not nest).
     int maxDepth = 256;
     size_t maxElements = 20000;
-    // Words, spaces and CJK characters: each becomes an object of its own.
-    size_t maxTextPieces = 400000;
+    // Words, spaces and CJK characters: each becomes an object of its own (a few hundred
+    // bytes each).
+    size_t maxTextPieces = 200000;
     // Distinct picture addresses fetched; further ones stay empty.
     size_t maxPictures = 200;
 };
