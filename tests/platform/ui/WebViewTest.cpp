@@ -224,6 +224,22 @@ TEST_F(WebPageTest, HostilePagesLoadWithinLimitsOrFailCleanly) {
     }
 }
 
+TEST_F(WebPageTest, AWidePageScrollsSidewaysOrIsScaledToFit) {
+    service.replyAt("/h5/wide.html",
+                    FakeReply::text(R"(<body style="margin:0"><div style="width:750px;height:300px;background:#ff0000"></div>)"
+                                    R"(<p style="margin:0;height:100px">尾</p></body>)"));
+    web->loadRequest(service.url("h5/wide.html"));
+    settle();
+    EXPECT_EQ(web->pageSize(), gfx::Size(750, 400));
+    EXPECT_EQ(web->scrollView()->contentSize(), gfx::Size(750, 400));
+
+    web->setScalesPageToFit(true);
+    EXPECT_EQ(web->pageSize(), gfx::Size(375, 200));
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 370, 145, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 370, 155, gfx::Color::white()));
+}
+
 TEST_F(WebPageTest, AllowListIsTheServiceHostAndTheSettingsHosts) {
     // The test settings' service address is on 127.0.0.1; "localhost" reaches the same service.
     web->loadRequest(service.url("h5/next.html"));
