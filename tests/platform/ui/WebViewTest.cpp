@@ -197,6 +197,7 @@ TEST_F(WebPageTest, HostilePagesLoadWithinLimitsOrFailCleanly) {
         {"self-closing paragraphs", manyParagraphs, "text/html", "finish"},
         {"tag soup", soup, "text/html", "finish"},
         {"binary as html", binary, "text/html", "finish"},
+        {"invalid UTF-8", "<p>\xff\xfe\xc3\x28\xe5\x9d 坏</p>", "text/html", "finish"},
         {"binary", binary, "application/octet-stream", failed(WebError::Kind::UnreadablePage)},
         {"plain text", "<b>不是标签</b>", "text/plain; charset=utf-8", "finish"},
     };
