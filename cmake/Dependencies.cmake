@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 find_package(GTest REQUIRED)
+# Web pages (platform/ui): its CMake config gives the imported target `litehtml`.
+find_package(litehtml REQUIRED)
 if(ZGB_BENCH)
   find_package(benchmark REQUIRED)
 endif()

@@ -191,6 +191,7 @@ struct SampleService::Impl {
     Reply fromFile(const std::string& name, const json& value, bool* found);
     Reply picture(const std::string& key);
     Reply package(const std::string& name);
+    Reply page(const std::string& name);
     void learnSamples();
 
     std::optional<std::int64_t> sessionUser(const httplib::Request& req, std::vector<std::string>* tokens = nullptr);
@@ -251,6 +252,8 @@ void SampleService::Impl::route(const httplib::Request& req, httplib::Response& 
         reply = req.method == "GET" || req.method == "HEAD"
                     ? package(std::string(relative.substr(9, relative.size() - 13)))
                     : Reply{405, "", "text/plain"};
+    } else if (!app && relative.ends_with(".html") && isSafeRelative(relative)) {
+        reply = req.method == "GET" || req.method == "HEAD" ? page(std::string(relative)) : Reply{405, "", "text/plain"};
     } else if (app) {
         reply = action(std::string(relative), req);
     } else {
@@ -460,6 +463,19 @@ Reply SampleService::Impl::package(const std::string& name) {
     return reply;
 }
 
+// The service's own web pages (the agreement, the vote page, activity and banner pages):
+// "<root>/pages/<path>", with "{{base}}" filled in like the replies.
+Reply SampleService::Impl::page(const std::string& name) {
+    const fs::path file = options.root / "pages" / fs::path(name);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return Reply{404, "<html><body><h1>404</h1></body></html>", kReplyType};
+    auto text = ReplyFolder::read(file, base());
+    if (!text) return Reply{500, "cannot read the page", "text/plain"};
+    Reply reply;
+    reply.body = std::move(*text);
+    return reply;
+}
+
 SampleService::SampleService(ServiceOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 SampleService::~SampleService() { stop(); }
@@ -492,7 +508,8 @@ StartResult SampleService::start() {
     s.used = true;
 
     s.server.set_payload_max_length(32u << 20);
-    s.server.set_keep_alive_timeout(5);
+    // Idle connections hold up a stop until they time out: keep that short.
+    s.server.set_keep_alive_timeout(1);
     auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.route(req, res); };
     s.server.Get(".*", handler);
     s.server.Post(".*", handler);

@@ -1,5 +1,6 @@
 #include "platform/base/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -403,5 +404,36 @@ std::string Settings::shareAppKey() const {
     std::string value = string("shareAppKey");
     return value.empty() ? string("analyticsAppKey") : value;
 }
+
+std::vector<std::string> Settings::webAllowedHosts() const {
+    auto r = raw("webAllowedHosts");
+    if (!r) return {};
+    std::vector<std::string> texts;
+    if (r->fromText) {
+        texts.push_back(r->text);
+    } else if (r->value->is_string()) {
+        texts.push_back(r->value->get<std::string>());
+    } else if (r->value->is_array() && std::all_of(r->value->begin(), r->value->end(), [](const auto& v) { return v.is_string(); })) {
+        for (const auto& v : *r->value) texts.push_back(v.template get<std::string>());
+    } else {
+        settingsWarnOnce("settings: webAllowedHosts is not a list of host names; using none");
+        return {};
+    }
+    std::vector<std::string> hosts;
+    for (const auto& text : texts) {
+        std::string host;
+        for (char c : text + ",") {
+            if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+                if (!host.empty()) hosts.push_back(std::move(host));
+                host.clear();
+            } else {
+                host += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+    }
+    return hosts;
+}
+
+std::string Settings::appStoreAddress() const { return string("appStoreAddress"); }
 
 }  // namespace base

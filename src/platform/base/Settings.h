@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -58,6 +59,10 @@ namespace base {
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
 //   adPageAddress       ""                              the advertiser page of the ad screen
+//   webAllowedHosts     []                              hosts web views load pages from besides
+//                                                       the service's own (a list, or a text
+//                                                       with commas in the environment)
+//   appStoreAddress     ""                              the store page openAppStorePage opens
 //   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
 // Keys are empty in code: the registrations the app ships with sit in the bundled settings,
 // and an operator replaces them with its own through the file or the environment.
@@ -114,6 +119,9 @@ public:
     std::filesystem::path albumFolder() const;
     std::filesystem::path cameraFolder() const;
     std::string shareAppKey() const;
+    // Lower case, blanks dropped; an unreadable value gives none (with one log line).
+    std::vector<std::string> webAllowedHosts() const;
+    std::string appStoreAddress() const;
 
     // "ZGB_" + upper snake case of the key.
     static std::string environmentName(std::string_view key);

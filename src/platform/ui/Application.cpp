@@ -4,6 +4,7 @@
 
 #include "platform/base/ResetHooks.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
@@ -139,6 +140,8 @@ bool Application::openURL(const std::string& url) {
     openedURLs_.push_back(url);
     return true;
 }
+
+bool Application::openAppStorePage() { return openURL(base::Settings::shared().appStoreAddress()); }
 
 void Application::setStatusBarHidden(bool hidden, bool) { statusBarHidden_ = hidden; }
 

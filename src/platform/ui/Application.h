@@ -108,6 +108,9 @@ public:
     // Addresses for other applications (the app store): recorded, never opened. False for
     // an empty address or one without a scheme.
     bool openURL(const std::string& url);
+    // The application's page in the platform's store: openURL of the `appStoreAddress`
+    // setting; false, and nothing opens, while that is empty (the default).
+    bool openAppStorePage();
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     void registerForRemoteNotifications() { registeredForRemote_ = true; }
     bool isRegisteredForRemoteNotifications() const { return registeredForRemote_; }

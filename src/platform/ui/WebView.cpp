@@ -5,13 +5,18 @@
 
 #include "platform/base/ResetHooks.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/gfx/Context.h"
 #include "platform/net/Url.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
 namespace webview_detail {
 
-std::vector<std::string>& allowedHostList() {
-    static std::vector<std::string> hosts;
+// Set by tests; otherwise the list comes from the settings at each check.
+std::optional<std::vector<std::string>>& allowedHostOverride() {
+    static std::optional<std::vector<std::string>> hosts;
     return hosts;
 }
 
@@ -19,7 +24,7 @@ void ensureResetHook() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    base::addResetHook([] { allowedHostList().clear(); });
+    base::addResetHook([] { allowedHostOverride().reset(); });
 }
 
 std::string lower(std::string_view text) {
@@ -64,18 +69,6 @@ WebUrlParts splitUrl(std::string_view url) {
     return parts;
 }
 
-// A redirect's Location against the address that sent it.
-std::string resolveLocation(const std::string& base, const std::string& location) {
-    if (!schemeOf(location).empty()) return location;
-    const std::string scheme = schemeOf(base);
-    if (location.starts_with("//")) return scheme + ":" + location;
-    const WebUrlParts parts = splitUrl(base);
-    if (location.starts_with("/")) return parts.origin + location;
-    const size_t slash = parts.path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "/" : parts.path.substr(0, slash + 1);
-    return parts.origin + dir + location;
-}
-
 // Why an address may not be loaded, or nothing when it may.
 std::optional<WebError> checkAddress(const std::string& url) {
     const std::string scheme = schemeOf(url);
@@ -86,10 +79,28 @@ std::optional<WebError> checkAddress(const std::string& url) {
     net::NetError why;
     const auto parsed = net::Url::parse(net::escapeUrl(url), &why);
     if (!parsed) return WebError{WebError::Kind::InvalidURL, url, why, "the address cannot be read"};
-    const auto& hosts = allowedHostList();
-    if (!hosts.empty() && std::find(hosts.begin(), hosts.end(), parsed->host) == hosts.end()) {
+    const auto hosts = WebView::allowedHosts();
+    if (std::find(hosts.begin(), hosts.end(), parsed->host) == hosts.end()) {
         return WebError{WebError::Kind::HostNotAllowed, url, std::nullopt, "pages from this host are not shown"};
     }
+    return std::nullopt;
+}
+
+// Page text of a reply: HTML as it came, plain text shown as it is; anything else is no page.
+std::optional<std::string> pageTextOf(const net::Response& response) {
+    std::string type = lower(response.header("Content-Type").value_or(""));
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    if (type == "text/plain") {
+        std::string out = "<pre>";
+        for (char c : response.body) {
+            if (c == '<') out += "&lt;";
+            else if (c == '&') out += "&amp;";
+            else out += c;
+        }
+        return out + "</pre>";
+    }
+    if (type.empty() || type.starts_with("text/") || type == "application/xhtml+xml") return response.body;
     return std::nullopt;
 }
 
@@ -106,17 +117,162 @@ std::string WebRequest::mainDocumentPath() const {
     return path.empty() ? "/" : net::percentDecode(path);
 }
 
-WebView::WebView(const gfx::Rect& frame) : View(frame) { setBackgroundColor(gfx::Color::white()); }
+// The page's surface inside the scroll view: paints the laid-out page, scaled when it was
+// fitted to the view.
+class WebPageView : public View {
+public:
+    using View::View;
+    std::shared_ptr<HtmlDocument> document;
+    double scale = 1;
+    WebView* owner = nullptr;  // cleared when the web view goes
 
-WebView::~WebView() { cancelTransfer(); }
+    void draw(gfx::Context& context, const gfx::Rect& rect) override {
+        if (!document || scale <= 0) return;
+        const gfx::Rect clip = context.clipBoundingBox().intersection(rect);
+        if (clip.isEmpty()) return;
+        context.save();
+        context.scaleBy(scale, scale);
+        document->draw(context, gfx::Rect(clip.x() / scale, clip.y() / scale, clip.width() / scale, clip.height() / scale));
+        context.restore();
+    }
+    const char* typeName() const override { return "WebPageView"; }
+};
+
+WebView::WebView(const gfx::Rect& frame) : View(frame) {
+    setBackgroundColor(gfx::Color::white());
+    scrollView_ = std::make_shared<ScrollView>(bounds());
+    scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    scrollView_->setBackgroundColor(gfx::Color::clear());
+    scrollView_->setAlwaysBounceVertical(true);
+    addSubview(scrollView_);
+    pageView_ = std::make_shared<WebPageView>(gfx::Rect(0, 0, bounds().width(), 0));
+    pageView_->setBackgroundColor(gfx::Color::clear());
+    pageView_->setOpaque(false);
+    scrollView_->addSubview(pageView_);
+    pageView_->owner = this;
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget([page = std::weak_ptr<WebPageView>(pageView_)](GestureRecognizer& recognizer) {
+        auto view = page.lock();
+        if (!view || !view->owner || recognizer.state() != GestureRecognized) return;
+        view->owner->pageTapped(recognizer.locationInView(view.get()));
+    });
+    pageView_->addGestureRecognizer(tap);
+}
+
+WebView::~WebView() {
+    pageView_->owner = nullptr;
+    cancelTransfer();
+    cancelPictures();
+}
 
 void WebView::setAllowedHosts(std::vector<std::string> hosts) {
     wvd::ensureResetHook();
     for (auto& host : hosts) host = wvd::lower(host);
-    wvd::allowedHostList() = std::move(hosts);
+    wvd::allowedHostOverride() = std::move(hosts);
 }
 
-const std::vector<std::string>& WebView::allowedHosts() { return wvd::allowedHostList(); }
+std::vector<std::string> WebView::allowedHosts() {
+    if (const auto& hosts = wvd::allowedHostOverride()) return *hosts;
+    const auto& settings = base::Settings::shared();
+    std::vector<std::string> hosts;
+    if (auto service = net::Url::parse(settings.serviceBaseAddress())) hosts.push_back(service->host);
+    for (const auto& host : settings.webAllowedHosts()) hosts.push_back(wvd::lower(host));
+    return hosts;
+}
+
+const HtmlLimits& WebView::pageLimits() {
+    static const HtmlLimits limits;
+    return limits;
+}
+
+void WebView::setScalesPageToFit(bool scales) {
+    if (scalesPageToFit_ == scales) return;
+    scalesPageToFit_ = scales;
+    layoutPage(true);
+}
+
+gfx::Size WebView::pageSize() const { return document_ ? pageView_->frame().size : gfx::Size(); }
+
+std::string WebView::pageTitle() const { return document_ ? document_->title() : std::string(); }
+
+std::string WebView::linkAtPoint(const gfx::Point& point) const {
+    if (!document_ || pageScale_ <= 0) return {};
+    const gfx::Point inPage = convertPointToView(point, pageView_.get());
+    return document_->linkAt(gfx::Point(inPage.x / pageScale_, inPage.y / pageScale_));
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    layoutPage(false);
+}
+
+// Lays the page out at the view's width (again when the width changed, or when forced after a
+// picture arrived) and sizes the page surface and the scroll content to it.
+void WebView::layoutPage(bool force) {
+    const double width = bounds().width();
+    if (!document_ || width <= 0) return;
+    if (!force && width == laidOutWidth_) return;
+    laidOutWidth_ = width;
+    const gfx::Size page = document_->layout(width, bounds().height());
+    pageScale_ = scalesPageToFit_ && page.width > width ? width / page.width : 1.0;
+    const gfx::Size shown(page.width * pageScale_, page.height * pageScale_);
+    pageView_->document = document_;
+    pageView_->scale = pageScale_;
+    pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
+    pageView_->setNeedsDisplay();
+    scrollView_->setContentSize(shown);
+    requestPictures();
+}
+
+void WebView::requestPictures() {
+    if (!document_) return;
+    for (auto& url : document_->takePictureRequests()) {
+        std::weak_ptr<View> weak = weak_from_this();
+        std::weak_ptr<HtmlDocument> page = document_;
+        auto token = net::ImageLoader::shared().load(
+            url, {}, [weak, page, url](const gfx::Image& image, const std::optional<net::ImageError>& error, net::ImageSource) {
+                auto strong = std::static_pointer_cast<WebView>(weak.lock());
+                auto document = page.lock();
+                if (!strong || !document || strong->document_ != document) return;
+                auto& loads = strong->pictureLoads_;
+                loads.erase(std::remove_if(loads.begin(), loads.end(), [&](const auto& l) { return l.first == url; }),
+                            loads.end());
+                if (error) return;
+                document->setPicture(url, image);
+                strong->layoutPage(true);
+            });
+        pictureLoads_.emplace_back(url, std::move(token));
+    }
+}
+
+void WebView::cancelPictures() {
+    for (auto& [url, token] : pictureLoads_) token.cancel();
+    pictureLoads_.clear();
+}
+
+void WebView::pageTapped(const gfx::Point& pointInPage) {
+    if (!document_ || pageScale_ <= 0) return;
+    const std::string url = document_->linkAt(gfx::Point(pointInPage.x / pageScale_, pointInPage.y / pageScale_));
+    if (url.empty()) return;
+    // A "#name" link within the page shown scrolls to the name once the delegate agrees.
+    const size_t hash = url.find('#');
+    const std::string shown = request_.url.substr(0, request_.url.find('#'));
+    if (hash != std::string::npos && url.substr(0, hash) == shown && !loading_) {
+        WebRequest request(url);
+        request.mainDocumentURL = url;
+        auto keep = weak_from_this().lock();
+        if (auto d = delegate_.lock()) {
+            if (!d->shouldStartLoadWithRequest(*this, request, WebViewNavigationType::LinkClicked)) return;
+        }
+        if (auto top = document_->anchorTop(std::string_view(url).substr(hash + 1))) {
+            const double maxY = std::max(scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
+            const double y = std::clamp(*top * pageScale_, scrollView_->minimumContentOffset().y, maxY);
+            scrollView_->setContentOffset(gfx::Point(scrollView_->contentOffset().x, y), false);
+        }
+        return;
+    }
+    startPageNavigation(url, WebViewNavigationType::LinkClicked);
+}
 
 void WebView::cancelTransfer() {
     auto transfer = std::exchange(transfer_, net::TransferHandle());
@@ -174,6 +330,8 @@ void WebView::fetch(uint64_t generation, int hops) {
     request.followRedirects = false;
     if (request_.timeoutInterval > 0) request.timeout = request_.timeoutInterval;
     request.setHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+    // Pages are outside input: a reply past the page limit fails here rather than in memory.
+    request.maxBodyBytes = pageLimits().maxBytes;
     std::weak_ptr<View> weak = weak_from_this();
     transfer_ = net::HttpClient::shared().send(std::move(request), [weak, generation, hops](net::Response response) {
         if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
@@ -198,7 +356,7 @@ void WebView::received(uint64_t generation, int hops, net::Response response) {
         fail(generation, WebError{WebError::Kind::TooManyRedirects, request_.url, std::nullopt, "too many redirects"});
         return;
     }
-    WebRequest next(wvd::resolveLocation(response.url.empty() ? request_.url : response.url, *location));
+    WebRequest next(HtmlDocument::resolveURL(response.url.empty() ? request_.url : response.url, *location));
     next.mainDocumentURL = next.url;
     next.timeoutInterval = request_.timeoutInterval;
     auto keep = weak_from_this().lock();
@@ -230,8 +388,25 @@ void WebView::fail(uint64_t generation, WebError error) {
     });
 }
 
+bool WebView::showPage(uint64_t generation, const net::Response& response) {
+    std::string why = "the reply is not a page";
+    std::shared_ptr<HtmlDocument> page;
+    if (auto text = wvd::pageTextOf(response)) page = HtmlDocument::parse(*text, request_.url, &why, pageLimits());
+    if (!page) {
+        fail(generation, WebError{WebError::Kind::UnreadablePage, request_.url, std::nullopt, why});
+        return false;
+    }
+    cancelPictures();
+    document_ = std::move(page);
+    laidOutWidth_ = -1;
+    layoutPage(true);
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
+    return true;
+}
+
 void WebView::finish(uint64_t generation, net::Response response) {
     if (generation != generation_) return;
+    if (!showPage(generation, response)) return;
     loading_ = false;
     response_ = std::move(response);
     base::RunLoop::main().post([weak = weak_from_this()] {

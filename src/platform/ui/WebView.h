@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/net/NetError.h"
 #include "platform/net/Response.h"
+#include "platform/ui/HtmlDocument.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
+class HtmlDocument;
+class ScrollView;
 class WebView;
+class WebPageView;
 
 // What a web view is asked to load.
 struct WebRequest {
@@ -42,6 +47,7 @@ struct WebError {
         Cancelled,         // stopped, replaced by another load, or refused on a redirect
         TooManyRedirects,
         Transfer,          // the transfer failed (see `transfer`)
+        UnreadablePage,    // over the page limits (size, nesting, elements), not a page, or unparseable
     };
     Kind kind = Kind::Transfer;
     std::string url;
@@ -65,15 +71,22 @@ public:
     virtual void didFailLoadWithError(WebView& webView, const WebError& error) {}
 };
 
-// A web view without a page renderer: it asks the delegate about each navigation, fetches the
-// page over http/https with the shared HTTP client (cookies from the shared jar, redirects
-// followed here so each one is asked about too), and reports start, finish or failure on the
-// main loop, never inside the call that started the load. Any reply, whatever its status,
-// finishes the load, as a browser shows an error page. It runs no scripts and draws nothing
-// but its background colour: pages are not rendered on this platform.
+// A web view: it asks the delegate about each navigation, fetches the page over http/https
+// with the shared HTTP client (cookies from the shared jar, redirects followed here so each
+// one is asked about too), and reports start, finish or failure on the main loop, never inside
+// the call that started the load. Any reply, whatever its status, finishes the load, as a
+// browser shows an error page.
+//
+// The page is laid out and painted by litehtml (HtmlDocument) at the view's width and scrolls
+// in `scrollView()`; its pictures come through net::ImageLoader and the page is laid out again
+// as each arrives (the load has already finished by then). No scripts run. A tap on a link
+// asks the delegate (LinkClicked) and then loads it; a "#name" link to the same page scrolls
+// there instead. A reply over the page limits, or one that is no page at all, fails with
+// UnreadablePage and the page shown before stays.
 //
 // Every event comes in a later turn: start, then exactly one of finish or fail. Addresses
-// other than http/https, and hosts outside the app's allow-list, fail without a start.
+// other than http/https, and hosts outside the allow-list (the service's host and the
+// settings' `webAllowedHosts`), fail without a start.
 class WebView : public View {
 public:
     static constexpr int kMaxRedirects = 10;
@@ -94,13 +107,23 @@ public:
     // The request being loaded or last loaded (after redirects: the address that answered).
     const WebRequest& request() const { return request_; }
 
+    // A page wider than the view is scaled down to the view's width.
     bool scalesPageToFit() const { return scalesPageToFit_; }
-    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+    void setScalesPageToFit(bool scales);
 
-    // The hosts pages may come from, for the whole app (lower case compared); empty allows
-    // every host.
+    // The page scrolls in this view (content size = the laid-out page).
+    const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+
+    // The hosts pages may come from, for the whole app (lower case compared): by default the
+    // service's host (serviceBaseAddress) and the settings' `webAllowedHosts`. Setting a list
+    // replaces them (tests); the test reset goes back to the settings.
     static void setAllowedHosts(std::vector<std::string> hosts);
-    static const std::vector<std::string>& allowedHosts();
+    static std::vector<std::string> allowedHosts();
+
+    // Limits for the pages this view shows (outside input).
+    static const HtmlLimits& pageLimits();
+
+    void layoutSubviews() override;
 
     // ---- test probe
     // The reply of the last finished load (status, body), or nothing.
@@ -109,6 +132,15 @@ public:
     // A navigation the page itself starts (a link tapped in it): asks the delegate and, when
     // allowed, loads it.
     void startPageNavigation(const std::string& url, WebViewNavigationType type = WebViewNavigationType::LinkClicked);
+    // The page shown: its laid-out size in points (scaled when it was fitted), its <title>;
+    // zero / "" while none is shown.
+    gfx::Size pageSize() const;
+    std::string pageTitle() const;
+    bool hasPage() const { return document_ != nullptr; }
+    // The resolved address of the link at `point` (the web view's own coordinates), or "".
+    std::string linkAtPoint(const gfx::Point& point) const;
+    // Picture fetches of the page still running.
+    size_t pendingPictureCount() const { return pictureLoads_.size(); }
 
     const char* typeName() const override { return "WebView"; }
 
@@ -121,6 +153,12 @@ private:
     void finish(uint64_t generation, net::Response response);
     bool current(uint64_t generation) const { return generation == generation_ && loading_; }
     void cancelTransfer();
+    // Parses the reply into the page shown; false (and the load fails) when it cannot be.
+    bool showPage(uint64_t generation, const net::Response& response);
+    void layoutPage(bool force);
+    void requestPictures();
+    void cancelPictures();
+    void pageTapped(const gfx::Point& pointInPage);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     WebRequest request_;
@@ -130,6 +168,12 @@ private:
     net::TransferHandle transfer_;
     std::optional<net::Response> response_;
     std::optional<WebError> error_;
+    std::shared_ptr<ScrollView> scrollView_;
+    std::shared_ptr<WebPageView> pageView_;
+    std::shared_ptr<HtmlDocument> document_;
+    double laidOutWidth_ = -1;
+    double pageScale_ = 1;
+    std::vector<std::pair<std::string, net::ImageLoadToken>> pictureLoads_;
 };
 
 }  // namespace ui

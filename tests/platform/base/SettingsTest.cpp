@@ -72,6 +72,34 @@ TEST(Settings, EnvironmentWinsOverTheFileAndOverridesWinOverBoth) {
     EXPECT_EQ(settings->displayName(), "FromEnv");
 }
 
+TEST(Settings, WebHostsAreAListFromTheFileOrACommaTextFromTheEnvironment) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* env;
+        std::vector<std::string> hosts;
+    };
+    const Case cases[] = {
+        {"unset", "{}", nullptr, {}},
+        {"file list", R"({"webAllowedHosts": ["Pages.Example.org", " cdn.example.org "]})", nullptr,
+         {"pages.example.org", "cdn.example.org"}},
+        {"file text", R"({"webAllowedHosts": "a.example.org,b.example.org"})", nullptr, {"a.example.org", "b.example.org"}},
+        {"environment", R"({"webAllowedHosts": ["file.example.org"]})", "env.example.org, Other.example.org",
+         {"env.example.org", "other.example.org"}},
+        {"not a list of texts", R"({"webAllowedHosts": [1, 2]})", nullptr, {}},
+        {"a number", R"({"webAllowedHosts": 7})", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        EnvGuard env("ZGB_WEB_ALLOWED_HOSTS", c.env);
+        auto settings = Settings::load(settingsFile(c.file));
+        EXPECT_EQ(settings->webAllowedHosts(), c.hosts) << c.name;
+    }
+    auto defaults = std::make_shared<Settings>();
+    EXPECT_EQ(defaults->appStoreAddress(), "");
+    defaults->setString("appStoreAddress", "itms-apps://itunes.apple.com/app/id1");
+    EXPECT_EQ(defaults->appStoreAddress(), "itms-apps://itunes.apple.com/app/id1");
+}
+
 TEST(Settings, TheBundledSettingsFollowTheResourcesAndYieldToTheFile) {
     fs::path resources = test::tempDir() / "resources";
     fs::create_directories(resources);

@@ -140,6 +140,11 @@ TEST_F(App, ExternalAddressesAreRecordedAndTheStatusBarFollowsTheTopScreen) {
     EXPECT_FALSE(app.openURL("no scheme"));
     EXPECT_FALSE(app.openURL(""));
     EXPECT_EQ(app.openedURLs(), Lines{"itms-apps://itunes.apple.com/app/id1"});
+    // The store page: nothing opens until the settings name one.
+    EXPECT_FALSE(app.openAppStorePage());
+    base::Settings::shared().setString("appStoreAddress", "itms-apps://itunes.apple.com/app/id2");
+    EXPECT_TRUE(app.openAppStorePage());
+    EXPECT_EQ(app.openedURLs().back(), "itms-apps://itunes.apple.com/app/id2");
 
     auto nav = std::make_shared<ui::NavigationController>(screen("A"));
     show(nav);

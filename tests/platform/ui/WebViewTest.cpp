@@ -4,9 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
+#include "support/UiDriver.h"
 
 namespace webview_test {
 
@@ -48,6 +56,206 @@ struct WebViewTest : ::testing::Test {
     }
     static std::string failed(WebError::Kind kind) { return "fail " + std::to_string(static_cast<int>(kind)); }
 };
+
+FakeReply pictureReply(int width, int height, const gfx::Color& color, double delay = 0) {
+    auto bytes = gfx::Image::filled(width, height, color).pngData();
+    FakeReply reply = FakeReply::text(std::string(bytes.begin(), bytes.end()), "image/png");
+    reply.delay = delay;
+    return reply;
+}
+
+bool pixelIs(const gfx::Image& image, int x, int y, const gfx::Color& color) {
+    return image.pixelARGB(x, y) == gfx::Image::filled(1, 1, color).pixelARGB(0, 0);
+}
+
+// Line heights are set, so the page's height is plain arithmetic: heading 40, paragraph 30,
+// the red picture 50 (declared), the link's line 30, then the blue picture at its own
+// 80 x 40 once it has arrived.
+constexpr const char* kSmallPage = R"(<html><head><title>小页面</title><style>
+body { margin: 0; font-size: 20px; }
+h1 { font-size: 30px; line-height: 40px; margin: 0; }
+p { line-height: 30px; margin: 0; }
+img { display: block; }
+</style></head><body>
+<h1>标题</h1>
+<p>一段文字</p>
+<img src="/pics/red.png" width="100" height="50">
+<p><a href="next.html">下一页</a></p>
+<img src="/pics/blue.png">
+<script>document.body.innerHTML = "scripts never run";</script>
+</body></html>)";
+
+struct WebPageTest : WebViewTest {
+    void SetUp() override {
+        WebViewTest::SetUp();
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
+        net::ImageLoader::setShared(std::make_shared<net::ImageLoader>());
+        service.replyAt("/h5/small.html", FakeReply::text(kSmallPage));
+        service.replyAt("/h5/next.html", FakeReply::text("<p>第二页</p>"));
+        service.replyAt("/pics/red.png", pictureReply(100, 50, gfx::Color::red()));
+        service.replyAt("/pics/blue.png", pictureReply(80, 40, gfx::Color::blue(), 0.3));
+    }
+    void TearDown() override {
+        gfx::TextMeasurer::setCurrent(nullptr);
+        net::ImageLoader::setShared(nullptr);
+    }
+    size_t requestsFor(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& r : service.requests()) n += r.path == path;
+        return n;
+    }
+};
+
+TEST_F(WebPageTest, SmallPageIsLaidOutAndDrawnAndGrowsWhenAPictureArrives) {
+    web->loadRequest(service.url("h5/small.html"));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    ASSERT_TRUE(web->hasPage());
+    EXPECT_EQ(web->pageTitle(), "小页面");
+    // The blue picture is still on its way: it takes no room yet.
+    EXPECT_EQ(web->pageSize(), gfx::Size(375, 150));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(page->events, (std::vector<std::string>{"ask /h5/small.html", "start", "finish"}));
+    EXPECT_EQ(web->pendingPictureCount(), 0u);
+    EXPECT_EQ(web->pageSize(), gfx::Size(375, 190));
+    EXPECT_EQ(web->scrollView()->contentSize(), gfx::Size(375, 190));
+
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 50, 95, gfx::Color::red()));    // 70..120 down, 100 across
+    EXPECT_TRUE(pixelIs(shot, 40, 170, gfx::Color::blue()));  // 150..190 down, 80 across
+    EXPECT_TRUE(pixelIs(shot, 200, 95, gfx::Color::white()));
+    EXPECT_TRUE(pixelIs(shot, 40, 250, gfx::Color::white()));
+    int inked = 0;  // the heading's glyphs
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) inked += !pixelIs(shot, x, y, gfx::Color::white());
+    }
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(web->linkAtPoint({30, 135}), service.url("h5/next.html"));
+    EXPECT_EQ(web->linkAtPoint({30, 95}), "");
+}
+
+TEST_F(WebPageTest, LinkTapAsksTheDelegateThenLoadsAndARefusedTapLoadsNothing) {
+    test::UiDriver d;
+    auto screen = std::make_shared<ui::ViewController>();
+    screen->view()->addSubview(web);
+    d.show(screen);
+    web->loadRequest(service.url("h5/small.html"));
+    d.waitFor([&] { return !web->isLoading(); });
+    d.settle();
+    const gfx::Point link = web->convertPointToView({30, 135}, nullptr);
+
+    page->allowedPaths = {"/h5/small.html"};
+    page->events.clear();
+    d.tapAt(link);
+    EXPECT_EQ(page->events, (std::vector<std::string>{"ask link /h5/next.html -> cancel"}));
+    EXPECT_EQ(requestsFor("/h5/next.html"), 0u);
+    EXPECT_EQ(web->request().url, service.url("h5/small.html"));
+    EXPECT_EQ(web->pageTitle(), "小页面");
+
+    page->allowedPaths.clear();
+    page->events.clear();
+    d.tapAt(link);
+    d.waitFor([&] { return !web->isLoading(); });
+    d.settle();
+    EXPECT_EQ(page->events, (std::vector<std::string>{"ask link /h5/next.html", "start", "finish"}));
+    EXPECT_EQ(requestsFor("/h5/next.html"), 1u);
+    EXPECT_EQ(web->request().url, service.url("h5/next.html"));
+    // A tap beside the links is no navigation.
+    page->events.clear();
+    d.tapAt(web->convertPointToView({300, 10}, nullptr));
+    EXPECT_TRUE(page->events.empty());
+}
+
+// Hostile replies: each loads within the limits or fails as unreadable; none may crash, and
+// the page shown before stays when a load fails.
+TEST_F(WebPageTest, HostilePagesLoadWithinLimitsOrFailCleanly) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    std::string justDeepEnough;
+    for (int i = 0; i < 120; ++i) justDeepEnough += "<div><span>层";
+    std::string manyElements;
+    for (int i = 0; i < 30000; ++i) manyElements += "<i>x</i>";
+    const std::string tenMegabytes(10u << 20, 'a');
+    std::string manyParagraphs;  // unclosed <p> and <li> close themselves: no nesting
+    for (int i = 0; i < 2000; ++i) manyParagraphs += "<p>段落<ul><li>一<li>二</ul>";
+    const std::string soup =
+        "<html><body><div><p><b><i>粗斜</div></b><table><td>格<tr></p><<<>>>"
+        "<a href=\"x\"<img src=><font size=99999999999>大</font><div style=\"width:-5px;height:1e30px;"
+        "font-size:999999px\">巨</div><!-- 没有结束的注释 <p>";
+    const std::string binary("\x89PNG\r\n\x1a\n\0\0\xff\xfe\xc3\x28", 14);
+
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string type;
+        std::string outcome;  // "finish", or the failure kind
+    };
+    const Case cases[] = {
+        {"deep nesting", deep, "text/html", failed(WebError::Kind::UnreadablePage)},
+        {"nesting within the limit", justDeepEnough, "text/html", "finish"},
+        {"too many elements", manyElements, "text/html", failed(WebError::Kind::UnreadablePage)},
+        {"10 MB of text", tenMegabytes, "text/html", failed(WebError::Kind::Transfer)},
+        {"self-closing paragraphs", manyParagraphs, "text/html", "finish"},
+        {"tag soup", soup, "text/html", "finish"},
+        {"binary as html", binary, "text/html", "finish"},
+        {"invalid UTF-8", "<p>\xff\xfe\xc3\x28\xe5\x9d 坏</p>", "text/html", "finish"},
+        {"binary", binary, "application/octet-stream", failed(WebError::Kind::UnreadablePage)},
+        {"plain text", "<b>不是标签</b>", "text/plain; charset=utf-8", "finish"},
+    };
+    web->loadRequest(service.url("h5/small.html"));
+    settle();
+    for (const auto& c : cases) {
+        service.replyAt("/h5/hostile.html", FakeReply::text(c.body, c.type));
+        page->events.clear();
+        web->loadRequest(service.url("h5/hostile.html"));
+        settle();
+        ASSERT_EQ(page->events.size(), 3u) << c.name;
+        EXPECT_EQ(page->events[2], c.outcome) << c.name;
+        ASSERT_TRUE(web->hasPage()) << c.name;
+        if (c.outcome == "finish") {
+            EXPECT_NE(web->pageTitle(), "小页面") << c.name;
+            (void)ui::renderView(*web, 1.0);
+        } else {
+            EXPECT_EQ(web->pageTitle(), "小页面") << c.name;
+            ASSERT_TRUE(web->lastError()) << c.name;
+            EXPECT_FALSE(web->lastError()->message.empty()) << c.name;
+        }
+        // Back to the small page for the next case.
+        web->loadRequest(service.url("h5/small.html"));
+        settle();
+    }
+}
+
+TEST_F(WebPageTest, AWidePageScrollsSidewaysOrIsScaledToFit) {
+    service.replyAt("/h5/wide.html",
+                    FakeReply::text(R"(<body style="margin:0"><div style="width:750px;height:300px;background:#ff0000"></div>)"
+                                    R"(<p style="margin:0;height:100px">尾</p></body>)"));
+    web->loadRequest(service.url("h5/wide.html"));
+    settle();
+    EXPECT_EQ(web->pageSize(), gfx::Size(750, 400));
+    EXPECT_EQ(web->scrollView()->contentSize(), gfx::Size(750, 400));
+
+    web->setScalesPageToFit(true);
+    EXPECT_EQ(web->pageSize(), gfx::Size(375, 200));
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 370, 145, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 370, 155, gfx::Color::white()));
+}
+
+TEST_F(WebPageTest, AllowListIsTheServiceHostAndTheSettingsHosts) {
+    // The test settings' service address is on 127.0.0.1; "localhost" reaches the same service.
+    web->loadRequest(service.url("h5/next.html"));
+    settle();
+    EXPECT_EQ(page->events.back(), "finish");
+    web->loadRequest(service.url("h5/next.html", "localhost"));
+    settle();
+    EXPECT_EQ(page->events.back(), failed(WebError::Kind::HostNotAllowed));
+
+    base::Settings::shared().setValue("webAllowedHosts", nlohmann::json::array({"LocalHost"}));
+    EXPECT_EQ(ui::WebView::allowedHosts(), (std::vector<std::string>{"127.0.0.1", "localhost"}));
+    web->loadRequest(service.url("h5/next.html", "localhost"));
+    settle();
+    EXPECT_EQ(page->events.back(), "finish");
+}
 
 TEST_F(WebViewTest, DecisionHookAllowsTheVotePageAndCancelsEveryOtherNavigation) {
     service.replyAt("/webApp/vote/stick_theme_content.html", FakeReply::text("<html>vote</html>"));

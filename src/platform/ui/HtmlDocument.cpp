@@ -1,0 +1,840 @@
+#include "platform/ui/HtmlDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <litehtml/litehtml.h>
+
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Context.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Path.h"
+#include "platform/gfx/TextMeasurer.h"
+
+namespace ui {
+namespace html_detail {
+
+// The engine's defaults for every element (it ships none of its own): block and list
+// boxes, headings, lists, tables, and links in the platform's tint.
+constexpr const char* kDefaultStyleSheet = R"CSS(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, h1, h2, h3, h4, h5, h6, hr,
+ol, p, pre, ul, center, menu, dir, header, footer, section, article, nav, aside, main, figure,
+figcaption, details, summary, legend { display: block; }
+head, script, style, title, meta, link, base, noscript, template, iframe, object, embed,
+input[type=hidden] { display: none; }
+li { display: list-item; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+caption { display: table-caption; text-align: center; }
+th { font-weight: bold; text-align: center; }
+img { display: inline-block; }
+body { margin: 8px; }
+h1 { font-size: 2em; margin: 0.67em 0; }
+h2 { font-size: 1.5em; margin: 0.75em 0; }
+h3 { font-size: 1.17em; margin: 0.83em 0; }
+h4, p, blockquote, ul, fieldset, form, ol, dl, dir, menu, figure { margin: 1em 0; }
+h5 { font-size: 0.83em; margin: 1.5em 0; }
+h6 { font-size: 0.75em; margin: 1.67em 0; }
+h1, h2, h3, h4, h5, h6, b, strong { font-weight: bold; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+i, cite, em, var, address { font-style: italic; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: 0.83em; }
+sub { vertical-align: sub; }
+sup { vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+u, ins { text-decoration: underline; }
+hr { border-top: 1px solid #c8c7cc; margin: 0.5em 0; }
+ol, ul, dir, menu { padding-left: 40px; }
+dd { margin-left: 40px; }
+ol { list-style-type: decimal; }
+ul, menu, dir { list-style-type: disc; }
+ul ul, ol ul { list-style-type: circle; }
+ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+center { text-align: center; }
+a[href] { color: #007aff; text-decoration: underline; }
+br { display: block; }
+)CSS";
+
+bool htmlIsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string htmlLower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool htmlStartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
+    }
+    return true;
+}
+
+// Decodes the code point at `i` (advancing it); invalid bytes count as one character.
+char32_t htmlNextCodePoint(std::string_view text, size_t& i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c < 0x80 || i + extra >= text.size() + (extra ? 0 : 1)) {
+        ++i;
+        return c;
+    }
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+// CJK and other full-width characters: a line may break before and after each.
+bool htmlIsWide(char32_t cp) { return cp >= 0x2E80 && !(cp >= 0xD800 && cp <= 0xDFFF); }
+
+// Punctuation that stays with the character before it ("，" never starts a line).
+bool htmlIsClosingPunctuation(char32_t cp) {
+    static const std::u32string closing = U"，。、；：？！）》」』】〕〉”’…～·％";
+    return closing.find(cp) != std::u32string::npos || cp == 0xFF0C || cp == 0xFF0E;
+}
+
+// Punctuation that stays with the character after it ("（" never ends a line).
+bool htmlIsOpeningPunctuation(char32_t cp) {
+    static const std::u32string opening = U"（《「『【〔〈“‘";
+    return opening.find(cp) != std::u32string::npos;
+}
+
+// ---- the limits check: a tag scanner over the raw text, without building anything
+
+bool htmlIsVoid(const std::string& name) {
+    static const std::set<std::string> kVoid = {"area", "base", "br",    "col",  "embed",  "hr",    "img",
+                                                "input", "link", "meta", "param", "source", "track", "wbr",
+                                                "keygen", "basefont", "bgsound", "frame", "image"};
+    return kVoid.count(name) > 0;
+}
+
+bool htmlIsRawText(const std::string& name) {
+    return name == "script" || name == "style" || name == "textarea" || name == "title" || name == "xmp" ||
+           name == "iframe" || name == "noembed" || name == "noframes" || name == "noscript";
+}
+
+// Elements that close an open <p>.
+bool htmlClosesParagraph(const std::string& name) {
+    static const std::set<std::string> kBlocks = {
+        "address", "article", "aside", "blockquote", "details", "div", "dl",     "fieldset", "figcaption",
+        "figure",  "footer",  "form",  "h1",         "h2",      "h3",  "h4",     "h5",       "h6",
+        "header",  "hr",      "main",  "menu",       "nav",     "ol",  "p",      "pre",      "section",
+        "table",   "ul",      "li",    "dd",         "dt",      "center"};
+    return kBlocks.count(name) > 0;
+}
+
+// Elements a browser closes when a sibling of the same group opens (table parts also close
+// the smaller parts inside them: a new row closes the open cell).
+int htmlSiblingGroup(const std::string& name) {
+    if (name == "li") return 1;
+    if (name == "dt" || name == "dd") return 2;
+    if (name == "td" || name == "th") return 3;
+    if (name == "tr") return 4;
+    if (name == "option") return 5;
+    if (name == "thead" || name == "tbody" || name == "tfoot") return 6;
+    return 0;
+}
+
+std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimits& limits) {
+    if (text.size() > limits.maxBytes) {
+        return "the page is larger than " + std::to_string(limits.maxBytes / 1024) + " KiB";
+    }
+    std::vector<std::string> open;
+    size_t elements = 0;
+    size_t pieces = 0;
+    enum class Run { None, Space, Word } run = Run::None;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto tooMany = [&]() -> std::optional<std::string> {
+        if (static_cast<int>(open.size()) > limits.maxDepth) {
+            return "the page nests deeper than " + std::to_string(limits.maxDepth) + " elements";
+        }
+        if (elements > limits.maxElements) {
+            return "the page has more than " + std::to_string(limits.maxElements) + " elements";
+        }
+        if (pieces > limits.maxTextPieces) return "the page has too much text";
+        return std::nullopt;
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '<' && i + 1 < n) {
+            const char next = text[i + 1];
+            if (text.substr(i, 4) == "<!--") {
+                const size_t end = text.find("-->", i + 4);
+                i = end == std::string_view::npos ? n : end + 3;
+                continue;
+            }
+            if (next == '!' || next == '?') {
+                const size_t end = text.find('>', i);
+                i = end == std::string_view::npos ? n : end + 1;
+                continue;
+            }
+            const bool closing = next == '/';
+            const size_t nameStart = i + (closing ? 2 : 1);
+            size_t j = nameStart;
+            while (j < n && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '-' || text[j] == ':')) ++j;
+            if (j == nameStart || !std::isalpha(static_cast<unsigned char>(text[nameStart]))) {
+                ++i;  // a plain "<" in the text
+                run = Run::Word;
+                continue;
+            }
+            const std::string name = htmlLower(text.substr(nameStart, j - nameStart));
+            // Skip the attributes, honouring quotes.
+            char quote = 0;
+            while (j < n && (quote || text[j] != '>')) {
+                if (quote) {
+                    if (text[j] == quote) quote = 0;
+                } else if (text[j] == '"' || text[j] == '\'') {
+                    quote = text[j];
+                }
+                ++j;
+            }
+            i = j < n ? j + 1 : n;
+            run = Run::None;
+            if (closing) {
+                for (size_t k = open.size(); k-- > 0;) {
+                    if (open[k] == name) {
+                        open.resize(k);
+                        break;
+                    }
+                }
+                continue;
+            }
+            ++elements;
+            if (htmlIsRawText(name)) {
+                // Its content is text to the parser, never tags.
+                size_t end = i;
+                while (end < n) {
+                    end = text.find("</", end);
+                    if (end == std::string_view::npos) break;
+                    if (htmlStartsWithNoCase(text, end + 2, name)) break;
+                    end += 2;
+                }
+                i = end == std::string_view::npos ? n : end;
+                if (auto why = tooMany()) return why;
+                continue;
+            }
+            if (htmlIsVoid(name)) {
+                if (auto why = tooMany()) return why;
+                continue;
+            }
+            if (!open.empty() && open.back() == "p" && htmlClosesParagraph(name)) open.pop_back();
+            if (const int group = htmlSiblingGroup(name)) {
+                auto closes = [group](int other) {
+                    if (other == group) return true;
+                    return group >= 3 && group != 5 && other >= 3 && other != 5 && other < group;
+                };
+                while (!open.empty() && closes(htmlSiblingGroup(open.back()))) open.pop_back();
+            }
+            open.push_back(name);
+            if (auto why = tooMany()) return why;
+            continue;
+        }
+        const size_t at = i;
+        const char32_t cp = htmlNextCodePoint(text, i);
+        if (cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(text[at]))) {
+            if (run != Run::Space) ++pieces;
+            run = Run::Space;
+        } else if (htmlIsWide(cp)) {
+            ++pieces;
+            run = Run::None;
+        } else {
+            if (run != Run::Word) ++pieces;
+            run = Run::Word;
+        }
+        if (pieces > limits.maxTextPieces) return tooMany();
+    }
+    return tooMany();
+}
+
+// ---- addresses
+
+std::string htmlSchemeOf(std::string_view url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return htmlLower(url.substr(0, colon));
+}
+
+// Removes "." and ".." segments from an absolute path.
+std::string htmlNormalizePath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(pos, end - pos);
+        const bool last = end == path.size();
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            if (last) parts.emplace_back();
+        } else if (part == ".") {
+            if (last) parts.emplace_back();
+        } else {
+            parts.push_back(part);
+        }
+        pos = end + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+std::string htmlResolve(const std::string& base, const std::string& relativeIn) {
+    std::string relative = relativeIn;
+    // Blanks around an address in an attribute do not count.
+    while (!relative.empty() && htmlIsSpace(static_cast<unsigned char>(relative.front()))) relative.erase(0, 1);
+    while (!relative.empty() && htmlIsSpace(static_cast<unsigned char>(relative.back()))) relative.pop_back();
+    if (!htmlSchemeOf(relative).empty()) return relative;
+    const std::string scheme = htmlSchemeOf(base);
+    if (scheme.empty()) return relative;
+    std::string_view rest = std::string_view(base).substr(scheme.size() + 1);
+    std::string origin = base.substr(0, scheme.size() + 1);
+    if (rest.starts_with("//")) {
+        const size_t end = rest.find_first_of("/?#", 2);
+        const size_t len = end == std::string_view::npos ? rest.size() : end;
+        origin += std::string(rest.substr(0, len));
+        rest.remove_prefix(len);
+    }
+    const size_t pathEnd = rest.find_first_of("?#");
+    std::string path(rest.substr(0, pathEnd));
+    std::string query;
+    if (pathEnd != std::string_view::npos && rest[pathEnd] == '?') {
+        const size_t hash = rest.find('#', pathEnd);
+        query = std::string(rest.substr(pathEnd, hash == std::string_view::npos ? std::string_view::npos : hash - pathEnd));
+    }
+    if (path.empty()) path = "/";
+    if (relative.empty()) return origin + path + query;
+    if (relative.starts_with("//")) return scheme + ":" + relative;
+    if (relative.front() == '#') return origin + path + query + relative;
+    if (relative.front() == '?') return origin + path + relative;
+    const size_t tail = relative.find_first_of("?#");
+    std::string relPath = relative.substr(0, tail);
+    const std::string suffix = tail == std::string::npos ? std::string() : relative.substr(tail);
+    if (!relPath.starts_with("/")) {
+        const size_t slash = path.rfind('/');
+        relPath = path.substr(0, slash + 1) + relPath;
+    }
+    return origin + htmlNormalizePath(relPath) + suffix;
+}
+
+// ---- the document container
+
+struct PageFont {
+    gfx::Font font;
+    unsigned decoration = 0;
+    gfx::FontMetrics metrics;
+};
+
+struct PagePicture {
+    gfx::Image image;
+    bool arrived = false;
+};
+
+gfx::Color htmlColor(const litehtml::web_color& c) {
+    return gfx::Color::fromRGB255(c.red, c.green, c.blue, static_cast<float>(c.alpha) / 255.0f);
+}
+
+gfx::Rect htmlRect(const litehtml::position& p) { return gfx::Rect(p.x, p.y, p.width, p.height); }
+
+// The family for a CSS font-family list: generic and unknown names take the system font
+// (Noto Sans CJK SC, which has the Chinese glyphs); the app's table names keep their mapping;
+// monospace names map to Courier.
+gfx::Font htmlFontFor(std::string_view families, double size, bool bold) {
+    std::string first;
+    size_t pos = 0;
+    while (pos <= families.size()) {
+        size_t end = families.find(',', pos);
+        if (end == std::string_view::npos) end = families.size();
+        std::string name(families.substr(pos, end - pos));
+        name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+        name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+        while (!name.empty() && htmlIsSpace(static_cast<unsigned char>(name.front()))) name.erase(0, 1);
+        while (!name.empty() && htmlIsSpace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        if (!name.empty()) {
+            first = name;
+            break;
+        }
+        pos = end + 1;
+    }
+    const std::string lower = htmlLower(first);
+    gfx::Font font = gfx::Font::system(size);
+    if (lower == "monospace" || lower.find("mono") != std::string::npos || lower.find("courier") != std::string::npos ||
+        lower.find("consol") != std::string::npos) {
+        font = gfx::Font::named("Courier", size);
+    } else if (!lower.empty()) {
+        const gfx::Font named = gfx::Font::named(first, size);
+        // Names outside the table would go to fontconfig as they are; pages name fonts of
+        // other systems, so those fall back to the system font instead.
+        if (!named.families().starts_with(first + ",")) font = named;
+    }
+    return bold ? font.withWeight(gfx::FontWeight::Bold) : font;
+}
+
+class PageContainer final : public litehtml::document_container {
+public:
+    explicit PageContainer(std::string pageURL, size_t maxPictures)
+        : pageURL_(std::move(pageURL)), baseURL_(pageURL_), maxPictures_(maxPictures) {}
+
+    std::string pageURL_;
+    std::string baseURL_;
+    std::string title_;
+    size_t maxPictures_;
+    int viewportWidth_ = 375;
+    int viewportHeight_ = 667;
+    std::vector<std::unique_ptr<PageFont>> fonts_;
+    std::map<std::string, PagePicture> pictures_;
+    std::vector<std::string> newRequests_;
+    std::vector<litehtml::position> clips_;
+    gfx::Context* context_ = nullptr;
+
+    std::string resolve(const char* src, const char* baseurl) const {
+        const std::string base = baseurl && *baseurl ? htmlResolve(baseURL_, baseurl) : baseURL_;
+        return htmlResolve(base, src ? src : "");
+    }
+
+    const gfx::Image* picture(const std::string& url) const {
+        auto it = pictures_.find(url);
+        if (it == pictures_.end() || !it->second.arrived || it->second.image.isNull()) return nullptr;
+        return &it->second.image;
+    }
+
+    // Applies the engine's clip boxes for one drawing call.
+    void beginDraw(gfx::Context& ctx) const {
+        ctx.save();
+        for (const auto& clip : clips_) ctx.clipToRect(htmlRect(clip));
+    }
+
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override {
+        auto entry = std::make_unique<PageFont>();
+        // Sizes from the page are clamped: a glyph a million points high is no text to draw.
+        entry->font = htmlFontFor(faceName ? faceName : "", std::clamp(size, 1, 512), weight >= 600);
+        entry->decoration = decoration;
+        entry->metrics = gfx::TextMeasurer::current()->fontMetrics(entry->font);
+        if (fm) {
+            fm->ascent = static_cast<int>(std::ceil(entry->metrics.ascender));
+            fm->descent = static_cast<int>(std::ceil(entry->metrics.descender));
+            fm->height = fm->ascent + fm->descent + static_cast<int>(std::lround(entry->metrics.leading));
+            fm->x_height = static_cast<int>(std::lround(entry->font.size() * 0.5));
+            fm->draw_spaces = (decoration & (litehtml::font_decoration_underline | litehtml::font_decoration_linethrough |
+                                             litehtml::font_decoration_overline)) != 0;
+        }
+        fonts_.push_back(std::move(entry));
+        return reinterpret_cast<litehtml::uint_ptr>(fonts_.back().get());
+    }
+
+    void delete_font(litehtml::uint_ptr) override {}  // freed with the page
+
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override {
+        const auto* font = reinterpret_cast<const PageFont*>(hFont);
+        if (!font || !text || !*text) return 0;
+        return static_cast<int>(std::lround(gfx::TextMeasurer::current()->singleLineSize(text, font->font).width));
+    }
+
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                   litehtml::web_color color, const litehtml::position& pos) override {
+        auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
+        const auto* font = reinterpret_cast<const PageFont*>(hFont);
+        if (!ctx || !font || !text || !*text) return;
+        const double ascent = std::ceil(font->metrics.ascender);
+        const double descent = std::ceil(font->metrics.descender);
+        const double baseline = pos.bottom() - descent;
+        beginDraw(*ctx);
+        const gfx::Color c = htmlColor(color);
+        const bool blank = std::all_of(text, text + std::char_traits<char>::length(text),
+                                       [](char ch) { return htmlIsSpace(static_cast<unsigned char>(ch)); });
+        if (!blank) ctx->drawText(text, gfx::Point(pos.x, baseline - ascent), font->font, c);
+        const double thickness = std::max(1.0, font->font.size() / 16.0);
+        ctx->setFillColor(c);
+        if (font->decoration & litehtml::font_decoration_underline) {
+            ctx->fillRect(gfx::Rect(pos.x, baseline + std::max(1.0, descent / 3), pos.width, thickness));
+        }
+        if (font->decoration & litehtml::font_decoration_linethrough) {
+            ctx->fillRect(gfx::Rect(pos.x, baseline - ascent * 0.3, pos.width, thickness));
+        }
+        if (font->decoration & litehtml::font_decoration_overline) {
+            ctx->fillRect(gfx::Rect(pos.x, baseline - ascent, pos.width, thickness));
+        }
+        ctx->restore();
+    }
+
+    int pt_to_px(int pt) const override { return static_cast<int>(std::lround(pt * 96.0 / 72.0)); }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+        auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
+        if (!ctx) return;
+        beginDraw(*ctx);
+        const gfx::Rect box = htmlRect(marker.pos);
+        if (!marker.image.empty()) {
+            if (const auto* img = picture(resolve(marker.image.c_str(), marker.baseurl))) ctx->drawImage(*img, box);
+            ctx->restore();
+            return;
+        }
+        ctx->setFillColor(htmlColor(marker.color));
+        ctx->setStrokeColor(htmlColor(marker.color));
+        switch (marker.marker_type) {
+            case litehtml::list_style_type_none:
+                break;
+            case litehtml::list_style_type_circle:
+                ctx->setLineWidth(1);
+                ctx->strokeEllipse(box.insetBy(0.5, 0.5));
+                break;
+            case litehtml::list_style_type_square:
+                ctx->fillRect(box);
+                break;
+            case litehtml::list_style_type_disc:
+                ctx->fillEllipse(box);
+                break;
+            default:
+                if (const auto* font = reinterpret_cast<const PageFont*>(marker.font)) {
+                    // Counting styles: the number and a stop, ending where the marker box ends.
+                    const std::string label = std::to_string(marker.index) + ".";
+                    const double width = gfx::TextMeasurer::current()->singleLineSize(label, font->font).width;
+                    const double top = box.maxY() - box.height() / 2 - font->metrics.lineHeight / 2;
+                    ctx->drawText(label, gfx::Point(box.maxX() - width, top), font->font, htmlColor(marker.color));
+                } else {
+                    ctx->fillEllipse(box);
+                }
+                break;
+        }
+        ctx->restore();
+    }
+
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override {
+        if (!src || !*src) return;
+        const std::string url = resolve(src, baseurl);
+        const std::string scheme = htmlSchemeOf(url);
+        if (scheme != "http" && scheme != "https") return;
+        if (pictures_.count(url) || pictures_.size() >= maxPictures_) return;
+        pictures_.emplace(url, PagePicture{});
+        newRequests_.push_back(url);
+    }
+
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override {
+        sz.width = 0;
+        sz.height = 0;
+        if (!src) return;
+        if (const auto* img = picture(resolve(src, baseurl))) {
+            const gfx::Size size = img->size();
+            sz.width = static_cast<int>(std::lround(size.width));
+            sz.height = static_cast<int>(std::lround(size.height));
+        }
+    }
+
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+        auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
+        if (!ctx) return;
+        beginDraw(*ctx);
+        const gfx::Rect clip = htmlRect(bg.clip_box);
+        const double radius = bg.border_radius.top_left_x;
+        if (radius > 0) {
+            ctx->clipToRoundedRect(htmlRect(bg.border_box), radius);
+        } else {
+            ctx->clipToRect(clip);
+        }
+        if (bg.color.alpha > 0) {
+            ctx->setFillColor(htmlColor(bg.color));
+            ctx->fillRect(clip);
+        }
+        if (!bg.image.empty() && bg.image_size.width > 0 && bg.image_size.height > 0) {
+            if (const auto* img = picture(resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
+                const double w = bg.image_size.width;
+                const double h = bg.image_size.height;
+                // The engine gives the picture's position in page coordinates.
+                double x = bg.position_x;
+                double y = bg.position_y;
+                const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
+                                     bg.repeat == litehtml::background_repeat_repeat_x;
+                const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
+                                     bg.repeat == litehtml::background_repeat_repeat_y;
+                if (repeatX) x -= std::ceil((x - clip.minX()) / w) * w;
+                if (repeatY) y -= std::ceil((y - clip.minY()) / h) * h;
+                // A tiny picture over a large box would mean very many tiles.
+                const int columns = repeatX ? std::min(static_cast<int>(std::ceil((clip.maxX() - x) / w)), 512) : 1;
+                const int rows = repeatY ? std::min(static_cast<int>(std::ceil((clip.maxY() - y) / h)), 512) : 1;
+                for (int r = 0; r < rows; ++r) {
+                    for (int col = 0; col < columns; ++col) ctx->drawImage(*img, gfx::Rect(x + col * w, y + r * h, w, h));
+                }
+            }
+        }
+        ctx->restore();
+    }
+
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& drawPos,
+                      bool) override {
+        auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
+        if (!ctx) return;
+        beginDraw(*ctx);
+        const gfx::Rect r = htmlRect(drawPos);
+        auto side = [&](const litehtml::border& b, const gfx::Rect& strip) {
+            if (b.width <= 0 || b.style == litehtml::border_style_none || b.style == litehtml::border_style_hidden) return;
+            ctx->setFillColor(htmlColor(b.color));
+            ctx->fillRect(strip);
+        };
+        side(borders.top, gfx::Rect(r.minX(), r.minY(), r.width(), borders.top.width));
+        side(borders.bottom, gfx::Rect(r.minX(), r.maxY() - borders.bottom.width, r.width(), borders.bottom.width));
+        side(borders.left, gfx::Rect(r.minX(), r.minY(), borders.left.width, r.height()));
+        side(borders.right, gfx::Rect(r.maxX() - borders.right.width, r.minY(), borders.right.width, r.height()));
+        ctx->restore();
+    }
+
+    void set_caption(const litehtml::tchar_t* caption) override { title_ = caption ? caption : ""; }
+
+    void set_base_url(const litehtml::tchar_t* base) override {
+        if (!base || !*base) return;
+        const std::string resolved = htmlResolve(pageURL_, base);
+        const std::string scheme = htmlSchemeOf(resolved);
+        if (scheme == "http" || scheme == "https") baseURL_ = resolved;
+    }
+
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+        // ASCII only: case has no meaning for CJK text.
+        if (tt == litehtml::text_transform_uppercase) {
+            for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        } else if (tt == litehtml::text_transform_lowercase) {
+            for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (tt == litehtml::text_transform_capitalize && !text.empty()) {
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        }
+    }
+
+    // Outside style sheets are not fetched: a page shows with its own <style> only.
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) override {
+        clips_.push_back(pos);
+    }
+    void del_clip() override {
+        if (!clips_.empty()) clips_.pop_back();
+    }
+
+    void get_client_rect(litehtml::position& client) const override {
+        client = litehtml::position(0, 0, viewportWidth_, viewportHeight_);
+    }
+
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override {
+        return nullptr;
+    }
+
+    void get_media_features(litehtml::media_features& media) const override {
+        media.type = litehtml::media_type_screen;
+        media.width = viewportWidth_;
+        media.height = viewportHeight_;
+        media.device_width = viewportWidth_;
+        media.device_height = viewportHeight_;
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 96;
+    }
+
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        language = "zh";
+        culture = "zh-CN";
+    }
+
+    // Words for line breaking: runs between blanks, and every CJK character on its own (a line
+    // may break between any two), with closing punctuation kept on the character before it and
+    // opening punctuation on the one after.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+                    const std::function<void(const litehtml::tchar_t*)>& onSpace) override {
+        if (!text) return;
+        const std::string_view s(text);
+        std::string word;
+        bool breakBefore = false;
+        auto flush = [&] {
+            if (!word.empty()) onWord(word.c_str());
+            word.clear();
+        };
+        size_t i = 0;
+        while (i < s.size()) {
+            const size_t at = i;
+            const char32_t cp = htmlNextCodePoint(s, i);
+            const std::string ch(s.substr(at, i - at));
+            if (cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(cp))) {
+                flush();
+                onSpace(ch.c_str());
+                breakBefore = false;
+                continue;
+            }
+            if (htmlIsClosingPunctuation(cp)) {
+                word += ch;
+                breakBefore = true;
+                continue;
+            }
+            const bool wide = htmlIsWide(cp);
+            if (breakBefore || (wide && !word.empty() && !word.ends_with("（") && !word.ends_with("《") &&
+                                !word.ends_with("「") && !word.ends_with("“") && !word.ends_with("【"))) {
+                flush();
+            }
+            word += ch;
+            breakBefore = wide && !htmlIsOpeningPunctuation(cp);
+        }
+        flush();
+    }
+};
+
+}  // namespace html_detail
+
+namespace hd = html_detail;
+
+struct HtmlDocument::Impl {
+    // The container outlives the document that points at it; the context holds the master
+    // style sheet the document was made with.
+    std::unique_ptr<hd::PageContainer> container;
+    std::unique_ptr<litehtml::context> context;
+    litehtml::document::ptr document;
+    gfx::Size size;
+    int laidOutWidth = -1;
+};
+
+HtmlDocument::HtmlDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+HtmlDocument::~HtmlDocument() {
+    // The document first: its elements release fonts through the container.
+    if (impl_) impl_->document.reset();
+}
+
+std::optional<std::string> HtmlDocument::checkLimits(std::string_view html, const HtmlLimits& limits) {
+    return hd::htmlCheckLimits(html, limits);
+}
+
+std::string HtmlDocument::resolveURL(const std::string& base, const std::string& relative) {
+    return hd::htmlResolve(base, relative);
+}
+
+std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const std::string& pageURL, std::string* error,
+                                                  const HtmlLimits& limits) {
+    auto fail = [&](std::string why) -> std::unique_ptr<HtmlDocument> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (auto why = checkLimits(html, limits)) return fail(*why);
+    auto impl = std::make_unique<Impl>();
+    impl->container = std::make_unique<hd::PageContainer>(pageURL, limits.maxPictures);
+    impl->context = std::make_unique<litehtml::context>();
+    try {
+        impl->context->load_master_stylesheet(hd::kDefaultStyleSheet);
+        // The engine reads up to a NUL byte; a page is text, so the rest is dropped.
+        const std::string text(html.substr(0, html.find('\0')));
+        impl->document = litehtml::document::createFromUTF8(text.c_str(), impl->container.get(), impl->context.get());
+    } catch (const std::exception&) {
+        impl->document.reset();
+    }
+    if (!impl->document || !impl->document->root()) return fail("the page cannot be read");
+    return std::unique_ptr<HtmlDocument>(new HtmlDocument(std::move(impl)));
+}
+
+gfx::Size HtmlDocument::layout(double width, double viewportHeight) {
+    auto& s = *impl_;
+    const int w = std::max(1, static_cast<int>(std::floor(width)));
+    s.container->viewportWidth_ = w;
+    s.container->viewportHeight_ = std::max(1, static_cast<int>(std::lround(viewportHeight)));
+    try {
+        s.document->media_changed();
+        s.document->render(w);
+        s.size = gfx::Size(std::max(s.document->width(), w), s.document->height());
+    } catch (const std::exception&) {
+        s.size = gfx::Size(w, 0);
+    }
+    s.laidOutWidth = w;
+    return s.size;
+}
+
+gfx::Size HtmlDocument::size() const { return impl_->size; }
+
+void HtmlDocument::draw(gfx::Context& context, const gfx::Rect& clip) {
+    auto& s = *impl_;
+    litehtml::position area(static_cast<int>(std::floor(clip.minX())), static_cast<int>(std::floor(clip.minY())),
+                            static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
+    s.container->clips_.clear();
+    context.save();
+    try {
+        s.document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
+    } catch (const std::exception&) {
+    }
+    context.restore();
+    s.container->clips_.clear();
+}
+
+std::string HtmlDocument::linkAt(gfx::Point point) {
+    auto& s = *impl_;
+    const int x = static_cast<int>(std::floor(point.x));
+    const int y = static_cast<int>(std::floor(point.y));
+    litehtml::element::ptr el = s.document->root() ? s.document->root()->get_element_by_point(x, y, x, y) : nullptr;
+    for (; el; el = el->parent()) {
+        const char* tag = el->get_tagName();
+        if (tag && hd::htmlLower(tag) == "a") {
+            const char* href = el->get_attr("href");
+            if (!href) continue;
+            return hd::htmlResolve(s.container->baseURL_, href);
+        }
+    }
+    return {};
+}
+
+std::optional<double> HtmlDocument::anchorTop(std::string_view id) {
+    auto& s = *impl_;
+    if (id.empty() || !s.document->root()) return std::nullopt;
+    // Only plain names make a selector; anything else finds nothing.
+    for (char c : id) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return std::nullopt;
+    }
+    try {
+        litehtml::element::ptr el = s.document->root()->select_one("#" + std::string(id));
+        if (!el) el = s.document->root()->select_one("a[name=" + std::string(id) + "]");
+        if (el) return el->get_placement().y;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+const std::string& HtmlDocument::title() const { return impl_->container->title_; }
+
+const std::string& HtmlDocument::baseURL() const { return impl_->container->baseURL_; }
+
+std::vector<std::string> HtmlDocument::takePictureRequests() { return std::exchange(impl_->container->newRequests_, {}); }
+
+void HtmlDocument::setPicture(const std::string& url, const gfx::Image& image) {
+    auto it = impl_->container->pictures_.find(url);
+    if (it == impl_->container->pictures_.end()) return;
+    it->second.image = image;
+    it->second.arrived = true;
+}
+
+bool HtmlDocument::hasPicture(const std::string& url) const { return impl_->container->picture(url) != nullptr; }
+
+}  // namespace ui
