@@ -61,6 +61,9 @@ TEST(StickerStoreKill, TheShopDatabaseLosesNoAcknowledgedWriteAndIsNeverDamaged)
                 if (rows.ok()) {
                     for (const auto& row : rows.value()) ids.push_back(row.at(0).asInteger());
                 }
+                // The file takes writes again. (A journal the kill left before it was ever
+                // synced holds no commit; SQLite ignores it and reuses it on this write.)
+                EXPECT_TRUE(db.value().execute("CREATE TABLE written_again (x)").ok());
             }
             size_t batchRows = static_cast<size_t>(std::count_if(ids.begin(), ids.end(), [](int64_t id) { return id >= 100; }));
             for (const auto& ack : run.acknowledged) {
