@@ -13,11 +13,16 @@ namespace test {
 // reopens the store with the app's own code and checks what it finds.
 //
 // The child is this test program started again (fork, then exec of itself filtered to the
-// current case), so it shares no thread or lock with the parent. In the child, the case calls
-// runAsWriterChild first: it makes `dataRoot` the data root, arms the point, runs the writer
-// and ends the process; the writer reports each commit it was told is done with
-// acknowledge().
-struct WriterRun {
+// current case), so it shares no thread or lock with the parent. The writer reports each
+// commit it was told is done with acknowledge().
+//
+// tools/power-cut/power-cut.sh drives the same cases one stage at a time through the
+// environment (ZGB_TEST_STAGE = list, prepare, write or check, ZGB_TEST_WRITER_ROOT, ...), on
+// a file system image it copies without a sync between the write and the check.
+struct KillRun {
+    std::filesystem::path root;  // the data root the writer worked on
+    std::string point;
+    int pass = 0;
     bool stopped = false;  // ended at the armed point
     int exitCode = -1;     // when it ended otherwise
     std::vector<std::string> acknowledged;
@@ -25,15 +30,18 @@ struct WriterRun {
 
 using Writer = std::function<void(const std::filesystem::path& dataRoot)>;
 
-// In the parent: runs the current case again as a writer child on `dataRoot`, stopped at the
-// `pass`-th pass of `point` (an empty point runs the writer to its end).
-WriterRun runWriterChild(const std::filesystem::path& dataRoot, const std::string& point, int pass);
-// In a writer child: runs `writer` as asked and ends the process. Elsewhere returns at once.
-void runAsWriterChild(const Writer& writer);
-void acknowledge(std::string_view what);
+struct KillCase {
+    Writer prepare;  // what is there before the writer starts (may be empty)
+    Writer writer;
+    std::function<void(const KillRun& run)> check;
+};
 
-// Every point `writer` passes, each with its number of passes, in first-pass order: the writer
-// runs once in this process on `dataRoot` while the points are recorded.
-std::vector<std::pair<std::string, int>> stopPointsOf(const std::filesystem::path& dataRoot, const Writer& writer);
+// Runs the case: learns its points by running the writer once in this process, then for every
+// pass of every point prepares a fresh data root, runs the writer child stopped there and
+// checks. Gives the number of children run. Under the power-cut script it runs the stage asked
+// for instead (and gives 0).
+int runKillCase(const KillCase& killCase);
+
+void acknowledge(std::string_view what);
 
 }  // namespace test

@@ -27,7 +27,8 @@ std::vector<std::string> storeKillNames(const fs::path& folder) {
 }
 
 TEST(StoreKill, UserDefaultsLoseNoAcknowledgedWriteAndKeepNoTemporaryFile) {
-    auto writer = [](const fs::path& root) {
+    test::KillCase killCase;
+    killCase.writer = [](const fs::path& root) {
         auto defaults = UserDefaults::open(root / "prefs" / "defaults.json");
         for (int i = 1; i <= 3; ++i) {
             defaults->setInteger("count", i);
@@ -35,32 +36,23 @@ TEST(StoreKill, UserDefaultsLoseNoAcknowledgedWriteAndKeepNoTemporaryFile) {
             if (defaults->synchronize()) test::acknowledge(std::to_string(i));
         }
     };
-    test::runAsWriterChild(writer);
-
-    const fs::path root = test::tempDir() / "run";
-    auto points = test::stopPointsOf(root, writer);
-    EXPECT_EQ(points, (std::vector<std::pair<std::string, int>>{{"atomic-write.synced", 3}, {"atomic-write.renamed", 3}}));
-    for (const auto& [point, passes] : points) {
-        for (int pass = 1; pass <= passes; ++pass) {
-            SCOPED_TRACE(point + " #" + std::to_string(pass));
-            fs::remove_all(root);
-            auto run = test::runWriterChild(root, point, pass);
-            EXPECT_TRUE(run.stopped) << "exit " << run.exitCode;
-            EXPECT_EQ(run.acknowledged.size(), static_cast<size_t>(pass - 1));
-
-            auto reopened = UserDefaults::open(root / "prefs" / "defaults.json");
-            int acknowledged = static_cast<int>(run.acknowledged.size());
-            EXPECT_GE(reopened->integerForKey("count"), acknowledged);
-            for (int i = 1; i <= acknowledged; ++i) EXPECT_EQ(reopened->stringForKey("key" + std::to_string(i)), "值" + std::to_string(i));
-            // Nothing set aside as damaged, no temporary file left.
-            auto names = storeKillNames(root / "prefs");
-            if (pass == 1 && point == "atomic-write.synced") {
-                EXPECT_TRUE(names.empty()) << ::testing::PrintToString(names);
-            } else {
-                EXPECT_EQ(names, std::vector<std::string>{"defaults.json"});
-            }
+    killCase.check = [](const test::KillRun& run) {
+        auto reopened = UserDefaults::open(run.root / "prefs" / "defaults.json");
+        int acknowledged = static_cast<int>(run.acknowledged.size());
+        EXPECT_GE(reopened->integerForKey("count"), acknowledged);
+        for (int i = 1; i <= acknowledged; ++i) {
+            EXPECT_EQ(reopened->stringForKey("key" + std::to_string(i)), "值" + std::to_string(i));
         }
-    }
+        // Nothing set aside as damaged, no temporary file left.
+        auto names = storeKillNames(run.root / "prefs");
+        if (acknowledged > 0) {
+            EXPECT_EQ(names, std::vector<std::string>{"defaults.json"});
+        } else {
+            EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"defaults.json"}) << ::testing::PrintToString(names);
+        }
+    };
+    // Each of the three writes stopped after its temporary file was synced and after its rename.
+    EXPECT_EQ(test::runKillCase(killCase), 6);
 }
 
 TEST(StoreKill, StaleTemporariesGoAndWhatALiveWriterHoldsStays) {

@@ -29,7 +29,8 @@ std::optional<std::string> cacheKillRead(net::ImageCache& cache, const std::stri
 std::string cacheKillPicture(int i) { return std::string(1000 + static_cast<size_t>(i), static_cast<char>('a' + i)); }
 
 TEST(CacheKill, ThePictureCacheKeepsEveryAcknowledgedPictureAndNoTemporaryFile) {
-    auto writer = [](const fs::path& root) {
+    test::KillCase killCase;
+    killCase.writer = [](const fs::path& root) {
         net::ImageCache cache(root / "ImageCache");
         for (int i = 1; i <= 3; ++i) {
             cache.storeOnDisk("http://pictures/" + std::to_string(i), cacheKillPicture(i));
@@ -37,37 +38,26 @@ TEST(CacheKill, ThePictureCacheKeepsEveryAcknowledgedPictureAndNoTemporaryFile) 
             test::acknowledge(std::to_string(i));
         }
     };
-    test::runAsWriterChild(writer);
-
-    const fs::path root = test::tempDir() / "run";
-    auto points = test::stopPointsOf(root, writer);
-    EXPECT_EQ(points, (std::vector<std::pair<std::string, int>>{{"atomic-write.synced", 3}, {"atomic-write.renamed", 3}}));
-    for (const auto& [point, passes] : points) {
-        for (int pass = 1; pass <= passes; ++pass) {
-            SCOPED_TRACE(point + " #" + std::to_string(pass));
-            fs::remove_all(root);
-            auto run = test::runWriterChild(root, point, pass);
-            EXPECT_TRUE(run.stopped) << "exit " << run.exitCode;
-            ASSERT_EQ(run.acknowledged.size(), static_cast<size_t>(pass - 1));
-
-            net::ImageCache cache(root / "ImageCache");
-            uint64_t size = cache.getSize();
-            uint64_t expected = 0;
-            for (int i = 1; i <= pass; ++i) {
-                auto bytes = cacheKillRead(cache, "http://pictures/" + std::to_string(i));
-                if (i < pass || (point == "atomic-write.renamed")) {
-                    EXPECT_EQ(bytes, cacheKillPicture(i)) << i;
-                } else {
-                    EXPECT_FALSE(bytes) << i;
-                }
-                if (bytes) expected += bytes->size();
+    killCase.check = [](const test::KillRun& run) {
+        net::ImageCache cache(run.root / "ImageCache");
+        uint64_t size = cache.getSize();
+        uint64_t expected = 0;
+        for (int i = 1; i <= 3; ++i) {
+            auto bytes = cacheKillRead(cache, "http://pictures/" + std::to_string(i));
+            // Acknowledged: there. The one under way: there whole or not at all.
+            if (i <= static_cast<int>(run.acknowledged.size())) {
+                EXPECT_EQ(bytes, cacheKillPicture(i)) << i;
+            } else if (bytes) {
+                EXPECT_EQ(*bytes, cacheKillPicture(i)) << i;
             }
-            EXPECT_EQ(size, expected);
-            for (const auto& name : FileManager::contentsOfDirectory(root / "ImageCache")) {
-                EXPECT_TRUE(net::isImageCacheFileName(name)) << name;
-            }
+            if (bytes) expected += bytes->size();
         }
-    }
+        EXPECT_EQ(size, expected);
+        for (const auto& name : FileManager::contentsOfDirectory(run.root / "ImageCache")) {
+            EXPECT_TRUE(net::isImageCacheFileName(name)) << name;
+        }
+    };
+    EXPECT_EQ(test::runKillCase(killCase), 6);
 }
 
 TEST(CacheKill, TheCacheSizeCountsItsEntriesOnly) {

@@ -52,8 +52,8 @@ TEST(DatabaseKill, AWalFileMadeElsewhereKeepsWorking) {
 }
 
 TEST(DatabaseKill, TheObjectStoreLosesNoAcknowledgedSaveAndIsNeverDamaged) {
-    auto writer = [](const fs::path& root) {
-        fs::create_directories(root);
+    test::KillCase killCase;
+    killCase.writer = [](const fs::path& root) {
         auto store = ObjectStore::open(root / "JDataFile.sqlite");
         auto ctx = store->newContext(ObjectContext::Kind::Persisted);
         for (std::int64_t id = 1; id <= 3; ++id) {
@@ -73,57 +73,43 @@ TEST(DatabaseKill, TheObjectStoreLosesNoAcknowledgedSaveAndIsNeverDamaged) {
             test::acknowledge("delete 1");
         }
     };
-    test::runAsWriterChild(writer);
-
-    const fs::path root = test::tempDir() / "run";
-    auto points = test::stopPointsOf(root, writer);
-    ASSERT_FALSE(points.empty());
-    int runs = 0;
-    for (const auto& [point, passes] : points) {
-        for (int pass = 1; pass <= passes; ++pass) {
-            SCOPED_TRACE(point + " #" + std::to_string(pass));
-            fs::remove_all(root);
-            fs::create_directories(root);
-            auto run = test::runWriterChild(root, point, pass);
-            ++runs;
-            EXPECT_TRUE(run.stopped) << "exit " << run.exitCode;
-
-            std::vector<std::int64_t> mustHave, mustLack;
-            for (const auto& ack : run.acknowledged) {
-                if (ack.rfind("add ", 0) == 0) mustHave.push_back(std::stoll(ack.substr(4)));
-            }
-            bool deleted = std::find(run.acknowledged.begin(), run.acknowledged.end(), "delete 1") != run.acknowledged.end();
-            {
-                auto store = ObjectStore::open(root / "JDataFile.sqlite");
-                ASSERT_FALSE(store->openError()) << store->openError()->message;
-                auto ctx = store->newContext(ObjectContext::Kind::Persisted);
-                auto ids = dbKillPackageIds(*ctx);
-                for (auto id : mustHave) {
-                    if (id == 1 && mustHave.size() == 3) continue;  // its deletion may have been under way
-                    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << "package " << id << " lost";
-                }
-                if (deleted) {
-                    EXPECT_EQ(std::find(ids.begin(), ids.end(), 1), ids.end());
-                }
-                // A package is there with both its stickers or not at all.
-                auto packages = ctx->fetchPackages();
-                ASSERT_TRUE(packages.ok());
-                for (const auto& p : packages.value()) EXPECT_EQ(p->expressions.size(), 2u) << p->packageID;
-                // The store takes writes again.
-                ctx->insertPackage()->packageID = 9;
-                EXPECT_TRUE(ctx->save().ok());
-            }
-            {
-                auto db = Database::open(root / "JDataFile.sqlite");
-                ASSERT_TRUE(db.ok());
-                EXPECT_EQ(db.value().query("PRAGMA integrity_check").value().at(0).at(0).asText(), "ok");
-            }
-            // No journal left once the store was written again. (A journal the kill left
-            // before it was ever synced holds no commit; SQLite ignores it and reuses it.)
-            EXPECT_EQ(base::FileManager::contentsOfDirectory(root), std::vector<std::string>{"JDataFile.sqlite"});
+    killCase.check = [](const test::KillRun& run) {
+        std::vector<std::int64_t> mustHave;
+        for (const auto& ack : run.acknowledged) {
+            if (ack.rfind("add ", 0) == 0) mustHave.push_back(std::stoll(ack.substr(4)));
         }
-    }
-    EXPECT_GT(runs, 4);
+        bool deleted = std::find(run.acknowledged.begin(), run.acknowledged.end(), "delete 1") != run.acknowledged.end();
+        const fs::path file = run.root / "JDataFile.sqlite";
+        {
+            auto store = ObjectStore::open(file);
+            ASSERT_FALSE(store->openError()) << store->openError()->message;
+            auto ctx = store->newContext(ObjectContext::Kind::Persisted);
+            auto ids = dbKillPackageIds(*ctx);
+            for (auto id : mustHave) {
+                if (id == 1 && mustHave.size() == 3) continue;  // its deletion may have been under way
+                EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << "package " << id << " lost";
+            }
+            if (deleted) {
+                EXPECT_EQ(std::find(ids.begin(), ids.end(), 1), ids.end());
+            }
+            // A package is there with both its stickers or not at all.
+            auto packages = ctx->fetchPackages();
+            ASSERT_TRUE(packages.ok());
+            for (const auto& p : packages.value()) EXPECT_EQ(p->expressions.size(), 2u) << p->packageID;
+            // The store takes writes again.
+            ctx->insertPackage()->packageID = 9;
+            EXPECT_TRUE(ctx->save().ok());
+        }
+        {
+            auto db = Database::open(file);
+            ASSERT_TRUE(db.ok());
+            EXPECT_EQ(db.value().query("PRAGMA integrity_check").value().at(0).at(0).asText(), "ok");
+        }
+        // No journal left once the store was written again. (A journal the kill left before it
+        // was ever synced holds no commit; SQLite ignores it and reuses it.)
+        EXPECT_EQ(base::FileManager::contentsOfDirectory(run.root), std::vector<std::string>{"JDataFile.sqlite"});
+    };
+    EXPECT_GT(test::runKillCase(killCase), 4);
 }
 
 }  // namespace

@@ -173,54 +173,49 @@ TEST_F(ZipArchiveDurabilityTest, AMissingPackageIsPutBackFromAWholeFolderBesideI
 // acknowledged, and nothing else is left beside it.
 TEST_F(ZipArchiveDurabilityTest, AnInstallStoppedAtAnyStepLeavesTheOldPackageOrTheNewWhole) {
     auto bytes = newVersion();
-    auto writer = [&](const fs::path& root) {
+    // The variant comes through the environment, which the writer child inherits.
+    auto reinstall = [] { return std::getenv("ZGB_TEST_FIRST_INSTALL") == nullptr; };
+    test::KillCase killCase;
+    killCase.prepare = [&](const fs::path& root) {
+        fs::create_directories(root / "JResources");
+        storetest::writeBytes(root / "new.zip", bytes);
+        if (reinstall()) installOld(root / "JResources" / "x");
+    };
+    killCase.writer = [](const fs::path& root) {
         if (std::getenv("ZGB_TEST_NO_EXCHANGE")) ZipArchive::useExchangeForTesting(false);
         auto zip = ZipArchive::open(root / "new.zip");
         if (zip.ok() && zip.value().unpack(root / "JResources" / "x").ok()) test::acknowledge("installed");
     };
-    test::runAsWriterChild(writer);
-
+    killCase.check = [&](const test::KillRun& run) {
+        ZipArchive::recoverFolder(run.root / "JResources");
+        std::string state = packageState(run.root / "JResources" / "x");
+        if (!run.acknowledged.empty()) {
+            EXPECT_EQ(state, "new");
+        } else if (reinstall()) {
+            EXPECT_TRUE(state == "old" || state == "new") << state;
+        } else {
+            EXPECT_TRUE(state == "missing" || state == "new") << state;
+        }
+        auto top = topLevel(run.root / "JResources");
+        EXPECT_TRUE(top.empty() || top == std::vector<std::string>{"x"}) << ::testing::PrintToString(top);
+    };
+    if (std::getenv("ZGB_TEST_STAGE")) {
+        test::runKillCase(killCase);
+        return;
+    }
     int runs = 0;
     for (bool exchange : {true, false}) {
-        for (bool reinstall : {true, false}) {
-            SCOPED_TRACE(std::string(exchange ? "exchange" : "two renames") + (reinstall ? ", reinstall" : ", first install"));
+        for (bool first : {false, true}) {
+            SCOPED_TRACE(std::string(exchange ? "exchange" : "two renames") + (first ? ", first install" : ", reinstall"));
             ZipArchive::useExchangeForTesting(exchange);
             if (!exchange) ::setenv("ZGB_TEST_NO_EXCHANGE", "1", 1);
-            auto prepare = [&](const fs::path& root) {
-                fs::remove_all(root);
-                fs::create_directories(root / "JResources");
-                storetest::writeBytes(root / "new.zip", bytes);
-                if (reinstall) installOld(root / "JResources" / "x");
-            };
-            const fs::path root = test::tempDir() / "run";
-            prepare(root);
-            auto points = test::stopPointsOf(root, writer);
-            ASSERT_FALSE(points.empty());
-            for (const auto& [point, passes] : points) {
-                for (int pass = 1; pass <= passes; ++pass) {
-                    SCOPED_TRACE(point + " #" + std::to_string(pass));
-                    prepare(root);
-                    auto run = test::runWriterChild(root, point, pass);
-                    ++runs;
-                    EXPECT_TRUE(run.stopped) << "exit " << run.exitCode;
-                    ZipArchive::recoverFolder(root / "JResources");
-                    std::string state = packageState(root / "JResources" / "x");
-                    if (!run.acknowledged.empty()) {
-                        EXPECT_EQ(state, "new");
-                    } else if (reinstall) {
-                        EXPECT_TRUE(state == "old" || state == "new") << state;
-                    } else {
-                        EXPECT_TRUE(state == "missing" || state == "new") << state;
-                    }
-                    fs::remove(root / "new.zip");
-                    auto top = topLevel(root / "JResources");
-                    EXPECT_TRUE(top.empty() || top == std::vector<std::string>{"x"}) << ::testing::PrintToString(top);
-                }
-            }
+            if (first) ::setenv("ZGB_TEST_FIRST_INSTALL", "1", 1);
+            runs += test::runKillCase(killCase);
             ::unsetenv("ZGB_TEST_NO_EXCHANGE");
+            ::unsetenv("ZGB_TEST_FIRST_INSTALL");
         }
     }
-    EXPECT_GT(runs, 8);
+    EXPECT_GT(runs, 20);
 }
 
 }  // namespace

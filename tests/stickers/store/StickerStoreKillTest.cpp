@@ -28,7 +28,8 @@ std::shared_ptr<ExpItemsInfo> stickerKillItem(int64_t expId) {
 }
 
 TEST(StickerStoreKill, TheShopDatabaseLosesNoAcknowledgedWriteAndIsNeverDamaged) {
-    auto writer = [](const fs::path&) {
+    test::KillCase killCase;
+    killCase.writer = [](const fs::path&) {
         auto helper = ExpressionDataBaseHelper::initWithCreateTable();
         for (int64_t id = 1; id <= 2; ++id) {
             helper->addEntireExpCatAndItems(std::nullopt, {stickerKillItem(id)});
@@ -39,45 +40,33 @@ TEST(StickerStoreKill, TheShopDatabaseLosesNoAcknowledgedWriteAndIsNeverDamaged)
         helper->addExpItemsUseTransaction(batch, true);
         test::acknowledge("batch");
     };
-    test::runAsWriterChild(writer);
-
-    const fs::path root = test::tempDir() / "run";
-    auto points = test::stopPointsOf(root, writer);
-    ASSERT_FALSE(points.empty());
-    for (const auto& [point, passes] : points) {
-        for (int pass = 1; pass <= passes; ++pass) {
-            SCOPED_TRACE(point + " #" + std::to_string(pass));
-            fs::remove_all(root);
-            auto run = test::runWriterChild(root, point, pass);
-            EXPECT_TRUE(run.stopped) << "exit " << run.exitCode;
-
-            const fs::path file = root / "Documents" / "DataBase" / "ExpressionDb.sqlite";
-            std::vector<int64_t> ids;
-            {
-                auto db = store::Database::open(file);
-                ASSERT_TRUE(db.ok()) << db.error().message;
-                EXPECT_EQ(db.value().query("PRAGMA integrity_check").value().at(0).at(0).asText(), "ok");
-                auto rows = db.value().query("SELECT exp_id FROM ExpItemsTbl ORDER BY exp_id");
-                if (rows.ok()) {
-                    for (const auto& row : rows.value()) ids.push_back(row.at(0).asInteger());
-                }
-                // The file takes writes again. (A journal the kill left before it was ever
-                // synced holds no commit; SQLite ignores it and reuses it on this write.)
-                EXPECT_TRUE(db.value().execute("CREATE TABLE written_again (x)").ok());
+    killCase.check = [](const test::KillRun& run) {
+        const fs::path file = run.root / "Documents" / "DataBase" / "ExpressionDb.sqlite";
+        std::vector<int64_t> ids;
+        {
+            auto db = store::Database::open(file);
+            ASSERT_TRUE(db.ok()) << db.error().message;
+            EXPECT_EQ(db.value().query("PRAGMA integrity_check").value().at(0).at(0).asText(), "ok");
+            auto rows = db.value().query("SELECT exp_id FROM ExpItemsTbl ORDER BY exp_id");
+            if (rows.ok()) {
+                for (const auto& row : rows.value()) ids.push_back(row.at(0).asInteger());
             }
-            size_t batchRows = static_cast<size_t>(std::count_if(ids.begin(), ids.end(), [](int64_t id) { return id >= 100; }));
-            for (const auto& ack : run.acknowledged) {
-                if (ack == "batch") {
-                    EXPECT_EQ(batchRows, 10u);
-                } else {
-                    EXPECT_NE(std::find(ids.begin(), ids.end(), std::stoll(ack)), ids.end()) << ack << " lost";
-                }
-            }
-            EXPECT_TRUE(batchRows == 0 || batchRows == 10) << batchRows;  // one transaction
-            EXPECT_EQ(base::FileManager::contentsOfDirectory(file.parent_path()),
-                      std::vector<std::string>{"ExpressionDb.sqlite"});
+            // The file takes writes again. (A journal the kill left before it was ever synced
+            // holds no commit; SQLite ignores it and reuses it on this write.)
+            EXPECT_TRUE(db.value().execute("CREATE TABLE written_again (x)").ok());
         }
-    }
+        size_t batchRows = static_cast<size_t>(std::count_if(ids.begin(), ids.end(), [](int64_t id) { return id >= 100; }));
+        for (const auto& ack : run.acknowledged) {
+            if (ack == "batch") {
+                EXPECT_EQ(batchRows, 10u);
+            } else {
+                EXPECT_NE(std::find(ids.begin(), ids.end(), std::stoll(ack)), ids.end()) << ack << " lost";
+            }
+        }
+        EXPECT_TRUE(batchRows == 0 || batchRows == 10) << batchRows;  // one transaction
+        EXPECT_EQ(base::FileManager::contentsOfDirectory(file.parent_path()), std::vector<std::string>{"ExpressionDb.sqlite"});
+    };
+    EXPECT_GT(test::runKillCase(killCase), 4);
 }
 
 TEST(StickerStoreKill, OpeningTheStorePutsBackAnInterruptedInstallAndClearsLeftovers) {
