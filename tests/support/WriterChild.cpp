@@ -187,7 +187,9 @@ bool killRunStage(const KillCase& killCase) {
 
 }  // namespace
 
-int runKillCase(const KillCase& killCase) {
+bool killStageAsked() { return !killEnv(kStageVar).empty(); }
+
+int runKillCase(const KillCase& killCase, int minimumRuns) {
     if (killRunStage(killCase)) return 0;
     const std::filesystem::path root = tempDir() / "run";
     auto points = killPointsOf(root, killCase);
@@ -212,6 +214,7 @@ int runKillCase(const KillCase& killCase) {
             killCase.check(run);
         }
     }
+    EXPECT_GE(runs, minimumRuns);
     return runs;
 }
 

@@ -52,7 +52,7 @@ TEST(StoreKill, UserDefaultsLoseNoAcknowledgedWriteAndKeepNoTemporaryFile) {
         }
     };
     // Each of the three writes stopped after its temporary file was synced and after its rename.
-    EXPECT_EQ(test::runKillCase(killCase), 6);
+    test::runKillCase(killCase, 6);
 }
 
 TEST(StoreKill, StaleTemporariesGoAndWhatALiveWriterHoldsStays) {

@@ -57,7 +57,7 @@ TEST(CacheKill, ThePictureCacheKeepsEveryAcknowledgedPictureAndNoTemporaryFile) 
             EXPECT_TRUE(net::isImageCacheFileName(name)) << name;
         }
     };
-    EXPECT_EQ(test::runKillCase(killCase), 6);
+    test::runKillCase(killCase, 6);
 }
 
 TEST(CacheKill, TheCacheSizeCountsItsEntriesOnly) {

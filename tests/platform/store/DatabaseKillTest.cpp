@@ -109,7 +109,7 @@ TEST(DatabaseKill, TheObjectStoreLosesNoAcknowledgedSaveAndIsNeverDamaged) {
         // was ever synced holds no commit; SQLite ignores it and reuses it.)
         EXPECT_EQ(base::FileManager::contentsOfDirectory(run.root), std::vector<std::string>{"JDataFile.sqlite"});
     };
-    EXPECT_GT(test::runKillCase(killCase), 4);
+    test::runKillCase(killCase, 5);
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(ZipArchiveDurabilityTest, AnInstallStoppedAtAnyStepLeavesTheOldPackageOrT
         auto top = topLevel(run.root / "JResources");
         EXPECT_TRUE(top.empty() || top == std::vector<std::string>{"x"}) << ::testing::PrintToString(top);
     };
-    if (std::getenv("ZGB_TEST_STAGE")) {
+    if (test::killStageAsked()) {
         test::runKillCase(killCase);
         return;
     }

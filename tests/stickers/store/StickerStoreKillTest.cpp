@@ -66,7 +66,7 @@ TEST(StickerStoreKill, TheShopDatabaseLosesNoAcknowledgedWriteAndIsNeverDamaged)
         EXPECT_TRUE(batchRows == 0 || batchRows == 10) << batchRows;  // one transaction
         EXPECT_EQ(base::FileManager::contentsOfDirectory(file.parent_path()), std::vector<std::string>{"ExpressionDb.sqlite"});
     };
-    EXPECT_GT(test::runKillCase(killCase), 4);
+    test::runKillCase(killCase, 5);
 }
 
 TEST(StickerStoreKill, OpeningTheStorePutsBackAnInterruptedInstallAndClearsLeftovers) {
