@@ -14,11 +14,12 @@
 # The journal of the live file system commits only on a sync (commit=600), so whatever the
 # writer did not sync is lost in the copy.
 #
-# Usage: sudo tools/power-cut/power-cut.sh [build-dir]       (default: build)
+# Usage: sudo tools/power-cut/power-cut.sh [build-dir [case-pattern]]   (default: build, all)
 # Prints one line per failed run and a summary line per case; exit status 1 when a run failed.
 set -euo pipefail
 
 BUILD=$(cd "${1:-build}" && pwd)
+PATTERN=${2:-.}
 WORK=$(mktemp -d /tmp/zgb-power-cut.XXXXXX)
 LIVE_DEV=""
 COPY_DEV=""
@@ -59,6 +60,7 @@ stage() {  # stage program case extra-env [VAR=value...]
 failed_total=0
 for entry in "${CASES[@]}"; do
     IFS='|' read -r program name extra <<<"$entry"
+    grep -qE "$PATTERN" <<<"$name" || continue
     stage "$program" "$name" "$extra" ZGB_TEST_STAGE=list ZGB_TEST_LIST_FILE="$WORK/points" || {
         echo "cannot list the steps of $name"; cat "$WORK/stage.log"; exit 1; }
     runs=0 failed=0 fsck_damage=0

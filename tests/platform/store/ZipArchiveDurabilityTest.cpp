@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "ZipTestArchive.h"
+#include "platform/base/FileManager.h"
 #include "platform/store/ZipArchive.h"
 #include "support/TestEnv.h"
 #include "support/WriterChild.h"
@@ -184,7 +185,10 @@ TEST_F(ZipArchiveDurabilityTest, AnInstallStoppedAtAnyStepLeavesTheOldPackageOrT
     killCase.writer = [](const fs::path& root) {
         if (std::getenv("ZGB_TEST_NO_EXCHANGE")) ZipArchive::useExchangeForTesting(false);
         auto zip = ZipArchive::open(root / "new.zip");
-        if (zip.ok() && zip.value().unpack(root / "JResources" / "x").ok()) test::acknowledge("installed");
+        if (!zip.ok() || !zip.value().unpack(root / "JResources" / "x").ok()) return;
+        test::acknowledge("installed");
+        // Then the records, synced, as the download does ("download_<id>").
+        base::FileManager::writeAtomically(root / "records.json", R"({"download_7":true})");
     };
     killCase.check = [&](const test::KillRun& run) {
         ZipArchive::recoverFolder(run.root / "JResources");
@@ -196,6 +200,7 @@ TEST_F(ZipArchiveDurabilityTest, AnInstallStoppedAtAnyStepLeavesTheOldPackageOrT
         } else {
             EXPECT_TRUE(state == "missing" || state == "new") << state;
         }
+        fs::remove(run.root / "records.json");
         auto top = topLevel(run.root / "JResources");
         EXPECT_TRUE(top.empty() || top == std::vector<std::string>{"x"}) << ::testing::PrintToString(top);
     };
