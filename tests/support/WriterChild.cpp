@@ -196,7 +196,13 @@ int runKillCase(const KillCase& killCase, int minimumRuns) {
     EXPECT_FALSE(points.empty());
     int runs = 0;
     for (const auto& [point, passes] : points) {
-        for (int pass = 1; pass <= passes; ++pass) {
+        // The first passes and the last of each step: the passes between repeat the same
+        // step on other rows (the power-cut script runs every one).
+        std::vector<int> chosen;
+        for (int pass : {1, 2, 3, passes}) {
+            if (pass <= passes && std::find(chosen.begin(), chosen.end(), pass) == chosen.end()) chosen.push_back(pass);
+        }
+        for (int pass : chosen) {
             SCOPED_TRACE(point + " #" + std::to_string(pass));
             std::error_code ec;
             std::filesystem::remove_all(root, ec);

@@ -36,9 +36,9 @@ struct KillCase {
     std::function<void(const KillRun& run)> check;
 };
 
-// Runs the case: learns its points by running the writer once in this process, then for every
-// pass of every point prepares a fresh data root, runs the writer child stopped there and
-// checks; at least `minimumRuns` children must have run. Gives the number run. Under the
+// Runs the case: learns its points by running the writer once in this process, then for the
+// first three passes and the last of every point prepares a fresh data root, runs the writer
+// child stopped there and checks; at least `minimumRuns` children must have run. Gives the number run. Under the
 // power-cut script it runs the stage asked for instead (and gives 0).
 int runKillCase(const KillCase& killCase, int minimumRuns = 1);
 // Whether the power-cut script runs this program for one stage.

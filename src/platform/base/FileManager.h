@@ -34,9 +34,11 @@ public:
     // Creates the folder and any missing parents with `mode`; an existing folder is success.
     static bool createDirectory(const Path& path, unsigned mode = 0700, std::error_code* error = nullptr);
 
-    // Writes a temporary file next to `path`, flushes it to disk, gives it `mode` and renames
-    // it over `path`, so readers see the old content or the new, never a mixture. The folder
-    // must exist. On failure the old file is untouched and the temporary file removed.
+    // Writes a temporary file next to `path` (claimed, see claimAsWriter), gives it `mode`,
+    // flushes it to disk, renames it over `path` and flushes the folder, so readers see the
+    // old content or the new, never a mixture, and a power cut after the return keeps the new.
+    // The folder must exist. On failure the old file is untouched and the temporary file
+    // removed.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode = 0644,
                                 std::error_code* error = nullptr);
     // Temporary files of writeAtomically are named ".<name>.tmp-XXXXXX"; a crash can leave
