@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,15 +46,32 @@ bool fileWriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-void fileSyncFolder(const fs::path& folder) {
+bool fileSyncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0) return false;
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 std::string fileTemporaryPrefix(const fs::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
+constexpr std::string_view kFileTemporaryTag = ".tmp-";
+constexpr size_t kFileTemporaryRandom = 6;  // the XXXXXX of mkostemp
+
+struct StopPointState {
+    std::mutex mutex;
+    std::string armed;
+    int pass = 0;
+    int seen = 0;
+    bool recording = false;
+    std::vector<std::string> recorded;
+};
+std::atomic<bool> gStopPointsActive{false};
+StopPointState& stopPointState() {
+    static StopPointState* state = new StopPointState();
+    return *state;
+}
 
 }  // namespace file_detail
 
@@ -127,50 +146,107 @@ bool FileManager::createDirectory(const Path& path, unsigned mode, std::error_co
 bool FileManager::writeAtomically(const Path& path, std::string_view bytes, unsigned mode, std::error_code* error) {
     if (path.empty() || !path.has_filename()) return fileFail(error, std::make_error_code(std::errc::invalid_argument));
     fs::path folder = path.parent_path();
-    std::string templ = (folder / (file_detail::fileTemporaryPrefix(path) + "XXXXXX")).string();
-    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-    if (fd < 0) return fileFailErrno(error);
+    std::string templ;
+    int fd = -1;
+    // The temporary file is claimed at once, so that a clean-up run elsewhere leaves it alone;
+    // one removed before the claim is simply made again.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        templ = (folder / (file_detail::fileTemporaryPrefix(path) + "XXXXXX")).string();
+        fd = ::mkostemp(templ.data(), O_CLOEXEC);
+        if (fd < 0) return fileFailErrno(error);
+        if (!claimAsWriter(fd)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) return fileFail(error, std::make_error_code(std::errc::resource_unavailable_try_again));
     auto abandon = [&](std::error_code ec) {
-        ::close(fd);
         ::unlink(templ.c_str());
+        ::close(fd);
         return fileFail(error, ec);
     };
     if (!file_detail::fileWriteAll(fd, bytes) || ::fchmod(fd, static_cast<mode_t>(mode)) != 0 || ::fsync(fd) != 0) {
         return abandon(std::error_code(errno, std::generic_category()));
     }
-    if (::close(fd) != 0) {
-        ::unlink(templ.c_str());
-        return fileFailErrno(error);
-    }
+    StopPoints::stop("atomic-write.synced");
     std::function<bool(const fs::path&)> hook;
     {
         std::lock_guard lock(file_detail::gFileHookMutex);
         hook = file_detail::gFileBeforeRename;
     }
-    if (hook && !hook(fs::path(templ))) return fileFail(error, std::make_error_code(std::errc::interrupted));
-    if (::rename(templ.c_str(), path.c_str()) != 0) {
-        auto ec = std::error_code(errno, std::generic_category());
-        ::unlink(templ.c_str());
-        return fileFail(error, ec);
+    if (hook && !hook(fs::path(templ))) {
+        ::close(fd);  // as a crash would: the temporary file stays, unclaimed
+        return fileFail(error, std::make_error_code(std::errc::interrupted));
     }
+    // Still claimed while it is renamed: the lock is released only once the name is gone.
+    if (::rename(templ.c_str(), path.c_str()) != 0) return abandon(std::error_code(errno, std::generic_category()));
+    StopPoints::stop("atomic-write.renamed");
+    // The new name must reach the disk too, or a power cut can bring the old file back
+    // after the caller was told the write was done. (Some file systems cannot sync a
+    // folder; the file is in place all the same.)
     file_detail::fileSyncFolder(folder);
+    ::close(fd);
     fileClear(error);
     return true;
 }
 
 void FileManager::removeStaleTemporaries(const Path& path) {
     std::string prefix = file_detail::fileTemporaryPrefix(path);
-    fs::path folder = path.parent_path();
+    removeStaleItems(path.parent_path(), [&](std::string_view name) {
+        return name.size() == prefix.size() + file_detail::kFileTemporaryRandom && name.substr(0, prefix.size()) == prefix;
+    });
+}
+
+bool FileManager::isTemporaryName(std::string_view name) {
+    const auto& tag = file_detail::kFileTemporaryTag;
+    const size_t random = file_detail::kFileTemporaryRandom;
+    // ".<name>.tmp-XXXXXX" with a name of at least one character.
+    if (name.size() < 1 + 1 + tag.size() + random || name.front() != '.') return false;
+    return name.substr(name.size() - random - tag.size(), tag.size()) == tag;
+}
+
+int FileManager::removeStaleTemporariesIn(const Path& folder) {
+    return removeStaleItems(folder, [](std::string_view name) { return isTemporaryName(name); });
+}
+
+bool FileManager::claimAsWriter(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return false;
+    return true;
+}
+
+int FileManager::removeStaleItems(const Path& folder, const std::function<bool(std::string_view name)>& matches) {
+    std::vector<fs::path> candidates;
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code ignored;
-            if (it->is_regular_file(ignored)) ::unlink(it->path().c_str());
-        }
+        if (matches(it->path().filename().string())) candidates.push_back(it->path());
     }
+    int removed = 0;
+    for (const auto& item : candidates) {
+        struct stat named {};
+        if (::lstat(item.c_str(), &named) != 0) continue;
+        if (S_ISLNK(named.st_mode)) {
+            if (::unlink(item.c_str()) == 0) ++removed;
+            continue;
+        }
+        int fd = ::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        // A live writer holds its item locked; the name is checked again under the lock, as the
+        // writer may have renamed its item away meanwhile.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(item.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            removeTreeIgnoringErrors(item);
+            if (!fs::exists(fs::symlink_status(item, ec))) ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
+
+bool FileManager::syncDirectory(const Path& folder) { return file_detail::fileSyncFolder(folder); }
 
 std::optional<std::string> FileManager::readFile(const Path& path, size_t maxBytes, std::error_code* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -273,6 +349,37 @@ uint64_t FileManager::folderSize(const Path& folder) {
 void FileManager::setBeforeRenameHookForTesting(std::function<bool(const Path&)> hook) {
     std::lock_guard lock(file_detail::gFileHookMutex);
     file_detail::gFileBeforeRename = std::move(hook);
+}
+
+void StopPoints::stop(const char* name) {
+    if (!file_detail::gStopPointsActive.load(std::memory_order_relaxed)) return;
+    auto& state = file_detail::stopPointState();
+    std::lock_guard lock(state.mutex);
+    if (state.recording) state.recorded.emplace_back(name);
+    if (!state.armed.empty() && state.armed == name && ++state.seen == state.pass) ::_exit(kExitCode);
+}
+
+void StopPoints::arm(std::string name, int pass) {
+    auto& state = file_detail::stopPointState();
+    std::lock_guard lock(state.mutex);
+    state.armed = std::move(name);
+    state.pass = pass;
+    state.seen = 0;
+    file_detail::gStopPointsActive = state.recording || !state.armed.empty();
+}
+
+void StopPoints::record(bool on) {
+    auto& state = file_detail::stopPointState();
+    std::lock_guard lock(state.mutex);
+    state.recording = on;
+    if (on) state.recorded.clear();
+    file_detail::gStopPointsActive = state.recording || !state.armed.empty();
+}
+
+std::vector<std::string> StopPoints::recorded() {
+    auto& state = file_detail::stopPointState();
+    std::lock_guard lock(state.mutex);
+    return state.recorded;
 }
 
 }  // namespace base

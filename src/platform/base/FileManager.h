@@ -34,14 +34,31 @@ public:
     // Creates the folder and any missing parents with `mode`; an existing folder is success.
     static bool createDirectory(const Path& path, unsigned mode = 0700, std::error_code* error = nullptr);
 
-    // Writes a temporary file next to `path`, flushes it to disk, gives it `mode` and renames
-    // it over `path`, so readers see the old content or the new, never a mixture. The folder
-    // must exist. On failure the old file is untouched and the temporary file removed.
+    // Writes a temporary file next to `path` (claimed, see claimAsWriter), gives it `mode`,
+    // flushes it to disk, renames it over `path` and flushes the folder, so readers see the
+    // old content or the new, never a mixture, and a power cut after the return keeps the new.
+    // The folder must exist. On failure the old file is untouched and the temporary file
+    // removed.
     static bool writeAtomically(const Path& path, std::string_view bytes, unsigned mode = 0644,
                                 std::error_code* error = nullptr);
     // Temporary files of writeAtomically are named ".<name>.tmp-XXXXXX"; a crash can leave
-    // one behind. Removes those of `path`.
+    // one behind. Removes those of `path` that no live writer holds.
     static void removeStaleTemporaries(const Path& path);
+    // The same for every file of `folder` (a cache of many files); gives the number removed.
+    static int removeStaleTemporariesIn(const Path& folder);
+    // Whether `name` is one of writeAtomically's temporary names.
+    static bool isTemporaryName(std::string_view name);
+
+    // Staging items (temporary files, unpack folders, partial downloads) belong to the writer
+    // that made them for as long as it holds an exclusive flock on them; the lock dies with
+    // the process. claimAsWriter takes it on an open item: false when another writer has it or
+    // a clean-up removed the item before the claim (make a new one then).
+    static bool claimAsWriter(int fd);
+    // Removes the items of `folder` whose names `matches` accepts and that no live writer
+    // holds: files, and folders with what they hold. Gives the number removed.
+    static int removeStaleItems(const Path& folder, const std::function<bool(std::string_view name)>& matches);
+    // Flushes a folder's entries (new, renamed or removed names) to disk.
+    static bool syncDirectory(const Path& folder);
 
     // The whole file, or nullopt (missing, a folder, unreadable, larger than `maxBytes`).
     static std::optional<std::string> readFile(const Path& path, size_t maxBytes = kDefaultReadCap,
@@ -73,6 +90,20 @@ public:
     // Tests: called after the temporary file is complete and before the rename; returning
     // false abandons the write there, as a crash would (the temporary file is left behind).
     static void setBeforeRenameHookForTesting(std::function<bool(const Path& temporary)> hook);
+};
+
+// Durability tests: writers name the points between their steps (stop("swap.exchanged")). A
+// test process arms one point and which of its passes; reaching it ends the process at once
+// with kExitCode, as a kill would there. With recording on, the points passed are kept, so a
+// test learns every point of a writer by running it once. Unarmed it costs one atomic load.
+class StopPoints {
+public:
+    static constexpr int kExitCode = 86;
+    static void stop(const char* name);
+    static void arm(std::string name, int pass = 1);
+    static void record(bool on);
+    // The points passed while recording, in order, repeats included.
+    static std::vector<std::string> recorded();
 };
 
 }  // namespace base

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Strings.h"
 #include "platform/net/CookieJar.h"
@@ -293,6 +294,8 @@ void Driver::start(const std::shared_ptr<TransferState>& st) {
             return finish(st, engineError(ErrorCode::DestinationExists, "a file is already at the download destination"));
         std::string pattern = dest + ".part-XXXXXX";
         st->fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        // Claimed, so a clean-up of stale partial files leaves it alone while it is written.
+        if (st->fd >= 0) base::FileManager::claimAsWriter(st->fd);
         if (st->fd < 0)
             return finish(st, engineError(ErrorCode::FileError, std::string("cannot create the download file: ") + std::strerror(errno)));
         st->tempPath = pattern;

@@ -1,7 +1,9 @@
 #include "platform/net/Download.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/base/FileManager.h"
 #include "platform/base/Strings.h"
 
 namespace net {
@@ -11,9 +13,37 @@ float progressFraction(int64_t written, int64_t expected) {
     return std::clamp(static_cast<float>(written) / static_cast<float>(expected), 0.0f, 1.0f);
 }
 
+namespace {
+
+constexpr std::string_view kDownloadPartTag = ".part-";
+constexpr size_t kDownloadPartRandom = 6;  // mkostemp's XXXXXX
+
+// "<prefix>.part-XXXXXX"; any prefix when `prefix` is empty.
+bool downloadIsPartName(std::string_view name, std::string_view prefix) {
+    if (name.size() < kDownloadPartTag.size() + kDownloadPartRandom + 1) return false;
+    size_t at = name.size() - kDownloadPartRandom - kDownloadPartTag.size();
+    if (name.substr(at, kDownloadPartTag.size()) != kDownloadPartTag) return false;
+    return prefix.empty() || name.substr(0, at) == prefix;
+}
+
+}  // namespace
+
+int removeStalePartialDownloads(const std::string& folder) {
+    return base::FileManager::removeStaleItems(folder, [](std::string_view name) { return downloadIsPartName(name, {}); });
+}
+
 TransferHandle downloadToFile(HttpClient& client, std::string url, std::string destination,
                               std::function<void(const DownloadProgress&)> progress,
                               std::function<void(const DownloadResult&)> completion, DownloadOptions options) {
+    {
+        // Left by a download of the same file that a kill ended.
+        const std::filesystem::path dest(destination);
+        const std::string name = dest.filename().string();
+        if (!name.empty()) {
+            base::FileManager::removeStaleItems(dest.parent_path(),
+                                                [&](std::string_view item) { return downloadIsPartName(item, name); });
+        }
+    }
     Request request;
     request.url = std::move(url);
     request.downloadPath = destination;

@@ -37,6 +37,11 @@ float progressFraction(int64_t written, int64_t expected);
 // non-2xx status, cap, cancel) nothing is left behind. An existing destination is refused
 // (DestinationExists) unless overwrite is asked for; the existing file is left alone. Progress
 // and completion run on the main thread, every progress call before the completion.
+// Partial files of downloads into `folder` ("<name>.part-XXXXXX") that no live download
+// holds: a kill leaves them. downloadToFile removes those of its destination before it starts;
+// the stores that keep downloads call this when they open. Gives the number removed.
+int removeStalePartialDownloads(const std::string& folder);
+
 TransferHandle downloadToFile(HttpClient& client, std::string url, std::string destination,
                               std::function<void(const DownloadProgress&)> progress,
                               std::function<void(const DownloadResult&)> completion,

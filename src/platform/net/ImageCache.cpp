@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
@@ -22,7 +24,15 @@ std::string imageCacheFileName(std::string_view key) {
 ImageCache::ImageCache(std::filesystem::path folder, size_t memoryLimitBytes)
     : folder_(std::move(folder)),
       memoryLimit_(memoryLimitBytes),
-      ioQueue_(base::DispatchQueue::createSerial("ImageCache.io")) {}
+      ioQueue_(base::DispatchQueue::createSerial("ImageCache.io")) {
+    // Temporary files of writes a kill cut short: first in the queue, before any new write.
+    ioQueue_->async([folder = folder_] { base::FileManager::removeStaleTemporariesIn(folder); });
+}
+
+bool isImageCacheFileName(std::string_view name) {
+    return name.size() == 64 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 ImageCache::~ImageCache() = default;
 
@@ -93,7 +103,11 @@ void ImageCache::removeFromDisk(std::string key) {
 
 uint64_t ImageCache::getSize() {
     uint64_t size = 0;
-    ioQueue_->sync([&] { size = base::FileManager::folderSize(folder_); });
+    ioQueue_->sync([&] {
+        for (const auto& item : base::FileManager::walk(folder_)) {
+            if (!item.isDirectory && isImageCacheFileName(item.path.filename().string())) size += item.size;
+        }
+    });
     return size;
 }
 

@@ -23,10 +23,13 @@ namespace net {
 // never become file names themselves: they may hold "/", "..", or be longer than a name
 // may be.
 std::string imageCacheFileName(std::string_view key);
+// Whether a file of the cache folder is an entry (a name imageCacheFileName gives).
+bool isImageCacheFileName(std::string_view name);
 
 // The web-picture cache: decoded pictures in memory (least recently used dropped first once
 // their pixel bytes pass the limit) and the fetched bytes on disk, one file per address in
-// one flat folder. Disk work runs in order on the cache's own serial queue.
+// one flat folder. Disk work runs in order on the cache's own serial queue; its first task
+// removes the temporary files that writes cut short by a kill left behind.
 class ImageCache {
 public:
     static constexpr size_t kDefaultMemoryLimit = size_t{64} << 20;
@@ -55,8 +58,9 @@ public:
     // Written atomically, so a crash never leaves half a picture under the final name.
     void storeOnDisk(std::string key, std::string bytes);
     void removeFromDisk(std::string key);
-    // Bytes taken by the folder, measured synchronously on the cache's queue (so it counts
-    // every write and clear asked for before). Main thread or worker.
+    // Bytes taken by the cache's entries (files named as imageCacheFileName names them; not
+    // temporary files), measured synchronously on the cache's queue (so it counts every write
+    // and clear asked for before). Main thread or worker.
     uint64_t getSize();
     // Empties the folder in the background; the memory cache is left alone. `completion` runs
     // on the main thread in a later turn.

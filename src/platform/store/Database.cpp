@@ -34,6 +34,10 @@ Result<std::shared_ptr<Database::Connection>> storeDbOpenOnce(const fs::path& pa
             path, SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0));
         conn->db.setBusyTimeout(2000);
         conn->db.exec("PRAGMA foreign_keys = ON");
+        // The journal stays in DELETE mode, the commit point is the journal's removal, and
+        // EXTRA syncs the folder after that removal: a commit that returned survives a power
+        // cut. (A file that comes in WAL mode stays so; EXTRA is at least as safe there.)
+        conn->db.exec("PRAGMA synchronous = EXTRA");
         // Reading the schema touches the header page: a file that is not a database fails here
         // rather than at the first real statement.
         SQLite::Statement probe(conn->db, "SELECT count(*) FROM sqlite_master");

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/base/FileManager.h"
 #include "platform/store/Connection.h"
 
 namespace store {
@@ -111,6 +112,7 @@ Result<int> Statement::execute() {
         if (!more.ok()) return more.error();
         if (!more.value()) break;
     }
+    base::StopPoints::stop("db.statement-done");
     return sqlite3_changes(sqlite3_db_handle(impl_->stmt));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/store/Transaction.h"
 
+#include "platform/base/FileManager.h"
 #include "platform/store/Connection.h"
 
 namespace store {
@@ -30,8 +31,10 @@ Result<Transaction> Transaction::begin(Database& database) {
 Result<void> Transaction::commit() {
     if (!active_ || !connection_) return Error{Error::kMisuse, "no transaction to commit"};
     try {
+        base::StopPoints::stop("db.before-commit");
         connection_->db.exec("COMMIT");
         active_ = false;
+        base::StopPoints::stop("db.committed");
         return {};
     } catch (const SQLite::Exception& e) {
         // Still active: the destructor rolls it back.

@@ -6,12 +6,20 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <sys/file.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <set>
 #include <system_error>
 
+#include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
+#include "platform/base/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -300,14 +308,177 @@ bool zipWriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// A new empty folder "<parent>/.<base><tag>XXXXXX".
-std::optional<fs::path> zipMakeTempFolder(const fs::path& parent, const std::string& base, const char* tag) {
-    std::string pattern = (parent / ("." + base + tag + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    return fs::path(pattern);
+// The folders beside a destination "<parent>/<base>" that unpacking makes, each
+// ".<base>.<kind>-XXXXXX":
+// - "unpack": being written, or being thrown away; never put back;
+// - "ready": every file written and synced, waiting to be swapped in;
+// - "old": the installed folder set aside whole during a swap without an exchange.
+constexpr const char* kZipStaging = "unpack";
+constexpr const char* kZipReady = "ready";
+constexpr const char* kZipOld = "old";
+constexpr std::size_t kZipRandom = 6;
+std::atomic<bool> gZipExchange{true};
+
+std::string zipSideName(const std::string& base, const char* kind, const std::string& random) {
+    return "." + base + "." + kind + "-" + random;
+}
+
+// The kind of a side folder of `base`, or nullptr.
+const char* zipSideKind(std::string_view name, const std::string& base) {
+    for (const char* kind : {kZipStaging, kZipReady, kZipOld}) {
+        std::string prefix = "." + base + "." + kind + "-";
+        if (name.size() == prefix.size() + kZipRandom && name.substr(0, prefix.size()) == prefix) return kind;
+    }
+    return nullptr;
+}
+
+// A renameat2 that says whether the kernel and the file system have it.
+int zipRename2(const fs::path& from, const fs::path& to, unsigned flags) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+// An open folder, closed (and its lock released) on scope exit.
+struct ZipFolderHandle {
+    explicit ZipFolderHandle(const fs::path& folder) : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~ZipFolderHandle() {
+        if (fd >= 0) ::close(fd);
+    }
+    ZipFolderHandle(const ZipFolderHandle&) = delete;
+    ZipFolderHandle& operator=(const ZipFolderHandle&) = delete;
+    int fd;
+};
+
+// Swaps into a folder, and the recovery of an interrupted swap, hold the parent folder's lock:
+// one process at a time between the two names.
+struct ZipParentLock {
+    explicit ZipParentLock(const fs::path& parent) : folder(parent) {
+        if (folder.fd >= 0) {
+            while (::flock(folder.fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ZipFolderHandle folder;
+};
+
+// Removes a folder whose name says it is being thrown away; a kill part-way leaves it for
+// the next clean-up.
+void zipDiscard(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) children.push_back(it->path());
+    if (!children.empty()) {
+        base::FileManager::removeTreeIgnoringErrors(children.front());
+        base::StopPoints::stop("unpack.discarding");
+    }
+    base::FileManager::removeTreeIgnoringErrors(folder);
+}
+
+// Puts back the folder of `base` in `parent` when an interrupted swap left it missing, and
+// removes the side folders no live writer holds. The caller holds the parent lock.
+void zipRecoverLocked(const fs::path& parent, const std::string& base) {
+    const fs::path target = parent / base;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(target, ec))) {
+        // The old folder first: the records still describe it. A "ready" folder is complete.
+        std::vector<fs::path> old, ready;
+        for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+            const char* kind = zipSideKind(it->path().filename().string(), base);
+            if (kind == kZipOld) old.push_back(it->path());
+            if (kind == kZipReady) ready.push_back(it->path());
+        }
+        old.insert(old.end(), ready.begin(), ready.end());
+        for (const auto& candidate : old) {
+            ZipFolderHandle held(candidate);
+            if (held.fd < 0 || !base::FileManager::claimAsWriter(held.fd)) continue;
+            if (::rename(candidate.c_str(), target.c_str()) == 0) {
+                base::FileManager::syncDirectory(parent);
+                base::Log::linef("store: put back %s from %s after an interrupted install", base.c_str(),
+                                 candidate.filename().string().c_str());
+                break;
+            }
+        }
+    }
+    base::FileManager::removeStaleItems(parent, [&](std::string_view name) { return zipSideKind(name, base) != nullptr; });
+}
+
+// Flushes every written file's folder, deepest first, then the staging folder itself.
+bool zipSyncTree(const fs::path& staging, const std::vector<std::string>& written) {
+    std::vector<fs::path> folders;
+    for (const auto& name : written) {
+        for (fs::path up = fs::path(name).parent_path(); !up.empty(); up = up.parent_path()) folders.push_back(staging / up);
+    }
+    std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        auto depth = [](const fs::path& p) { return std::distance(p.begin(), p.end()); };
+        return depth(a) != depth(b) ? depth(a) > depth(b) : a < b;
+    });
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    folders.push_back(staging);
+    for (const auto& folder : folders) {
+        if (!base::FileManager::syncDirectory(folder)) return false;
+    }
+    return true;
+}
+
+// The destination as given, before anything is resolved: a plain path whose last component
+// names a folder, and which holds neither its parent, the data root nor Documents.
+std::optional<std::string> zipDestinationProblem(const fs::path& destination) {
+    if (destination.empty() || !destination.has_filename()) return "no folder name";
+    for (const auto& part : destination) {
+        if (part == "." || part == "..") return "a \".\" or \"..\" component";
+    }
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(fs::absolute(destination, ec), ec);
+    if (ec) return "cannot resolve it: " + ec.message();
+    fs::path parent = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+    auto contains = [&](const fs::path& other) {
+        std::error_code e;
+        fs::path resolved = fs::weakly_canonical(fs::absolute(other, e), e);
+        if (e) return false;
+        auto [mine, theirs] = std::mismatch(canonical.begin(), canonical.end(), resolved.begin(), resolved.end());
+        return mine == canonical.end();  // `other` is the destination or below it
+    };
+    if (contains(parent)) return "it holds its own parent";
+    fs::path dataRoot = base::Settings::shared().dataRoot();
+    if (!dataRoot.empty() && (contains(dataRoot) || contains(dataRoot / "Documents"))) {
+        return "it holds the data root or Documents";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
+
+void ZipArchive::useExchangeForTesting(bool use) { gZipExchange = use; }
+
+void ZipArchive::recover(const fs::path& destination) {
+    if (zipDestinationProblem(destination)) return;
+    fs::path parent = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+    ZipParentLock lock(parent);
+    if (lock.folder.fd < 0) return;
+    zipRecoverLocked(parent, destination.filename().string());
+}
+
+int ZipArchive::recoverFolder(const fs::path& folder) {
+    // The package names that have side folders here.
+    std::set<std::string> bases;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() < 2 + kZipRandom || name.front() != '.') continue;
+        for (const char* kind : {kZipStaging, kZipReady, kZipOld}) {
+            std::string tag = std::string(".") + kind + "-";
+            std::size_t at = name.size() - kZipRandom - tag.size();
+            if (name.size() > tag.size() + kZipRandom + 1 && name.compare(at, tag.size(), tag) == 0) {
+                bases.insert(name.substr(1, at - 1));
+            }
+        }
+    }
+    ZipParentLock lock(folder);
+    if (lock.folder.fd < 0) return 0;
+    for (const auto& base : bases) {
+        if (!base.empty()) zipRecoverLocked(folder, base);
+    }
+    return static_cast<int>(bases.size());
+}
 
 Result<std::vector<ZipEntry>, ZipError> ZipArchive::entries(const ZipLimits& limits) {
     auto scanned = zipScan(impl_->za, limits, false);
@@ -358,29 +529,51 @@ Result<std::vector<std::uint8_t>, ZipError> ZipArchive::read(std::string_view na
 }
 
 Result<std::vector<std::string>, ZipError> ZipArchive::unpack(const fs::path& destination, const ZipLimits& limits) {
+    // Checked as given, before anything is resolved: "JResources/.." must never become
+    // "Documents" and then be swapped out.
+    if (auto problem = zipDestinationProblem(destination)) {
+        return ZipError{ZipErrc::WriteFailed, 0, "not a folder to unpack into: " + destination.string() + " (" + *problem + ")", {}};
+    }
     auto scanned = zipScan(impl_->za, limits, true);
     if (!scanned.ok()) return scanned.error();
 
     std::error_code ec;
-    fs::path target = destination.lexically_normal();
-    if (!target.has_filename()) target = target.parent_path();
-    fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string base = target.filename().string();
-    if (base.empty() || base == "." || base == "..") {
-        return ZipError{ZipErrc::WriteFailed, 0, "not a folder to unpack into: " + destination.string(), {}};
-    }
+    const fs::path target = destination;
+    const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string base = target.filename().string();
     fs::create_directories(parent, ec);
+    {
+        ZipParentLock lock(parent);
+        zipRecoverLocked(parent, base);
+    }
     auto existing = fs::symlink_status(target, ec);
-    bool replacing = fs::exists(existing);
-    if (replacing && !fs::is_directory(existing)) {
+    if (fs::exists(existing) && !fs::is_directory(existing)) {
         return ZipError{ZipErrc::WriteFailed, 0, "destination exists and is not a folder: " + target.string(), {}};
     }
-    auto staging = zipMakeTempFolder(parent, base, ".unpack-");
-    if (!staging) {
-        return ZipError{ZipErrc::WriteFailed, 0, "cannot make a folder next to " + target.string() + ": " + std::strerror(errno), {}};
+
+    // The staging folder is claimed at once; a clean-up elsewhere that removed it first makes
+    // us take another.
+    fs::path staging;
+    std::unique_ptr<ZipFolderHandle> claim;
+    for (int attempt = 0; attempt < 8 && !claim; ++attempt) {
+        std::string pattern = (parent / zipSideName(base, kZipStaging, "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) {
+            return ZipError{ZipErrc::WriteFailed, 0, "cannot make a folder next to " + target.string() + ": " + std::strerror(errno), {}};
+        }
+        claim = std::make_unique<ZipFolderHandle>(fs::path(pattern));
+        if (claim->fd < 0 || !base::FileManager::claimAsWriter(claim->fd)) {
+            claim.reset();
+            continue;
+        }
+        staging = pattern;
     }
+    if (!claim) return ZipError{ZipErrc::WriteFailed, 0, "cannot claim a folder next to " + target.string(), {}};
+    const std::string random = staging.filename().string().substr(staging.filename().string().size() - kZipRandom);
+    const fs::path ready = parent / zipSideName(base, kZipReady, random);
+    const fs::path old = parent / zipSideName(base, kZipOld, random);
+    fs::path current = staging;
     auto fail = [&](ZipError e) {
-        fs::remove_all(*staging, ec);
+        zipDiscard(current);
         return e;
     };
 
@@ -388,7 +581,7 @@ Result<std::vector<std::string>, ZipError> ZipArchive::unpack(const fs::path& de
     std::uint64_t total = 0;
     for (const auto& info : scanned.value()) {
         if (info.isDirectory) continue;
-        fs::path file = *staging / fs::path(info.name);
+        fs::path file = staging / fs::path(info.name);
         fs::create_directories(file.parent_path(), ec);
         if (ec) return fail(ZipError{ZipErrc::WriteFailed, 0, "cannot make a folder: " + ec.message(), info.name});
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -398,35 +591,69 @@ Result<std::vector<std::string>, ZipError> ZipArchive::unpack(const fs::path& de
         }
         auto r = zipInflate(impl_->za, info, limits, total,
                             [&](const std::uint8_t* d, std::size_t n) { return zipWriteAll(fd, d, n); });
+        // Each file reaches the disk before the folder can be swapped in: a power cut must
+        // not leave an installed package of empty files.
+        bool synced = r.ok() && ::fsync(fd) == 0;
         bool closed = ::close(fd) == 0;
         if (!r.ok()) return fail(r.error());
-        if (!closed) return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot write the entry: ") + std::strerror(errno), info.name});
+        if (!synced || !closed) {
+            return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot write the entry: ") + std::strerror(errno), info.name});
+        }
         written.push_back(info.name);
+        base::StopPoints::stop("unpack.file-written");
     }
-    fs::permissions(*staging, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(staging, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec, ec);
+    if (!zipSyncTree(staging, written)) {
+        return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot flush the unpacked files: ") + std::strerror(errno), {}});
+    }
+    // Complete: the new name says so, and it is on disk before anything is swapped.
+    if (::rename(staging.c_str(), ready.c_str()) != 0) {
+        return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot finish the unpacked folder: ") + std::strerror(errno), {}});
+    }
+    current = ready;
+    base::FileManager::syncDirectory(parent);
+    base::StopPoints::stop("unpack.ready");
 
+    ZipParentLock lock(parent);
+    bool replacing = fs::exists(fs::symlink_status(target, ec));
     if (!replacing) {
-        fs::rename(*staging, target, ec);
-        if (ec) return fail(ZipError{ZipErrc::WriteFailed, 0, "cannot move the unpacked folder into place: " + ec.message(), {}});
+        if (::rename(ready.c_str(), target.c_str()) != 0) {
+            return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot move the unpacked folder into place: ") + std::strerror(errno), {}});
+        }
+        base::StopPoints::stop("unpack.moved");
+        base::FileManager::syncDirectory(parent);
         return written;
     }
-    // Swap: the old folder steps aside, the new one takes its name, then the old one goes.
-    auto old = zipMakeTempFolder(parent, base, ".old-");
-    if (!old) return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot set the old folder aside: ") + std::strerror(errno), {}});
-    fs::rename(target, *old, ec);
-    if (ec) {
-        fs::remove(*old, ec);
-        return fail(ZipError{ZipErrc::WriteFailed, 0, "cannot set the old folder aside: " + ec.message(), {}});
+    // One step where the file system has it: the names trade places, so the package is whole
+    // old or whole new at every instant.
+    const bool exchange = gZipExchange.load();
+    if (exchange && zipRename2(ready, target, RENAME_EXCHANGE) == 0) {
+        base::StopPoints::stop("swap.exchanged");
+        current = ready;  // now the old folder
+    } else if (!exchange || errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+        // Without an exchange: the old folder steps aside whole under a name the recovery
+        // puts back, then the new one takes the place.
+        if (fs::exists(fs::symlink_status(old, ec)) || ::rename(target.c_str(), old.c_str()) != 0) {
+            return fail(ZipError{ZipErrc::WriteFailed, 0, "cannot set the old folder aside", {}});
+        }
+        base::StopPoints::stop("swap.after-first-rename");
+        if (::rename(ready.c_str(), target.c_str()) != 0) {
+            int why = errno;
+            ::rename(old.c_str(), target.c_str());
+            return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot move the unpacked folder into place: ") + std::strerror(why), {}});
+        }
+        base::StopPoints::stop("swap.after-second-rename");
+        current = old;
+    } else {
+        return fail(ZipError{ZipErrc::WriteFailed, 0, std::string("cannot swap the unpacked folder in: ") + std::strerror(errno), {}});
     }
-    fs::rename(*staging, target, ec);
-    if (ec) {
-        std::error_code back;
-        fs::rename(*old, target, back);
-        return fail(ZipError{ZipErrc::WriteFailed, 0, "cannot move the unpacked folder into place: " + ec.message(), {}});
-    }
-    fs::remove_all(*old, ec);
-    if (ec) base::Log::linef("store: could not remove the replaced folder %s: %s", old->string().c_str(), ec.message().c_str());
+    // The old folder is renamed to be thrown away, so that nothing puts back what a kill
+    // leaves of it half removed.
+    if (::rename(current.c_str(), staging.c_str()) == 0) current = staging;
+    base::FileManager::syncDirectory(parent);
+    base::StopPoints::stop("swap.synced");
+    zipDiscard(current);
     return written;
 }
 

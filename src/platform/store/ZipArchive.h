@@ -65,14 +65,28 @@ public:
     Result<std::vector<std::uint8_t>, ZipError> read(std::string_view name, const ZipLimits& limits = {});
 
     // Unpacks every file entry under `destination` (directory entries are skipped; folders are
-    // made as the names need). All names are checked first: the archive is refused whole when
-    // one is absolute, has a ".." or empty component, a backslash, control characters or
-    // invalid UTF-8, or is a link. Entries are written into a fresh folder next to the
-    // destination, which replaces the destination only once every entry was written; on any
-    // failure that folder is removed and the destination is as it was. The archive is not
-    // touched. Gives the names written.
+    // made as the names need). The destination is checked as given: it must end in a folder
+    // name, have no "." or ".." component, and hold neither its own parent, the data root nor
+    // Documents. All names are checked first: the archive is refused whole when one is
+    // absolute, has a ".." or empty component, a backslash, control characters or invalid
+    // UTF-8, or is a link. Entries are written and synced into a fresh folder next to the
+    // destination, which replaces the destination in one step (an exchange of the two names
+    // where the file system has it) only once every entry is on disk; the parent folder is
+    // synced before this returns. On any failure that folder is removed and the destination
+    // is as it was. The archive is not touched. Gives the names written.
     Result<std::vector<std::string>, ZipError> unpack(const std::filesystem::path& destination,
                                                       const ZipLimits& limits = {});
+
+    // After a kill or a power cut: when `destination` is missing and a complete folder of an
+    // interrupted unpack lies beside it (the old one set aside, or the new one ready), puts it
+    // back; then removes the staging folders of `destination` that no live unpack holds.
+    // unpack() does this first by itself.
+    static void recover(const std::filesystem::path& destination);
+    // recover() for every destination in `folder` that has such folders beside it (the store
+    // that keeps the packages runs it when it opens). Gives the number of destinations seen.
+    static int recoverFolder(const std::filesystem::path& folder);
+    // Tests: swap as on a file system without the exchange (two renames).
+    static void useExchangeForTesting(bool use);
 
     // A relative "/"-separated name that stays inside the folder it is resolved against.
     static bool isSafeEntryName(std::string_view name);

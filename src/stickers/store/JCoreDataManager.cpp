@@ -12,6 +12,8 @@
 #include "platform/base/ReplyValue.h"
 #include "platform/base/ResetHooks.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/Download.h"
+#include "platform/store/ZipArchive.h"
 #include "stickers/store/JExpressionPackageFetcher.h"
 #include "stickers/store/StickerPaths.h"
 
@@ -30,9 +32,14 @@ std::shared_ptr<JCoreDataManager> JCoreDataManager::sharedManager() {
         gJCoreDataManager.reset(new JCoreDataManager());
         // The package download writes its archive into JResources without making the folder.
         std::error_code ec;
-        if (!base::FileManager::createDirectory(StickerPaths::jResourcesDirectory(), 0700, &ec)) {
+        const auto resources = StickerPaths::jResourcesDirectory();
+        if (!base::FileManager::createDirectory(resources, 0700, &ec)) {
             base::Log::line("JResources: " + ec.message());
         }
+        // What a kill or a power cut left of installs and downloads: a package swap cut
+        // between its steps is put back whole, staging folders and partial archives go.
+        store::ZipArchive::recoverFolder(resources);
+        net::removeStalePartialDownloads(resources.string());
     }
     return gJCoreDataManager;
 }

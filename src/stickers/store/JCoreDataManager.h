@@ -25,7 +25,8 @@ public:
     static constexpr const char* kBuiltInPackages[] = {"pemmo", "skarvel", "zingnolla", "quibbet"};
 
     // Making the manager also makes Documents/"JResources", where the package download
-    // writes its archives.
+    // writes its archives, and cleans it: an install a kill cut short is put back whole
+    // (ZipArchive::recoverFolder), staging folders and partial downloads are removed.
     static std::shared_ptr<JCoreDataManager> sharedManager();
     // Forgets the manager (with its contexts); the next sharedManager() opens the store anew.
     // Test cases run it between cases, and use it to prove what reached the file.

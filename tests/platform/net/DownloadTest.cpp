@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/FileManager.h"
 #include "platform/net/Download.h"
 #include "NetTestFixture.h"
 #include "support/TestEnv.h"
@@ -89,6 +93,21 @@ TEST_F(DownloadTest, StreamsIntoTheFileWithClampedProgress) {
         }
     }
     EXPECT_EQ(folder(), (std::vector<std::string>{"known.zip", "unknown.zip"}));
+}
+
+TEST_F(DownloadTest, PartialFilesOfAnEarlierRunOfTheSameDownloadGoFirst) {
+    service.replyAt("/pkg/known.zip", FakeReply::text(archive, "application/zip"));
+    const fs::path dest = test::tempDir() / "known.zip";
+    for (const char* name : {"known.zip.part-AbC123", "known.zip.part-live00", "other.zip.part-XyZ789"}) {
+        std::ofstream(test::tempDir() / name) << "partial";
+    }
+    // A download still at work holds its partial file.
+    int fd = ::open((test::tempDir() / "known.zip.part-live00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(base::FileManager::claimAsWriter(fd));
+    auto out = download("/pkg/known.zip", dest);
+    ASSERT_TRUE(out.result.succeeded);
+    EXPECT_EQ(folder(), (std::vector<std::string>{"known.zip", "known.zip.part-live00", "other.zip.part-XyZ789"}));
+    ::close(fd);
 }
 
 TEST_F(DownloadTest, FailuresLeaveNoFileBehind) {
