@@ -14,8 +14,8 @@
 // main thread (where the transfer is refused with a transport error).
 //
 // Set the address first: it makes a new request, so a method, header or body set before it is
-// lost. The request has no reply cache, no whole-transfer limit, and gives up after 10 s
-// without progress (a slow but moving transfer may take longer). Cookies come from and go to
+// lost. The request has no reply cache, ends after the client's whole-transfer limit (60 s),
+// and gives up after 10 s without progress. Cookies come from and go to
 // the shared cookie store unless turned off; this class never writes a "Cookie" header of its
 // own. Any reply with a body counts as bytes, whatever its status; only a transport failure is
 // an error. Nothing is logged but the refused-body line.

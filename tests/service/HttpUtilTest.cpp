@@ -159,7 +159,7 @@ TEST_F(HttpUtilTest, OnlyHttpAddressesGoOut) {
     EXPECT_EQ(service.requestCount(), 0u);
 }
 
-TEST_F(HttpUtilTest, GivesUpAfterTenSecondsWithoutProgressNotAfterATotalTime) {
+TEST_F(HttpUtilTest, GivesUpAfterTenSecondsWithoutProgressOrAtTheClientLimit) {
     std::mutex mutex;
     std::optional<net::Request> seen;
     HttpUtil::setTransportForTesting([&](const net::Request& request) {
@@ -184,8 +184,7 @@ TEST_F(HttpUtilTest, GivesUpAfterTenSecondsWithoutProgressNotAfterATotalTime) {
 
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->noProgressTimeout, 10.0);
-    ASSERT_TRUE(seen->timeout);
-    EXPECT_LE(*seen->timeout, 0.0);  // no whole-transfer limit
+    EXPECT_FALSE(seen->timeout);  // the client's whole-transfer limit, 60 s
     EXPECT_EQ(seen->cookieMode, net::CookieMode::Jar);
     EXPECT_TRUE(seen->storeReplyCookies);
     ASSERT_TRUE(out.error);

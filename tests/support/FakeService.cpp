@@ -115,6 +115,15 @@ public:
     }
     bool dropped() const { return dropped_; }
 
+    // Resets the connection: closing it then sends RST, not FIN.
+    void reset() {
+        linger hard{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        dropped_ = true;
+        reset_ = true;
+    }
+    bool wasReset() const { return reset_; }
+
     // Blocks until the client has closed its side (it gave up) or the service stops.
     void waitUntilClientLeaves() {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -173,6 +182,7 @@ private:
     size_t pos_ = 0;
     std::string raw_;
     bool dropped_ = false;
+    bool reset_ = false;
 };
 
 thread_local RecordingStream* tCurrentStream = nullptr;
@@ -328,7 +338,7 @@ void FakeService::Impl::serve(int fd) {
         idle = 60.0;  // a kept-alive connection waits for the client's next request
     }
     tCurrentStream = nullptr;
-    ::shutdown(fd, SHUT_RDWR);
+    if (!stream.wasReset()) ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }
 
@@ -420,6 +430,25 @@ void FakeService::Impl::handle(const httplib::Request& req, httplib::Response& r
 
 void FakeService::Impl::apply(const FakeReply& reply, httplib::Response& res, RecordingStream* stream) {
     if (reply.delay > 0) pause(reply.delay);
+    if (reply.reset && stream) {
+        stream->reset();
+        res.status = 500;
+        return;
+    }
+    if (reply.raw && stream) {
+        const std::string& bytes = *reply.raw;
+        const size_t atOnce = reply.trickle <= 0 ? bytes.size() : std::min(reply.trickleFrom, bytes.size());
+        if (atOnce > 0) stream->write(bytes.data(), atOnce);
+        if (reply.trickle > 0) {
+            for (size_t i = atOnce; i < bytes.size() && !stopping; ++i) {
+                if (stream->write(bytes.data() + i, 1) < 0) break;
+                pause(reply.trickle);
+            }
+        }
+        stream->drop();
+        res.status = 500;
+        return;
+    }
     if ((reply.drop || reply.stall) && stream) {
         if (reply.stall) stream->waitUntilClientLeaves();
         stream->drop();

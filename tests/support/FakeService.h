@@ -23,6 +23,13 @@ struct FakeReply {
     bool drop = false;                 // closes the connection without a reply
     std::optional<size_t> dropAfter;   // headers and this many body bytes, then closes
     bool noLength = false;             // body sent chunked, without a Content-Length
+    // These bytes go out as they are instead of a built reply (status line and headers
+    // included: garbage, lying lengths), then the connection closes. With `trickle`, one byte
+    // every `trickle` real seconds (from `trickleFrom` on), until the client leaves.
+    std::optional<std::string> raw;
+    double trickle = 0;
+    size_t trickleFrom = 0;            // the bytes before this offset go at once
+    bool reset = false;                // the connection is reset (RST) instead of answered
 
     static FakeReply json(std::string body, int status = 200);
     static FakeReply text(std::string body, std::string contentType = "text/html; charset=utf-8", int status = 200);

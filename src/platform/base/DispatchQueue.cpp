@@ -1,63 +1,73 @@
 #include "platform/base/DispatchQueue.h"
 
-#include <condition_variable>
-#include <deque>
-#include <thread>
+#include <algorithm>
 
 #include "platform/base/RunLoop.h"
 
 namespace base {
 namespace {
 
-// A pool that grows while every worker is busy, so tasks that block (a synchronous transfer,
-// a semaphore wait) never starve the others. Workers are never joined: the pool lives for the
-// whole process.
-class ThreadPool {
-public:
-    void submit(Task task) {
-        RunLoop::main().workStarted();
-        std::unique_lock lock(mutex_);
-        queue_.push_back(std::move(task));
-        if (idle_ == 0 && threads_ < kMaxThreads) {
-            ++threads_;
-            std::thread([this] { work(); }).detach();
-        }
-        lock.unlock();
-        cv_.notify_one();
+WorkerPool& pool() { return WorkerPool::shared(); }
+
+}  // namespace
+
+WorkerPool::WorkerPool(int maxThreads) : maxThreads_(std::max(1, maxThreads)) {}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
+    cv_.notify_all();
+    for (auto& t : threads_) t.join();
+}
 
-private:
-    static constexpr int kMaxThreads = 64;
-
-    void work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            ++idle_;
-            cv_.wait(lock, [this] { return !queue_.empty(); });
-            --idle_;
-            Task task = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            task();
-            task = nullptr;
-            RunLoop::main().workFinished();
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<Task> queue_;
-    int threads_ = 0;
-    int idle_ = 0;
-};
-
-ThreadPool& pool() {
-    static ThreadPool* p = new ThreadPool();
+WorkerPool& WorkerPool::shared() {
+    // Never destroyed: workers run to the end of the process.
+    static WorkerPool* p = new WorkerPool(64);
     return *p;
 }
 
-}  // namespace
+void WorkerPool::submit(Task task) {
+    RunLoop::main().workStarted();
+    std::unique_lock lock(mutex_);
+    queue_.push_back(std::move(task));
+    // A worker that was woken but has not yet taken its task still counts as idle, so the
+    // queue is compared with the idle count: while it is longer, some task would wait behind
+    // a task that may block.
+    if (queue_.size() > static_cast<size_t>(idle_) && static_cast<int>(threads_.size()) < maxThreads_) {
+        threads_.emplace_back([this] { work(); });
+    }
+    lock.unlock();
+    cv_.notify_one();
+}
+
+int WorkerPool::threadCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(threads_.size());
+}
+
+int WorkerPool::idleCount() const {
+    std::lock_guard lock(mutex_);
+    return idle_;
+}
+
+void WorkerPool::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        --idle_;
+        if (queue_.empty()) return;  // stopping, nothing left
+        Task task = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        task();
+        task = nullptr;
+        RunLoop::main().workFinished();
+        lock.lock();
+    }
+}
 
 std::shared_ptr<DispatchQueue> DispatchQueue::mainQueue() {
     static auto q = std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Main, "com.apple.main-thread"));

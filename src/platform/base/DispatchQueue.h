@@ -1,15 +1,48 @@
 #pragma once
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace base {
 
 using Task = std::function<void()>;
+
+// The threads behind the concurrent and serial queues. A worker starts whenever queued tasks
+// outnumber the idle workers (up to the cap), so a task that blocks (a synchronous transfer,
+// a semaphore wait) never holds up one submitted beside it. Each task counts as outstanding
+// work of the main run loop until it has run.
+class WorkerPool {
+public:
+    explicit WorkerPool(int maxThreads);
+    // Lets the workers finish what is queued, then joins them.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // The process's pool (64 threads at most), never destroyed.
+    static WorkerPool& shared();
+
+    void submit(Task task);
+    int threadCount() const;
+    int idleCount() const;
+
+private:
+    void work();
+
+    const int maxThreads_;
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Task> queue_;
+    std::vector<std::thread> threads_;
+    int idle_ = 0;
+    bool stopping_ = false;
+};
 
 // Work queues over one shared thread pool, plus the main queue (the main run loop).
 // Pool tasks count as outstanding work, so a test that runs the loop until idle also waits

@@ -1,6 +1,10 @@
 #include "platform/net/CurlEngine.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,15 +71,23 @@ NetError engineMapCurl(CURLcode rc, const TransferState& st) {
     std::string detail = st.errorBuffer[0] ? std::string(st.errorBuffer) : std::string(curl_easy_strerror(rc));
     int code = static_cast<int>(rc);
     switch (rc) {
-        case CURLE_UNSUPPORTED_PROTOCOL: return engineError(ErrorCode::UnsupportedScheme, detail, code);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // Schemes are checked before curl sees an address; after connecting this is a reply
+            // without an HTTP status line ("HTTP/0.9").
+            if (st.connected) return engineError(ErrorCode::ProtocolError, "the reply is not HTTP: " + detail, code);
+            return engineError(ErrorCode::UnsupportedScheme, detail, code);
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING: return engineError(ErrorCode::ProtocolError, detail, code);
+        case CURLE_OUT_OF_MEMORY:
+            // curl refuses a header line over its own size cap this way.
+            if (st.connected && !st.headersDone)
+                return engineError(ErrorCode::BodyTooLarge, "a reply header line is larger than allowed", code);
+            return engineError(ErrorCode::Other, detail, code);
         case CURLE_URL_MALFORMAT: return engineError(ErrorCode::InvalidUrl, detail, code);
         case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_RESOLVE_HOST: return engineError(ErrorCode::CannotFindHost, detail, code);
         case CURLE_COULDNT_CONNECT: return engineError(ErrorCode::CannotConnect, detail, code);
-        case CURLE_OPERATION_TIMEDOUT:
-            if (st.limits.noProgress > 0 && realSeconds() - st.lastActivity >= st.limits.noProgress * 0.95)
-                return engineError(ErrorCode::NoProgress, detail, code);
-            return engineError(ErrorCode::TimedOut, detail, code);
+        case CURLE_OPERATION_TIMEDOUT: return engineError(ErrorCode::TimedOut, detail, code);
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
@@ -109,6 +121,26 @@ void engineHideCookies(const std::string& header) {
         if (size_t eq = segment.find('='); eq != std::string::npos) base::Log::addSecret(segment.substr(eq + 1));
         pos = end + 1;
     }
+}
+
+bool engineTakeBudget(TransferState& st, size_t bytes) {
+    if (!st.limits.budget || bytes == 0) return true;
+    if (!st.limits.budget->take(bytes)) {
+        st.abortError = engineError(ErrorCode::BodyTooLarge, "replies in flight would take more memory than allowed");
+        return false;
+    }
+    st.budgetTaken += bytes;
+    return true;
+}
+
+// Grows the reply buffer to hold `need` bytes, charging what it takes to the budget first.
+bool engineMakeRoom(TransferState& st, size_t need) {
+    if (need <= st.bodyCharged) return true;
+    size_t want = std::max(need, std::min(st.bodyCharged * 2, st.limits.maxBody));
+    if (!engineTakeBudget(st, want - st.bodyCharged)) return false;
+    st.bodyCharged = want;
+    st.response.body.reserve(want);
+    return true;
 }
 
 void enginePostProgress(TransferState& st, bool upload) {
@@ -147,6 +179,10 @@ void engineHeadersComplete(TransferState& st) {
         st.abortError = engineError(ErrorCode::BodyTooLarge, "reply is larger than allowed");
         return;
     }
+    st.headersDone = true;
+    // A declared length is held in memory at once, so a reply over the budget fails before
+    // its body comes.
+    if (st.fd < 0 && st.expected > 0 && !engineMakeRoom(st, static_cast<size_t>(st.expected))) return;
     st.downTotal = st.expected;
 }
 
@@ -159,6 +195,7 @@ size_t engineOnHeader(char* data, size_t size, size_t count, void* user) {
         st.abortError = engineError(ErrorCode::BodyTooLarge, "reply headers are larger than allowed");
         return 0;
     }
+    if (!engineTakeBudget(st, length)) return 0;
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     auto& r = st.response;
@@ -202,6 +239,7 @@ size_t engineOnBody(char* data, size_t size, size_t count, void* user) {
             written += static_cast<size_t>(n);
         }
     } else {
+        if (!engineMakeRoom(st, st.response.body.size() + length)) return 0;
         st.response.body.append(data, length);
     }
     st.received += static_cast<int64_t>(length);
@@ -231,7 +269,32 @@ int engineOnProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t, cur
     return 0;
 }
 
+int engineOnSocketOpened(void* user, curl_socket_t fd, curlsocktype) {
+    static_cast<Driver*>(user)->socketOpened(static_cast<int>(fd));
+    return CURL_SOCKOPT_OK;
+}
+
+int engineOnSocketClosing(void* user, curl_socket_t fd) {
+    static_cast<Driver*>(user)->socketClosed(static_cast<int>(fd));
+    return ::close(fd);
+}
+
+// Called once the hop has a connection (new or reused), just before its request goes out.
+int engineOnConnected(void* user, char*, char* localIp, int, int localPort) {
+    auto& st = *static_cast<TransferState*>(user);
+    st.connected = true;
+    st.localIp = localIp ? localIp : "";
+    st.localPort = localPort;
+    st.socket = -1;
+    return CURL_PREREQFUNC_OK;
+}
+
 }  // namespace
+
+double scaledLimit(double floor, double rate, int64_t declared, int64_t received) {
+    const double size = static_cast<double>(std::max<int64_t>({declared, received, 0}));
+    return std::max(0.0, floor) + (rate > 0 ? size / rate : 0.0);
+}
 
 double realSeconds() {
     using namespace std::chrono;
@@ -312,6 +375,11 @@ void Driver::startHop(const std::shared_ptr<TransferState>& st) {
     st->discardBody = false;
     st->expected = -1;
     st->received = 0;
+    st->connected = false;
+    st->headersDone = false;
+    st->localIp.clear();
+    st->localPort = 0;
+    st->socket = -1;
     st->lastUp = st->lastDown = -1;
     st->errorBuffer[0] = 0;
     if (st->fd >= 0 && (::ftruncate(st->fd, 0) != 0 || ::lseek(st->fd, 0, SEEK_SET) != 0))
@@ -343,15 +411,18 @@ void Driver::startHop(const std::shared_ptr<TransferState>& st) {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &engineOnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, st.get());
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &engineOnSocketOpened);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &engineOnSocketClosing);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &engineOnConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, st.get());
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(st->limits.maxBody));
     if (timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     if (st->limits.connectTimeout > 0)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(st->limits.connectTimeout * 1000))));
-    if (st->limits.noProgress > 0) {
-        // Whole seconds only; the driver's own check below is exact, this is a backstop.
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(st->limits.noProgress))));
-    }
+    // No CURLOPT_LOW_SPEED_*: curl counts only body bytes, so a reply trickling its headers
+    // would be cut as idle. The driver's own check (step) sees every byte.
     if (st->method == Method::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(st->body.size()));
@@ -487,13 +558,50 @@ void Driver::finish(const std::shared_ptr<TransferState>& st, std::optional<NetE
         ::unlink(st->tempPath.c_str());
         st->tempPath.clear();
     }
+    if (st->budgetTaken > 0 && st->limits.budget) st->limits.budget->give(st->budgetTaken);
+    st->budgetTaken = 0;
+    st->bodyCharged = 0;
     Response response = std::move(st->response);
     st->response = Response();
     if (response.url.empty()) response.url = st->currentUrl.text.empty() ? st->request.url : st->currentUrl.text;
     // A body cut short is not a reply: only a whole one is handed over.
-    if (!st->request.downloadPath.empty() || error) response.body.clear();
+    if (!st->request.downloadPath.empty() || error) response.body = std::string();
     response.error = std::move(error);
     onFinished_(st, std::move(response));
+}
+
+void Driver::findSocket(TransferState& st) {
+    if (st.socket >= 0 || st.localPort <= 0) return;
+    for (int fd : sockets_) {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        int port = 0;
+        if (addr.ss_family == AF_INET) {
+            auto* in = reinterpret_cast<sockaddr_in*>(&addr);
+            ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+            port = ntohs(in->sin_port);
+        } else if (addr.ss_family == AF_INET6) {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&addr);
+            ::inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+            port = ntohs(in6->sin6_port);
+        }
+        if (port == st.localPort && st.localIp == text) {
+            st.socket = fd;
+            return;
+        }
+    }
+}
+
+// When the kernel last took a byte in on the hop's connection (0 when unknown).
+double Driver::lastByteArrived(TransferState& st) {
+    findSocket(st);
+    if (st.socket < 0 || !sockets_.contains(st.socket)) return 0;
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(st.socket, IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return 0;
+    return realSeconds() - info.tcpi_last_data_recv / 1000.0;
 }
 
 void Driver::step(int maxWaitMs) {
@@ -506,16 +614,32 @@ void Driver::step(int maxWaitMs) {
     }
     for (auto& [easy, rc] : done) hopDone(easy, rc);
 
-    // Exact no-progress check (curl's own works in whole seconds) and cancellations that
-    // arrived while curl had nothing to report.
+    // The limits curl cannot keep exactly (a byte of a header line it has not finished, a
+    // download's limit that follows its length), and cancellations that arrived while curl had
+    // nothing to report.
     const double now = realSeconds();
     std::vector<std::pair<std::shared_ptr<TransferState>, NetError>> stopped;
     bool watching = false;
     for (auto& [easy, st] : active_) {
         if (st->cancelRequested) {
             stopped.emplace_back(st, engineError(ErrorCode::Cancelled, "cancelled"));
-        } else if (st->limits.noProgress > 0) {
+            continue;
+        }
+        double whole = st->limits.timeout;
+        if (whole <= 0 && st->limits.scaledTimeout)
+            whole = scaledLimit(st->limits.downloadFloor, st->limits.downloadRate, st->expected, st->received);
+        if (whole > 0) {
             watching = true;
+            if (now - st->startReal >= whole) {
+                stopped.emplace_back(st, engineError(ErrorCode::TimedOut, base::stringf("took longer than %g s", whole),
+                                                     CURLE_OPERATION_TIMEDOUT));
+                continue;
+            }
+        }
+        if (st->limits.noProgress > 0) {
+            watching = true;
+            if (now - st->lastActivity >= st->limits.noProgress)
+                st->lastActivity = std::max(st->lastActivity, lastByteArrived(*st));
             if (now - st->lastActivity >= st->limits.noProgress) {
                 stopped.emplace_back(st, engineError(ErrorCode::NoProgress,
                                                      base::stringf("no progress for %g s", st->limits.noProgress),

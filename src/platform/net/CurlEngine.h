@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,21 @@ namespace net::detail {
 
 // Limits of one transfer, resolved from the request and its client's defaults.
 struct Limits {
-    double timeout = 0;          // whole transfer; <= 0: none
+    double timeout = 0;          // whole transfer; <= 0: none (unless scaledTimeout)
+    // A download to a file: the whole-transfer limit follows its length (scaledLimit).
+    bool scaledTimeout = false;
+    double downloadFloor = 0;
+    double downloadRate = 0;
     double connectTimeout = 0;   // <= 0: the library's own
     double noProgress = 0;       // <= 0: none
     size_t maxBody = 0;
     int maxRedirects = 10;
     CookieJar* jar = nullptr;
+    MemoryBudget* budget = nullptr;
 };
+
+// floor + max(declared, received) / rate; a rate of 0 or less adds nothing.
+double scaledLimit(double floor, double rate, int64_t declared, int64_t received);
 
 // One logical transfer; a redirect chain uses one easy handle per hop. The fields below
 // `cancelRequested` belong to the thread that drives the transfer.
@@ -62,6 +71,13 @@ struct TransferState : std::enable_shared_from_this<TransferState> {
     int64_t expected = -1;
     int64_t received = 0;
     size_t headerBytes = 0;
+    bool connected = false;     // this hop reached the server: what fails now is its reply
+    bool headersDone = false;   // this hop's final headers have all arrived
+    std::string localIp;        // this hop's end of the connection, to find its socket
+    int localPort = 0;
+    int socket = -1;            // this hop's connection, once found; -1: not (yet) known
+    size_t bodyCharged = 0;     // body buffer bytes taken from the memory budget
+    size_t budgetTaken = 0;     // all bytes taken from the memory budget
     std::optional<NetError> abortError;  // why a callback stopped the transfer
     int fd = -1;                // download file
     std::string tempPath;
@@ -88,6 +104,12 @@ public:
     bool busy() const { return !active_.empty(); }
     void wakeup();
 
+    // Every connection curl opens for this driver is kept here (curl callbacks only), so a
+    // transfer can find its own and ask the kernel when a byte last arrived on it, headers and
+    // unfinished lines included.
+    void socketOpened(int fd) { sockets_.insert(fd); }
+    void socketClosed(int fd) { sockets_.erase(fd); }
+
 private:
     void startHop(const std::shared_ptr<TransferState>& st);
     void hopDone(CURL* easy, CURLcode rc);
@@ -95,10 +117,13 @@ private:
     void complete(const std::shared_ptr<TransferState>& st);
     void finish(const std::shared_ptr<TransferState>& st, std::optional<NetError> error);
     void releaseHop(TransferState& st);
+    void findSocket(TransferState& st);
+    double lastByteArrived(TransferState& st);
 
     CURLM* multi_ = nullptr;
     Finished onFinished_;
     std::map<CURL*, std::shared_ptr<TransferState>> active_;
+    std::set<int> sockets_;
 };
 
 void ensureCurlReady();

@@ -49,7 +49,7 @@ TransferHandle downloadToFile(HttpClient& client, std::string url, std::string d
     request.downloadPath = destination;
     request.overwriteDownload = options.overwrite;
     request.noProgressTimeout = options.noProgressTimeout;
-    request.timeout = options.timeout.value_or(0.0);
+    request.timeout = options.timeout;
     request.maxBodyBytes = options.maxBytes;
     if (progress) {
         request.downloadProgress = [progress = std::move(progress)](int64_t done, int64_t expected) {

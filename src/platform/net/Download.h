@@ -26,7 +26,9 @@ struct DownloadResult {
 struct DownloadOptions {
     bool overwrite = false;                    // else an existing destination is an error
     std::optional<double> noProgressTimeout;   // unset: the client's default
-    std::optional<double> timeout;             // unset: no whole-transfer limit
+    // Unset: the client's limit that follows the declared length (HttpClient::downloadTimeLimit);
+    // zero or less: none.
+    std::optional<double> timeout;
     std::optional<size_t> maxBytes;            // unset: the client's download cap
 };
 

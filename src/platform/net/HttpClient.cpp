@@ -76,19 +76,47 @@ private:
     detail::Driver driver_;
 };
 
-detail::Limits resolveLimits(const HttpClient::Config& config, const Request& request) {
+detail::Limits resolveLimits(const HttpClient::Config& config, const Request& request, bool blocking) {
     const bool toFile = !request.downloadPath.empty();
     detail::Limits limits;
     limits.timeout = request.timeout.value_or(toFile ? 0.0 : config.timeout);
+    limits.scaledTimeout = toFile && !request.timeout;
+    // A blocking transfer holds a worker: it never runs without a limit.
+    if (blocking && limits.timeout <= 0 && !limits.scaledTimeout) {
+        if (toFile) limits.scaledTimeout = true;
+        else limits.timeout = config.timeout;
+    }
+    limits.downloadFloor = config.downloadTimeoutFloor;
+    limits.downloadRate = config.downloadMinBytesPerSecond;
     limits.connectTimeout = request.connectTimeout.value_or(config.connectTimeout);
     limits.noProgress = request.noProgressTimeout.value_or(config.noProgressTimeout);
     limits.maxBody = request.maxBodyBytes.value_or(toFile ? config.maxDownloadBytes : config.maxBodyBytes);
     limits.maxRedirects = config.maxRedirects;
     limits.jar = config.jar ? config.jar : &CookieJar::shared();
+    limits.budget = config.budget ? config.budget : &MemoryBudget::shared();
     return limits;
 }
 
 }  // namespace
+
+MemoryBudget& MemoryBudget::shared() {
+    static MemoryBudget* budget = new MemoryBudget(size_t{96} << 20);
+    return *budget;
+}
+
+bool MemoryBudget::take(size_t bytes) {
+    size_t used = used_.load();
+    do {
+        if (bytes > limit_ || used > limit_ - bytes) return false;
+    } while (!used_.compare_exchange_weak(used, used + bytes));
+    return true;
+}
+
+void MemoryBudget::give(size_t bytes) { used_.fetch_sub(bytes); }
+
+double HttpClient::downloadTimeLimit(const Config& config, int64_t declared, int64_t received) {
+    return detail::scaledLimit(config.downloadTimeoutFloor, config.downloadMinBytesPerSecond, declared, received);
+}
 
 void TransferHandle::cancel() {
     if (!state_ || state_->cancelRequested.exchange(true)) return;
@@ -106,7 +134,7 @@ HttpClient& HttpClient::shared() {
 
 TransferHandle HttpClient::send(Request request, Completion completion) {
     auto st = std::make_shared<detail::TransferState>();
-    st->limits = resolveLimits(config_, request);
+    st->limits = resolveLimits(config_, request, false);
     st->request = std::move(request);
     st->completion = std::move(completion);
     st->async = true;
@@ -123,7 +151,7 @@ Response HttpClient::sendSynchronously(Request request) {
         return refused;
     }
     auto st = std::make_shared<detail::TransferState>();
-    st->limits = resolveLimits(config_, request);
+    st->limits = resolveLimits(config_, request, true);
     st->request = std::move(request);
     Response result;
     detail::Driver driver([&result](const std::shared_ptr<detail::TransferState>&, Response response) {

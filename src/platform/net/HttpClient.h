@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,27 @@ private:
     std::shared_ptr<detail::TransferState> state_;
 };
 
+// Bytes that transfers still running may hold in memory together: reply bodies kept in memory
+// and reply headers (downloads to a file hold only their headers). A transfer whose reply
+// would take it over fails as BodyTooLarge; the bytes come back when the transfer ends. Any
+// thread.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(size_t limitBytes) : limit_(limitBytes) {}
+    // The process's budget: 96 MiB, three replies at the 32 MiB cap.
+    static MemoryBudget& shared();
+
+    // False (and nothing taken) when `bytes` more would go over the limit.
+    bool take(size_t bytes);
+    void give(size_t bytes);
+    size_t inUse() const { return used_.load(); }
+    size_t limit() const { return limit_; }
+
+private:
+    const size_t limit_;
+    std::atomic<size_t> used_{0};
+};
+
 // HTTP over libcurl. Every client hands its transfers to the one network thread of the
 // process (one multi handle, so connections are reused across clients); completions and
 // progress calls are posted to the main run loop, so the app always sees them on the main
@@ -38,18 +61,30 @@ public:
     using Completion = std::function<void(Response)>;
 
     struct Config {
-        // Whole-transfer limit for requests that set none, downloads to a file excepted (they
-        // have no whole-transfer limit: an archive on a slow link may take minutes). 60 s is
-        // the phone platform's own default, and a nine-picture upload on a slow link needs it.
+        // Whole-transfer limit for requests that set none, downloads to a file excepted. 60 s
+        // is the phone platform's own default, and a nine-picture upload on a slow link needs
+        // it. A blocking transfer always has one: asked for none, it gets this.
         double timeout = 60.0;
-        // Every request that sets none gives up after this long without a byte moving.
+        // Downloads to a file that set no limit get downloadTimeLimit(): this floor plus the
+        // time the declared length (or, without one, what has arrived) takes at the minimum
+        // rate, so an archive on a slow link may take minutes but a trickle ends.
+        double downloadTimeoutFloor = 120.0;
+        double downloadMinBytesPerSecond = 16 * 1024;
+        // Every request that sets none gives up after this long without a byte moving (header
+        // bytes and bytes of an unfinished line count).
         double noProgressTimeout = 30.0;
         double connectTimeout = 15.0;
         size_t maxBodyBytes = size_t{32} << 20;       // replies held in memory
         size_t maxDownloadBytes = size_t{1} << 30;    // replies streamed to a file
         int maxRedirects = 10;
         CookieJar* jar = nullptr;                     // nullptr: CookieJar::shared()
+        MemoryBudget* budget = nullptr;               // nullptr: MemoryBudget::shared()
     };
+
+    // The whole-transfer limit in seconds of a download to a file without a limit of its own:
+    // floor + max(declared, received) / minimum rate. `declared` is -1 when the reply gave no
+    // length.
+    static double downloadTimeLimit(const Config& config, int64_t declared, int64_t received);
 
     HttpClient();
     explicit HttpClient(Config config);
@@ -63,7 +98,8 @@ public:
     TransferHandle send(Request request, Completion completion);
 
     // Blocks the calling worker thread until the transfer ends and returns its result; same
-    // jar, caps and redirect rules, its own connection. Refused (WrongThread) on the main
+    // jar, caps, budget and redirect rules, its own connection, always a whole-transfer limit
+    // (a request asking for none gets the client's). Refused (WrongThread) on the main
     // thread, which must never block. Progress callbacks are not called. There is no reply
     // cache anywhere in this client, so every call goes to the network.
     Response sendSynchronously(Request request);

@@ -80,21 +80,11 @@ bool isLoadableUrl(const std::string& key) {
     return !key.empty() && Url::parse(escapeUrl(key)).has_value();
 }
 
-// Failures that say nothing about the address itself (no connection, a time-out, a cancel)
-// do not bar it for the rest of the run.
-bool isTransientFailure(const ImageError& error) {
-    if (error.kind != ImageError::Kind::Transfer || !error.transfer) return false;
-    switch (error.transfer->code) {
-    case ErrorCode::Cancelled:
-    case ErrorCode::TimedOut:
-    case ErrorCode::NoProgress:
-    case ErrorCode::CannotConnect:
-    case ErrorCode::CannotFindHost:
-    case ErrorCode::ConnectionLost:
-        return true;
-    default:
-        return false;
-    }
+// Only a reply that says something about the address itself bars it for the rest of the run:
+// an HTTP error or bytes that are no picture. A failed transfer (no connection, a time-out, a
+// garbage reply, a reply over a cap or the memory budget, a cancel) does not.
+bool barsAddress(const ImageError& error) {
+    return error.kind == ImageError::Kind::HttpStatus || error.kind == ImageError::Kind::NotAPicture;
 }
 
 void postResult(const std::shared_ptr<Ticket>& ticket, ImageLoader::Completion completion, gfx::Image image,
@@ -127,7 +117,7 @@ void deliver(State& st, const std::shared_ptr<Flight>& flight, const gfx::Image&
 }
 
 void fail(State& st, const std::shared_ptr<Flight>& flight, ImageError error) {
-    if (!isTransientFailure(error)) st.failed.insert(flight->key);
+    if (barsAddress(error)) st.failed.insert(flight->key);
     deliver(st, flight, {}, error, ImageSource::None);
 }
 

@@ -12,6 +12,7 @@ const char* errorCodeName(ErrorCode code) {
         case ErrorCode::TimedOut: return "TimedOut";
         case ErrorCode::NoProgress: return "NoProgress";
         case ErrorCode::ConnectionLost: return "ConnectionLost";
+        case ErrorCode::ProtocolError: return "ProtocolError";
         case ErrorCode::SecureConnectionFailed: return "SecureConnectionFailed";
         case ErrorCode::BodyTooLarge: return "BodyTooLarge";
         case ErrorCode::ContentTypeRefused: return "ContentTypeRefused";

@@ -14,8 +14,10 @@ enum class ErrorCode {
     TimedOut,            // the whole-transfer limit or the connect limit
     NoProgress,          // nothing moved for the request's no-progress limit
     ConnectionLost,      // dropped before the reply was complete
+    ProtocolError,       // the reply is not HTTP (a garbage status line, a broken header)
     SecureConnectionFailed,
-    BodyTooLarge,        // the reply exceeds the request's size cap
+    BodyTooLarge,        // the reply (a header line, all headers or the body) exceeds its size
+                         // cap, or replies in flight together would exceed the memory budget
     ContentTypeRefused,  // the reply's content type is not one the request accepts
     TooManyRedirects,
     HttpStatus,          // a request style that treats a non-2xx status as a failure

@@ -41,7 +41,8 @@ struct Request {
     // Set-Cookie of every reply (redirects included) goes into the jar unless this is off.
     bool storeReplyCookies = true;
 
-    // Seconds. Unset: the client's default (see HttpClient::Config). Zero or less: no limit.
+    // Seconds. Unset: the client's default (see HttpClient::Config). Zero or less: no limit,
+    // except on a blocking transfer, which then gets the client's whole-transfer limit.
     std::optional<double> timeout;          // whole transfer, redirects included
     std::optional<double> connectTimeout;   // each connection attempt
     std::optional<double> noProgressTimeout;  // gives up after this long without a byte moving

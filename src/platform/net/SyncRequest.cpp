@@ -5,7 +5,6 @@ namespace net {
 Request syncRequest(std::string url, double noProgressSeconds) {
     Request request;
     request.url = std::move(url);
-    request.timeout = 0.0;
     request.noProgressTimeout = noProgressSeconds;
     request.connectTimeout = noProgressSeconds;
     return request;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -153,6 +154,60 @@ TEST_F(DownloadTest, AnExistingDestinationIsKeptUnlessOverwriteIsAsked) {
     EXPECT_TRUE(replaced.result.succeeded);
     EXPECT_EQ(read(dest), archive);
     EXPECT_EQ(folder(), std::vector<std::string>{"a.zip"});
+}
+
+TEST_F(DownloadTest, ATricklingDownloadEndsOnceWithinItsScaledLimit) {
+    // Each would take minutes at a byte every 10 ms.
+    const std::string declared = "HTTP/1.1 200 OK\r\nContent-Length: 30000\r\n\r\n" + std::string(30000, 'z');
+    std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 10000; ++i) chunked += "1\r\nz\r\n";
+    // Headers at once, then the body a byte at a time.
+    service.replyAt("/pkg/declared.zip", FakeReply{.raw = declared, .trickle = 0.01, .trickleFrom = declared.find("zz")});
+    service.replyAt("/pkg/chunked.zip", FakeReply{.raw = chunked, .trickle = 0.01, .trickleFrom = chunked.find("1\r\nz")});
+    // Limit: 0.2 s + length / 100 kB/s: 0.5 s with the 30000 bytes declared, about 0.2 s without.
+    net::HttpClient client(net::HttpClient::Config{.downloadTimeoutFloor = 0.2, .downloadMinBytesPerSecond = 100000});
+    struct Case {
+        const char* path;
+        double atLeast;
+    } cases[] = {{"/pkg/declared.zip", 0.5}, {"/pkg/chunked.zip", 0.2}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        std::optional<DownloadResult> result;
+        const auto started = std::chrono::steady_clock::now();
+        double took = 0;
+        net::downloadToFile(client, service.url(c.path), (test::tempDir() / "pack.zip").string(), nullptr,
+                            [&](const DownloadResult& r) {
+                                ++calls;
+                                took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                                result = r;
+                            });
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); }, 10.0)) << c.path;
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(calls, 1) << c.path;
+        EXPECT_FALSE(result->succeeded) << c.path;
+        ASSERT_TRUE(result->error) << c.path;
+        EXPECT_EQ(result->error->code, ErrorCode::TimedOut) << c.path << ": " << result->error->message;
+        EXPECT_GE(took, c.atLeast) << c.path;
+        EXPECT_TRUE(folder().empty()) << c.path;
+    }
+}
+
+TEST(DownloadTimeLimit, FloorPlusTheDeclaredOrReceivedLengthAtTheMinimumRate) {
+    struct Case {
+        int64_t declared, received;
+        double seconds;
+    } cases[] = {
+        {-1, 0, 120.0},                // nothing known yet: the floor
+        {1638400, 0, 220.0},           // 1600 KiB declared at 16 KiB/s
+        {1638400, 16384, 220.0},       // the declared length rules while it is larger
+        {-1, 163840, 130.0},           // no length: what has arrived so far
+        {0, 0, 120.0},
+    };
+    const net::HttpClient::Config defaults;
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(net::HttpClient::downloadTimeLimit(defaults, c.declared, c.received), c.seconds)
+            << c.declared << " " << c.received;
+    }
 }
 
 TEST(DownloadProgressFraction, NeverNegativeNorAboveOne) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <nlohmann/json.hpp>
 
@@ -363,6 +368,130 @@ TEST_F(HttpClientTest, ReachabilityAnswerCanBeFixed) {
     EXPECT_FALSE(reachability.isInternetReachable());
     reachability.setOverride(std::nullopt);
     reachability.setHost("");
+}
+
+}  // namespace
+
+namespace {
+
+// A port on loopback where nothing listens: connecting is refused.
+int httpTestClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
+    const std::string pad(60, 'p');
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        std::optional<ErrorCode> error;
+        int status = 0;
+        std::string body;
+    } cases[] = {
+        // Bytes moving in the middle of a header line keep the transfer alive.
+        {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad + "\r\nContent-Length: 2\r\n\r\nok",
+                                      .trickle = 0.01},
+         std::nullopt, 200, "ok"},
+        {"trickle without end",
+         FakeReply{.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x'),
+                   .trickle = 0.01},
+         ErrorCode::TimedOut, 200},
+        {"silent after headers", FakeReply{.body = std::string(100, 'x'), .stallAfter = 0}, ErrorCode::NoProgress, 200},
+        {"garbage status line", FakeReply{.raw = "GARBAGE NOT HTTP\r\n\r\n"}, ErrorCode::ProtocolError},
+        {"1 MB header line", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\n\r\n"},
+         ErrorCode::BodyTooLarge, 200},
+        {"reset", FakeReply{.reset = true}, ErrorCode::ConnectionLost},
+        {"length lies", FakeReply{.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"},
+         ErrorCode::ConnectionLost, 200},
+    };
+    for (const auto& c : cases) {
+        service.reply("get_message", c.reply);
+        auto request = net::frameRequest(Method::Get, service.appBase(), "get_message");
+        request.timeout = 1.5;
+        request.noProgressTimeout = 0.3;
+        auto response = fetch(request);
+        EXPECT_EQ(response.error ? std::optional(response.error->code) : std::nullopt, c.error)
+            << c.name << ": " << (response.error ? response.error->message : "");
+        EXPECT_EQ(response.status, c.status) << c.name;
+        EXPECT_EQ(response.body, c.body) << c.name;
+    }
+
+    net::Request refused;
+    refused.url = "http://127.0.0.1:" + std::to_string(httpTestClosedPort()) + "/app/get_message";
+    auto response = fetch(refused);
+    ASSERT_TRUE(response.error);
+    EXPECT_EQ(response.error->code, ErrorCode::CannotConnect);
+}
+
+TEST_F(HttpClientTest, BlockingTransfersAlwaysEndWithinTheClientLimit) {
+    service.reply("trickle",
+                  FakeReply{.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x'),
+                            .trickle = 0.01});
+    net::HttpClient client(net::HttpClient::Config{.timeout = 0.4});
+    std::optional<net::Response> plain, unlimited;
+    std::atomic<int> finished{0};
+    base::DispatchQueue::global()->async([&] {
+        plain = client.sendSynchronously(net::syncRequest(service.appBase() + "trickle"));
+        auto request = net::syncRequest(service.appBase() + "trickle");
+        request.timeout = 0.0;  // asks for none: a blocking transfer gets the client's
+        unlimited = client.sendSynchronously(request);
+        ++finished;
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return finished == 1; }, 10.0));
+    for (const auto& response : {*plain, *unlimited}) {
+        ASSERT_TRUE(response.error);
+        EXPECT_EQ(response.error->code, ErrorCode::TimedOut) << response.error->message;
+        EXPECT_TRUE(response.body.empty());
+    }
+}
+
+TEST_F(HttpClientTest, RepliesInFlightShareOneMemoryBudget) {
+    // Headers count too (about 150 bytes a reply here).
+    net::MemoryBudget budget(1500);
+    net::HttpClient client(net::HttpClient::Config{.budget = &budget});
+    service.reply("held", FakeReply{.body = std::string(800, 'h'), .stallAfter = 800, .noLength = true});
+    service.reply("chunked", FakeReply{.body = std::string(800, 'c'), .noLength = true});
+    service.reply("declared", FakeReply::text(std::string(1600, 'd')));
+    service.reply("small", FakeReply::text(std::string(300, 's')));
+
+    // Waits for the completion only: the held transfer stays outstanding work meanwhile.
+    auto get = [&](const char* action) {
+        std::optional<net::Response> got;
+        client.send(net::frameRequest(Method::Get, service.appBase(), action),
+                    [&](net::Response response) { got = std::move(response); });
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }, 10.0));
+        return got.value_or(net::Response{});
+    };
+    // A declared length over the budget fails at once, though far under the per-request cap.
+    auto declared = get("declared");
+    ASSERT_TRUE(declared.error);
+    EXPECT_EQ(declared.error->code, ErrorCode::BodyTooLarge);
+    EXPECT_EQ(budget.inUse(), 0u);
+
+    std::optional<net::Response> held;
+    auto handle = client.send(net::frameRequest(Method::Get, service.appBase(), "held"),
+                              [&](net::Response response) { held = std::move(response); });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return budget.inUse() >= 800; }, 10.0));
+    auto over = get("chunked");
+    ASSERT_TRUE(over.error);
+    EXPECT_EQ(over.error->code, ErrorCode::BodyTooLarge);
+    EXPECT_EQ(get("small").body, std::string(300, 's')) << "what fits beside it still goes";
+
+    handle.cancel();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return held.has_value(); }, 10.0));
+    EXPECT_EQ(budget.inUse(), 0u) << "an ended transfer gives its bytes back";
+    auto again = get("chunked");
+    EXPECT_FALSE(again.error);
+    EXPECT_EQ(again.body, std::string(800, 'c'));
+    EXPECT_EQ(budget.inUse(), 0u);
 }
 
 }  // namespace

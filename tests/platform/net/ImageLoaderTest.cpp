@@ -220,6 +220,35 @@ TEST_F(ImageLoaderTest, FailedAddressIsFetchedAgainOnlyWhenAsked) {
     }
 }
 
+TEST_F(ImageLoaderTest, FailedTransfersDoNotBarTheAddress) {
+    struct Case {
+        const char* path;
+        FakeReply reply;
+        net::ErrorCode error;
+    } cases[] = {
+        {"/pics/garbage.png", FakeReply{.raw = "NOT HTTP AT ALL\r\n\r\n"}, net::ErrorCode::ProtocolError},
+        {"/pics/huge-header.png", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\n\r\n"},
+         net::ErrorCode::BodyTooLarge},
+        {"/pics/reset.png", FakeReply{.reset = true}, net::ErrorCode::ConnectionLost},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        service.replyAt(c.path, c.reply);
+        const std::string url = service.url(c.path);
+        auto first = load(url);
+        ASSERT_TRUE(first.error);
+        EXPECT_EQ(first.error->kind, ImageError::Kind::Transfer);
+        ASSERT_TRUE(first.error->transfer);
+        EXPECT_EQ(first.error->transfer->code, c.error);
+        EXPECT_FALSE(loader->hasFailed(url));
+
+        auto again = load(url);
+        ASSERT_TRUE(again.error);
+        EXPECT_EQ(again.error->kind, ImageError::Kind::Transfer) << "fetched again, not barred";
+        EXPECT_EQ(requestsTo(c.path), 2u);
+    }
+}
+
 // A target (an image view of a reused cell) records what was put on it.
 struct ImgTestTarget {
     struct Applied {
