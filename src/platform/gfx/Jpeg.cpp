@@ -152,7 +152,10 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
                                  bitmap->stride(), outH, kJpegPixelFormat, TJFLAG_LIMITSCANS);
     if (rc != 0) {
         // Warnings about stray bytes still give the whole picture; a file cut short does not.
-        const bool warningOnly = tjGetErrorCode(h.handle) == TJERR_WARNING;
+        // TurboJPEG still calls an error a warning when a warning came first (any progressive
+        // file cut short), so the picture counts only when its last pixel was written (every
+        // written pixel is opaque).
+        const bool warningOnly = tjGetErrorCode(h.handle) == TJERR_WARNING && bitmap->row(outH - 1)[outW - 1] >> 24 == 0xFF;
         const std::string message = tjGetErrorStr2(h.handle);
         if (!warningOnly || message.find("Premature end") != std::string::npos) return {};
     }
