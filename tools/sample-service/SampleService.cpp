@@ -492,7 +492,8 @@ StartResult SampleService::start() {
     s.used = true;
 
     s.server.set_payload_max_length(32u << 20);
-    s.server.set_keep_alive_timeout(5);
+    // Short: a stop waits for idle kept-alive connections to time out.
+    s.server.set_keep_alive_timeout(1);
     auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.route(req, res); };
     s.server.Get(".*", handler);
     s.server.Post(".*", handler);

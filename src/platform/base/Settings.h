@@ -58,6 +58,10 @@ namespace base {
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
 //   adPageAddress       ""                              the advertiser page of the ad screen
+//   demoAccount         ""                              signed-in runs: the account signed in with
+//   demoPassword        ""                              and its password (a secret)
+//   cameraOrientation   "portrait"                      how the stand-in camera is held: portrait,
+//                                                       portraitUpsideDown, landscapeLeft, landscapeRight
 //   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
 // Keys are empty in code: the registrations the app ships with sit in the bundled settings,
 // and an operator replaces them with its own through the file or the environment.
