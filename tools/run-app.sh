@@ -66,7 +66,7 @@ trap 'exit 130' INT TERM
 # Starts the service on port $1 (0: a free one); true once it reported its port.
 start_service() {
   rm -f "$PORT_FILE"
-  "$SERVICE" --port "$1" --port-file "$PORT_FILE" >"$SERVICE_LOG" 2>&1 &
+  "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" >"$SERVICE_LOG" 2>&1 &
   service_pid=$!
   for _ in $(seq 100); do
     [[ -s "$PORT_FILE" ]] && return 0
@@ -76,8 +76,8 @@ start_service() {
   return 1
 }
 
-# One port across runs, so the app's saved sign-in (its cookie is kept per host and port)
-# still reaches the same service.
+# One port across runs, and the service's sessions kept in a file, so the app's saved sign-in
+# (its cookie is kept per host and port) still holds at the next run.
 candidates=(8080)
 if [[ -s "$LAST_PORT_FILE" ]]; then
   last="$(cat "$LAST_PORT_FILE")"

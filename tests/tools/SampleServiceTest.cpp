@@ -64,7 +64,7 @@ protected:
         service = std::make_unique<sample::SampleService>(sample::ServiceOptions{root, {}, "127.0.0.1", 0, [this](const std::string& line) {
                                                               std::lock_guard lock(logMutex);
                                                               logLines.push_back(line);
-                                                          }});
+                                                          }, sessionsFile});
         auto result = service->start();
         ASSERT_TRUE(result.ok()) << result.message;
         client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
@@ -108,6 +108,7 @@ protected:
     }
 
     fs::path root;
+    fs::path sessionsFile;  // empty: sessions in memory only
     std::mutex logMutex;
     std::vector<std::string> logLines;
     std::unique_ptr<sample::SampleService> service;
@@ -267,6 +268,31 @@ TEST_F(SampleServiceTest, LoginGivesASessionCookieThatLaterRequestsCarryUntilLog
         EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
         EXPECT_EQ(line.find(token), std::string::npos) << line;
     }
+}
+
+TEST_F(SampleServiceTest, KeptSessionsOutlastARestart) {
+    const fs::path sessions = sessionsFile = test::tempDir() / "sessions";
+    std::string cookie;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start();
+        if (run == 0) {
+            const std::string setCookie = login(kPassword).setCookie;
+            cookie = setCookie.substr(0, setCookie.find(';'));
+        }
+        EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], 1);
+        client.reset();
+        service.reset();
+    }
+    EXPECT_EQ((fs::status(sessions).permissions() & fs::perms::group_all), fs::perms::none) << "the tokens are the owner's";
+    // Damaged lines are skipped; a logout takes the session out of the file too.
+    std::ofstream(sessions, std::ios::app) << "not a session\n" << std::string(32, 'z') << " 1\n";
+    start();
+    EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], 1);
+    post("/app/logout", json::object(), cookie);
+    service.reset();
+    start();
+    EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], -1);
 }
 
 TEST_F(SampleServiceTest, LikesFollowsAndCommentsShowInLaterReplies) {

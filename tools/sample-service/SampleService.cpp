@@ -494,6 +494,9 @@ StartResult SampleService::start() {
     if (StartResult settings = s.loadSettings(); !settings.ok()) return settings;
     s.used = true;
     s.declaredSizes.scan(s.options.root);
+    if (!s.options.sessionsFile.empty() && !s.sessions.keepIn(s.options.sessionsFile)) {
+        return {StartStatus::BadSettings, "cannot keep sessions in " + s.options.sessionsFile.string()};
+    }
 
     s.server.set_payload_max_length(32u << 20);
     // Short: a stop waits for idle kept-alive connections to time out.
