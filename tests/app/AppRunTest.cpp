@@ -41,6 +41,8 @@ TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
           "fromFlag=1"},
          "",
          12},
+        {{"--open", "ForgetPassWordVC"}, "", 0},
+        {{"--open", "ForgetPassWordVC", "--input", "phone=13800000000"}, "ForgetPassWordVC takes no input phone as an integer", 0},
         {{"--open", "Main/NoSuchScreen"}, "unknown screen: Main/NoSuchScreen", 0},
         {{"--open", "NoSuchInterfaceFile"}, "unknown screen: NoSuchInterfaceFile", 0},
         {{"--open", "GRStoryboard/grExpressionDetailCollectionViewController", "--input", "colour=red"},
@@ -68,6 +70,9 @@ TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
         }
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(screen != nullptr, std::string(c.error).empty());
+        if (c.arguments[1] == "ForgetPassWordVC" && screen) {
+            EXPECT_EQ(std::string(screen->typeName()), "ForgetPassWordVC");
+        }
         if (auto detail = std::dynamic_pointer_cast<Detail>(screen)) {
             EXPECT_EQ(detail->expPackID, c.expPackID);
             EXPECT_EQ(detail->fromFlag, 1);
