@@ -70,7 +70,7 @@ TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
         }
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(screen != nullptr, std::string(c.error).empty());
-        if (c.arguments[1] == "ForgetPassWordVC" && screen) {
+        if (screen && c.arguments.size() > 1 && c.arguments[1] == "ForgetPassWordVC") {
             EXPECT_EQ(std::string(screen->typeName()), "ForgetPassWordVC");
         }
         if (auto detail = std::dynamic_pointer_cast<Detail>(screen)) {
