@@ -309,7 +309,7 @@ void snowyHills(gfx::Context& c, double w, double h) {
 }
 
 void dunes(gfx::Context& c, double w, double h) {
-    gradient(c, {0, 0, w, h * 0.5}, {{0, rgb(90, 150, 220)}, {1, rgb(250, 220, 170)}});
+    gradient(c, {0, 0, w, h * 0.6}, {{0, rgb(90, 150, 220)}, {0.85, rgb(250, 220, 170)}, {1, rgb(250, 220, 170)}});
     glow(c, {w * 0.8, h * 0.2}, h * 0.14, rgb(255, 250, 220));
     const Color sands[] = {rgb(230, 170, 100), rgb(214, 140, 70), rgb(190, 110, 50)};
     for (int i = 0; i < 3; ++i) {
