@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Runs the app against the local sample service: starts the service on a free loopback port,
-# points the app at it with a data root under the build folder, opens a window when a display
-# exists (else a headless run that writes screenshots), and stops the service when the app
-# ends. ./dev run builds first and then calls this.
+# Runs the app against the local sample service: starts the service on one loopback port that
+# stays the same from run to run (8080 when free, else the last run's port, else a free one),
+# points the app at it with a data root under the build folder and the service's sample
+# account as the demo account (signed-in runs), fills the run's photo library and camera with
+# the sample photos when they are empty, opens a window when a display exists (else a headless
+# run that writes screenshots), and stops the service when the app ends. ./dev run builds
+# first and then calls this.
 #
-#   tools/run-app.sh [--headless] [--window] [--screenshots DIR]
+#   tools/run-app.sh [--headless] [--window] [--screenshots DIR] [--signed-out]
+#                    [--open STORYBOARD/IDENTIFIER [--input KEY=VALUE]...]...
 #
+# A window run keeps its data in build/run-data (a sign-in lasts from one run to the next); a
+# headless run starts each time from a fresh build/run-data/headless, so its pictures show a
+# first start: the welcome pages, the guide, the tabs signed out, then signed in.
 # BUILD_DIR (default build/) names the build to run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +21,7 @@ SERVICE="$BUILD/tools/sample-service/sample-service"
 APP="$BUILD/src/zgbcomics"
 DATA="$BUILD/run-data"
 SHOTS="$BUILD/screenshots"
+PHOTOS="$ROOT/resources/sample-photos"
 
 for exe in "$SERVICE" "$APP"; do
   if [[ ! -x "$exe" ]]; then
@@ -30,6 +38,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     --headless) mode=headless ;;
     --window) mode=window ;;
     --screenshots) mode=headless; SHOTS="${args[i+1]:-$SHOTS}"; i=$((i + 1)) ;;
+    --open | --input) i=$((i + 1)) ;;
   esac
 done
 if [[ $mode == auto && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
@@ -42,12 +51,11 @@ fi
 
 mkdir -p "$DATA"
 PORT_FILE="$DATA/sample-service.port"
+LAST_PORT_FILE="$DATA/sample-service.last-port"
 SERVICE_LOG="$DATA/sample-service.log"
-rm -f "$PORT_FILE"
-"$SERVICE" --port-file "$PORT_FILE" >"$SERVICE_LOG" 2>&1 &
-service_pid=$!
+service_pid=
 stop_service() {
-  if kill -0 "$service_pid" 2>/dev/null; then
+  if [[ -n "$service_pid" ]] && kill -0 "$service_pid" 2>/dev/null; then
     kill -TERM "$service_pid" 2>/dev/null || true
     wait "$service_pid" 2>/dev/null || true
   fi
@@ -55,25 +63,83 @@ stop_service() {
 trap stop_service EXIT
 trap 'exit 130' INT TERM
 
-# The service writes its port once it listens.
-for _ in $(seq 100); do
-  [[ -s "$PORT_FILE" ]] && break
-  if ! kill -0 "$service_pid" 2>/dev/null; then
-    echo "run-app: the sample service did not start:" >&2
-    cat "$SERVICE_LOG" >&2
-    exit 1
+# Starts the service on port $1 (0: a free one); true once it reported its port.
+start_service() {
+  rm -f "$PORT_FILE"
+  "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" >"$SERVICE_LOG" 2>&1 &
+  service_pid=$!
+  for _ in $(seq 100); do
+    [[ -s "$PORT_FILE" ]] && return 0
+    kill -0 "$service_pid" 2>/dev/null || { wait "$service_pid" 2>/dev/null || true; service_pid=; return 1; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# One port across runs, and the service's sessions kept in a file, so the app's saved sign-in
+# (its cookie is kept per host and port) still holds at the next run.
+candidates=(8080)
+if [[ -s "$LAST_PORT_FILE" ]]; then
+  last="$(cat "$LAST_PORT_FILE")"
+  [[ "$last" =~ ^[0-9]+$ && "$last" != 8080 ]] && candidates+=("$last")
+fi
+candidates+=(0)
+started=false
+for candidate in "${candidates[@]}"; do
+  if start_service "$candidate"; then
+    started=true
+    break
   fi
-  sleep 0.1
 done
-if [[ ! -s "$PORT_FILE" ]]; then
-  echo "run-app: the sample service did not report its port within 10 s" >&2
+if [[ $started != true ]]; then
+  echo "run-app: the sample service did not start:" >&2
+  cat "$SERVICE_LOG" >&2
   exit 1
 fi
 port="$(cat "$PORT_FILE")"
+echo "$port" >"$LAST_PORT_FILE"
 echo "run-app: sample service on http://127.0.0.1:$port/app/ (log: $SERVICE_LOG)"
 
+# The data root: a fresh one for each headless run; the headless pictures of the default
+# folder are this run's alone.
+RUN_DATA="$DATA"
+if [[ $mode == headless ]]; then
+  RUN_DATA="$DATA/headless"
+  rm -rf "$RUN_DATA"
+  [[ "$SHOTS" == "$BUILD/screenshots" ]] && rm -f "$SHOTS"/*.png
+fi
+mkdir -p "$RUN_DATA"
+
+# Sample photos: each album folder into the library (Pictures/<album>), and all of them into
+# the stand-in camera's folder, when those are empty.
+LIBRARY="$RUN_DATA/Pictures"
+CAMERA="$RUN_DATA/camera"
+copy_if_empty() {  # source folder, target folder
+  mkdir -p "$2"
+  if [[ -z "$(ls -A "$2" 2>/dev/null)" ]]; then
+    find "$1" -maxdepth 1 -type f -name '*.jpg' -exec cp {} "$2"/ \;
+  fi
+}
+if [[ -d "$PHOTOS" ]]; then
+  for album in "$PHOTOS"/*/; do
+    copy_if_empty "$album" "$LIBRARY/$(basename "$album")"
+  done
+  mkdir -p "$CAMERA"
+  if [[ -z "$(ls -A "$CAMERA")" ]]; then
+    find "$PHOTOS" -mindepth 2 -maxdepth 2 -type f -name '*.jpg' -exec cp {} "$CAMERA"/ \;
+  fi
+fi
+
+# The sample service's own account signs in (unless --signed-out or already set).
+account_field() {  # key of "account" in the service's settings
+  sed -n "s/.*\"$1\": *\"\([^\"]*\)\".*/\1/p" "$ROOT/resources/sample/sample-service.json" | head -1
+}
+export ZGB_DEMO_ACCOUNT="${ZGB_DEMO_ACCOUNT:-$(account_field phone)}"
+export ZGB_DEMO_PASSWORD="${ZGB_DEMO_PASSWORD:-$(account_field password)}"
+
 status=0
-ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_DATA_ROOT="$DATA" "$APP" "${args[@]}" || status=$?
+ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_DATA_ROOT="$RUN_DATA" \
+  ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "$APP" "${args[@]}" || status=$?
 if [[ $mode == headless && $status -eq 0 ]]; then
   echo "run-app: screenshots are in $SHOTS"
 fi

@@ -5,6 +5,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
+#include "kit/TimedTextHUD.h"
 
 void AccountMessages::showToast(ui::ViewController& page, const std::string& text) {
     auto parent = page.parentViewController();
@@ -13,14 +14,7 @@ void AccountMessages::showToast(ui::ViewController& page, const std::string& tex
 }
 
 std::shared_ptr<ui::ProgressHUD> AccountMessages::showText(ui::View* view, const std::string& text, double seconds) {
-    if (!view) return nullptr;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view, true);
-    hud->setMode(ui::ProgressHUDMode::Text);
-    hud->setLabelText(text);
-    hud->setLabelFont(gfx::Font::system(kFontSize));
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, seconds);
-    return hud;
+    return TimedTextHUD::show(view, text, seconds, kFontSize);
 }
 
 std::shared_ptr<ui::ProgressHUD> AccountMessages::showSpinner(ui::View* view, double hideAfter) {

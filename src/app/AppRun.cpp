@@ -1,5 +1,6 @@
 #include "app/AppRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppDelegate.h"
+#include "app/AppRunSignIn.h"
 #include "app/AppScreens.h"
 #include "app/MengBanViewController.h"
+#include "app/ZPMyNavigationC.h"
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
 #include "model/ServiceAddress.h"
@@ -24,6 +27,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenshotTour.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/SdlWindow.h"
 #include "platform/ui/Window.h"
 
@@ -52,22 +57,66 @@ void appRunWaitForSplash(ui::ScreenshotTour& tour) {
     tour.settle();
 }
 
+// Back to the tab bar's plain state: what a tap presented is dismissed and the selected tab's
+// stack is taken back to its root.
+void appRunCloseOpened() {
+    auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
+    if (!tabs) {
+        if (auto root = appRunRoot(); root && root->presentedViewController()) root->dismissViewControllerAnimated(false);
+        return;
+    }
+    if (tabs->presentedViewController()) tabs->dismissViewControllerAnimated(false);
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    if (nav && nav->viewControllers().size() > 1) nav->popToRootViewControllerAnimated(false);
+}
+
+// Runs the loop until `done` holds, for at most `seconds` of real time.
+void appRunWaitUntil(ui::ScreenshotTour& tour, const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                 std::chrono::duration<double>(seconds));
+    tour.settle();
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        base::RunLoop::main().runOnce(0.05);
+        tour.settle();
+    }
+}
+
 }  // namespace
 
-void addTourSteps(ui::ScreenshotTour& tour) {
+void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
+    if (!screen) return;
+    auto root = appRunRoot();
+    if (!root) return;
+    auto top = root;
+    while (top->presentedViewController()) top = top->presentedViewController();
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(root);
+    auto nav = tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+    if (std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
+        top->presentViewController(screen, false);
+    } else if (nav && top == root) {
+        nav->pushViewController(screen, false);
+    } else {
+        top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);
+    }
+}
+
+void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     using Stage = ui::ScreenshotTour::Stage;
-    // The welcome pages' last page, with its start button.
-    tour.addStep(
-        "welcome",
-        [](ui::ScreenshotTour& t) {
-            appRunWaitForSplash(t);
-            auto welcome = std::dynamic_pointer_cast<ZPWelcomeVC>(appRunRoot());
-            if (!welcome) return false;
-            const auto& scroll = welcome->scrollView();
-            scroll->setContentOffset({scroll->contentSize().width - scroll->bounds().width(), 0});
-            return true;
-        },
-        Stage::BeforeTabs);
+    // Every welcome page; the last one has the start button.
+    const size_t pages = ZPWelcomeVC::pictureNames().size();
+    for (size_t page = 0; page < pages; ++page) {
+        tour.addStep(
+            "welcome-" + std::to_string(page + 1),
+            [page](ui::ScreenshotTour& t) {
+                if (page == 0) appRunWaitForSplash(t);
+                auto welcome = std::dynamic_pointer_cast<ZPWelcomeVC>(appRunRoot());
+                if (!welcome) return false;
+                const auto& scroll = welcome->scrollView();
+                scroll->setContentOffset({scroll->bounds().width() * static_cast<double>(page), 0});
+                return true;
+            },
+            Stage::BeforeTabs);
+    }
     // Start: the tab bar with the guide overlay of a first installation.
     tour.addStep(
         "guide",
@@ -89,37 +138,88 @@ void addTourSteps(ui::ScreenshotTour& tour) {
             return false;
         },
         Stage::BeforeTabs);
-    tour.setAfterEachTab([](ui::ScreenshotTour&, size_t) {
-        auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
-        if (!tabs) return;
-        if (tabs->presentedViewController()) tabs->dismissViewControllerAnimated(false);
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
-        if (nav && nav->viewControllers().size() > 1) nav->popToRootViewControllerAnimated(false);
-    });
+    tour.setAfterEachTab([](ui::ScreenshotTour&, size_t) { appRunCloseOpened(); });
+
+    if (plan.signIn) {
+        auto signedIn = std::make_shared<bool>(false);
+        tour.addStep("sign-in", [demo = *plan.signIn, signedIn](ui::ScreenshotTour& t) {
+            appRunCloseOpened();
+            auto finished = std::make_shared<bool>(false);
+            signInDemoAccount(demo, [finished, signedIn](bool ok) {
+                *finished = true;
+                *signedIn = ok;
+            });
+            appRunWaitUntil(t, [finished] { return *finished; }, 15);
+            return false;
+        });
+        // The main interface's five tabs: featured, topics, create, messages, mine.
+        for (size_t i = 0; i < 5; ++i) {
+            tour.addStep("signed-in-tab-" + std::to_string(i + 1), [i, signedIn](ui::ScreenshotTour& t) {
+                if (!*signedIn) return false;
+                appRunCloseOpened();
+                t.settle();
+                auto* tabs = ui::ScreenshotTour::findTabBarController();
+                if (!tabs || i >= tabs->tabBar()->itemViews().size()) return false;
+                return t.tapView(*tabs->tabBar()->itemViews()[i]);
+            });
+        }
+    }
+    for (const auto& [name, screen] : plan.open) {
+        tour.addStep(name, [screen](ui::ScreenshotTour&) {
+            appRunCloseOpened();
+            showOpenedScreen(screen);
+            return true;
+        });
+    }
 }
 
 int runApplication(const std::vector<std::string>& arguments) {
     base::RunLoop::bindMainThread();
     auto& settings = base::Settings::shared();
     std::string error;
-    const auto options = ui::HostOptions::parse(arguments, settings, &error);
+    const auto appOptions = AppRunOptions::parse(arguments, &error);
+    const auto options = appOptions ? ui::HostOptions::parse(appOptions->hostArguments, settings, &error) : std::nullopt;
     if (!options) {
-        std::fprintf(stderr, "zgbcomics: %s\n%s", error.c_str(), ui::HostOptions::usage());
+        std::fprintf(stderr, "zgbcomics: %s\n%s%s", error.c_str(), ui::HostOptions::usage(), AppRunOptions::usage());
         return 2;
     }
     if (options->help) {
         std::fputs(ui::HostOptions::usage(), stdout);
+        std::fputs(AppRunOptions::usage(), stdout);
         return 0;
     }
     if (auto problem = ServiceAddress::configurationError()) {
         std::fprintf(stderr, "zgbcomics: %s\n", problem->c_str());
         return 2;
     }
+    // Read first, so the password is a masked secret before anything can log.
+    const auto demo = appOptions->signedOut ? std::nullopt : demoAccount(settings);
+
+    // The screens to open are made (and handed their inputs) before anything runs, so a
+    // wrong name or input ends the run at once.
+    registerAllScreens();
+    TourPlan plan;
+    plan.signIn = demo;
+    std::vector<std::string> pictureNames;
+    for (const auto& open : appOptions->open) {
+        auto screen = makeOpenScreen(open, &error);
+        if (!screen) {
+            std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());
+            return 2;
+        }
+        std::string name = "open-" + open.name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        const auto seen = std::count(pictureNames.begin(), pictureNames.end(), name);
+        pictureNames.push_back(name);
+        if (seen > 0) name += "-" + std::to_string(seen + 1);
+        plan.open.emplace_back(name, std::move(screen));
+    }
 
     const auto screen = settings.screen();
     const gfx::Size points{screen.width, screen.height};
     ui::Keyboard::shared().setScreenSize(points);
-    std::printf("zgbcomics: service %s, data %s\n", ServiceAddress::baseAddress().c_str(), settings.dataRoot().c_str());
+    std::printf("zgbcomics: service %s, data %s, %s\n", ServiceAddress::baseAddress().c_str(), settings.dataRoot().c_str(),
+                demo ? "signing in with the demo account" : "signed out");
 
     auto mode = options->resolvedMode(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     std::shared_ptr<ui::SdlWindow> window;
@@ -135,17 +235,21 @@ int runApplication(const std::vector<std::string>& arguments) {
     }
     std::fflush(stdout);
 
-    registerAllScreens();
     ui::Application::shared().launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
 
     if (window) {
+        // Once the start-up has run: the sign-in, then the screens asked for.
+        base::RunLoop::main().post([demo, open = plan.open] {
+            if (demo) signInDemoAccount(*demo, nullptr);
+            for (const auto& [name, screen] : open) showOpenedScreen(screen);
+        });
         ui::DesktopHost host(points, window, window);
         return host.run();
     }
 
     ui::DesktopHost host(points, nullptr, nullptr);
     ui::ScreenshotTour tour(host, options->screenshots, screen.scale);
-    addTourSteps(tour);
+    addTourSteps(tour, plan);
     const bool ok = tour.run(&error);
     host.finish();
     if (!ok) {

@@ -5,13 +5,6 @@
 #include "platform/base/Log.h"
 #include "platform/ui/ViewController.h"
 
-namespace action_menu_detail {
-
-constexpr size_t kFewestEntries = 2;
-constexpr size_t kMostEntries = 4;
-
-}  // namespace action_menu_detail
-
 ActionMenuPresenter::~ActionMenuPresenter() = default;
 
 ui::ViewController* ActionMenuPresenter::presentingScreen() { return dynamic_cast<ui::ViewController*>(this); }
@@ -30,9 +23,7 @@ std::shared_ptr<ActionSheetZingbo> ActionMenuPresenter::showActionSheet(
         }
         offered.push_back(item);
     }
-    if (offered.size() < action_menu_detail::kFewestEntries || offered.size() > action_menu_detail::kMostEntries) {
-        return nullptr;
-    }
+    if (offered.empty()) return nullptr;
     auto delegate = std::dynamic_pointer_cast<ui::ActionSheetDelegate>(screen->weak_from_this().lock());
     if (!delegate) {
         base::Log::line("action menu: the presenting screen is not shared; no sheet");

@@ -42,10 +42,11 @@ class ActionMenuPresenter : public ui::ActionSheetDelegate, public ui::AlertView
 public:
     ~ActionMenuPresenter() override;
 
-    // With 2, 3 or 4 entries: an ActionSheetZingbo with no title, this screen as its delegate,
-    // "取消" as the cancel button, no destructive button and the entries' titles in order,
-    // carrying the entries, shown over the key window. Entries whose method the table lacks
-    // are left out first (with a console line). Any other number: nothing is shown (nullptr).
+    // An ActionSheetZingbo with no title, this screen as its delegate, "取消" as the cancel
+    // button, no destructive button and the entries' titles in order (any number of them: an
+    // administrator's topic menu has five), carrying the entries, shown over the key window.
+    // Entries whose method the table lacks are left out first (with a console line); with no
+    // entry left nothing is shown (nullptr).
     std::shared_ptr<ActionSheetZingbo> showActionSheet(const std::vector<std::shared_ptr<ActionItemData>>& items);
 
     // Runs the named method at once; false (nothing runs) when the table lacks it.

@@ -85,8 +85,9 @@ TEST_F(Welcome, TheHeadlessRunWritesTheMainScreensAndEndsWell) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"first.png", "guide.png", "tab-1.png", "tab-2.png", "tab-3.png", "tab-4.png",
-                                               "tab-5.png", "welcome.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".screenshots", "first.png", "guide.png", "tab-1.png", "tab-2.png", "tab-3.png",
+                                               "tab-4.png", "tab-5.png", "welcome-1.png", "welcome-2.png", "welcome-3.png",
+                                               "welcome-4.png"}));
     EXPECT_EQ(gfx::Image::fromFile(folder / "tab-2.png").pixelWidth(), 750);
     EXPECT_EQ(app::runApplication({"--no-such-option"}), 2);
 }

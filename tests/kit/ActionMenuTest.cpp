@@ -22,7 +22,8 @@ public:
     std::map<std::string, int> runs;
 
     void viewDidLoad() override {
-        for (const char* name : {"guanZhu", "deleteVidOra", "reportArticle", "addBlackList", "recommendArticle"}) {
+        for (const char* name :
+             {"guanZhu", "deleteVidOra", "reportArticle", "addBlackList", "recommendArticle", "pinTopic", "unpinTopic"}) {
             registerAction(name, [this, name] { ++runs[name]; });
         }
     }
@@ -49,14 +50,15 @@ struct ActionMenu : ::testing::Test {
     void settle() { base::RunLoop::main().advance(1); }
 };
 
-TEST_F(ActionMenu, OnlyTwoToFourEntriesMakeASheet) {
+TEST_F(ActionMenu, AnyNumberOfEntriesMakesASheet) {
     const std::vector<std::shared_ptr<ActionItemData>> all = {
         entry("关注", "guanZhu"), entry("删除", "deleteVidOra"), entry("推荐该作品", "recommendArticle"),
-        entry("举报该作品", "reportArticle"), entry("加入黑名单", "addBlackList")};
-    for (size_t count : {0u, 1u, 2u, 3u, 4u, 5u}) {
+        entry("举报该作品", "reportArticle"), entry("加入黑名单", "addBlackList"), entry("置顶", "pinTopic"),
+        entry("取消置顶", "unpinTopic")};
+    for (size_t count : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) {
         std::vector<std::shared_ptr<ActionItemData>> items(all.begin(), all.begin() + count);
         auto sheet = screen->showActionSheet(items);
-        const bool shown = count >= 2 && count <= 4;
+        const bool shown = count >= 1;
         EXPECT_EQ(sheet != nullptr, shown) << count;
         EXPECT_EQ(ui::ActionSheet::visibleSheets().size(), shown ? 1u : 0u) << count;
         if (!sheet) continue;
@@ -71,6 +73,12 @@ TEST_F(ActionMenu, OnlyTwoToFourEntriesMakeASheet) {
         settle();
     }
     EXPECT_TRUE(screen->runs.empty());
+    // A long menu dispatches as a short one: the seventh entry runs its method.
+    auto sheet = screen->showActionSheet(all);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->tapButtonWithTitle("取消置顶"));
+    settle();
+    EXPECT_EQ(screen->runs, (std::map<std::string, int>{{"unpinTopic", 1}}));
 }
 
 TEST_F(ActionMenu, AnEntryWhoseMethodTheScreenLacksIsNeverOffered) {
@@ -83,8 +91,8 @@ TEST_F(ActionMenu, AnEntryWhoseMethodTheScreenLacksIsNeverOffered) {
     EXPECT_TRUE(log.contains("eraseEverything"));
     sheet->tapButtonAtIndex(2);  // cancel
     settle();
-    // Left with one real entry, there is no menu at all.
-    EXPECT_EQ(screen->showActionSheet({entry("关注", "guanZhu"), entry("格式化", "eraseEverything")}), nullptr);
+    // Left with no real entry, there is no menu at all.
+    EXPECT_EQ(screen->showActionSheet({entry("格式化", "eraseEverything")}), nullptr);
     EXPECT_FALSE(screen->runActionFunction("eraseEverything"));
 }
 

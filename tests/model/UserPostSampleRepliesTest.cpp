@@ -36,24 +36,35 @@ TEST(UserPostSampleRepliesTest, EveryActionHasAReplyThatMakesFilledRecords) {
     EXPECT_NE(own->user_id, 0);
     EXPECT_TRUE(own->user_nick);
 
-    for (const char* page : {"", ".page1"}) {
-        SCOPED_TRACE(page);
-        auto pictures = UserRecordBuilder::personVidOras(userPostSample(std::string("list_usercenter_pic") + page)["result"], false);
+    // The lists page by the last id they hold: the second page's file is named by it.
+    struct Pages {
+        const char* pictures;
+        const char* likers;
+        const char* messages;
+        const char* fans;
+    };
+    for (const Pages& p : {Pages{"", "", "", ""}, Pages{".max_article_id2039", ".like_id5117", ".message_id7290", ".message_id604"}}) {
+        SCOPED_TRACE(p.messages);
+        auto pictures = UserRecordBuilder::personVidOras(userPostSample(std::string("list_usercenter_pic") + p.pictures)["result"], false);
         ASSERT_FALSE(pictures.empty());
         EXPECT_TRUE(pictures[0]->vidOra_path);
-        auto likers = UserRecordBuilder::likedUsers(userPostSample(std::string("show_like_person") + page)["result"]);
+        auto likers = UserRecordBuilder::likedUsers(userPostSample(std::string("show_like_person") + p.likers)["result"]);
         ASSERT_FALSE(likers.empty());
         EXPECT_NE(likers.back()->like_id, 0);
-        auto messages = UserRecordBuilder::messages(userPostSample(std::string("get_message") + page)["result"]);
+        auto messages = UserRecordBuilder::messages(userPostSample(std::string("get_message") + p.messages)["result"]);
         ASSERT_FALSE(messages.empty());
         EXPECT_TRUE(messages[0]->nickname);
-        auto fans = UserRecordBuilder::fansNotices(userPostSample(std::string("get_fans") + page)["result"]);
+        auto fans = UserRecordBuilder::fansNotices(userPostSample(std::string("get_fans") + p.fans)["result"]);
         ASSERT_FALSE(fans.empty());
         EXPECT_TRUE(fans[0]->avatar_path);
     }
-    // Later pages continue below the first page's last id.
-    EXPECT_LT(UserRecordBuilder::messages(userPostSample("get_message.page1")["result"])[0]->message_id,
+    // Later pages continue below the first page's last id, and end with an empty page.
+    EXPECT_LT(UserRecordBuilder::messages(userPostSample("get_message.message_id7290")["result"])[0]->message_id,
               UserRecordBuilder::messages(userPostSample("get_message")["result"]).back()->message_id);
+    for (const char* end : {"get_message.message_id7255", "get_fans.message_id577", "show_like_person.like_id5102",
+                            "list_usercenter_pic.max_article_id1998"}) {
+        EXPECT_TRUE(userPostSample(end)["result"].empty()) << end;
+    }
 
     for (const char* action : {"list_m_friends", "list_friends_m"})
         EXPECT_FALSE(UserRecordBuilder::friends(userPostSample(action)["result"], UserRecordBuilder::FriendsList::Fans).empty());

@@ -15,6 +15,11 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -487,6 +492,91 @@ void UiDriver::tapRow(ui::TableView& table, const ui::IndexPath& indexPath, Wher
     auto cell = table.cellForRowAtIndexPath(indexPath);
     if (!cell) failMissing(name + " did not come into view", where);
     tap(*cell, where);
+}
+
+void UiDriver::tapItem(ui::CollectionView& collectionView, long section, long item, Where where) {
+    const ui::IndexPath indexPath = ui::IndexPath::forItem(item, section);
+    const std::string name = "item " + std::to_string(item) + " of section " + std::to_string(section);
+    if (section < 0 || section >= collectionView.numberOfSections() || item < 0 ||
+        item >= collectionView.numberOfItemsInSection(section)) {
+        failMissing("the collection has no " + name, where);
+    }
+    const auto attributes = collectionView.layoutAttributesForItemAtIndexPath(indexPath);
+    if (!attributes) failMissing("the collection's layout has no " + name, where);
+    auto seenRect = visibleRect(collectionView);
+    if (!seenRect) failMissing("cannot tap " + name + ": the collection is not visible", where);
+    const gfx::Rect frame = attributes->frame;  // content coordinates
+    const gfx::Insets in = collectionView.contentInset();
+    const gfx::Point offset = collectionView.contentOffset();
+    const gfx::Size size = collectionView.bounds().size;
+    if (collectionView.isPagingEnabled()) {
+        // Page by page: a stroke of nearly a whole page, let go at rest, snaps to the next one.
+        for (int guard = 0; guard < 1000; ++guard) {
+            const gfx::Point now = collectionView.contentOffset();
+            const gfx::Point lo = collectionView.minimumContentOffset(), hi = collectionView.maximumContentOffset();
+            // The page holding the item; the last page may be cut short by the content's end.
+            auto target = [](double at, double page, double low, double high) {
+                return page > 0 ? std::clamp(std::floor(at / page) * page, low, std::max(low, high)) : low;
+            };
+            const bool inX = frame.minX() >= now.x - 0.5 && frame.maxX() <= now.x + size.width + 0.5;
+            const bool inY = frame.minY() >= now.y - 0.5 && frame.maxY() <= now.y + size.height + 0.5;
+            const double dx = inX ? 0 : target(frame.minX(), size.width, lo.x, hi.x) - now.x;
+            const double dy = inY ? 0 : target(frame.minY(), size.height, lo.y, hi.y) - now.y;
+            if (std::fabs(dx) < 0.5 && std::fabs(dy) < 0.5) break;
+            const gfx::Point c = seenRect->center();
+            const double sx = dx > 0.5 ? 1 : dx < -0.5 ? -1 : 0;
+            const double sy = sx == 0 ? (dy > 0.5 ? 1 : dy < -0.5 ? -1 : 0) : 0;
+            const double hx = seenRect->width() * 0.49 * sx, hy = seenRect->height() * 0.49 * sy;
+            drag({c.x + hx, c.y + hy}, {c.x - hx, c.y - hy}, 0.5, 10, Release::Still);
+            advance(ui::ScrollView::kAnimationDuration);
+            if (collectionView.contentOffset() == now) failMissing(name + " cannot be paged into view", where);
+        }
+    } else {
+        double dx = 0, dy = 0;
+        const double seenMinX = offset.x + in.left, seenMaxX = offset.x + size.width - in.right;
+        const double seenMinY = offset.y + in.top, seenMaxY = offset.y + size.height - in.bottom;
+        if (frame.maxX() > seenMaxX) dx = frame.maxX() - seenMaxX;
+        if (frame.minX() - dx < seenMinX) dx = frame.minX() - seenMinX;
+        if (frame.maxY() > seenMaxY) dy = frame.maxY() - seenMaxY;
+        if (frame.minY() - dy < seenMinY) dy = frame.minY() - seenMinY;
+        if (std::fabs(dx) > 0.5 || std::fabs(dy) > 0.5) scroll(collectionView, {dx, dy}, where);
+    }
+    auto cell = collectionView.cellForItemAtIndexPath(indexPath);
+    if (!cell) failMissing(name + " did not come into view", where);
+    tap(*cell, where);
+}
+
+std::vector<UiDriver::Item> UiDriver::items(ui::CollectionView& collectionView) const {
+    std::vector<Item> out;
+    for (const auto& ip : collectionView.indexPathsForVisibleItems()) {
+        auto cell = collectionView.cellForItemAtIndexPath(ip);
+        if (!cell) continue;
+        out.push_back({ip, cell, visibleTexts(cell.get())});
+    }
+    return out;
+}
+
+void UiDriver::pullDown(ui::ScrollView& list, Where where) {
+    auto rect = visibleRect(list);
+    if (!rect) failMissing(std::string("cannot pull the ") + list.typeName() + ": it is not visible", where);
+    // Back to the top first, then a slow pull of twice the header's height, let go at rest.
+    const double above = list.contentOffset().y - list.minimumContentOffset().y;
+    if (above > 0.5) scroll(list, {0, -above}, where);
+    const double pull = std::min(ui::RefreshHeader::kHeight * 3, rect->height() * 0.8);
+    const gfx::Point c = rect->center();
+    drag({c.x, c.y - pull / 2}, {c.x, c.y + pull / 2}, 0.5, 10, Release::Still);
+    settle(where);
+}
+
+void UiDriver::pullUp(ui::ScrollView& list, Where where) {
+    auto rect = visibleRect(list);
+    if (!rect) failMissing(std::string("cannot pull the ") + list.typeName() + ": it is not visible", where);
+    const double below = list.maximumContentOffset().y - list.contentOffset().y;
+    if (below > 0.5) scroll(list, {0, below}, where);
+    const double pull = std::min(ui::RefreshFooter::kHeight * 3, rect->height() * 0.8);
+    const gfx::Point c = rect->center();
+    drag({c.x, c.y + pull / 2}, {c.x, c.y - pull / 2}, 0.5, 10, Release::Still);
+    settle(where);
 }
 
 ui::TextInput& UiDriver::input(Where where) const {

@@ -23,6 +23,8 @@
 namespace ui {
 class ActionSheet;
 class AlertView;
+class CollectionView;
+class CollectionViewCell;
 class NavigationController;
 class ProgressHUD;
 class ScrollView;
@@ -168,6 +170,15 @@ public:
     // front-most visible one.
     void tapRow(ui::TableView& table, const ui::IndexPath& indexPath, Where where = Where::current());
     void tapRow(const ui::IndexPath& indexPath, Where where = Where::current());
+    // The same for a collection's item: brought into view by drags (whole pages at a time on
+    // a paging collection), then tapped.
+    void tapItem(ui::CollectionView& collectionView, long section, long item, Where where = Where::current());
+    // Pulls the list down from its top well past its refresh header and lets go at rest: the
+    // header starts refreshing and its block runs (once). The clock moves by the drag.
+    void pullDown(ui::ScrollView& list, Where where = Where::current());
+    // Takes the list to its end and pulls it up well past its footer, then lets go: a back
+    // footer refreshes after the pull, an auto footer once it came into view.
+    void pullUp(ui::ScrollView& list, Where where = Where::current());
 
     // Types into the first responder, one character at a time (an emoji with its modifiers
     // as one), each through the input's delegate with its UTF-16 range.
@@ -207,6 +218,13 @@ public:
         std::vector<std::string> texts;  // visible texts in the cell
     };
     std::vector<Row> rows(ui::TableView* table = nullptr, Where where = Where::current()) const;
+    struct Item {
+        ui::IndexPath indexPath;
+        std::shared_ptr<ui::CollectionViewCell> cell;
+        std::vector<std::string> texts;  // visible texts in the cell
+    };
+    // The items on screen, in index path order.
+    std::vector<Item> items(ui::CollectionView& collectionView) const;
 
     std::vector<std::shared_ptr<ui::AlertView>> alerts() const;
     std::vector<std::shared_ptr<ui::ActionSheet>> sheets() const;

@@ -64,7 +64,7 @@ protected:
         service = std::make_unique<sample::SampleService>(sample::ServiceOptions{root, {}, "127.0.0.1", 0, [this](const std::string& line) {
                                                               std::lock_guard lock(logMutex);
                                                               logLines.push_back(line);
-                                                          }});
+                                                          }, sessionsFile});
         auto result = service->start();
         ASSERT_TRUE(result.ok()) << result.message;
         client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
@@ -108,6 +108,7 @@ protected:
     }
 
     fs::path root;
+    fs::path sessionsFile;  // empty: sessions in memory only
     std::mutex logMutex;
     std::vector<std::string> logLines;
     std::unique_ptr<sample::SampleService> service;
@@ -163,6 +164,72 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
     EXPECT_EQ(upload.contentType, "text/html; charset=utf-8");
 }
 
+TEST_F(SampleServiceTest, VariantsOfSeveralFieldsAndListsPagedByTheLastId) {
+    const char* replies[][2] = {
+        {"list_user_article.json", "plain"},
+        {"list_user_article.page2.json", "page 2"},
+        {"list_user_article.user_id77.json", "user 77"},
+        {"list_user_article.page2.user_id77.json", "page 2 of user 77"},
+        {"list_user_article.article_id5.page2.user_id77.json", "the post 5 on page 2 of user 77"},
+        {"get_message.json", "newest messages"},
+        {"get_message.last_id120.json", "messages after 120"},
+        {"get_message.last_id80.json", "messages after 80"},
+        {"get_message.last_id40.json", "no more"},
+    };
+    for (const auto& [file, text] : replies) {
+        writeText(root / file, std::string(R"({"status":true,"result":")") + text + R"(","error":null})");
+    }
+    start();
+    struct Case {
+        const char* action;
+        json value;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"list_user_article", json::object(), "plain"},
+        {"list_user_article", {{"page", 2}}, "page 2"},
+        {"list_user_article", {{"user_id", 77}}, "user 77"},
+        {"list_user_article", {{"user_id", "77"}, {"page", 2}}, "page 2 of user 77"},
+        {"list_user_article", {{"page", 2}, {"user_id", 77}, {"os_type", "1"}}, "page 2 of user 77"},
+        {"list_user_article", {{"page", 3}, {"user_id", 77}}, "user 77"},
+        {"list_user_article", {{"page", 2}, {"user_id", 78}}, "page 2"},
+        {"list_user_article", {{"article_id", 5}, {"page", 2}, {"user_id", 77}}, "the post 5 on page 2 of user 77"},
+        {"list_user_article", {{"article_id", 5}, {"page", 1}, {"user_id", 77}}, "user 77"},
+        {"get_message", {{"last_id", 0}}, "newest messages"},
+        {"get_message", {{"last_id", 120}}, "messages after 120"},
+        {"get_message", {{"last_id", "80"}}, "messages after 80"},
+        {"get_message", {{"last_id", 40}}, "no more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.value.dump());
+        EXPECT_EQ(post(std::string("/app/") + c.action, c.value).reply["result"], c.answer);
+    }
+}
+
+TEST_F(SampleServiceTest, DrawnPicturesHaveTheSizesTheRepliesDeclare) {
+    writeText(root / "list_recommend_article.page1.json", R"({"status":true,"result":[{"article_id":511,"article_img":[
+        {"path":"{{base}}/pictures/post_511_2.jpg","width":"900","height":"1200",
+         "path_t":"{{base}}/pictures/post_511_2_t.jpg","width_t":640,"height_t":1280},
+        {"path":"upload/avatar/10001.jpg","width":120,"height":90}]}],"error":null})");
+    start();
+    struct Case {
+        const char* path;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"/pictures/post_511_2_t.jpg", 640, 1280},
+        {"/app/pictures/post_511_2.jpg", 900, 1200},
+        {"/app/upload/avatar/10001.jpg", 120, 90},
+        {"/pictures/post_999.jpg", 600, 600},  // declared nowhere: by its name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const gfx::Image image = gfx::Image::fromData(get(c.path).body);
+        EXPECT_EQ(image.pixelWidth(), c.width);
+        EXPECT_EQ(image.pixelHeight(), c.height);
+    }
+}
+
 TEST_F(SampleServiceTest, LoginGivesASessionCookieThatLaterRequestsCarryUntilLogout) {
     start();
     EXPECT_EQ(get("/app/check_login").reply["result"], -1);
@@ -201,6 +268,31 @@ TEST_F(SampleServiceTest, LoginGivesASessionCookieThatLaterRequestsCarryUntilLog
         EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
         EXPECT_EQ(line.find(token), std::string::npos) << line;
     }
+}
+
+TEST_F(SampleServiceTest, KeptSessionsOutlastARestart) {
+    const fs::path sessions = sessionsFile = test::tempDir() / "sessions";
+    std::string cookie;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start();
+        if (run == 0) {
+            const std::string setCookie = login(kPassword).setCookie;
+            cookie = setCookie.substr(0, setCookie.find(';'));
+        }
+        EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], 1);
+        client.reset();
+        service.reset();
+    }
+    EXPECT_EQ((fs::status(sessions).permissions() & fs::perms::group_all), fs::perms::none) << "the tokens are the owner's";
+    // Damaged lines are skipped; a logout takes the session out of the file too.
+    std::ofstream(sessions, std::ios::app) << "not a session\n" << std::string(32, 'z') << " 1\n";
+    start();
+    EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], 1);
+    post("/app/logout", json::object(), cookie);
+    service.reset();
+    start();
+    EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], -1);
 }
 
 TEST_F(SampleServiceTest, LikesFollowsAndCommentsShowInLaterReplies) {

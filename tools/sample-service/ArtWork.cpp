@@ -350,11 +350,15 @@ std::vector<std::uint8_t> ArtWork::renderPng(std::string_view name, ArtKind kind
     return image ? gfx::Png::encode(image) : std::vector<std::uint8_t>{};
 }
 
-std::optional<EncodedPicture> ArtWork::render(std::string_view name) {
+std::optional<EncodedPicture> ArtWork::render(std::string_view name, std::optional<std::pair<int, int>> size) {
     if (!isPictureName(name)) return std::nullopt;
     const ArtKind kind = kindFor(name);
     int width = 0, height = 0;
     sizeFor(name, kind, width, height);
+    if (size) {
+        width = std::clamp(size->first, 16, 2048);
+        height = std::clamp(size->second, 16, 2048);
+    }
     const bool png = lowered(extensionOf(name)) == "png";
     gfx::Image image = draw(name, kind, width, height, png);
     if (!image) return std::nullopt;

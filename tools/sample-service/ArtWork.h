@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -32,8 +33,10 @@ public:
     // Only stickers have a clear ground, and only when asked (a JPEG has none: white then).
     static gfx::Image draw(std::string_view name, ArtKind kind, int width, int height, bool clearGround = true);
 
-    // PNG for ".png", JPEG for ".jpg"/".jpeg" (any case); nothing for other names.
-    static std::optional<EncodedPicture> render(std::string_view name);
+    // PNG for ".png", JPEG for ".jpg"/".jpeg" (any case); nothing for other names. `size`
+    // (width, height; 16 to 2048 a side) replaces the size the name gives.
+    static std::optional<EncodedPicture> render(std::string_view name,
+                                                std::optional<std::pair<int, int>> size = std::nullopt);
     static std::vector<std::uint8_t> renderPng(std::string_view name, ArtKind kind, int width, int height);
 
     // Ends in ".png", ".jpg" or ".jpeg", any case.

@@ -12,11 +12,13 @@ std::filesystem::path CommandLine::defaultRoot() { return std::filesystem::path(
 
 std::string CommandLine::usage() {
     return "usage: sample-service [--port N] [--host 127.0.0.1] [--root DIR] [--settings FILE] [--port-file FILE]\n"
+           "                      [--sessions FILE]\n"
            "  --port N          port on 127.0.0.1 (default 0: a free one)\n"
            "  --host H          127.0.0.1 or localhost; any other address is refused\n"
            "  --root DIR        folder of sample replies (default " + defaultRoot().string() + ")\n"
            "  --settings FILE   the service's own settings (default <root>/sample-service.json)\n"
-           "  --port-file FILE  write the port there once listening\n";
+           "  --port-file FILE  write the port there once listening\n"
+           "  --sessions FILE   keep login sessions there, so a sign-in outlasts a restart\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -35,7 +37,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
-        const bool known = name == "--port" || name == "--host" || name == "--root" || name == "--settings" || name == "--port-file";
+        const bool known = name == "--port" || name == "--host" || name == "--root" || name == "--settings" || name == "--port-file" ||
+                           name == "--sessions";
         if (!known) {
             line.error = "unknown argument \"" + name + "\"";
             return line;
@@ -61,6 +64,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.options.root = value;
         } else if (name == "--settings") {
             line.options.settingsFile = value;
+        } else if (name == "--sessions") {
+            line.options.sessionsFile = value;
         } else {
             line.portFile = value;
         }

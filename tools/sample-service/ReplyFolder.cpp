@@ -1,6 +1,7 @@
 #include "sample-service/ReplyFolder.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -60,15 +61,51 @@ std::optional<std::filesystem::path> ReplyFolder::find(std::string_view action, 
     if (!isValidAction(action)) return std::nullopt;
     const std::string stem(action);
     std::error_code ec;
+    // The request's fields as file-name parts: "page2", "user_id77".
+    std::set<std::string, std::less<>> parts;
     if (value.is_object()) {
         for (const auto& [key, field] : value.items()) {
             if (!isNameText(key, 64)) continue;
             std::string token = nameToken(field);
-            if (token.empty()) continue;
-            auto file = root_ / (stem + "." + key + token + ".json");
-            if (std::filesystem::is_regular_file(file, ec)) return file;
+            if (!token.empty()) parts.insert(key + token);
         }
     }
+    // Variants "<action>.<part>[.<part>…].json" whose every part the request has; the one
+    // with the most parts wins, ties by name.
+    const std::filesystem::path actionPath(stem);
+    const std::filesystem::path folder = root_ / actionPath.parent_path();
+    const std::string prefix = actionPath.filename().string() + ".";
+    std::optional<std::filesystem::path> best;
+    size_t bestParts = 0;
+    std::string bestName;
+    if (!parts.empty()) {
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!name.starts_with(prefix) || !name.ends_with(".json") || name.size() <= prefix.size() + 5) continue;
+            std::string_view rest(name);
+            rest = rest.substr(prefix.size(), rest.size() - prefix.size() - 5);
+            size_t count = 0;
+            bool all = true;
+            std::set<std::string_view> used;
+            while (all) {
+                const size_t dot = rest.find('.');
+                const std::string_view part = rest.substr(0, dot);
+                all = parts.count(part) > 0 && used.insert(part).second;
+                ++count;
+                if (dot == std::string_view::npos) break;
+                rest.remove_prefix(dot + 1);
+            }
+            if (!all) continue;
+            std::error_code fileError;
+            if (!std::filesystem::is_regular_file(it->path(), fileError)) continue;
+            if (count > bestParts || (count == bestParts && name < bestName)) {
+                best = it->path();
+                bestParts = count;
+                bestName = name;
+            }
+        }
+    }
+    if (best) return best;
     auto file = root_ / (stem + ".json");
     if (std::filesystem::is_regular_file(file, ec)) return file;
     return std::nullopt;

@@ -8,17 +8,19 @@
 
 namespace sample {
 
-// The folder of sample replies: "<action>.json", with variants "<action>.<key><value>.json"
-// chosen by the request's "value" fields ("list_recommend_article.page2.json").
+// The folder of sample replies: "<action>.json", with variants chosen by the request's "value"
+// fields: "<action>.<key><value>.json" ("list_recommend_article.page2.json"), or several at
+// once, "<action>.<key><value>.<key><value>….json" ("list_user_article.page1.user_id77.json").
 class ReplyFolder {
 public:
     explicit ReplyFolder(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
 
-    // The reply file for an action and its decoded "value", or nothing. Variants are tried for
-    // each scalar field of "value" in key order (keys sort alphabetically); the first file that
-    // exists wins, then the plain "<action>.json".
+    // The reply file for an action and its decoded "value", or nothing. A variant fits when
+    // each of its parts is "<key><value>" of a scalar field of "value" (parts in any order);
+    // of those that fit, the one with the most parts wins (ties: the first name in byte
+    // order), else the plain "<action>.json".
     std::optional<std::filesystem::path> find(std::string_view action, const nlohmann::json& value) const;
 
     // The file's text with every "{{base}}" replaced by `base`; nothing when unreadable.

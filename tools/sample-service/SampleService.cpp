@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sample-service/ArtWork.h"
+#include "sample-service/DeclaredSizes.h"
 #include "sample-service/PackageZip.h"
 #include "sample-service/ReplyFolder.h"
 #include "sample-service/SessionStore.h"
@@ -174,6 +175,8 @@ struct SampleService::Impl {
 
     std::mutex pictureMutex;
     std::map<std::string, EncodedPicture> pictures;
+    // Read once at start; the replies' declared picture sizes.
+    DeclaredSizes declaredSizes;
 
     std::mutex logMutex;
 
@@ -436,7 +439,7 @@ Reply SampleService::Impl::picture(const std::string& key) {
             return reply;
         }
     }
-    auto drawn = ArtWork::render(key);
+    auto drawn = ArtWork::render(key, declaredSizes.find(key));
     if (!drawn) return Reply{404, "not found", "text/plain"};
     reply.body.assign(drawn->bytes.begin(), drawn->bytes.end());
     reply.contentType = drawn->contentType;
@@ -506,6 +509,10 @@ StartResult SampleService::start() {
     }
     if (StartResult settings = s.loadSettings(); !settings.ok()) return settings;
     s.used = true;
+    s.declaredSizes.scan(s.options.root);
+    if (!s.options.sessionsFile.empty() && !s.sessions.keepIn(s.options.sessionsFile)) {
+        return {StartStatus::BadSettings, "cannot keep sessions in " + s.options.sessionsFile.string()};
+    }
 
     s.server.set_payload_max_length(32u << 20);
     // Idle connections hold up a stop until they time out: keep that short.

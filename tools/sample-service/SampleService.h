@@ -14,6 +14,8 @@ struct ServiceOptions {
     int port = 0;                        // 0: any free port
     // One line per request; empty: standard output.
     std::function<void(const std::string&)> log;
+    // Where sessions are kept across restarts; empty: memory only.
+    std::filesystem::path sessionsFile;
 };
 
 enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted };

@@ -1,6 +1,9 @@
 #include "sample-service/SessionStore.h"
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
 #include <random>
 
 namespace sample {
@@ -30,6 +33,48 @@ std::string randomToken() {
 
 }  // namespace session_detail
 
+bool SessionStore::keepIn(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    file_ = file;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line) && sessions_.size() < kMaxSessions) {
+        const size_t space = line.find(' ');
+        if (space != 32) continue;
+        const std::string token = line.substr(0, space);
+        if (token.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+        std::int64_t uid = 0;
+        const char* first = line.data() + space + 1;
+        const char* last = line.data() + line.size();
+        auto [end, ec] = std::from_chars(first, last, uid);
+        if (ec != std::errc() || end != last || sessions_.count(token)) continue;
+        sessions_[token] = uid;
+        order_.push_back(token);
+    }
+    saveLocked();
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file_, ec);
+}
+
+void SessionStore::saveLocked() const {
+    if (file_.empty()) return;
+    std::ostringstream text;
+    for (const auto& token : order_) {
+        auto it = sessions_.find(token);
+        if (it != sessions_.end()) text << token << ' ' << it->second << '\n';
+    }
+    const std::filesystem::path temporary = file_.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (!out) return;
+        out << text.str();
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    std::filesystem::rename(temporary, file_, ec);
+}
+
 std::string SessionStore::open(std::int64_t uid) {
     std::string token = session_detail::randomToken();
     std::lock_guard lock(mutex_);
@@ -39,6 +84,7 @@ std::string SessionStore::open(std::int64_t uid) {
     }
     sessions_[token] = uid;
     order_.push_back(token);
+    saveLocked();
     return token;
 }
 
@@ -55,6 +101,7 @@ bool SessionStore::close(std::string_view token) {
     if (it == sessions_.end()) return false;
     sessions_.erase(it);
     order_.erase(std::remove(order_.begin(), order_.end(), token), order_.end());
+    saveLocked();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -10,11 +11,17 @@
 
 namespace sample {
 
-// Live login sessions: random token -> user id. Memory only; the oldest session goes first
-// when there are too many, so a client looping over logins cannot grow it without bound.
+// Live login sessions: random token -> user id. In memory, and in a file when one is given
+// (so a sign-in outlasts a restart of the service); the oldest session goes first when there
+// are too many, so a client looping over logins cannot grow it without bound.
 class SessionStore {
 public:
     static constexpr std::size_t kMaxSessions = 1024;
+
+    // Keeps the sessions in `file` from now on: the ones it holds are read (lines
+    // "<token> <uid>"; anything else is skipped) and every change rewrites it (owner-only,
+    // through a temporary file). False when it cannot be written.
+    bool keepIn(const std::filesystem::path& file);
 
     std::string open(std::int64_t uid);
     std::optional<std::int64_t> find(std::string_view token) const;
@@ -26,7 +33,10 @@ public:
     static std::vector<std::string> cookieValues(const std::vector<std::string>& cookieHeaders, std::string_view name);
 
 private:
+    void saveLocked() const;
+
     mutable std::mutex mutex_;
+    std::filesystem::path file_;
     std::map<std::string, std::int64_t, std::less<>> sessions_;
     std::deque<std::string> order_;
 };

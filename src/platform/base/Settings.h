@@ -63,6 +63,10 @@ namespace base {
 //                                                       the service's own (a list, or a text
 //                                                       with commas in the environment)
 //   appStoreAddress     ""                              the store page openAppStorePage opens
+//   demoAccount         ""                              signed-in runs: the account signed in with
+//   demoPassword        ""                              and its password (a secret)
+//   cameraOrientation   "portrait"                      how the stand-in camera is held: portrait,
+//                                                       portraitUpsideDown, landscapeLeft, landscapeRight
 //   photoLibraryAuthorization, cameraAuthorization   0–3, authorised when unset
 // Keys are empty in code: the registrations the app ships with sit in the bundled settings,
 // and an operator replaces them with its own through the file or the environment.

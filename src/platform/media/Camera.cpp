@@ -114,17 +114,44 @@ gfx::Image CameraFrames::currentFrame() { return frame(false); }
 
 gfx::Image CameraFrames::takeFrame() { return frame(true); }
 
+CameraHolding CameraFrames::holding() {
+    const std::string value = base::Settings::shared().string("cameraOrientation", "portrait");
+    if (value == "portraitUpsideDown") return CameraHolding::PortraitUpsideDown;
+    if (value == "landscapeLeft") return CameraHolding::LandscapeLeft;
+    if (value == "landscapeRight") return CameraHolding::LandscapeRight;
+    return CameraHolding::Portrait;
+}
+
+gfx::ImageOrientation CameraFrames::stillOrientation(CameraHolding holding) {
+    switch (holding) {
+    case CameraHolding::PortraitUpsideDown: return gfx::ImageOrientation::Left;
+    case CameraHolding::LandscapeLeft: return gfx::ImageOrientation::Up;
+    case CameraHolding::LandscapeRight: return gfx::ImageOrientation::Down;
+    case CameraHolding::Portrait: break;
+    }
+    return gfx::ImageOrientation::Right;
+}
+
 gfx::Image CameraFrames::stillFromFrame(const gfx::Image& frame) {
     if (!frame) return {};
-    // Stored as the sensor lies: the upright scene turned a quarter anticlockwise.
+    // Stored as the sensor lies for the way the device is held: turned against the tag the
+    // still carries (portrait: a quarter anticlockwise, tagged Right).
+    const gfx::ImageOrientation tag = stillOrientation(holding());
+    gfx::ImageOrientation turn = gfx::ImageOrientation::Up;
+    switch (tag) {
+    case gfx::ImageOrientation::Right: turn = gfx::ImageOrientation::Left; break;
+    case gfx::ImageOrientation::Left: turn = gfx::ImageOrientation::Right; break;
+    case gfx::ImageOrientation::Down: turn = gfx::ImageOrientation::Down; break;
+    default: break;
+    }
     const gfx::Image upright = frame.fixOrientation();
-    const gfx::Image stored = gfx::Image(upright.bitmap(), 1.0, gfx::ImageOrientation::Left).fixOrientation();
+    const gfx::Image stored = gfx::Image(upright.bitmap(), 1.0, turn).fixOrientation();
     const std::vector<std::uint8_t> jpeg = gfx::Jpeg::encode(stored, kStillQuality);
     if (jpeg.empty()) return {};
     gfx::JpegDecodeOptions options;
     options.applyExifOrientation = false;
     const gfx::Image decoded = gfx::Jpeg::decode(jpeg, options);
-    return decoded ? decoded.withScale(1.0, gfx::ImageOrientation::Right) : gfx::Image();
+    return decoded ? decoded.withScale(1.0, tag) : gfx::Image();
 }
 
 // ---- CaptureDevice

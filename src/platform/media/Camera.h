@@ -16,9 +16,13 @@ namespace media {
 // and moves on to the next (wrapping). With neither there is no camera picture source:
 // captures fail with kErrorCaptureNoSource and the camera source is unavailable.
 //
-// The device is held upright (portrait), as a phone's camera usually is: a still comes back
-// like a phone photo, its pixels stored turned a quarter anticlockwise with orientation Right,
-// so that it shows upright (a 30 × 40 frame gives a 40 × 30 bitmap shown as 30 × 40).
+// The device is held upright (portrait) unless Settings "cameraOrientation" says otherwise:
+// a still comes back like a phone photo, its pixels stored turned with the orientation that
+// shows it upright. Portrait: turned a quarter anticlockwise, orientation Right (a 30 × 40
+// frame gives a 40 × 30 bitmap shown as 30 × 40); "portraitUpsideDown": a quarter clockwise,
+// Left; "landscapeLeft" (home button on the right): as seen, Up; "landscapeRight": upside
+// down, Down.
+enum class CameraHolding { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 enum class CaptureDevicePosition : int { Unspecified = 0, Back = 1, Front = 2 };
 // The capture component's flash numbering.
@@ -34,9 +38,13 @@ public:
     static gfx::Image currentFrame();
     // The current frame, then the camera moves on to the next one.
     static gfx::Image takeFrame();
-    // A frame as the device stores a still: JPEG-coded (quality 0.9), turned to landscape,
-    // orientation Right, scale 1. Null for a null frame.
+    // A frame as the device stores a still: JPEG-coded (quality 0.9), turned as the holding
+    // leaves it, with its orientation, scale 1. Null for a null frame.
     static gfx::Image stillFromFrame(const gfx::Image& frame);
+    // How the device is held now (Settings "cameraOrientation"; anything else: portrait).
+    static CameraHolding holding();
+    // The orientation a still carries when the device is held so.
+    static gfx::ImageOrientation stillOrientation(CameraHolding holding);
 };
 
 // Camera devices and the video permission.

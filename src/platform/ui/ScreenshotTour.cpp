@@ -91,12 +91,42 @@ TabBarController* ScreenshotTour::findTabBarController() {
     return nullptr;
 }
 
+void ScreenshotTour::removeEarlierPictures() {
+    const auto list = base::FileManager::readFile(folder_ / kListName, 1 << 20);
+    if (!list) return;
+    size_t start = 0;
+    while (start < list->size()) {
+        size_t end = list->find('\n', start);
+        if (end == std::string::npos) end = list->size();
+        const std::string name = list->substr(start, end - start);
+        start = end + 1;
+        // Only plain picture names of this folder: a damaged list removes nothing else.
+        if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos || !name.ends_with(".png")) continue;
+        base::FileManager::removeItem(folder_ / name);
+    }
+}
+
+bool ScreenshotTour::writeList(std::string* error) {
+    std::string list;
+    for (const auto& file : written_) list += file.filename().string() + "\n";
+    std::error_code ec;
+    if (base::FileManager::writeAtomically(folder_ / kListName, list, 0644, &ec)) return true;
+    if (error) *error = "cannot write " + (folder_ / kListName).string() + (ec ? ": " + ec.message() : std::string());
+    return false;
+}
+
 bool ScreenshotTour::run(std::string* error) {
     std::error_code ec;
     if (!base::FileManager::createDirectory(folder_, 0755, &ec)) {
         if (error) *error = "cannot make " + folder_.string() + (ec ? ": " + ec.message() : std::string());
         return false;
     }
+    removeEarlierPictures();
+    const bool ok = walk(error);
+    return writeList(ok ? error : nullptr) && ok;
+}
+
+bool ScreenshotTour::walk(std::string* error) {
     settle();
     if (!shoot("first", error)) return false;
     if (!runSteps(Stage::BeforeTabs, error)) return false;

@@ -17,7 +17,9 @@ class View;
 // bar controller on the key window in turn and writes its root, then runs the app's own
 // extra stops. Taps go through the desktop host's pointer events, the path a mouse click
 // takes. Pictures are PNGs at `scale` pixels per point: first.png, the stops before the tabs,
-// tab-1.png, tab-2.png, …, then the other stops' <step name>.png.
+// tab-1.png, tab-2.png, …, then the other stops' <step name>.png. The folder holds only the
+// pictures of the latest run: each run lists what it wrote in ".screenshots" and the next
+// one removes those first (nothing else in the folder is touched).
 class ScreenshotTour {
 public:
     // Does what a stop needs (a tap) and answers whether there is something to show.
@@ -56,6 +58,7 @@ public:
 
     double settleSeconds = 5;
     static constexpr double kQuietSeconds = 0.5;
+    static constexpr const char* kListName = ".screenshots";
 
 private:
     struct Step {
@@ -64,6 +67,9 @@ private:
         Stage stage;
     };
     bool runSteps(Stage stage, std::string* error);
+    bool walk(std::string* error);
+    void removeEarlierPictures();
+    bool writeList(std::string* error);
     DesktopHost& host_;
     std::filesystem::path folder_;
     double scale_;

@@ -100,12 +100,12 @@ void fadeIn(View& view) {
 namespace wid = webimage_detail;
 
 void setImageWithURL(ImageView& view, std::string_view url, const gfx::Image& placeholder, net::ImageOptions options,
-                     WebImageCompletion completion) {
+                     WebImageCompletion completion, WebImageTransition transition) {
     wid::bind(
         view, {wid::kImageSlot, 0}, url, placeholder, options,
-        [](View& target, const gfx::Image& image, net::ImageSource source) {
+        [transition](View& target, const gfx::Image& image, net::ImageSource source) {
             static_cast<ImageView&>(target).setImage(image);
-            if (source == net::ImageSource::Network) wid::fadeIn(target);
+            if (source == net::ImageSource::Network && transition == WebImageTransition::Fade) wid::fadeIn(target);
         },
         std::move(completion));
 }

@@ -26,8 +26,13 @@ using WebImageCompletion = net::ImageLoader::Completion;
 inline constexpr const char* kWebImageFadeKey = "sdWebAnimation";
 inline constexpr double kWebImageFadeDuration = 0.3;
 
+// How an image view takes a fetched picture: faded in (network pictures only, as above), or
+// plainly at once (a screen that animates the picture itself, a list that swaps pictures often).
+enum class WebImageTransition { Fade, None };
+
 void setImageWithURL(ImageView& view, std::string_view url, const gfx::Image& placeholder = {},
-                     net::ImageOptions options = {}, WebImageCompletion completion = {});
+                     net::ImageOptions options = {}, WebImageCompletion completion = {},
+                     WebImageTransition transition = WebImageTransition::Fade);
 void cancelCurrentImageLoad(ImageView& view);
 
 // The button's image (or background image) for `state`.

@@ -30,6 +30,7 @@
 #include "stickers/detail/GRExpDetailCollectionReusableView.h"
 #include "stickers/picker/StickerTip.h"
 #include "stickers/store/ExpressionDataBaseHelper.h"
+#include "kit/TimedTextHUD.h"
 
 namespace {
 
@@ -345,12 +346,7 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
 }
 
 void GRExpressionDetailCollectionViewController::showHint(const std::string& text, double seconds) {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    hud->setMode(ui::ProgressHUDMode::Text);
-    hud->setLabelText(text);
-    hud->setLabelFont(gfx::Font::system(14));
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, seconds);
+    TimedTextHUD::show(view().get(), text, seconds, 14);
 }
 
 void GRExpressionDetailCollectionViewController::showDownloadingHint() { showHint("正在下载表情", 1.0); }

@@ -18,6 +18,7 @@
 #include "platform/ui/WebImage.h"
 #include "service/HttpHandler.h"
 #include "stickers/shop/GRExpressionListTableViewCell.h"
+#include "kit/TimedTextHUD.h"
 
 namespace {
 
@@ -139,11 +140,7 @@ void GRExpressionPageBase::listFailed(int64_t pullType, int64_t page, uint64_t s
     if (isStale(pullType, seq)) return;
     // The page that failed is asked for again by the next pull-up.
     if (pullType == 2 && pageNo == page) pageNo = page - 1;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    hud->setMode(ui::ProgressHUDMode::Text);
-    hud->setLabelText(kLoadFailedText);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, kOverlayDuration);
+    TimedTextHUD::show(view().get(), kLoadFailedText, kOverlayDuration);
     listRequestFailed();
 }
 

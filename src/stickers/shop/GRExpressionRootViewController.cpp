@@ -20,6 +20,7 @@
 #include "stickers/shop/GRExpressionPageBase.h"
 #include "stickers/shop/GRExpressionTableViewController.h"
 #include "stickers/shop/GRLatestExpressionTableViewControllerWithBanner.h"
+#include "kit/TimedTextHUD.h"
 
 namespace {
 
@@ -110,11 +111,8 @@ void GRExpressionRootViewController::kindsFailed() {
     base::RunLoop::main().after(kFailureDelay,
                                 base::weakly(std::static_pointer_cast<GRExpressionRootViewController>(shared_from_this()),
                                              [](GRExpressionRootViewController& root) {
-                                                 auto hud = ui::ProgressHUD::showHUDAddedTo(root.view().get(), true);
-                                                 hud->setMode(ui::ProgressHUDMode::Text);
-                                                 hud->setLabelText(GRExpressionPageBase::kLoadFailedText);
-                                                 hud->setRemoveFromSuperViewOnHide(true);
-                                                 hud->hide(true, kFailureDelay);
+                                                 TimedTextHUD::show(root.view().get(), GRExpressionPageBase::kLoadFailedText,
+                                                                    kFailureDelay);
                                              }));
 }
 

@@ -79,6 +79,50 @@ TEST_F(CameraTest, StillsAreTakenFromTheFramesLikePortraitPhonePhotos) {
     EXPECT_EQ(front.picture.size(), (gfx::Size{60, 80}));
 }
 
+TEST_F(CameraTest, TheHoldingSetsHowAStillIsStoredAndTagged) {
+    struct Case {
+        const char* setting;  // nullptr: unset
+        int storedWidth, storedHeight;
+        gfx::ImageOrientation orientation;
+    };
+    const Case cases[] = {
+        {nullptr, 80, 60, gfx::ImageOrientation::Right},
+        {"portrait", 80, 60, gfx::ImageOrientation::Right},
+        {"portraitUpsideDown", 80, 60, gfx::ImageOrientation::Left},
+        {"landscapeLeft", 60, 80, gfx::ImageOrientation::Up},
+        {"landscapeRight", 60, 80, gfx::ImageOrientation::Down},
+        {"sideways", 80, 60, gfx::ImageOrientation::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        if (c.setting) {
+            base::Settings::shared().setString("cameraOrientation", c.setting);
+        } else {
+            base::Settings::shared().unset("cameraOrientation");
+        }
+        const gfx::Image still = media::CameraFrames::stillFromFrame(quadrants(60, 80));
+        EXPECT_EQ(still.pixelWidth(), c.storedWidth);
+        EXPECT_EQ(still.pixelHeight(), c.storedHeight);
+        EXPECT_EQ(still.orientation(), c.orientation);
+        EXPECT_EQ(still.size(), (gfx::Size{60, 80})) << "shown as the frame was seen";
+        EXPECT_EQ(cornersSeen(still), "rgby");
+    }
+    base::Settings::shared().unset("cameraOrientation");
+}
+
+TEST_F(CameraTest, TheSamplePhotosAreUprightFramesInEveryOrientation) {
+    // The run's camera holds the sample photos; their EXIF orientations (1, 3, 6, 8) are honoured.
+    base::Settings::shared().setString("cameraFolder",
+                                       (base::Settings::shared().resourcesRoot() / "sample-photos" / "旅行").string());
+    const gfx::Size seen[] = {{960, 640}, {640, 960}, {960, 720}, {800, 800}};
+    for (const auto& size : seen) {
+        const gfx::Image frame = media::CameraFrames::takeFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame.orientation(), gfx::ImageOrientation::Up);
+        EXPECT_EQ(frame.size(), size);
+    }
+}
+
 TEST_F(CameraTest, CapturesWithoutAPictureFailCleanly) {
     struct Case {
         const char* what;

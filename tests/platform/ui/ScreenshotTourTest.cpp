@@ -149,3 +149,25 @@ TEST_F(ScreenshotTourTest, SettlingRunsTimersDueSoonButNotFarOnes) {
 }
 
 }  // namespace screenshot_tour_test
+
+namespace screenshot_tour_test {
+
+TEST_F(ScreenshotTourTest, TheFolderHoldsOnlyTheLatestRunsPictures) {
+    window->setRootViewController(std::make_shared<ColourScreen>(gfx::Color::yellow()));
+    std::string error;
+    {
+        ui::ScreenshotTour first(host, folder, 1);
+        first.addStep("extra", [](ui::ScreenshotTour&) { return true; });
+        ASSERT_TRUE(first.run(&error)) << error;
+    }
+    std::ofstream(folder / "keep.png") << "not the tour's";
+    ASSERT_TRUE(std::filesystem::exists(folder / "extra.png"));
+    ui::ScreenshotTour second(host, folder, 1);
+    ASSERT_TRUE(second.run(&error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "extra.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "first.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "keep.png"));
+    EXPECT_EQ(base::FileManager::readFile(folder / ".screenshots").value_or(""), "first.png\n");
+}
+
+}  // namespace screenshot_tour_test

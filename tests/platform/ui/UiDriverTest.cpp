@@ -12,6 +12,11 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/CollectionViewController.h"
+#include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
@@ -467,6 +472,87 @@ TEST(UiDriver, RowsComeIntoViewByDraggingTheTable) {
     d.tapRow({0, 1});
     EXPECT_EQ(list->selected, (std::vector<long>{25, 1}));
     EXPECT_NEAR(table->contentOffset().y, 44, 1e-6);
+}
+
+// A grid of numbered tiles: 3 sections of 20.
+struct TileGrid : ui::CollectionViewController {
+    using CollectionViewController::CollectionViewController;
+    std::vector<ui::IndexPath> picked;
+    long numberOfSectionsInCollectionView(ui::CollectionView&) override { return 3; }
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return 20; }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& ip) override {
+        auto cell = cv.dequeueReusableCellWithReuseIdentifier("tile", ip);
+        auto label = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(7));
+        if (!label) {
+            label = std::make_shared<ui::Label>(Rect(0, 0, 80, 20));
+            label->setTag(7);
+            cell->contentView()->addSubview(label);
+        }
+        label->setText(std::to_string(ip.section) + "-" + std::to_string(ip.row));
+        return cell;
+    }
+    void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& ip) override { picked.push_back(ip); }
+};
+
+TEST(UiDriver, CollectionItemsAreReadAndTappedOnScrollingAndPagingGrids) {
+    for (auto direction : {ui::CollectionViewScrollDirection::Vertical, ui::CollectionViewScrollDirection::Horizontal}) {
+        const bool paging = direction == ui::CollectionViewScrollDirection::Horizontal;
+        SCOPED_TRACE(paging ? "paging" : "scrolling");
+        UiDriver d;
+        auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+        flow->setItemSize({100, 100});
+        flow->setScrollDirection(direction);
+        auto grid = std::make_shared<TileGrid>(flow);
+        grid->collectionView()->registerClass<ui::CollectionViewCell>("tile");
+        grid->collectionView()->setPagingEnabled(paging);
+        d.show(grid);
+        auto& cv = *grid->collectionView();
+
+        ASSERT_FALSE(d.items(cv).empty());
+        EXPECT_EQ(d.items(cv).front().texts, std::vector<std::string>{"0-0"});
+        struct Tap {
+            long section, item;
+        };
+        for (const Tap& t : {Tap{0, 1}, Tap{2, 19}, Tap{1, 4}, Tap{0, 0}}) {
+            d.tapItem(cv, t.section, t.item);
+            ASSERT_FALSE(grid->picked.empty());
+            EXPECT_EQ(grid->picked.back(), ui::IndexPath::forItem(t.item, t.section));
+            auto cell = cv.cellForItemAtIndexPath(ui::IndexPath::forItem(t.item, t.section));
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(d.isVisible(*cell));
+        }
+        EXPECT_EQ(grid->picked.size(), 4u) << "one selection per tap";
+        if (paging) {
+            EXPECT_EQ(std::fmod(cv.contentOffset().x, 375), 0) << "left on a whole page";
+        }
+    }
+}
+
+TEST(UiDriver, PullsFireTheRefreshHeaderAndFooterOnce) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 30; ++i) many.push_back("第" + std::to_string(i + 1) + "话");
+    UiDriver d;
+    auto list = std::make_shared<EpisodeList>(many);
+    d.show(list);
+    auto table = list->tableView();
+    int headerRuns = 0, footerRuns = 0;
+    auto header = std::make_shared<ui::RefreshHeader>([&] { ++headerRuns; });
+    auto footer = std::make_shared<ui::RefreshBackFooter>([&] { ++footerRuns; });
+    ui::setRefreshHeader(*table, header);
+    ui::setRefreshFooter(*table, footer);
+    d.scroll(*table, {0, 300});
+
+    d.pullDown(*table);
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_EQ(footerRuns, 0);
+    EXPECT_TRUE(header->isRefreshing());
+    header->endRefreshing();
+    d.advance(1);
+
+    d.pullUp(*table);
+    EXPECT_EQ(footerRuns, 1);
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_TRUE(footer->isRefreshing());
 }
 
 // ---- a step that cannot be done says what is on the screen

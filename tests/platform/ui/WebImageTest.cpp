@@ -91,6 +91,16 @@ TEST_F(WebImageTest, FadesInOnlyPicturesFromTheNetwork) {
     EXPECT_EQ(service.requestCount(), 1u);
 }
 
+TEST_F(WebImageTest, APlainLoadPutsANetworkPictureOnWithoutTheFade) {
+    auto view = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 40, 40));
+    Outcome out;
+    ui::setImageWithURL(*view, service.url("pics/red.png"), {}, {}, record(out), ui::WebImageTransition::None);
+    waitFor(out);
+    EXPECT_EQ(out.source, ImageSource::Network);
+    EXPECT_TRUE(isColor(view->image(), gfx::Color::red()));
+    EXPECT_EQ(view->layer()->animationForKey(ui::kWebImageFadeKey), nullptr);
+}
+
 TEST_F(WebImageTest, AReusedViewShowsOnlyItsLatestPicture) {
     auto cell = std::make_shared<ui::ImageView>();
     auto other = std::make_shared<ui::ImageView>();

@@ -116,7 +116,7 @@ TEST_F(StickerPanelTest, AnIconTapRemembersThePositionAndShowsThePackagesFirstPa
     panel->dataArray()[1][1]->fromServer = true;
     panel->dataArray()[1][2]->path = "../../../escaped.png";
     for (long item : {1L, 2L}) {
-        panel->didSelectItemAtIndexPath(*panel->mCollectionView(), ui::IndexPath::forItem(item, 1));
+        driver.tapItem(*panel->mCollectionView(), 1, item);
         EXPECT_TRUE(host->added.back().isNull()) << item;
     }
 

@@ -1,0 +1,232 @@
+#include "AppFixture.h"
+
+#include <algorithm>
+#include <any>
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppRun.h"
+#include "app/AppRunOptions.h"
+#include "app/AppRunSignIn.h"
+#include "platform/base/Log.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "sample-service/SampleService.h"
+#include "stickers/detail/GRExpressionDetailCollectionViewController.h"
+#include "support/TestEnv.h"
+
+namespace app_run_test {
+
+using Detail = GRExpressionDetailCollectionViewController;
+
+std::vector<std::string> appRunPictures(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct AppRun : AppTest {};
+
+TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;  // "" when the screen is made
+        int64_t expPackID;
+    };
+    const Case cases[] = {
+        {{"--open", "Main/ProtocolViewController"}, "", 0},
+        {{"--open", "GRStoryboard/grExpressionDetailCollectionViewController", "--input", "expPackID=12", "--input",
+          "fromFlag=1"},
+         "",
+         12},
+        {{"--open", "ForgetPassWordVC"}, "", 0},
+        {{"--open", "ForgetPassWordVC", "--input", "phone=13800000000"}, "ForgetPassWordVC takes no input phone as an integer", 0},
+        {{"--open", "Main/NoSuchScreen"}, "unknown screen: Main/NoSuchScreen", 0},
+        {{"--open", "NoSuchInterfaceFile"}, "unknown screen: NoSuchInterfaceFile", 0},
+        {{"--open", "GRStoryboard/grExpressionDetailCollectionViewController", "--input", "colour=red"},
+         "GRStoryboard/grExpressionDetailCollectionViewController takes no input colour as a text",
+         0},
+        {{"--open", "GRStoryboard/grExpressionDetailCollectionViewController", "--input", "expPackID=yes"},
+         "GRStoryboard/grExpressionDetailCollectionViewController takes no input expPackID as a text",
+         0},
+        {{"--open", "GRStoryboard/grExpressionDetailCollectionViewController", "--input", "expPackID=99999999999999999999"},
+         "--input expPackID: bad number: 99999999999999999999 (out of range)",
+         0},
+        {{"--input", "expPackID=1"}, "--input expPackID=1 comes before any --open", 0},
+        {{"--open", "Main/ProtocolViewController", "--input", "=1"}, "--input =1: write KEY=VALUE", 0},
+        {{"--open"}, "--open needs STORYBOARD/IDENTIFIER or an interface file's name", 0},
+        {{"--open", "Main/"}, "--open Main/: write STORYBOARD/IDENTIFIER", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::string error;
+        auto options = app::AppRunOptions::parse(c.arguments, &error);
+        std::shared_ptr<ui::ViewController> screen;
+        if (options) {
+            ASSERT_EQ(options->open.size(), 1u);
+            screen = app::makeOpenScreen(options->open.front(), &error);
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(screen != nullptr, std::string(c.error).empty());
+        if (screen && c.arguments.size() > 1 && c.arguments[1] == "ForgetPassWordVC") {
+            EXPECT_EQ(std::string(screen->typeName()), "ForgetPassWordVC");
+        }
+        if (auto detail = std::dynamic_pointer_cast<Detail>(screen)) {
+            EXPECT_EQ(detail->expPackID, c.expPackID);
+            EXPECT_EQ(detail->fromFlag, 1);
+        }
+    }
+}
+
+TEST_F(AppRun, InputValuesAreFlagsNumbersOrTexts) {
+    struct Case {
+        const char* text;
+        std::any value;
+    };
+    const Case cases[] = {
+        {"12", int64_t{12}},     {"-3", int64_t{-3}}, {"1.5", 1.5},          {"true", true},
+        {"false", false},        {"abc", std::string("abc")}, {"\"12\"", std::string("12")}, {"12x", std::string("12x")},
+        {"", std::string()},     {"2016-01-02", std::string("2016-01-02")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto value = app::AppRunOptions::parseValue(c.text, nullptr);
+        ASSERT_TRUE(value);
+        ASSERT_EQ(value->type(), c.value.type());
+        if (auto* i = std::any_cast<int64_t>(&c.value)) {
+            EXPECT_EQ(std::any_cast<int64_t>(*value), *i);
+        }
+        if (auto* d = std::any_cast<double>(&c.value)) {
+            EXPECT_EQ(std::any_cast<double>(*value), *d);
+        }
+        if (auto* b = std::any_cast<bool>(&c.value)) {
+            EXPECT_EQ(std::any_cast<bool>(*value), *b);
+        }
+        if (auto* s = std::any_cast<std::string>(&c.value)) {
+            EXPECT_EQ(std::any_cast<std::string>(*value), *s);
+        }
+    }
+    std::string error;
+    auto exponent = app::AppRunOptions::parseValue("1e999", &error);
+    ASSERT_TRUE(exponent);
+    EXPECT_EQ(exponent->type(), typeid(std::string)) << "only plain digits are numbers";
+    EXPECT_FALSE(app::AppRunOptions::parseValue("-99999999999999999999", &error));
+    EXPECT_EQ(error, "bad number: -99999999999999999999 (out of range)");
+}
+
+TEST_F(AppRun, AHeadlessRunWithOpenWritesThatScreensPictureAndUnknownNamesEndTheRun) {
+    const auto folder = test::tempDir() / "shots";
+    std::filesystem::create_directories(folder);
+    // A picture of an earlier run goes; the folder's other files stay.
+    std::ofstream(folder / "old-stop.png") << "x";
+    std::ofstream(folder / "notes.txt") << "mine";
+    std::ofstream(folder / ".screenshots") << "old-stop.png\n../notes.txt\nnotes.txt\n";
+    EXPECT_EQ(app::runApplication({"--headless", "--screenshots", folder.string(), "--open", "Main/ProtocolViewController",
+                                   "--open", "Main/ProtocolViewController"}),
+              0);
+    const auto names = appRunPictures(folder);
+    EXPECT_EQ(names, (std::vector<std::string>{".screenshots", "first.png", "guide.png", "notes.txt",
+                                               "open-Main-ProtocolViewController-2.png", "open-Main-ProtocolViewController.png",
+                                               "tab-1.png", "tab-2.png", "tab-3.png", "tab-4.png", "tab-5.png", "welcome-1.png",
+                                               "welcome-2.png", "welcome-3.png", "welcome-4.png"}));
+    EXPECT_EQ(gfx::Image::fromFile(folder / "open-Main-ProtocolViewController.png").pixelWidth(), 750);
+    EXPECT_NE(gfx::Image::fromFile(folder / "open-Main-ProtocolViewController.png").pngData(),
+              gfx::Image::fromFile(folder / "tab-5.png").pngData());
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--headless", "--open", "Main/NoSuchScreen"},
+          std::vector<std::string>{"--headless", "--open", "Main/ProtocolViewController", "--input", "page=1"}}) {
+        EXPECT_EQ(app::runApplication(arguments), 2) << arguments.back();
+    }
+}
+
+// The sample service in-process, with the sample folder the app's runs use.
+struct SignedInRun : AppRun {
+    void SetUp() override {
+        AppRun::SetUp();
+        sample = std::make_unique<sample::SampleService>(
+            sample::ServiceOptions{base::Settings::shared().resourcesRoot() / "sample", {}, "127.0.0.1", 0, [](const std::string&) {}});
+        ASSERT_TRUE(sample->start().ok());
+        base::Settings::shared().setString("serviceBaseAddress", sample->appBase());
+    }
+    void TearDown() override {
+        AppRun::TearDown();
+        base::Settings::shared().unset("demoAccount");
+        base::Settings::shared().unset("demoPassword");
+        sample.reset();
+    }
+    // Signs in as a run does; answers whether it did.
+    bool signIn() {
+        auto demo = app::demoAccount(base::Settings::shared());
+        if (!demo) return false;
+        std::optional<bool> answer;
+        app::signInDemoAccount(*demo, [&answer](bool ok) { answer = ok; });
+        d.waitFor([&answer] { return answer.has_value(); }, 10);
+        return answer.value_or(false);
+    }
+    std::unique_ptr<sample::SampleService> sample;
+};
+
+TEST_F(SignedInRun, TheSampleAccountShowsTheUserCentreOnTheMineTab) {
+    base::Settings::shared().setString("demoAccount", "13800000000");
+    base::Settings::shared().setString("demoPassword", "kiru2016");
+    auto tabs = launchToTabBar();
+    ASSERT_TRUE(tabs);
+    base::LogCapture log;
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(ZpUser::currentZpUser());
+    EXPECT_EQ(ZpUser::currentZpUser()->user_id, 10001);
+    ASSERT_TRUE(state().myPersonLoginInfo);
+    d.tapTab(4);
+    d.advance(ui::ViewController::kPresentDuration);
+    EXPECT_EQ(tabs->selectedIndex(), 4u);
+    EXPECT_EQ(std::string(d.topScreen()->typeName()), "ZpPersonCenterVC");
+    EXPECT_TRUE(d.presented().empty());
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("kiru2016"), std::string::npos) << line;
+    // A second sign-in with a saved user sends nothing.
+    const auto saved = ZpUser::currentZpUser()->user_cookie;
+    EXPECT_TRUE(signIn());
+    EXPECT_EQ(ZpUser::currentZpUser()->user_cookie, saved);
+}
+
+TEST_F(SignedInRun, AWrongPasswordLeavesTheRunSignedOutWithOneLogLine) {
+    base::Settings::shared().setString("demoAccount", "13800000000");
+    base::Settings::shared().setString("demoPassword", "not-the-password");
+    launchToTabBar();
+    base::LogCapture log;
+    EXPECT_FALSE(signIn());
+    EXPECT_FALSE(ZpUser::currentZpUser());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"demo sign-in refused: 手机号或密码错误"}));
+    d.tapTab(4);
+    EXPECT_EQ(std::string(d.topScreen()->typeName()), "LoginNewVC") << "the login gate still stands";
+    // No account, or no password: no sign-in at all.
+    base::Settings::shared().unset("demoPassword");
+    EXPECT_FALSE(app::demoAccount(base::Settings::shared()));
+}
+
+TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
+    base::Settings::shared().setString("demoAccount", "13800000000");
+    base::Settings::shared().setString("demoPassword", "kiru2016");
+    const auto folder = test::tempDir() / "shots";
+    base::LogCapture log;
+    ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    const auto names = appRunPictures(folder);
+    for (const char* name : {"welcome-1.png", "welcome-4.png", "guide.png", "tab-4.png", "tab-5.png", "signed-in-tab-1.png",
+                             "signed-in-tab-3.png", "signed-in-tab-5.png"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    EXPECT_TRUE(ZpUser::currentZpUser());
+    EXPECT_NE(gfx::Image::fromFile(folder / "tab-5.png").pngData(), gfx::Image::fromFile(folder / "signed-in-tab-5.png").pngData())
+        << "the mine tab signed out shows the login screen";
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("kiru2016"), std::string::npos) << line;
+
+    // --signed-out: the signed-out pictures alone.
+    ZpUser::logout();
+    ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 0);
+    const auto signedOut = appRunPictures(folder);
+    EXPECT_EQ(std::count_if(signedOut.begin(), signedOut.end(), [](const std::string& n) { return n.starts_with("signed-in"); }), 0);
+}
+
+}  // namespace app_run_test
