@@ -56,7 +56,8 @@ bool gifOpen(GifCursor& cursor, std::span<const std::uint8_t> data) {
     if (!cursor.gif) return false;
     cursor.width = cursor.gif->SWidth;
     cursor.height = cursor.gif->SHeight;
-    if (cursor.width <= 0 || cursor.height <= 0 ||
+    // Within what a bitmap can hold, so that every frame read here can also be composed.
+    if (cursor.width <= 0 || cursor.height <= 0 || cursor.width > kMaxImageSide || cursor.height > kMaxImageSide ||
         static_cast<std::int64_t>(cursor.width) * cursor.height > kMaxImagePixels) {
         return false;
     }
