@@ -47,9 +47,10 @@ std::shared_ptr<ui::CollectionViewFlowLayout> detailLayout() {
 void removeButtonAction(ui::Button& button) { button.removeAllTargets(); }
 
 // A gradient bar of the strip, as the check-in and the download show it.
-std::shared_ptr<ext::GradientProgressView> detailProgressBar(double stripHeight, double screenWidth) {
+// The bar sits 5 points after its label, so a long count never runs under it.
+std::shared_ptr<ext::GradientProgressView> detailProgressBar(double labelWidth, double stripHeight, double screenWidth) {
     auto bar = std::make_shared<ext::GradientProgressView>(
-        gfx::Rect{116 + 5, (stripHeight - 5.62) / 2, 0.4 * screenWidth, 5.62});
+        gfx::Rect{labelWidth + 5, (stripHeight - 5.62) / 2, 0.4 * screenWidth, 5.62});
     bar->setColors(gfx::Color::fromRGB255(135, 169, 255), gfx::Color::fromRGB255(71, 255, 175));
     bar->setBorderWidth(0);
     bar->setEmptyAlpha(0.85);
@@ -311,7 +312,7 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
                 shouldLoadPunchProgress = false;
                 progressLabel_ = detailStripLabel(116, stripHeight);
                 progressLabel_->setText("当前打卡进度:" + std::to_string(done) + "/" + std::to_string(days));
-                progressView_ = detailProgressBar(stripHeight, W);
+                progressView_ = detailProgressBar(116, stripHeight, W);
                 progressView_->setAnimationDuration(1.0);
                 progressView_->setProgress(static_cast<double>(done) / days, true);
                 strip.addSubview(progressLabel_);
@@ -328,7 +329,7 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
             } else if (shouldLoadDownloadProgress) {
                 if (!progressLabel_) {
                     progressLabel_ = detailStripLabel(145, stripHeight);
-                    progressView_ = detailProgressBar(stripHeight, W);
+                    progressView_ = detailProgressBar(145, stripHeight, W);
                 }
                 strip.addSubview(progressLabel_);
                 strip.addSubview(progressView_);
