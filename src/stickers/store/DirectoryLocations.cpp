@@ -1,5 +1,7 @@
 #include "stickers/store/DirectoryLocations.h"
 
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/FileManager.h"
@@ -64,7 +66,9 @@ std::optional<std::filesystem::path> DirectoryLocations::findOrCreateDirectory(S
 }
 
 std::optional<std::filesystem::path> DirectoryLocations::applicationSupportDirectory() {
-    base::Log::line("home dir = " + base::Paths::home().string());
+    // The home folder does not change during a run: one line says it (start-up asks twice).
+    static std::once_flag homeLogged;
+    std::call_once(homeLogged, [] { base::Log::line("home dir = " + base::Paths::home().string()); });
     std::optional<base::Error> error;
     auto path = findOrCreateDirectory(SearchPathDirectory::ApplicationSupport, SearchPathDomain::User, "ZGB/pavo", &error);
     if (!path) base::Log::line("Unable to find or create application support directory:\n" + dirlocDescribe(error));
