@@ -1,5 +1,7 @@
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "kit/Helper.h"
@@ -62,6 +64,17 @@ std::shared_ptr<ui::Label> detailStripLabel(double width, double stripHeight) {
     auto label = std::make_shared<ui::Label>(gfx::Rect{0, (stripHeight - 14) / 2, width, 14});
     label->setTextColor(kDetailCoral);
     label->setFont(gfx::Font::system(14));
+    return label;
+}
+
+// A progress label as wide as its design (116 or 145 pt), or as its widest text when that
+// is longer (counts of three digits), so the count always shows whole before the bar.
+std::shared_ptr<ui::Label> detailProgressLabel(double designWidth, const std::string& widest, double stripHeight) {
+    auto label = detailStripLabel(designWidth, stripHeight);
+    label->setText(widest);
+    const double needed = std::ceil(label->sizeThatFits({0, 0}).width);
+    label->setText("");
+    if (needed > designWidth) label->setFrame({0, (stripHeight - 14) / 2, needed, 14});
     return label;
 }
 
@@ -310,9 +323,10 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
             const int32_t days = expDetails->days;
             if (shouldLoadPunchProgress && done >= 1 && days >= 1) {
                 shouldLoadPunchProgress = false;
-                progressLabel_ = detailStripLabel(116, stripHeight);
-                progressLabel_->setText("当前打卡进度:" + std::to_string(done) + "/" + std::to_string(days));
-                progressView_ = detailProgressBar(116, stripHeight, W);
+                const std::string text = "当前打卡进度:" + std::to_string(done) + "/" + std::to_string(days);
+                progressLabel_ = detailProgressLabel(116, text, stripHeight);
+                progressLabel_->setText(text);
+                progressView_ = detailProgressBar(progressLabel_->frame().size.width, stripHeight, W);
                 progressView_->setAnimationDuration(1.0);
                 progressView_->setProgress(static_cast<double>(done) / days, true);
                 strip.addSubview(progressLabel_);
@@ -328,8 +342,9 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
                 setButton("已下载", &GRExpressionDetailCollectionViewController::showAlreadyDownloadedHint);
             } else if (shouldLoadDownloadProgress) {
                 if (!progressLabel_) {
-                    progressLabel_ = detailStripLabel(145, stripHeight);
-                    progressView_ = detailProgressBar(145, stripHeight, W);
+                    const std::string total = std::to_string(expListArray.size());
+                    progressLabel_ = detailProgressLabel(145, "当前下载进度：" + total + "/" + total, stripHeight);
+                    progressView_ = detailProgressBar(progressLabel_->frame().size.width, stripHeight, W);
                 }
                 strip.addSubview(progressLabel_);
                 strip.addSubview(progressView_);

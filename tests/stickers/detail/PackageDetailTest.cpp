@@ -157,16 +157,29 @@ TEST_F(DetailTest, TheProgressBarsStartAfterTheirLabelsSoTheCountsShowWhole) {
         EXPECT_LE(label.sizeThatFits({0, 0}).width, 145);
         EXPECT_EQ(detail->progressView()->frame().x(), 150);
     }
-    {
-        SCOPED_TRACE("check-in");
-        service.reply("show_expression_cat", test::FakeReply::json(detailReply(2, 4, 3, 7)));
+    struct CheckIn {
+        int done, days;
+        const char* text;
+        bool designWidth;  // the 116-pt label holds it
+    };
+    for (const CheckIn& c : {CheckIn{3, 7, "当前打卡进度:3/7", true}, CheckIn{12, 30, "当前打卡进度:12/30", false},
+                             CheckIn{100, 100, "当前打卡进度:100/100", false}}) {
+        SCOPED_TRACE(c.text);
+        service.reply("show_expression_cat", test::FakeReply::json(detailReply(2, 4, c.done, c.days)));
         test::UiDriver d;
         auto detail = open(d);
         ASSERT_TRUE(detail->progressLabel());
-        EXPECT_EQ(detail->progressLabel()->text(), "当前打卡进度:3/7");
-        EXPECT_EQ(detail->progressLabel()->frame().size.width, 116);
-        EXPECT_LE(detail->progressLabel()->sizeThatFits({0, 0}).width, 116);
-        EXPECT_EQ(detail->progressView()->frame().x(), 121);
+        const auto& label = *detail->progressLabel();
+        EXPECT_EQ(label.text(), c.text);
+        const double width = label.frame().size.width;
+        if (c.designWidth) {
+            EXPECT_EQ(width, 116);
+            EXPECT_EQ(detail->progressView()->frame().x(), 121);
+        } else {
+            EXPECT_GT(width, 116);
+        }
+        EXPECT_LE(label.sizeThatFits({0, 0}).width, width);  // whole
+        EXPECT_EQ(detail->progressView()->frame().x(), width + 5);
     }
 }
 
