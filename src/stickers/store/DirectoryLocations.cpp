@@ -66,9 +66,18 @@ std::optional<std::filesystem::path> DirectoryLocations::findOrCreateDirectory(S
 }
 
 std::optional<std::filesystem::path> DirectoryLocations::applicationSupportDirectory() {
-    // The home folder does not change during a run: one line says it (start-up asks twice).
-    static std::once_flag homeLogged;
-    std::call_once(homeLogged, [] { base::Log::line("home dir = " + base::Paths::home().string()); });
+    // One line says where home is; start-up asks twice, and the answer only changes with the
+    // data root.
+    {
+        static std::mutex mutex;
+        static std::string logged;
+        const std::string home = base::Paths::home().string();
+        std::lock_guard lock(mutex);
+        if (home != logged) {
+            logged = home;
+            base::Log::line("home dir = " + home);
+        }
+    }
     std::optional<base::Error> error;
     auto path = findOrCreateDirectory(SearchPathDirectory::ApplicationSupport, SearchPathDomain::User, "ZGB/pavo", &error);
     if (!path) base::Log::line("Unable to find or create application support directory:\n" + dirlocDescribe(error));
