@@ -1,5 +1,7 @@
 #include "account/LoginNewVC.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "account/AccountMessages.h"
@@ -115,10 +117,18 @@ void LoginNewVC::layoutForm() {
     forgetBtn_->setFrame({width - side - 90, buttonTop + 62, 90, 30});
     const double othersTop = std::max(buttonTop + 120, height - 170);
     otherLoginLabel_->setFrame({side, othersTop, formWidth, 20});
-    const double icon = 48, gap = (width - 3 * icon) / 4;
-    weChatBtn_->setFrame({gap, othersTop + 34, icon, icon});
-    sinaBtn_->setFrame({2 * gap + icon, othersTop + 34, icon, icon});
-    qqBtn_->setFrame({3 * gap + 2 * icon, othersTop + 34, icon, icon});
+    // The providers shown share the row evenly: with WeChat hidden, Weibo and QQ close up
+    // around the middle instead of keeping an empty slot on the left.
+    std::vector<ui::Button*> shown;
+    for (ui::Button* b : {weChatBtn_.get(), sinaBtn_.get(), qqBtn_.get()}) {
+        if (!b->isHidden()) shown.push_back(b);
+    }
+    const double icon = 48, count = static_cast<double>(shown.size());
+    const double gap = (width - count * icon) / (count + 1);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const double index = static_cast<double>(i);
+        shown[i]->setFrame({gap + index * (gap + icon), othersTop + 34, icon, icon});
+    }
     userAgreeBtn_->setFrame({side, height - 40, formWidth, 24});
 }
 
@@ -147,6 +157,7 @@ void LoginNewVC::applySmallScreenConstraints() {
 
 void LoginNewVC::viewWillAppear(bool) {
     weChatBtn_->setHidden(!ProviderLogin::isWeChatInstalled());
+    layoutForm();
     applySmallScreenConstraints();
     if (auto nav = navigationController()) {
         nav->setNavigationBarHidden(true);

@@ -48,7 +48,8 @@ std::shared_ptr<WorkDetailData> WorkDetailData::fromDetailResult(const nlohmann:
     bool hasFeaturedComment = comment.is_object() && !comment.empty();
     work->ifShowShen = std::string(hasFeaturedComment ? "0" : "1");
 
-    workDetailFillArticle(*work, article);
+    // The entry's own text, time and pictures sit one level deeper, in the post's "article".
+    workDetailFillArticle(*work, base::valueForKey(article, "article"));
     work->work_status = work_status;
 
     work->hd_id = base::integerValue(result, "hd_id");

@@ -33,8 +33,13 @@ std::string netUtilPageValue(int64_t page) {
     return netUtilValue(value);
 }
 
-// Blocking GET of base address + action + "?value=" + the JSON text.
+// Blocking GET of base address + action + "?value=" + the JSON text, on a worker thread
+// only: it may wait the whole 10 s, which the screen must never do (nothing is sent then).
 std::optional<nlohmann::json> netUtilFetchSync(const std::string& action, const std::string& value) {
+    if (base::RunLoop::isMainThread()) {
+        base::Log::line("ZPNetUtil: blocking fetch of " + action + " refused on the main thread");
+        return std::nullopt;
+    }
     auto bytes = service_transport::fetchBlocking(ServiceAddress::baseAddress() + action + "?value=" + value,
                                                   kNetUtilSyncSeconds);
     return service_transport::readObject(bytes);
@@ -44,12 +49,14 @@ std::optional<nlohmann::json> netUtilFetchSync(const std::string& action, const 
 // JSON (null when it is not) on the main thread; a transport failure is logged unless told
 // not to, and `read` is not called.
 void netUtilOperation(const std::string& action, std::string method, net::Params params,
-                      std::function<void(const nlohmann::json& reply)> read, bool logsFailure = true) {
+                      std::function<void(const nlohmann::json& reply)> read, bool logsFailure = true,
+                      ZPNetUtil::TransportFailure failure = nullptr) {
     service_transport::send(ServiceAddress::baseAddress(), action, method, params,
-                            [read = std::move(read), logsFailure](const std::optional<std::string>& bytes,
-                                                                  const std::optional<base::Error>& error) {
+                            [read = std::move(read), logsFailure, failure = std::move(failure)](
+                                const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
                                 if (error) {
                                     if (logsFailure) base::Log::line("请求失败");
+                                    if (failure) failure(*error);
                                     return;
                                 }
                                 auto reply = service_transport::readObject(bytes);
@@ -58,8 +65,9 @@ void netUtilOperation(const std::string& action, std::string method, net::Params
 }
 
 void netUtilGet(const std::string& action, const std::string& value, std::function<void(const nlohmann::json& reply)> read,
-                bool logsFailure = true) {
-    netUtilOperation(action, "GET", service_transport::valueParameter(value), std::move(read), logsFailure);
+                bool logsFailure = true, ZPNetUtil::TransportFailure failure = nullptr) {
+    netUtilOperation(action, "GET", service_transport::valueParameter(value), std::move(read), logsFailure,
+                     std::move(failure));
 }
 
 std::string netUtilIdText(int64_t id) { return std::to_string(id); }
@@ -108,37 +116,46 @@ void ZPNetUtil::getBannerByApiNameAndParams(const std::string& action, int64_t n
 }
 
 void ZPNetUtil::getArticleByApiName(const std::string& action, int64_t articleId, float width,
-                                    std::function<void(std::shared_ptr<ZPArticle>)> callback) {
+                                    std::function<void(std::shared_ptr<ZPArticle>)> callback, TransportFailure failure) {
     nlohmann::ordered_json value;
     value["article_id"] = articleId;
-    netUtilGet(action, netUtilValue(value), [width, callback = std::move(callback)](const nlohmann::json& reply) {
-        if (callback) callback(ZPBannerParser::parseArticleByDic(reply, width));
-    });
+    netUtilGet(
+        action, netUtilValue(value),
+        [width, callback = std::move(callback)](const nlohmann::json& reply) {
+            if (callback) callback(ZPBannerParser::parseArticleByDic(reply, width));
+        },
+        true, std::move(failure));
 }
 
 void ZPNetUtil::getCartoonGroupDetailByApiName(const std::string&, int64_t groupId, float width,
-                                               std::function<void(std::shared_ptr<ZPSecondLevel>)> callback) {
+                                               std::function<void(std::shared_ptr<ZPSecondLevel>)> callback,
+                                               TransportFailure failure) {
     nlohmann::ordered_json value;
     value["group_id"] = groupId;
-    netUtilGet("show_group", netUtilValue(value), [width, callback = std::move(callback)](const nlohmann::json& reply) {
-        auto entries = ZPBannerParser::parseCartoonGroupDetailByDic(reply);
-        auto page = std::make_shared<ZPSecondLevel>();
-        nlohmann::ordered_json ids = nlohmann::ordered_json::array();
-        if (entries) {
-            for (const auto& entry : *entries) {
-                page->articleIDArr.push_back(std::to_string(entry->article_id));
-                ids.push_back(entry->article_id);
+    netUtilGet(
+        "show_group", netUtilValue(value),
+        [width, callback = std::move(callback), failure](const nlohmann::json& reply) {
+            auto entries = ZPBannerParser::parseCartoonGroupDetailByDic(reply);
+            auto page = std::make_shared<ZPSecondLevel>();
+            nlohmann::ordered_json ids = nlohmann::ordered_json::array();
+            if (entries) {
+                for (const auto& entry : *entries) {
+                    page->articleIDArr.push_back(std::to_string(entry->article_id));
+                    ids.push_back(entry->article_id);
+                }
             }
-        }
-        page->cartoonDetailArr = std::move(entries);
-        nlohmann::ordered_json list;
-        list["article_id_list"] = std::move(ids);
-        getArticleGroupByApiName("show_article_group", netUtilValue(list), width,
-                                 [page, callback](Articles articles) {
-                                     page->articleArr = std::move(articles);
-                                     if (callback) callback(page);
-                                 });
-    });
+            page->cartoonDetailArr = std::move(entries);
+            nlohmann::ordered_json list;
+            list["article_id_list"] = std::move(ids);
+            netUtilGet(
+                "show_article_group", netUtilValue(list),
+                [page, width, callback](const nlohmann::json& group) {
+                    page->articleArr = ZPBannerParser::parseArticleGroupByDic(group, width);
+                    if (callback) callback(page);
+                },
+                true, failure);
+        },
+        true, failure);
 }
 
 void ZPNetUtil::getArticleGroupByApiName(const std::string& action, const std::string& valueText, float width,
@@ -149,15 +166,22 @@ void ZPNetUtil::getArticleGroupByApiName(const std::string& action, const std::s
 }
 
 void ZPNetUtil::getRecCartoonListByApi(const std::string& action, int64_t page,
-                                       std::function<void(std::shared_ptr<ZPFirstLevel>)> callback) {
-    netUtilGet(action, netUtilPageValue(page), [callback = std::move(callback)](const nlohmann::json& reply) {
-        auto level = std::make_shared<ZPFirstLevel>();
-        level->recListArr = ZPModelParser::parseCartoonListByDic(reply, true);
-        getNormalCartoonListByApi("list_group", 0, [level, callback](Groups groups) {
-            level->normalListArr = std::move(groups);
-            if (callback) callback(level);
-        });
-    });
+                                       std::function<void(std::shared_ptr<ZPFirstLevel>)> callback,
+                                       TransportFailure failure) {
+    netUtilGet(
+        action, netUtilPageValue(page),
+        [callback = std::move(callback), failure](const nlohmann::json& reply) {
+            auto level = std::make_shared<ZPFirstLevel>();
+            level->recListArr = ZPModelParser::parseCartoonListByDic(reply, true);
+            netUtilGet(
+                "list_group", netUtilPageValue(0),
+                [level, callback](const nlohmann::json& normal) {
+                    level->normalListArr = ZPModelParser::parseCartoonListByDic(normal, false);
+                    if (callback) callback(level);
+                },
+                true, failure);
+        },
+        true, failure);
 }
 
 void ZPNetUtil::getOnlyRectCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback) {
@@ -198,7 +222,7 @@ void ZPNetUtil::postClickEmotionByApi(const std::string& action, int64_t article
 }
 
 void ZPNetUtil::postFeedBackByApi(const std::string& action, const std::vector<std::string>& param,
-                                  std::function<void(std::optional<std::string>)> callback) {
+                                  std::function<void(std::optional<std::string>)> callback, TransportFailure failure) {
     // Written with the JSON writer: a quote or a line break in the message stays inside it.
     auto element = [&param](size_t i) { return i < param.size() ? param[i] : std::string(); };
     nlohmann::ordered_json value;
@@ -207,10 +231,11 @@ void ZPNetUtil::postFeedBackByApi(const std::string& action, const std::vector<s
     value["content"] = element(2);
     service_transport::send(ServiceAddress::baseAddress(), action, "POST",
                             service_transport::valueParameter(netUtilValue(value)),
-                            [callback = std::move(callback)](const std::optional<std::string>& bytes,
-                                                             const std::optional<base::Error>& error) {
+                            [callback = std::move(callback), failure = std::move(failure)](
+                                const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
                                 if (error) {
                                     base::Log::line("error:" + error->description());
+                                    if (failure) failure(*error);
                                     return;
                                 }
                                 auto reply = service_transport::readObject(bytes);

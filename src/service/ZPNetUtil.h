@@ -22,11 +22,14 @@
 //
 //  1. Blocking fetch: the whole address built here (base address, action, "?value=" and the
 //     JSON text) or given, escaped, fetched on the calling thread within a strict time-out;
-//     the result is returned. Usable on the main thread, which it blocks for at most that.
+//     the result is returned. The 10 s fetches refuse the main thread like every blocking
+//     transfer (nothing is sent, the answer is nothing): call them from a work queue. Only the
+//     splash's 3 s fetch may be made on the main thread, which it blocks for at most that.
 //  2. Operation manager: GET (one POST) of base address + action, "value" as given below;
 //     the reply is read as JSON whatever its "status" and handed to the parser, which gives
 //     nothing unless "status" is true (so does a body that is not JSON). The callback runs on
-//     the main thread; a transport failure is logged "请求失败" and calls nothing.
+//     the main thread; a transport failure is logged "请求失败" and calls only the optional
+//     `failure` (screens pass it to end their waiting overlays).
 //  3. Direct POST of base address + action from the calling thread; callback on the main
 //     thread; a transport failure is logged and calls nothing.
 //  4. The request frame (ZpRequestFrame): success or failure, exactly one, main thread.
@@ -38,14 +41,18 @@ public:
     using Banners = std::optional<std::vector<std::shared_ptr<ZPBanner>>>;
     using Groups = std::optional<std::vector<std::shared_ptr<ZPCartoonGroup>>>;
     using Articles = std::optional<std::vector<std::shared_ptr<ZPArticle>>>;
+    // A lost connection, on the main thread, where the success callback would not run.
+    using TransportFailure = std::function<void(const base::Error& error)>;
 
     // ---- 1. blocking fetch
-    // {"group_id":<id>,"resolution":1}, 10 s: the group as a one-element list; nothing when no
-    // bytes came or "status" is not true. The group readers ask "show_group_attr".
+    // {"group_id":<id>,"resolution":1}, 10 s, worker threads only: the group as a one-element
+    // list; nothing when no bytes came, "status" is not true or it was called on the main
+    // thread. The group readers ask "show_group_attr".
     static Groups getListSyncByApi(const std::string& action, int64_t groupId);
     // The bytes at a whole address, 3 s; nothing after an error or without bytes (the splash).
     static std::optional<std::string> getNSDataSyncByURLString(const std::string& address);
-    // {"resolution":<n>} for "list_featured_group", else {"page":<n>}, 10 s: the banners.
+    // {"resolution":<n>} for "list_featured_group", else {"page":<n>}, 10 s, worker threads
+    // only: the banners.
     static Banners getBannerSyncByApiName(const std::string& action, int64_t number);
     // The same without blocking: `callback` runs on a worker thread, not the main thread.
     static void getBannerAsyncByApiName(const std::string& action, int64_t number, std::function<void(Banners)> callback);
@@ -56,19 +63,23 @@ public:
     static void getBannerByApiNameAndParams(const std::string& action, int64_t number, std::function<void(Banners)> callback);
     // {"article_id":<id>}: one comic measured for `width`; nothing unless "status" is true.
     static void getArticleByApiName(const std::string& action, int64_t articleId, float width,
-                                    std::function<void(std::shared_ptr<ZPArticle>)> callback);
+                                    std::function<void(std::shared_ptr<ZPArticle>)> callback,
+                                    TransportFailure failure = nullptr);
     // "show_group" {"group_id":<id>}, then "show_article_group" {"article_id_list":[ids]} (an
     // empty list for a group without entries, or whose entries could not be read): the group
-    // page. `action` is not used.
+    // page. `action` is not used. A lost connection in either stage ends it in `failure`.
     static void getCartoonGroupDetailByApiName(const std::string& action, int64_t groupId, float width,
-                                               std::function<void(std::shared_ptr<ZPSecondLevel>)> callback);
+                                               std::function<void(std::shared_ptr<ZPSecondLevel>)> callback,
+                                               TransportFailure failure = nullptr);
     // The action with `valueText` as "value" unchanged: the comics measured for `width`.
     static void getArticleGroupByApiName(const std::string& action, const std::string& valueText, float width,
                                          std::function<void(Articles)> callback);
     // The action with {"page":<page>} (marked recommended), then always "list_group" with
-    // {"page":0}: the list page; a list whose reply was not a success is nothing.
+    // {"page":0}: the list page; a list whose reply was not a success is nothing. A lost
+    // connection in either stage ends it in `failure`.
     static void getRecCartoonListByApi(const std::string& action, int64_t page,
-                                       std::function<void(std::shared_ptr<ZPFirstLevel>)> callback);
+                                       std::function<void(std::shared_ptr<ZPFirstLevel>)> callback,
+                                       TransportFailure failure = nullptr);
     // {"page":<page>}: the groups marked recommended.
     static void getOnlyRectCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback);
     // {"page":<page>}: the groups, not marked.
@@ -84,9 +95,10 @@ public:
     static void postClickEmotionByApi(const std::string& action, int64_t articleId, int64_t emoticon,
                                       std::function<void()> callback);
     // {"tel","email","content"} from the list's three texts (missing ones are empty): "YES"
-    // when "status" is true, else nothing.
+    // when "status" is true, else nothing. A lost connection is logged and calls only `failure`.
     static void postFeedBackByApi(const std::string& action, const std::vector<std::string>& param,
-                                  std::function<void(std::optional<std::string>)> callback);
+                                  std::function<void(std::optional<std::string>)> callback,
+                                  TransportFailure failure = nullptr);
     // What the feedback form passes: a contact with "@" is the e-mail, any other the phone
     // number, none leaves both empty; then the message.
     static std::vector<std::string> feedbackParam(const std::optional<std::string>& contact, const std::string& message);

@@ -13,6 +13,7 @@
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Strings.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MultipartForm.h"
@@ -170,10 +171,17 @@ void ZPPersonUtil::postModifyInfoByApi(const std::string& action, const Params& 
     });
 }
 
-void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void(const std::string&)> back) {
-    zpPersonSend(zpPersonPost(action, std::nullopt), [back = std::move(back)](net::Response response) {
+void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void(const std::string&)> back,
+                                   std::function<void(const base::Error&)> failure) {
+    net::Request request = zpPersonPost(action, std::nullopt);
+    // The store's cookies are taken now: callers sign the user out (which empties the store)
+    // right after this call, before the network thread would read it.
+    const std::string cookies = net::CookieJar::shared().cookieHeaderForUrl(request.url);
+    if (!cookies.empty()) request.setCookieHeader(cookies);
+    zpPersonSend(std::move(request), [back = std::move(back), failure = std::move(failure)](net::Response response) {
         if (response.error) {
             zpPersonLogTransport(response);
+            if (failure) failure(ServiceError::transport(*response.error, response.status));
             return;
         }
         auto reply = zpPersonReply(response);

@@ -55,10 +55,12 @@ public:
     static void postModifyInfoByApi(const std::string& action, const Params& param,
                                     std::function<void(const std::optional<std::string>&)> back);
 
-    // `action` ("logout", POST) with no parameters. `back` gets "1" when the integer value of
-    // "result" is 1 (then "uid" is removed and the app's login record cleared), else "0". A
-    // transport failure is logged and calls nothing: the callers do not wait for it.
-    static void postLogOutByApi(const std::string& action, std::function<void(const std::string&)> back);
+    // `action` ("logout", POST) with no parameters and the shared store's cookies for it as
+    // they are at the call (callers sign out locally right after). `back` gets "1" when the
+    // integer value of "result" is 1 (then "uid" is removed and the app's login record
+    // cleared), else "0". A transport failure is logged and calls only `failure`.
+    static void postLogOutByApi(const std::string& action, std::function<void(const std::string&)> back,
+                                std::function<void(const base::Error&)> failure = nullptr);
 
     // `action` ("login", POST) with user name and password (elements 0 and 1), "os_type" "1"
     // and `deviceToken` as "j_token" ("" when there is none), and an empty "Cookie" header.

@@ -38,7 +38,7 @@ public:
                                             ZpRequestFrame::Failure failure);
     // "list_singlepic2" by the blocking transfer, {"page":<page>, "ostype":1} in the address.
     static void listNormalVidOraTask(int64_t page, std::function<void(VidOraList)> success, ZpRequestFrame::Failure failure);
-    // "list_my_article" {"page":<page>,"type":[2],"mine":0}: the own-and-friends feed (the
+    // "list_my_article" {"page":<page>, "type":[2], "mine":0} (that text exactly): the own-and-friends feed (the
     // posts' "kind" and follow flags are not read).
     static void listMyAndFriendsVidOraTask(int64_t page, std::function<void(VidOraList)> success,
                                            ZpRequestFrame::Failure failure);

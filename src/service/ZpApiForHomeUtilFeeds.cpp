@@ -49,9 +49,11 @@ void ZpApiForHomeUtil::listNormalVidOraTask(int64_t page, std::function<void(Vid
 void ZpApiForHomeUtil::listMyAndFriendsVidOraTask(int64_t page, std::function<void(VidOraList)> success,
                                                   ZpRequestFrame::Failure failure) {
     // Always the friends' posts ([2]) and never the user's own (mine 0), whatever the screen shows.
-    ZpRequestFrame::Call call{"list_my_article", net::Method::Get, [page] {
-                                  return nlohmann::json{{"page", page}, {"type", nlohmann::json::array({2})}, {"mine", 0}};
-                              }};
+    // The text keeps the service's own order and blanks, which a JSON writer would not.
+    ZpRequestFrame::Call call{"list_my_article", net::Method::Get, nullptr};
+    call.valueText = [page] {
+        return base::stringf("{\"page\":%lld, \"type\":[%d], \"mine\":%d}", static_cast<long long>(page), 2, 0);
+    };
     ZpRequestFrame::request<VidOraList>(
         std::move(call),
         [](const nlohmann::json& reply) {

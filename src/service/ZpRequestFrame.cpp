@@ -88,7 +88,11 @@ void ZpRequestFrame::send(Call call, Accept accept, Failure failure) {
     auto queue = base::DispatchQueue::createConcurrent("ZGBComics.queue");
     queue->async([call = std::move(call), accept = std::move(accept), failure = std::move(failure)]() mutable {
         std::optional<std::string> value;
-        if (call.parameters) value = base::jsonStringUTF8(call.parameters());
+        if (call.valueText) {
+            value = call.valueText();
+        } else if (call.parameters) {
+            value = base::jsonStringUTF8(call.parameters());
+        }
         net::Request request = net::frameRequest(call.method, ServiceAddress::baseAddress(), call.action,
                                                  value ? std::optional<std::string_view>(*value) : std::nullopt);
         if (call.timeout) request.timeout = *call.timeout;

@@ -58,6 +58,10 @@ public:
         Accept refused;
         // false: a transport failure reaches failure without the "请求错误" line.
         bool logsTransportFailure = true;
+        // Runs on the request's queue and returns the exact text of "value", for the few
+        // operations whose text is a fixed format (key order and blanks are part of it). Set,
+        // it replaces `parameters`.
+        std::function<std::string()> valueText;
     };
 
     static void send(Call call, Accept accept, Failure failure);

@@ -262,8 +262,8 @@ TEST_F(LoginContainerTest, ARegistrationWithAnOwnPictureSignsInAndCloses) {
     d.waitForRequests(4);
     d.settle();
     EXPECT_EQ(d.requestedActions(), (std::vector<std::string>{"register", "finalize_register", "change_avatar", "login"}));
-    EXPECT_EQ(service.requests()[1].value(),
-              (json{{"nickname", "小新"}, {"avatar", -1}, {"gender", 2}, {"class", 1}, {"os_type", "1"}, {"j_token", ""}}));
+    EXPECT_EQ(service.requests()[1].valueText,
+              R"({"nickname":"小新","avatar":-1,"gender":2,"class":1,"os_type":"1","j_token":""})");
     ASSERT_EQ(service.requests()[2].parts.size(), 1u);
     EXPECT_EQ(service.requests()[2].parts[0].bytes.substr(0, 2), "\xff\xd8");
     EXPECT_EQ(form->loginInfo, app().myPersonLoginInfo);
@@ -286,8 +286,8 @@ TEST_F(LoginContainerTest, ADefaultAvatarAfterAnOwnPictureSendsNoPicture) {
     d.waitForRequests(3);
     d.settle();
     EXPECT_EQ(d.requestedActions(), (std::vector<std::string>{"register", "finalize_register", "login"}));
-    EXPECT_EQ(service.requests()[1].value()["avatar"], 7);
-    EXPECT_EQ(service.requests()[1].value()["gender"], 0);
+    EXPECT_EQ(service.requests()[1].valueText,
+              R"({"nickname":"小新","avatar":7,"gender":0,"class":1,"os_type":"1","j_token":""})");
 }
 
 TEST_F(LoginContainerTest, ATakenNicknameLocksTheAccountAndTheRetrySkipsTheFirstStep) {

@@ -88,8 +88,8 @@ TEST_F(LoginNewVCTest, ASuccessfulLoginLeavesTheUserBehindAndClosesThePage) {
     d.waitForRequests(1);
     d.settle();
     // Sent as typed, with the push id.
-    EXPECT_EQ(service.lastRequest().value(),
-              (nlohmann::json{{"username", "13800000000"}, {"password", "pa\"ss word"}, {"os_type", "1"}, {"j_token", "rid-9"}}));
+    EXPECT_EQ(service.lastRequest().valueText,
+              R"({"username":"13800000000","password":"pa\"ss word","os_type":"1","j_token":"rid-9"})");
     ASSERT_TRUE(app().myPersonLoginInfo);
     EXPECT_EQ(app().myPersonLoginInfo, page->myLoginInfo());
     EXPECT_EQ(app().myPersonLoginInfo->uid, 10001);
@@ -166,6 +166,9 @@ TEST_F(LoginNewVCTest, WeChatButtonFollowsTheAppAtEveryAppearance) {
     EXPECT_FALSE(d.isVisible(*page->weChatBtn()));
     EXPECT_TRUE(d.isVisible(*page->sinaBtn()));
     EXPECT_TRUE(d.isVisible(*page->qqBtn()));
+    // The two shown share the 375-pt row evenly: 93 pt before, between and after them.
+    EXPECT_DOUBLE_EQ(page->sinaBtn()->frame().x(), 93);
+    EXPECT_DOUBLE_EQ(page->qqBtn()->frame().x(), 234);
     EXPECT_TRUE(nav->isNavigationBarHidden());
     // Installed while the agreement page covers the login page.
     d.tap(*page->userAgreeBtn());
@@ -175,6 +178,10 @@ TEST_F(LoginNewVCTest, WeChatButtonFollowsTheAppAtEveryAppearance) {
     d.tapBack();
     d.advance(ui::ViewController::kPushDuration);
     EXPECT_TRUE(d.isVisible(*page->weChatBtn()));
+    EXPECT_DOUBLE_EQ(page->weChatBtn()->frame().x(), 57.75);
+    EXPECT_DOUBLE_EQ(page->sinaBtn()->frame().x(), 163.5);
+    EXPECT_DOUBLE_EQ(page->qqBtn()->frame().x(), 269.25);
+    EXPECT_EQ(page->qqBtn()->frame().y(), page->sinaBtn()->frame().y());
     // Appearance set in code.
     EXPECT_EQ(page->loginBtn()->layer()->cornerRadius(), 25);
     EXPECT_EQ(page->backTextView()->layer()->cornerRadius(), 10);

@@ -92,7 +92,7 @@ TEST_F(PhoneStepsTest, LocalChecksComeBeforeAnyRequest) {
             d.advance(1.5 + 0.3);
             EXPECT_TRUE(step->nextStepBtn()->isUserInteractionEnabled());
         }
-        EXPECT_EQ(step->phoneNumHeight(), AccountStepVC::kFieldHeight);
+        EXPECT_EQ(step->phoneNumHeight(), 50);
         d.tapBack();
         d.advance(ui::ViewController::kPushDuration);
     }
@@ -112,11 +112,11 @@ TEST_F(PhoneStepsTest, NumberStepFlows) {
     } cases[] = {
         {Mode::Registration, false, Captcha::Yes, nullptr, true, false},
         {Mode::Registration, false, Captcha::No, "输入手机号码有误", false, false},
-        {Mode::Registration, false, Captcha::Lost, AccountMessages::kNetworkMessage, false, false},
+        {Mode::Registration, false, Captcha::Lost, "哎呀糟糕，网络不通Kiru爬不过去鸟！", false, false},
         {Mode::Registration, true, Captcha::NotAsked, "这个手机号已经被注册啦~", false, false},
         {Mode::Reset, true, Captcha::Yes, nullptr, true, true},
         {Mode::Reset, true, Captcha::No, "输入手机号码有误", false, false},
-        {Mode::Reset, true, Captcha::Lost, AccountMessages::kNetworkMessage, false, false},
+        {Mode::Reset, true, Captcha::Lost, "哎呀糟糕，网络不通Kiru爬不过去鸟！", false, false},
         // An unregistered number asks first; "确认" goes on to registration.
         {Mode::Reset, false, Captcha::Yes, nullptr, true, false},
     };
@@ -150,7 +150,7 @@ TEST_F(PhoneStepsTest, NumberStepFlows) {
         if (!registration && !c.registered) {
             ASSERT_EQ(d.alerts().size(), 1u);
             EXPECT_EQ(d.alerts()[0]->message(), "手机没有注册过，是否进行注册？");
-            EXPECT_EQ(d.alerts()[0]->tag(), ForgetPassWordVC::kRegisterAlertTag);
+            EXPECT_EQ(d.alerts()[0]->tag(), 1000);
             d.tapAlertButton("确认");
             d.advance(ui::AlertView::kDismissDuration);
         }
@@ -262,7 +262,7 @@ TEST_F(PhoneStepsTest, CaptchaAnswers) {
     d.tap(*step->nextStepBtn());
     d.waitForRequests(2);
     d.settle();
-    EXPECT_EQ(d.hudText(), AccountMessages::kNetworkMessage);
+    EXPECT_EQ(d.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
     d.advance(2.0);
     service.queueReply("check_captcha", answer(R"({"status":true,"result":true})"));
     d.tap(*step->nextStepBtn());
@@ -282,7 +282,7 @@ TEST_F(PhoneStepsTest, ResetSendsAsTypedAndReturnsToTheRootLater) {
     d.waitForRequests(1);
     d.settle();
     // A refusal reads like the network.
-    EXPECT_EQ(d.hudText(), AccountMessages::kNetworkMessage);
+    EXPECT_EQ(d.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
     EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"phone", "13800138000"}, {"password", ""}}));
     d.advance(2.0);
     service.reply("change_password", answer(R"({"status":true})"));

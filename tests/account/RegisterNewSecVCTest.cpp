@@ -184,7 +184,7 @@ TEST_F(RegisterNewSecVCTest, RegisteringSignsInAndReturnsToTheRoot) {
     EXPECT_EQ(sent[1].valueText,
               R"({"phone":"13800138000","password":"password1","avatar_id":5,"nickname":"新人","gender":1,"os_type":"1"," j_token":"rid-3"})");
     EXPECT_EQ(sent[2].action, "login");
-    EXPECT_EQ(sent[2].value(), (json{{"username", "13800138000"}, {"password", "password1"}, {"os_type", "1"}, {"j_token", "rid-3"}}));
+    EXPECT_EQ(sent[2].valueText, R"({"username":"13800138000","password":"password1","os_type":"1","j_token":"rid-3"})");
     ASSERT_TRUE(app().myPersonLoginInfo);
     EXPECT_EQ(app().myPersonLoginInfo->nickname, "新人");
     EXPECT_TRUE(app().glUserLogined);

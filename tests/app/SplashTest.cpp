@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
 #include "stickers/store/DirectoryLocations.h"
@@ -28,6 +29,18 @@ struct Splash : AppTest {
         return out;
     }
 };
+
+TEST_F(Splash, ANewPictureSavedAndShownNamesTheHomeFolderOnce) {
+    service.reply("get_splash", test::FakeReply::json(splashReply(1, "pics/a.png")));
+    service.replyAt("/app/pics/a.png", test::FakeReply::text(splashPng(gfx::Color::red()), "image/png"));
+    base::LogCapture console;
+    launch();
+    d.settle();
+    ASSERT_TRUE(delegate->splashView());  // saved, then loaded: two look-ups of the folder
+    size_t homeLines = 0;
+    for (const auto& line : console.lines()) homeLines += line.rfind("home dir = ", 0) == 0;
+    EXPECT_EQ(homeLines, 1u);
+}
 
 TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
     struct Case {

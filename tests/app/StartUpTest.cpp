@@ -5,6 +5,8 @@
 #include "model/ServiceCookies.h"
 #include "platform/base/Log.h"
 #include "platform/ext/CallLog.h"
+#include "service/ZPNetUtil.h"
+#include "service/ZPPersonUtil.h"
 
 namespace app_start_up_test {
 
@@ -98,6 +100,38 @@ TEST_F(StartUp, TheSavedCookieReachesTheServiceAndOnlyTheFactIsLogged) {
     EXPECT_EQ(topics->cookieValue, "ZGBSESSION=s3cr3t-cookie-9f2");
     EXPECT_FALSE(console.contains("s3cr3t-cookie-9f2"));
     EXPECT_TRUE(console.contains("登录 cookie 已恢复"));
+}
+
+TEST_F(StartUp, ASignedInUserStaysSignedInAcrossTwoRunsAgainstTheSameAddress) {
+    // First run: the user logs in and the service sets its session cookie.
+    service.reply("login", test::FakeReply::json(R"({"status":true,"result":{"uid":10001,"nickname":"漫画小新",)"
+                                                 R"("gender":2,"avatar":1,"avatar_path":"a.jpg","privilege":0}})")
+                               .header("Set-Cookie", "ZGBSESSION=run1-cookie; Path=/"));
+    launchToTabBar();
+    bool loggedIn = false;
+    ZPPersonUtil::postLoginByApi("login", {std::string("13800000000"), std::string("pa55word")}, std::nullopt,
+                                 [&](const ZPPersonUtil::LoginResult&) { loggedIn = true; });
+    d.waitFor([&] { return loggedIn; });
+    ASSERT_TRUE(ZpUser::currentZpUser());
+
+    // Second start of the process on the same data root, the service at the same address.
+    restart();
+    ASSERT_TRUE(net::CookieJar::shared().cookies().empty());
+    base::LogCapture console;
+    service.clearRequests();
+    launchToTabBar();
+    EXPECT_TRUE(console.contains("登录 cookie 已恢复"));
+    EXPECT_FALSE(console.contains("没有可恢复的登录 cookie"));
+    ASSERT_TRUE(ZpUser::currentZpUser());
+    EXPECT_EQ(net::CookieJar::shared().cookieHeaderForUrl(service.appBase()), "ZGBSESSION=run1-cookie");
+    // A request of the new run that takes the store's cookies carries it.
+    bool answered = false;
+    service.reply("list_group", test::FakeReply::json(R"({"status":true,"result":[]})"));
+    ZPNetUtil::getCartoonGroupByApiName("list_group", 0, [&](auto) { answered = true; });
+    d.waitFor([&] { return answered; });
+    EXPECT_EQ(service.lastRequest().action, "list_group");
+    EXPECT_EQ(service.lastRequest().cookie, test::CookieHeader::Valued);
+    EXPECT_EQ(service.lastRequest().cookieValue, "ZGBSESSION=run1-cookie");
 }
 
 TEST_F(StartUp, TheLoginRecordComesFromTheSavedUser) {

@@ -1,5 +1,8 @@
 #include "AppFixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "account/LoginNewVC.h"
 #include "app/HomeCameraNavigationC.h"
 #include "app/MengBanViewController.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/TabBar.h"
 #include "publish/SharePicLibraryVC.h"
 #include "publish/ShareUploadVC.h"
+#include "support/TestEnv.h"
 
 namespace app_tab_bar_test {
 
@@ -165,6 +169,69 @@ TEST_F(TabBar, TheGuideOverlayShowsOnceAndATapRemovesIt) {
     restart();
     launch();
     EXPECT_FALSE(tabBar()->vcMengBan());
+}
+
+// Where the pictures of these cases go: $ZGB_APP_RENDER_DIR when set (to look at them), else
+// the case's folder.
+std::filesystem::path tabBarShot(const char* name) {
+    const char* dir = std::getenv("ZGB_APP_RENDER_DIR");
+    return (dir ? std::filesystem::path(dir) : test::tempDir()) / name;
+}
+
+bool coralish(const gfx::Color& c) { return c.r > 0.8f && c.g < 0.6f && c.b < 0.6f; }
+
+TEST_F(TabBar, TheSelectedTitleIsWrittenInTheCoralOfTheBarPicture) {
+    start(false);
+    d.settle();
+    EXPECT_TRUE(coralish(tabs->tabBar()->tintColor()));
+    const gfx::Image shot = d.screenshot(tabBarShot("tab-bar.png"));
+    ASSERT_TRUE(shot);
+    // The title line of the selected first item (the bar is 49 pt high, titles in its last 14).
+    const auto item = tabs->tabBar()->itemViews()[0];
+    const gfx::Rect r = item->convertRectToView(item->bounds(), nullptr);
+    int coral = 0;
+    for (double y = r.maxY() - 14; y < r.maxY(); y += 0.5) {
+        for (double x = r.x(); x < r.maxX(); x += 0.5) coral += coralish(shot.colorAtPoint({x, y}));
+    }
+    EXPECT_GT(coral, 20) << "the title \"精选\" should show in coral";
+}
+
+TEST_F(TabBar, TheGuideOverlayRingsTheTopicsItemWithinTheScreen) {
+    defaults().setString(AppDelegate::kCurrentVersionKey, AppDelegate::currentVersionText());
+    launch();
+    tabs = tabBar();
+    ASSERT_TRUE(tabs->vcMengBan());
+    d.settle();
+    const gfx::Image shot = d.screenshot(tabBarShot("guide.png"));
+    ASSERT_TRUE(shot);
+    const double w = 375, h = 667;
+    auto white = [&](double x, double y) {
+        const gfx::Color c = shot.colorAtPoint({x, y});
+        return c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+    };
+    // The ring around the topics item (centre 112.5, h - 24.5) closes above the bottom edge.
+    bool ringTop = false, ringBottom = false, ringAtEdge = false;
+    for (double y = h - 60; y < h; y += 0.5) {
+        if (white(112.5, y)) (y < h - 24.5 ? ringTop : ringBottom) = true;
+    }
+    for (double x = 60; x < 165; x += 0.5) ringAtEdge = ringAtEdge || white(x, h - 0.5);
+    EXPECT_TRUE(ringTop);
+    EXPECT_TRUE(ringBottom);
+    EXPECT_FALSE(ringAtEdge);
+    // Bubble and tail are one white shape: no ground shows where the tail joins the body.
+    for (double y = h - 212; y < h - 200; y += 0.5) EXPECT_TRUE(white(w * 0.3 + w * 0.6 * 0.3, y)) << y;
+    // The featured item's title still reads under the overlay: reddish, clearly apart from the
+    // bar around it.
+    const auto item = tabs->tabBar()->itemViews()[0];
+    const gfx::Rect r = item->convertRectToView(item->bounds(), nullptr);
+    int reddish = 0;
+    for (double y = r.maxY() - 14; y < r.maxY(); y += 0.5) {
+        for (double x = r.x(); x < r.maxX(); x += 0.5) {
+            const gfx::Color c = shot.colorAtPoint({x, y});
+            reddish += c.r - c.g > 0.25f;
+        }
+    }
+    EXPECT_GT(reddish, 20);
 }
 
 TEST_F(TabBar, APendingNotificationChoosesTheTabEvenSignedOut) {

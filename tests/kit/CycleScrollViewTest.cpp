@@ -104,7 +104,7 @@ TEST_F(Carousel, RepeatedBannersShowOneOrTwoDots) {
 
 TEST_F(Carousel, TheTimerTurnsOnePageAnIntervalAfterThePagesAreSet) {
     make(5, 5);
-    EXPECT_EQ(title(), CycleScrollView::kDefaultTitle) << "no scroll event yet";
+    EXPECT_EQ(title(), "~~欢迎使用Zingbo~~") << "no scroll event yet";
     advance(2.9);
     EXPECT_EQ(carousel->currentPageIndex(), 0);
     advance(0.1);
@@ -129,11 +129,11 @@ TEST_F(Carousel, NoPagesBuildNothingAndNeverTurn) {
     make(4, 0);
     EXPECT_TRUE(carousel->contentViews().empty());
     EXPECT_TRUE(scroll().subviews().empty());
-    EXPECT_EQ(title(), CycleScrollView::kDefaultTitle);
+    EXPECT_EQ(title(), "~~欢迎使用Zingbo~~");
     EXPECT_EQ(carousel->myPageControl()->numberOfPages(), 4);
     advance(10);
     EXPECT_EQ(scroll().contentOffset(), (Point{W, 0}));
-    EXPECT_EQ(title(), CycleScrollView::kDefaultTitle);
+    EXPECT_EQ(title(), "~~欢迎使用Zingbo~~");
 }
 
 TEST_F(Carousel, ADragPausesTheTimerUntilOneIntervalAfterItEnds) {

@@ -60,6 +60,8 @@ TEST(BrowsingSampleRepliesTest, SampleRepliesMakeFilledRecords) {
     auto work = WorkDetailData::fromDetailResult(browsingSample("show_hd_article_detail")["result"], 1);
     EXPECT_EQ(work->ifShowShen, "0");
     EXPECT_GT(work->totalScore(), 0);
+    EXPECT_EQ(work->picList.size(), 1u);
+    EXPECT_EQ(work->description_art, "今天的第1格漫画，画的是每日一画。");
     for (const char* action : {"list_huodong_awards", "list_huodong_awards.page1"}) {
         auto awards = WorkDetailData::listFromAwards(browsingSample(action)["result"]);
         ASSERT_FALSE(awards.empty()) << action;

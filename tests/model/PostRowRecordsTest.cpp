@@ -144,9 +144,10 @@ const json kWorkDetail = json::parse(R"({
     "article": {"article_id": 345, "type": 4, "theme_id": 31, "name": "比赛", "is_liked": 1, "like_count": 8,
                 "unlike_count": 1, "share_count": 2, "comment_count": 5, "privilege": 0, "is_friend": 1,
                 "is_in_blacklist": 0, "nickname": "参赛者", "path_square": "http://pics.example/a.jpg",
-                "user_id": 21, "description": "作品", "createtime": "2016-06-01 08:00:00", "file_count": 1,
-                "pic_list": [{"path": "http://pics.example/w.jpg", "path_t": "http://pics.example/wt.jpg",
-                              "width_t": 640, "height_t": 640, "oversize": 0}]},
+                "user_id": 21,
+                "article": {"description": "作品", "createtime": "2016-06-01 08:00:00", "file_count": 1,
+                            "pic_list": [{"path": "http://pics.example/w.jpg", "path_t": "http://pics.example/wt.jpg",
+                                          "width_t": 640, "height_t": 640, "oversize": 0}]}},
     "comment": {"comment_id": 90, "is_liked": 0, "content": "妙", "user_id": 30, "nickname": "评委"},
     "hd_id": "12", "hd_name": "夏日赛", "next": 346,
     "hd_info": [{"name": "脑洞", "count": 2, "sum": 9, "self": 4}, {"name": "主题", "count": 0, "sum": 0, "self": 0},
@@ -214,12 +215,20 @@ TEST(PostRowRecordsTest, EntryDetailFlagsFollowTheCommentsPresent) {
         result.erase("last_comment");
         if (!c.comment.is_null()) result["comment"] = c.comment;
         if (!c.lastComment.is_null()) result["last_comment"] = c.lastComment;
-        result["article"].erase("pic_list");
+        result["article"]["article"].erase("pic_list");
         auto work = WorkDetailData::fromDetailResult(result, 1);
         EXPECT_EQ(work->ifShowShen, c.showShen) << c.name;
         EXPECT_EQ(work->ifComment, c.ifComment) << c.name;
         EXPECT_TRUE(work->picList.empty()) << c.name;
     }
+    // Text and pictures one level up, beside the entry's ids, are not the entry's.
+    json flat = kWorkDetail;
+    flat["article"].update(flat["article"]["article"]);
+    flat["article"].erase("article");
+    auto misplaced = WorkDetailData::fromDetailResult(flat, 1);
+    EXPECT_EQ(misplaced->article_id, 345);
+    EXPECT_TRUE(misplaced->picList.empty());
+    EXPECT_FALSE(misplaced->description_art);
     auto empty = WorkDetailData::fromDetailResult(json("x"), 1);
     EXPECT_EQ(empty->article_id, 0);
     EXPECT_FALSE(empty->hd_info);

@@ -60,10 +60,13 @@ struct RequestShape {
     std::optional<double> timeout;
     // Sent by the blocking transfer (no frame, no Cookie header of its own).
     bool blocking = false;
+    // The exact bytes of "value" for the operations whose text is a fixed format (key order
+    // and blanks included); compared instead of the decoded value.
+    const char* valueText = nullptr;
 };
 
 // Runs every row against `service` (each action answered {"status":true,"result":[]}) and
-// checks method, action, "value" and the frame's time-out.
+// checks method, action, "value" (its exact text where the row gives one) and the frame's time-out.
 inline void expectRequestShapes(FakeService& service, const std::vector<RequestShape>& rows) {
     std::mutex mutex;
     std::map<std::string, std::optional<double>> timeouts;
@@ -88,7 +91,9 @@ inline void expectRequestShapes(FakeService& service, const std::vector<RequestS
         RecordedRequest sent = service.lastRequest();
         EXPECT_EQ(sent.method, row.method);
         EXPECT_EQ(sent.action, row.action);
-        if (row.value) {
+        if (row.valueText) {
+            EXPECT_EQ(sent.valueText, std::optional<std::string>(row.valueText));
+        } else if (row.value) {
             EXPECT_EQ(sent.value(), *row.value);
         } else {
             EXPECT_FALSE(sent.valueText);

@@ -31,7 +31,7 @@ TEST_F(ZPApiForActivityTest, ActivityIdsGoAsTextAndPagesAsNumbers) {
             {"rating of entry 345", [](const AnyCallback& d) { ZPApiForActivity::VoteWorkWithArticle_id(345, {5, 3, 4}, d, d); },
              "POST", "hd_rate_article", json{{"article_id", "345"}, {"rate", {5, 3, 4}}}, std::nullopt},
             {"works to rate", [](const AnyCallback& d) { ZPApiForActivity::listOfRateArticle(d, d); }, "GET",
-             "get_huodong_rate_article", json::object(), std::nullopt, true},
+             "get_huodong_rate_article", std::nullopt, std::nullopt, true, "{}"},
             {"own entries", [](const AnyCallback& d) { ZPApiForActivity::listOfUserArticleWithHd_id(12, d, d); }, "POST",
              "list_hd_user_article", json{{"hd_id", "12"}}, std::nullopt},
             {"awards page 2", [](const AnyCallback& d) { ZPApiForActivity::RewardWorkListWithHd_id(12, 2, d, d); }, "GET",

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
 #include "service/ServiceError.h"
 #include "service/ZPNetUtil.h"
 #include "RequestShape.h"
@@ -163,7 +164,9 @@ TEST_F(ZPNetUtilTest, FeedbackGoesByTheContactAndCannotBeBrokenByItsText) {
                   r.called ? 1 : 0);
         EXPECT_EQ(*answer, r.answer);
         EXPECT_EQ(service.lastRequest().method, "POST");
-        EXPECT_EQ(service.lastRequest().value(), (json{{"tel", "13800000000"}, {"email", ""}, {"content", message}}));
+        EXPECT_EQ(service.lastRequest().valueText,
+                  R"({"tel":"13800000000","email":"","content":"坏了\"，\",\"email\":\"x\"\n第二行"})");
+        EXPECT_EQ(service.lastRequest().value()["content"], message);
     }
 }
 
@@ -171,14 +174,15 @@ TEST_F(ZPNetUtilTest, TheGroupPageAsksForItsComicsEvenWhenTheEntriesFail) {
     struct Case {
         const char* name;
         test::FakeReply entries;
-        json idList;
+        const char* idListText;
         std::vector<std::string> ids;
         bool hasEntries;
     } cases[] = {
         {"two entries", test::FakeReply::json(R"({"status":true,"result":[{"article_id":70},{"article_id":"71"}]})"),
-         json{70, 71}, {"70", "71"}, true},
-        {"no entries", test::FakeReply::json(R"({"status":true,"result":[]})"), json::array(), {}, true},
-        {"refused", test::FakeReply::json(R"({"status":false,"result":[{"article_id":70}]})"), json::array(), {}, false},
+         R"({"article_id_list":[70,71]})", {"70", "71"}, true},
+        {"no entries", test::FakeReply::json(R"({"status":true,"result":[]})"), R"({"article_id_list":[]})", {}, true},
+        {"refused", test::FakeReply::json(R"({"status":false,"result":[{"article_id":70}]})"), R"({"article_id_list":[]})",
+         {}, false},
     };
     service.reply("show_article_group",
                   test::FakeReply::json(std::string(R"({"status":true,"result":[)") + kComic + "]}"));
@@ -197,7 +201,7 @@ TEST_F(ZPNetUtilTest, TheGroupPageAsksForItsComicsEvenWhenTheEntriesFail) {
         ASSERT_EQ(sent.size(), 2u);
         EXPECT_EQ(sent[0].valueText, R"({"group_id":5})");
         EXPECT_EQ(sent[1].action, "show_article_group");
-        EXPECT_EQ(sent[1].value(), (json{{"article_id_list", c.idList}}));
+        EXPECT_EQ(sent[1].valueText, c.idListText);
         ASSERT_TRUE(*page);
         EXPECT_EQ((*page)->articleIDArr, c.ids);
         EXPECT_EQ((*page)->cartoonDetailArr.has_value(), c.hasEntries);
@@ -305,20 +309,41 @@ TEST_F(ZPNetUtilTest, FramedRequestsBuildCommentsAndLikeStates) {
     }
 }
 
-TEST_F(ZPNetUtilTest, BlockingFetchesReturnTheirResultOnAnyThread) {
+// Runs a blocking fetch on a work queue, as its callers must, and waits for its answer.
+template <class Fetch>
+auto netUtilOnWorker(Fetch fetch) {
+    using Result = decltype(fetch());
+    auto out = std::make_shared<std::optional<Result>>();
+    base::DispatchQueue::global()->async([out, fetch] {
+        auto result = fetch();
+        base::RunLoop::main().post([out, result] { *out = result; });
+    });
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return out->has_value(); }));
+    return out->value_or(Result());
+}
+
+TEST_F(ZPNetUtilTest, BlockingFetchesReturnTheirResultOffTheMainThread) {
     service.reply("show_group_attr", test::FakeReply::json(R"({"status":true,"result":{"group_id":5,"title":"猫"}})"));
-    // On the main thread, as the group readers ask while their view loads.
-    auto groups = ZPNetUtil::getListSyncByApi("show_group_attr", 5);
+    auto groups = netUtilOnWorker([] { return ZPNetUtil::getListSyncByApi("show_group_attr", 5); });
     ASSERT_TRUE(groups && groups->size() == 1);
     EXPECT_EQ((*groups)[0]->title, "猫");
     auto sent = service.lastRequest();
-    EXPECT_EQ(sent.value(), (json{{"group_id", 5}, {"resolution", 1}}));
+    EXPECT_EQ(sent.valueText, R"({"group_id":5,"resolution":1})");
     EXPECT_EQ(sent.cookie, test::CookieHeader::Absent);
 
     for (auto reply : {test::FakeReply::json(R"({"status":false,"result":{}})"), test::FakeReply::text("x"), netDropped()}) {
         service.reply("show_group_attr", reply);
-        EXPECT_FALSE(ZPNetUtil::getListSyncByApi("show_group_attr", 5));
+        EXPECT_FALSE(netUtilOnWorker([] { return ZPNetUtil::getListSyncByApi("show_group_attr", 5); }));
     }
+
+    // The 10 s fetches never hold the screen: on the main thread they send nothing.
+    service.clearRequests();
+    base::LogCapture log;
+    EXPECT_FALSE(ZPNetUtil::getListSyncByApi("show_group_attr", 5));
+    EXPECT_FALSE(ZPNetUtil::getBannerSyncByApiName("list_featured_group", 1));
+    EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
+    EXPECT_EQ(service.requestCount(), 0u);
+    EXPECT_TRUE(log.contains("refused on the main thread"));
 
     service.replyAt("/splash.png", test::FakeReply::text("PNG", "image/png"));
     EXPECT_EQ(ZPNetUtil::getNSDataSyncByURLString(service.url("/splash.png")), "PNG");
@@ -338,6 +363,58 @@ TEST_F(ZPNetUtilTest, BlockingFetchesReturnTheirResultOnAnyThread) {
     EXPECT_FALSE(onMain);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(service.lastRequest().valueText, R"({"resolution":1})");
+}
+
+TEST_F(ZPNetUtilTest, ALostConnectionReachesTheOptionalFailureAndNothingElse) {
+    struct Row {
+        const char* name;
+        const char* lostAction;  // the stage whose connection drops
+        std::function<void(std::function<void()> answered, ZPNetUtil::TransportFailure failure)> start;
+    } rows[] = {
+        {"comic", "show_article",
+         [](auto answered, auto failure) {
+             ZPNetUtil::getArticleByApiName("show_article", 1, 336, [answered](auto) { answered(); }, failure);
+         }},
+        {"group page, first stage", "show_group",
+         [](auto answered, auto failure) {
+             ZPNetUtil::getCartoonGroupDetailByApiName("", 5, 336, [answered](auto) { answered(); }, failure);
+         }},
+        {"group page, second stage", "show_article_group",
+         [](auto answered, auto failure) {
+             ZPNetUtil::getCartoonGroupDetailByApiName("", 5, 336, [answered](auto) { answered(); }, failure);
+         }},
+        {"list page, first stage", "list_rec_group",
+         [](auto answered, auto failure) {
+             ZPNetUtil::getRecCartoonListByApi("list_rec_group", 0, [answered](auto) { answered(); }, failure);
+         }},
+        {"list page, second stage", "list_group",
+         [](auto answered, auto failure) {
+             ZPNetUtil::getRecCartoonListByApi("list_rec_group", 0, [answered](auto) { answered(); }, failure);
+         }},
+        {"feedback", "post_feedback",
+         [](auto answered, auto failure) {
+             ZPNetUtil::postFeedBackByApi("post_feedback", {"", "", "m"}, [answered](auto) { answered(); }, failure);
+         }},
+    };
+    const auto ok = test::FakeReply::json(R"({"status":true,"result":[]})");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* action : {"show_article", "show_group", "show_article_group", "list_rec_group", "list_group",
+                                   "post_feedback"})
+            service.reply(action, std::string(action) == row.lostAction ? netDropped() : ok);
+        int answers = 0;
+        std::optional<base::Error> lost;
+        row.start([&answers] { ++answers; }, [&lost](const base::Error& e) { lost = e; });
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return answers > 0 || lost.has_value(); }));
+        EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
+        EXPECT_EQ(answers, 0);
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->domain(), ServiceError::kTransportDomain);
+    }
+    // Without a failure callback a lost connection still calls nothing.
+    service.reply("show_article", netDropped());
+    EXPECT_EQ(settle(1, [](auto done) { ZPNetUtil::getArticleByApiName("show_article", 1, 336, [done](auto) { done(); }); }),
+              0);
 }
 
 }  // namespace

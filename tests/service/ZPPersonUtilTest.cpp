@@ -3,6 +3,7 @@
 #include "model/AppState.h"
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/net/CookieJar.h"
 #include "service/ServiceError.h"
 #include "service/ZPPersonUtil.h"
 #include "ServiceTestFixture.h"
@@ -111,7 +112,7 @@ TEST_F(ZPPersonUtilTest, LoginCookieAndPortraitCases) {
                                      [&](const ZPPersonUtil::LoginResult&) { called = true; });
         settle();
         EXPECT_TRUE(called);
-        EXPECT_EQ(service.lastRequest().value()["j_token"], "");  // no registration id stored yet
+        EXPECT_EQ(service.lastRequest().valueText, R"({"username":"u","password":"p","os_type":"1","j_token":""})");
         auto user = ZpUser::currentZpUser();
         ASSERT_TRUE(user);
         EXPECT_EQ(user->user_cookie, c.userCookie);
@@ -174,6 +175,8 @@ TEST_F(ZPPersonUtilTest, UserTextsCannotBreakTheValueJson) {
     const std::string password = "x\ny\\\"";
     ZPPersonUtil::postLoginByApi("login", {name, password}, std::string("r\"id"), nullptr);
     settle();
+    EXPECT_EQ(service.lastRequest().valueText,
+              R"({"username":"a\",\"os_type\":\"2","password":"x\ny\\\"","os_type":"1","j_token":"r\"id"})");
     json login = service.lastRequest().value();
     EXPECT_EQ(login, (json{{"username", name}, {"password", password}, {"os_type", "1"}, {"j_token", "r\"id"}}));
 
@@ -437,6 +440,30 @@ TEST_F(ZPPersonUtilTest, LogoutAnswersAndClearsUid) {
         EXPECT_FALSE(sent.valueText);
         EXPECT_EQ(sent.cookie, test::CookieHeader::Absent);
     }
+}
+
+TEST_F(ZPPersonUtilTest, LogoutCarriesTheCookieOfTheMomentItIsMadeAndReportsALostConnection) {
+    signIn("sid=abc");
+    net::CookieJar::shared().storeSetCookieHeaders({"sid=abc; Path=/"}, service.appBase());
+    service.reply("logout", FakeReply::json(R"({"result":1})"));
+    std::optional<std::string> answer;
+    ZPPersonUtil::postLogOutByApi("logout", [&](const std::string& a) { answer = a; });
+    ZpUser::logout();  // what the settings screen does right after
+    settle();
+    EXPECT_EQ(answer, "1");
+    auto sent = service.lastRequest();
+    EXPECT_EQ(sent.cookie, test::CookieHeader::Valued);
+    EXPECT_EQ(sent.cookieValue, "sid=abc");
+
+    service.reply("logout", zpPersonDropped());
+    std::optional<base::Error> lost;
+    bool answered = false;
+    ZPPersonUtil::postLogOutByApi(
+        "logout", [&](const std::string&) { answered = true; }, [&](const base::Error& e) { lost = e; });
+    settle();
+    EXPECT_FALSE(answered);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->domain(), ServiceError::kTransportDomain);
 }
 
 TEST_F(ZPPersonUtilTest, ProfileChangeSendsNumbersAndAlwaysAnswers) {

@@ -62,7 +62,7 @@ TEST_F(ZpApiForHomeUtilTest, EveryRequestPutsItsValueOnTheWire) {
         service,
         {
             {"own and friends", [](const AnyCallback& d) { ZpApiForHomeUtil::listMyAndFriendsVidOraTask(3, d, d); }, "GET",
-             "list_my_article", json{{"page", 3}, {"type", {2}}, {"mine", 0}}, std::nullopt},
+             "list_my_article", std::nullopt, std::nullopt, false, R"({"page":3, "type":[2], "mine":0})"},
             {"interest", [](const AnyCallback& d) { ZpApiForHomeUtil::getInterestingVidOraTask(d, d); }, "GET",
              "list_singlepic2_to_interest", std::nullopt, std::nullopt},
             {"like or dislike", [](const AnyCallback& d) { ZpApiForHomeUtil::addArticleLikeOrDislikeTask(15, 1, d, d); },
@@ -70,9 +70,8 @@ TEST_F(ZpApiForHomeUtilTest, EveryRequestPutsItsValueOnTheWire) {
             {"topics by tag", [](const AnyCallback& d) { ZpApiForHomeUtil::getListTopicWithTagTask(2, d, d); }, "GET",
              "list_singlepic2_theme_with_tag", json{{"type", "2"}}, std::nullopt},
             {"posts (blocking)", [](const AnyCallback& d) { ZpApiForHomeUtil::listNormalVidOraTask(4, d, d); }, "GET",
-             "list_singlepic2", json{{"page", 4}, {"ostype", 1}}, std::nullopt, true},
+             "list_singlepic2", std::nullopt, std::nullopt, true, R"({"page":4, "ostype":1})"},
         });
-    EXPECT_EQ(service.lastRequest().valueText, R"({"page":4, "ostype":1})");
 }
 
 TEST_F(ZpApiForHomeUtilTest, TheFirstPageAsksThreeListsAndCutsThemesAndGroups) {

@@ -44,8 +44,8 @@ TEST_F(ZpApiForThemeUtilTest, EveryRequestPutsItsValueKindsOnTheWire) {
         service,
         {
             {"check-in progress", [](const AnyCallback& d) { ZpApiForThemeUtil::themeCheckInProgressTask(5, d, d); }, "GET",
-             "check_progress", json{{"theme_id", 5}}, std::nullopt, true},
-            {"theme page", page, "GET", "show_singlepic2_theme", json{{"page", 0}, {"theme_id", 5}}, std::nullopt, true},
+             "check_progress", std::nullopt, std::nullopt, true, R"({"theme_id":5})"},
+            {"theme page", page, "GET", "show_singlepic2_theme", std::nullopt, std::nullopt, true, R"({"page":0, "theme_id":5})"},
             {"hot list", [](const AnyCallback& d) { ZpApiForThemeUtil::getThemeDetailListTask(5, 2, true, d, d); }, "GET",
              "list_theme_article", json{{"theme_id", "5"}, {"page", 2}, {"view", "1"}}, std::nullopt},
             {"new list", [](const AnyCallback& d) { ZpApiForThemeUtil::getThemeDetailListTask(5, 0, false, d, d); }, "GET",

@@ -114,12 +114,15 @@ gfx::Image cameraItem() {  // the create item: a coral disc with a plus
 // ---- welcome pages
 
 void bubble(gfx::Context& ctx, gfx::Rect r, const gfx::Color& colour) {
-    gfx::Path b = gfx::Path::roundedRect(r, r.height() * 0.35);
-    b.moveTo({r.x() + r.width() * 0.25, r.maxY() - 2});
-    b.lineTo({r.x() + r.width() * 0.18, r.maxY() + r.height() * 0.35});
-    b.lineTo({r.x() + r.width() * 0.45, r.maxY() - 2});
-    b.close();
-    fill(ctx, b, colour);
+    fill(ctx, gfx::Path::roundedRect(r, r.height() * 0.35), colour);
+    // The tail is filled on its own, reaching into the body: in one path its winding would
+    // cancel the body's where they overlap and leave a seam of the ground between them.
+    gfx::Path tail;
+    tail.moveTo({r.x() + r.width() * 0.25, r.maxY() - 4});
+    tail.lineTo({r.x() + r.width() * 0.18, r.maxY() + r.height() * 0.35});
+    tail.lineTo({r.x() + r.width() * 0.45, r.maxY() - 4});
+    tail.close();
+    fill(ctx, tail, colour);
 }
 
 // One page: a soft ground, an illustration in the upper half, a title and a line of text.
@@ -185,11 +188,19 @@ gfx::Image startButton() {
 // The guide overlay: the screen dimmed, a ring around the topics tab and an arrow to it.
 gfx::Image guide(gfx::Size size) {
     return draw(size, [&](gfx::Context& ctx) {
-        const double w = size.width, h = size.height;
+        const double w = size.width, h = size.height, bar = 49;
+        // The topics item: the middle of the second fifth of the 49-pt bar; the ring stays
+        // inside the bar, so the screen's edge never cuts it.
+        const double tabX = w * 0.3, tabY = h - bar / 2;
+        const gfx::Rect ring{tabX - 28, tabY - 22, 56, 44};
         ctx.setFillColor(gfx::Color(0, 0, 0, 0.6f));
-        ctx.fillRect({0, 0, w, h});
-        const double tabX = w * 0.3, tabY = h - 24.5;
-        stroke(ctx, gfx::Path::ellipse({tabX - 30, tabY - 28, 60, 56}), gfx::Color::white(), 2.5);
+        ctx.fillRect({0, 0, w, h - bar});
+        // The bar is dimmed less, so its titles stay readable, and the ringed item not at all.
+        gfx::Path barShade = gfx::Path::rect({0, h - bar, w, bar});
+        barShade.addEllipse(ring);
+        ctx.setFillColor(gfx::Color(0, 0, 0, 0.3f));
+        ctx.fillPath(barShade, gfx::FillRule::EvenOdd);
+        stroke(ctx, gfx::Path::ellipse(ring), gfx::Color::white(), 2.5);
         gfx::Path arrow;
         arrow.moveTo({w * 0.55, h - 190});
         arrow.curveTo({w * 0.5, h - 120}, {tabX + 30, h - 110}, {tabX + 8, tabY - 34});

@@ -1,5 +1,6 @@
 #include "platform/gfx/Color.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gfx/Image.h"
@@ -41,8 +42,26 @@ std::optional<Color> Color::fromHexString(std::string_view text) {
 }
 
 Color Color::pattern(const Image& image) {
-    Color c = Color::white();  // what a consumer that cannot tile shows
-    if (image) c.pattern_ = std::make_shared<const Image>(image);
+    Color c = Color::white();
+    if (!image) return c;
+    // What a consumer that cannot tile (text, tinted pictures) shows: the picture's mean
+    // colour, so a coral pattern writes coral text rather than white.
+    const Bitmap& bitmap = *image.bitmap();
+    const int w = bitmap.width(), h = bitmap.height();
+    const int step = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(w) * h / 65536.0)));
+    double sa = 0, sr = 0, sg = 0, sb = 0, n = 0;
+    for (int y = 0; y < h; y += step) {
+        const std::uint32_t* row = bitmap.row(y);
+        for (int x = 0; x < w; x += step) {
+            const std::uint32_t p = row[x];  // premultiplied ARGB
+            sa += (p >> 24) & 0xff, sr += (p >> 16) & 0xff, sg += (p >> 8) & 0xff, sb += p & 0xff, n += 1;
+        }
+    }
+    if (n > 0 && sa > 0) {
+        c = Color(static_cast<float>(sr / sa), static_cast<float>(sg / sa), static_cast<float>(sb / sa),
+                  static_cast<float>(sa / (255.0 * n)));
+    }
+    c.pattern_ = std::make_shared<const Image>(image);
     return c;
 }
 

@@ -26,7 +26,8 @@ public:
     static std::optional<Color> fromHexString(std::string_view text);
     // Grey of brightness `white` (the platform's colorWithWhite:alpha:).
     static Color withWhite(float white, float alpha = 1.0f) { return Color(white, white, white, alpha); }
-    // Tiles `image` (at its point size) when used to fill.
+    // Tiles `image` (at its point size) when used to fill; consumers that cannot tile (text,
+    // tinted pictures) use the components, the picture's mean colour.
     static Color pattern(const Image& image);
 
     static Color clear() { return Color(); }

@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/gfx/Context.h"
 #include "platform/ui/DesktopHost.h"
+#include "platform/ui/SdlX11Watch.h"
 
 namespace ui {
 namespace {
@@ -65,6 +66,7 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
     }
     // The keyboard types text only while a text input has it (input methods stay quiet).
     SDL_StopTextInput();
+    sdl_x11::watch(self->window_);
     return self;
 }
 
@@ -75,7 +77,10 @@ SdlWindow::~SdlWindow() {
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
+    sdl_x11::unwatch();
 }
+
+unsigned long SdlWindow::x11Window() const { return sdl_x11::watchedWindow(); }
 
 uint32_t SdlWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
@@ -91,6 +96,12 @@ bool SdlWindow::nextEvent(HostEvent& event, double timeoutSeconds) {
                                              std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
     const uint32_t wakeType = wakeEventType();
     for (;;) {
+        // The window went from under us (found by a failed drawing call): end at once.
+        if (sdl_x11::windowGone() && !quitReported_) {
+            quitReported_ = true;
+            event = HostEvent::of(HostEvent::Type::Quit);
+            return true;
+        }
         SDL_Event e;
         int got = 0;
         if (timeoutSeconds <= 0) {
@@ -106,6 +117,11 @@ bool SdlWindow::nextEvent(HostEvent& event, double timeoutSeconds) {
             // The texture went with the device; the next frame makes a new one.
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;
+        }
+        if (e.type == SDL_SYSWMEVENT && sdl_x11::isDestroyEvent(e) && !quitReported_) {
+            quitReported_ = true;
+            event = HostEvent::of(HostEvent::Type::Quit);
+            return true;
         }
         if (auto translated = translateSdlEvent(e, pointsPerUnit_, wakeType)) {
             event = std::move(*translated);
@@ -138,6 +154,7 @@ void SdlWindow::setTextInputArea(const std::optional<gfx::Rect>& area) {
 }
 
 void SdlWindow::drawFrame(const std::function<void(gfx::Context&)>& paint) {
+    if (sdl_x11::windowGone()) return;  // nothing to draw into any more
     int pw = 0, ph = 0;
     if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
     if (!texture_ || pw != textureWidth_ || ph != textureHeight_) {
@@ -188,6 +205,7 @@ std::optional<HostEvent> translateSdlEvent(const SDL_Event& e, double pointsPerU
     if (e.type == wakeType) return HostEvent::of(Type::Wake);
     switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             return HostEvent::of(Type::Quit);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -220,7 +238,7 @@ std::optional<HostEvent> translateSdlEvent(const SDL_Event& e, double pointsPerU
             }
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
+                case SDL_WINDOWEVENT_CLOSE:  // the close button, the window manager's close
                     return HostEvent::of(Type::Quit);
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     return HostEvent::of(Type::FocusLost);

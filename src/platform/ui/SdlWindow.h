@@ -54,6 +54,8 @@ public:
     gfx::Size pixelSize() const;
     // The user event type that carries wake-ups.
     static uint32_t wakeEventType();
+    // The X window id on an X11 display, else 0 (tests destroy it from outside).
+    unsigned long x11Window() const;
 
 private:
     SdlWindow() = default;
@@ -68,6 +70,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool textInputOn_ = false;
+    bool quitReported_ = false;  // the window's loss is reported once
     std::atomic<bool> wakePending_{false};
 };
 

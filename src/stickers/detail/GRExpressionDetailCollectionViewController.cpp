@@ -1,5 +1,7 @@
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "kit/Helper.h"
@@ -48,9 +50,10 @@ std::shared_ptr<ui::CollectionViewFlowLayout> detailLayout() {
 void removeButtonAction(ui::Button& button) { button.removeAllTargets(); }
 
 // A gradient bar of the strip, as the check-in and the download show it.
-std::shared_ptr<ext::GradientProgressView> detailProgressBar(double stripHeight, double screenWidth) {
+// The bar sits 5 points after its label, so a long count never runs under it.
+std::shared_ptr<ext::GradientProgressView> detailProgressBar(double labelWidth, double stripHeight, double screenWidth) {
     auto bar = std::make_shared<ext::GradientProgressView>(
-        gfx::Rect{116 + 5, (stripHeight - 5.62) / 2, 0.4 * screenWidth, 5.62});
+        gfx::Rect{labelWidth + 5, (stripHeight - 5.62) / 2, 0.4 * screenWidth, 5.62});
     bar->setColors(gfx::Color::fromRGB255(135, 169, 255), gfx::Color::fromRGB255(71, 255, 175));
     bar->setBorderWidth(0);
     bar->setEmptyAlpha(0.85);
@@ -62,6 +65,17 @@ std::shared_ptr<ui::Label> detailStripLabel(double width, double stripHeight) {
     auto label = std::make_shared<ui::Label>(gfx::Rect{0, (stripHeight - 14) / 2, width, 14});
     label->setTextColor(kDetailCoral);
     label->setFont(gfx::Font::system(14));
+    return label;
+}
+
+// A progress label as wide as its design (116 or 145 pt), or as its widest text when that
+// is longer (counts of three digits), so the count always shows whole before the bar.
+std::shared_ptr<ui::Label> detailProgressLabel(double designWidth, const std::string& widest, double stripHeight) {
+    auto label = detailStripLabel(designWidth, stripHeight);
+    label->setText(widest);
+    const double needed = std::ceil(label->sizeThatFits({0, 0}).width);
+    label->setText("");
+    if (needed > designWidth) label->setFrame({0, (stripHeight - 14) / 2, needed, 14});
     return label;
 }
 
@@ -310,9 +324,10 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
             const int32_t days = expDetails->days;
             if (shouldLoadPunchProgress && done >= 1 && days >= 1) {
                 shouldLoadPunchProgress = false;
-                progressLabel_ = detailStripLabel(116, stripHeight);
-                progressLabel_->setText("当前打卡进度:" + std::to_string(done) + "/" + std::to_string(days));
-                progressView_ = detailProgressBar(stripHeight, W);
+                const std::string text = "当前打卡进度:" + std::to_string(done) + "/" + std::to_string(days);
+                progressLabel_ = detailProgressLabel(116, text, stripHeight);
+                progressLabel_->setText(text);
+                progressView_ = detailProgressBar(progressLabel_->frame().size.width, stripHeight, W);
                 progressView_->setAnimationDuration(1.0);
                 progressView_->setProgress(static_cast<double>(done) / days, true);
                 strip.addSubview(progressLabel_);
@@ -328,8 +343,9 @@ void GRExpressionDetailCollectionViewController::fillHeader(GRExpDetailCollectio
                 setButton("已下载", &GRExpressionDetailCollectionViewController::showAlreadyDownloadedHint);
             } else if (shouldLoadDownloadProgress) {
                 if (!progressLabel_) {
-                    progressLabel_ = detailStripLabel(145, stripHeight);
-                    progressView_ = detailProgressBar(stripHeight, W);
+                    const std::string total = std::to_string(expListArray.size());
+                    progressLabel_ = detailProgressLabel(145, "当前下载进度：" + total + "/" + total, stripHeight);
+                    progressView_ = detailProgressBar(progressLabel_->frame().size.width, stripHeight, W);
                 }
                 strip.addSubview(progressLabel_);
                 strip.addSubview(progressView_);

@@ -17,8 +17,9 @@ void BottomVC::viewDidLoad() {
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
     layout->setItemSize({w / 5.5, h});
+    // Only the spacing between items of one column: in this one-row horizontal bar the gap
+    // between neighbours is the line spacing, which keeps the layout's default.
     layout->setMinimumInteritemSpacing(w / 30);
-    layout->setMinimumLineSpacing(w / 30);
     layout->setSectionInset({0, w / 30, 0, w / 30});
     bottomCollection_ = std::make_shared<ui::CollectionView>(gfx::Rect{0, 0, w, h}, layout);
     bottomCollection_->setShowsHorizontalScrollIndicator(false);

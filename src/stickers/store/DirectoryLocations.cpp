@@ -1,5 +1,7 @@
 #include "stickers/store/DirectoryLocations.h"
 
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/FileManager.h"
@@ -64,7 +66,18 @@ std::optional<std::filesystem::path> DirectoryLocations::findOrCreateDirectory(S
 }
 
 std::optional<std::filesystem::path> DirectoryLocations::applicationSupportDirectory() {
-    base::Log::line("home dir = " + base::Paths::home().string());
+    // One line says where home is; start-up asks twice, and the answer only changes with the
+    // data root.
+    {
+        static std::mutex mutex;
+        static std::string logged;
+        const std::string home = base::Paths::home().string();
+        std::lock_guard lock(mutex);
+        if (home != logged) {
+            logged = home;
+            base::Log::line("home dir = " + home);
+        }
+    }
     std::optional<base::Error> error;
     auto path = findOrCreateDirectory(SearchPathDirectory::ApplicationSupport, SearchPathDomain::User, "ZGB/pavo", &error);
     if (!path) base::Log::line("Unable to find or create application support directory:\n" + dirlocDescribe(error));

@@ -227,6 +227,34 @@ TEST(Context, StretchableImagesKeepTheirCapsAndPatternsTile) {
     EXPECT_EQ(img.pixelARGB(3, 5), kRed);
 }
 
+TEST(Context, TextInAPatternColourTakesThePicturesMeanColour) {
+    // Half coral (247, 114, 110), half a darker coral (231, 98, 94): text cannot tile, so it
+    // is written in the mean (239, 106, 102), never the white of "no colour".
+    auto stripes = gfx::Bitmap::create(1, 2);
+    stripes->row(0)[0] = 0xFFF7726Eu;
+    stripes->row(1)[0] = 0xFFE7625Eu;
+    const Color coral = Color::pattern(Image(std::move(stripes)));
+    EXPECT_TRUE(coral.isPattern());
+    EXPECT_NEAR(coral.r * 255, 239, 0.01);
+    EXPECT_NEAR(coral.g * 255, 106, 0.01);
+    EXPECT_NEAR(coral.b * 255, 102, 0.01);
+    EXPECT_FLOAT_EQ(coral.a, 1);
+    auto ctx = Context::create(Size{40, 20}, 1.0);
+    ctx->drawText("ABC", Point{2, 2}, gfx::Font::system(16), coral);
+    const Image img = ctx->makeImage();
+    int red = 0, white = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const Color c = img.colorAt(x, y);
+            if (c.a < 0.9f) continue;
+            red += c.r > 0.8f && c.g < 0.5f;
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(white, 0);
+}
+
 TEST(Context, MasksBordersShadowsAndOpaqueContexts) {
     // The crop screen's mask: black at 0.55 with the window cleared.
     auto mask = Context::create(Size{20, 20}, 2.0);

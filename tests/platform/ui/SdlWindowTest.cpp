@@ -17,6 +17,7 @@
 #include "platform/ui/DesktopHost.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SdlWindow.h"
+#include "platform/ui/SdlX11Watch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnv.h"
@@ -193,6 +194,7 @@ public:
         waitpid(pid_, &status, 0);
     }
     std::string name;
+    pid_t pid() const { return pid_; }
 
 private:
     explicit VirtualDisplay(pid_t pid) : pid_(pid) {}
@@ -285,6 +287,84 @@ TEST(SdlWindowTest, AWindowOnAVirtualDisplayShowsTheAppAndAClickSwitchesTheTab) 
     }
     sdl.reset();
     window.reset();
+}
+
+// A window on the virtual display with one coloured screen, drawn once.
+struct OpenWindow {
+    std::shared_ptr<ui::SdlWindow> sdl;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ColourScreen> screen;
+};
+
+std::optional<OpenWindow> openOn(const VirtualDisplay& display, std::string* why) {
+    setenv("DISPLAY", display.name.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
+    OpenWindow open;
+    open.sdl = ui::SdlWindow::open({"test", {375, 667}, 1, true}, why);
+    if (!open.sdl) return std::nullopt;
+    open.window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+    open.screen = std::make_shared<ColourScreen>(gfx::Color::red());
+    open.window->setRootViewController(open.screen);
+    open.window->makeKeyAndVisible();
+    return open;
+}
+
+TEST(SdlWindowTest, AWindowDestroyedByAnotherClientEndsTheLoopCleanly) {
+    std::string why;
+    auto display = VirtualDisplay::start(&why);
+    if (!display) GTEST_SKIP() << "no virtual display: " << why;
+    [[maybe_unused]] WindowSystemAllocations ignored;
+    auto open = openOn(*display, &why);
+    if (!open) GTEST_SKIP() << "no window on the virtual display " << display->name << ": " << why;
+    {
+        ui::DesktopHost host({375, 667}, open->sdl, open->sdl);
+        for (int i = 0; i < 200 && host.framesDrawn() == 0; ++i) host.step(0.01);
+        ASSERT_EQ(host.framesDrawn(), 1u);
+        ASSERT_NE(open->sdl->x11Window(), 0u);
+        ASSERT_TRUE(ui::sdl_x11::destroyFromOutsideForTesting(display->name, open->sdl->x11Window()));
+        // The app keeps changing what it shows while the news travels: drawing into the gone
+        // window must not end the process.
+        for (int i = 0; i < 300 && !host.isStopped(); ++i) {
+            open->screen->view()->setBackgroundColor(i % 2 ? gfx::Color::red() : gfx::Color::blue());
+            base::RunLoop::main().advance(0.05);
+            host.step(0.01);
+        }
+        EXPECT_TRUE(host.isStopped());
+        EXPECT_EQ(host.run(), 0);
+    }
+    open->sdl.reset();  // SDL closes the gone window and the display quietly
+    open->window.reset();
+    SUCCEED();
+}
+
+TEST(SdlWindowDeathTest, ALostDisplayEndsTheAppWithOneLineAndStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string why;
+    auto display = VirtualDisplay::start(&why);
+    if (!display) GTEST_SKIP() << "no virtual display: " << why;
+    {
+        // Only to learn whether a window can be opened here at all.
+        [[maybe_unused]] WindowSystemAllocations ignored;
+        auto probe = openOn(*display, &why);
+        if (!probe) GTEST_SKIP() << "no window on the virtual display " << display->name << ": " << why;
+    }
+    EXPECT_EXIT(
+        {
+            auto open = openOn(*display, &why);
+            if (!open) std::_Exit(3);
+            ui::DesktopHost host({375, 667}, open->sdl, open->sdl);
+            for (int i = 0; i < 200 && host.framesDrawn() == 0; ++i) host.step(0.01);
+            kill(display->pid(), SIGKILL);  // the display server goes away
+            for (int i = 0; i < 1000; ++i) {
+                open->screen->view()->setBackgroundColor(i % 2 ? gfx::Color::red() : gfx::Color::blue());
+                base::RunLoop::main().advance(0.05);
+                host.step(0.01);
+            }
+            std::_Exit(4);  // never reached: the lost display ends the process
+        },
+        testing::ExitedWithCode(1), "window: the connection to the display was lost; ending");
 }
 
 }  // namespace sdl_window_test

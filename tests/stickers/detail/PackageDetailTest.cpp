@@ -94,7 +94,8 @@ TEST_F(DetailTest, TheHeaderFollowsTheCheckInKind) {
         ASSERT_TRUE(header);
         EXPECT_EQ(buttonTitle(*detail), c.title);
         const double w = d.screenSize().width;
-        EXPECT_EQ(header->frame().size.height, GRExpDetailCollectionReusableView::heightFor(w, c.strip));
+        // The banner is (w - 10) * 14 / 31 high; the title block below it 154, the strip 12 more.
+        EXPECT_NEAR(header->frame().size.height, (w - 10) * 14 / 31 + (c.strip ? 166 : 154), 1e-9);
         if (c.act == 3) shortHeight = header->frame().size.height;
         if (c.act == 1) {
             EXPECT_TRUE(d.findText(c.stripText));
@@ -140,6 +141,48 @@ TEST_F(DetailTest, DownloadingAllShowsProgressAndStoresThePackage) {
     EXPECT_EQ(d.hudText(), "请点击贴纸进行创作");
 }
 
+TEST_F(DetailTest, TheProgressBarsStartAfterTheirLabelsSoTheCountsShowWhole) {
+    {
+        SCOPED_TRACE("download of twelve");
+        for (int i = 9; i <= 12; ++i) servePicture("/pics/s" + std::to_string(i) + ".png");
+        service.reply("show_expression_cat", test::FakeReply::json(detailReply(0, 12)));
+        signIn();
+        test::UiDriver d;
+        auto detail = open(d);
+        d.tap(*detail->bigButton());
+        d.waitFor([&] { return detail->progressLabel() && detail->progressLabel()->text() == "当前下载进度：12/12"; });
+        d.settle();
+        const auto& label = *detail->progressLabel();
+        EXPECT_EQ(label.frame().size.width, 145);
+        EXPECT_LE(label.sizeThatFits({0, 0}).width, 145);
+        EXPECT_EQ(detail->progressView()->frame().x(), 150);
+    }
+    struct CheckIn {
+        int done, days;
+        const char* text;
+        bool designWidth;  // the 116-pt label holds it
+    };
+    for (const CheckIn& c : {CheckIn{3, 7, "当前打卡进度:3/7", true}, CheckIn{12, 30, "当前打卡进度:12/30", false},
+                             CheckIn{100, 100, "当前打卡进度:100/100", false}}) {
+        SCOPED_TRACE(c.text);
+        service.reply("show_expression_cat", test::FakeReply::json(detailReply(2, 4, c.done, c.days)));
+        test::UiDriver d;
+        auto detail = open(d);
+        ASSERT_TRUE(detail->progressLabel());
+        const auto& label = *detail->progressLabel();
+        EXPECT_EQ(label.text(), c.text);
+        const double width = label.frame().size.width;
+        if (c.designWidth) {
+            EXPECT_EQ(width, 116);
+            EXPECT_EQ(detail->progressView()->frame().x(), 121);
+        } else {
+            EXPECT_GT(width, 116);
+        }
+        EXPECT_LE(label.sizeThatFits({0, 0}).width, width);  // whole
+        EXPECT_EQ(detail->progressView()->frame().x(), width + 5);
+    }
+}
+
 TEST_F(DetailTest, ADownloadWithAFailedPictureKeepsDownloadAll) {
     service.reply("show_expression_cat", test::FakeReply::json(detailReply(0, 3)));
     service.replyAt("/pics/s2.png", test::FakeReply::text("gone", "text/plain", 404));
@@ -151,7 +194,7 @@ TEST_F(DetailTest, ADownloadWithAFailedPictureKeepsDownloadAll) {
     d.settle();
     EXPECT_EQ(buttonTitle(*detail), "全部下载");
     EXPECT_FALSE(detail->isExpPackDownloaded);
-    EXPECT_EQ(d.hudText(), GRExpressionDetailCollectionViewController::kNetworkFailure);
+    EXPECT_EQ(d.hudText(), "加载失败，请检查网络！");
     EXPECT_EQ(AppState::shared().downloadedExpCatId, 0);
     auto db = ExpressionDataBaseHelper::initWithCreateTable();
     EXPECT_EQ(db->queryAllExpItemsByCatId(12).size(), 2u);
@@ -182,7 +225,7 @@ TEST_F(DetailTest, ANetworkFailureBeforeADownloadKeepsDownloadAll) {
     service.reply("show_expression_cat", test::FakeReply::text("down", "text/plain", 500));
     d.tap(*detail->bigButton());
     d.settle();
-    EXPECT_EQ(d.hudText(), GRExpressionDetailCollectionViewController::kNetworkFailure);
+    EXPECT_EQ(d.hudText(), "加载失败，请检查网络！");
     EXPECT_EQ(buttonTitle(*detail), "全部下载");
 }
 
@@ -276,13 +319,14 @@ TEST_F(DetailTest, GoingToTheCheckIn) {
 
 TEST_F(DetailTest, TheGuideShowsOnceAVersionAndOnlyInsideATabBar) {
     service.reply("show_expression_cat", test::FakeReply::json(detailReply(0, 2)));
+    base::Settings::shared().setString("shortVersion", "2.1");
     base::Settings::shared().setString("build", "90");
     {
         test::UiDriver d;
         auto detail = open(d);  // no tab bar: nothing, the version is taken all the same
         EXPECT_FALSE(detail->guideMask());
         const auto stored = base::UserDefaults::standard().dictionaryForKey("showMask");
-        EXPECT_EQ((*stored)["expDetailMaskShow"], StickerTip::versionText());
+        EXPECT_EQ((*stored)["expDetailMaskShow"], "2.1.90");
     }
     base::Settings::shared().setString("build", "91");
     for (int round = 0; round < 2; ++round) {

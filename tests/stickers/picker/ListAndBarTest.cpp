@@ -103,6 +103,27 @@ TEST_F(PickerTest, TheBarKeepsTheHighlightedKindInView) {
     }
 }
 
+TEST_F(PickerTest, TheBarsItemsStandInsetByAThirtiethWithTheLayoutsGapBetweenThem) {
+    test::UiDriver d;
+    auto screen = std::make_shared<ui::ViewController>();
+    d.show(screen);
+    auto bar = BottomVC::initWithFrame({0, 0, 330, 49});
+    screen->addChildViewController(bar);
+    screen->view()->addSubview(bar->view());
+    bar->didMoveToParentViewController(screen.get());
+    bar->reloadData(barKinds({"a", "b", "c"}));
+    d.settle();
+    // w = 330: items 60 wide, insets 11 at both ends, 10 between neighbours.
+    const double expectedX[] = {11, 81, 151};
+    for (long i = 0; i < 3; ++i) {
+        auto cell = bar->bottomCollection()->cellForItemAtIndexPath(ui::IndexPath::forItem(i, 0));
+        ASSERT_TRUE(cell);
+        EXPECT_NEAR(cell->frame().x(), expectedX[i], 1e-9) << i;
+        EXPECT_NEAR(cell->frame().size.width, 60, 1e-9);
+        EXPECT_EQ(cell->frame().y(), 0);
+    }
+}
+
 TEST_F(PickerTest, RecommendedIsPreselectedOnlyAfterTheFirstKind) {
     auto bar = BottomVC::initWithFrame({0, 0, 300, 49});
     bar->reloadData(barKinds({"推荐", "a"}));
