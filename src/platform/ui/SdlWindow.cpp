@@ -75,6 +75,9 @@ SdlWindow::~SdlWindow() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    // SDL restores Xlib's default error handler before it closes the display: a window destroyed
+    // by another client must have its last error taken while ours is still in place.
+    sdl_x11::settle();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
     sdl_x11::unwatch();

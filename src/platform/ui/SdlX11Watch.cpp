@@ -23,6 +23,7 @@ namespace ui::sdl_x11 {
 namespace {
 
 std::atomic<::Window> gWatched{0};
+Display* gDisplay = nullptr;  // the watched window's connection, while watched
 std::atomic<bool> gGone{false};
 bool gInstalled = false;
 XErrorHandler gPreviousError = nullptr;
@@ -56,6 +57,7 @@ bool watch(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     gWatched.store(info.info.x11.window);
+    gDisplay = info.info.x11.display;
     gGone.store(false);
     if (!gInstalled) {
         // A display that went away must reach the I/O handler below, not kill the process by
@@ -70,7 +72,12 @@ bool watch(SDL_Window* window) {
     return true;
 }
 
+void settle() {
+    if (gInstalled && gDisplay) XSync(gDisplay, False);
+}
+
 void unwatch() {
+    gDisplay = nullptr;
     if (gInstalled) {
         XSetErrorHandler(gPreviousError);
         XSetIOErrorHandler(gPreviousIOError);
@@ -104,6 +111,7 @@ bool destroyFromOutsideForTesting(const std::string& display, unsigned long xid)
 #else
 
 bool watch(SDL_Window*) { return false; }
+void settle() {}
 void unwatch() {}
 bool windowGone() { return false; }
 unsigned long watchedWindow() { return 0; }

@@ -14,6 +14,10 @@ namespace ui::sdl_x11 {
 
 // Starts watching `window`'s X window; false when it is not an X11 window.
 bool watch(SDL_Window* window);
+// Waits for the display's answers to what was sent so far, with the watch's handlers still in
+// place: after the window is destroyed, an error about a window already gone is taken here
+// rather than by the default handler that SDL puts back when it closes the display.
+void settle();
 // Restores Xlib's previous handlers (after SDL has closed the display).
 void unwatch();
 // True once the X window is known to be gone (its destruction was seen, or a drawing call
