@@ -74,16 +74,22 @@ AffineTransform orientationTransform(ImageOrientation o, double w, double h) {
 
 // ---------------------------------------------------------------- bitmap
 
-std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
+std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
     if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) return nullptr;
     std::shared_ptr<Bitmap> bitmap(new Bitmap());
     bitmap->width_ = width;
     bitmap->height_ = height;
     const std::size_t count = static_cast<std::size_t>(width) * height;
+    // Default-initialised: no clearing pass over memory the caller overwrites anyway.
     bitmap->pixels_.reset(new (std::nothrow) std::uint32_t[count]);
     if (!bitmap->pixels_) return nullptr;
-    std::memset(bitmap->pixels_.get(), 0, count * 4);
+    return bitmap;
+}
+
+std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
+    auto bitmap = createUninitialized(width, height);
+    if (bitmap) std::memset(bitmap->data(), 0, bitmap->byteSize());
     return bitmap;
 }
 
@@ -149,7 +155,7 @@ Image Image::fromFile(const std::filesystem::path& path) {
 }
 
 Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale) {
-    auto bitmap = Bitmap::create(pixelWidth, pixelHeight);
+    auto bitmap = Bitmap::createUninitialized(pixelWidth, pixelHeight);
     if (!bitmap) return {};
     const float a = std::clamp(color.a, 0.0f, 1.0f);
     auto channel = [a](float v) {
@@ -303,7 +309,7 @@ Image Image::cropped(const Rect& pixelRect) const {
     if (r.isEmpty()) return {};
     const int x0 = static_cast<int>(r.x()), y0 = static_cast<int>(r.y());
     const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
-    auto out = Bitmap::create(w, h);
+    auto out = Bitmap::createUninitialized(w, h);
     if (!out) return {};
     for (int y = 0; y < h; ++y) std::memcpy(out->row(y), bitmap_->row(y0 + y) + x0, static_cast<std::size_t>(w) * 4);
     return Image(std::move(out), scale_, orientation_);
@@ -314,7 +320,7 @@ Image Image::fixOrientation() const {
     const int sw = bitmap_->width(), sh = bitmap_->height();
     const bool swap = orientationSwapsSides(orientation_);
     const int uw = swap ? sh : sw, uh = swap ? sw : sh;
-    auto out = Bitmap::create(uw, uh);
+    auto out = Bitmap::createUninitialized(uw, uh);
     if (!out) return {};
     // Exact pixel moves: each stored pixel centre maps to an upright pixel centre.
     const AffineTransform t = orientationTransform(orientation_, sw, sh);
@@ -333,7 +339,7 @@ Image Image::flippedVertically() const {
     const Image up = fixOrientation();
     if (!up) return {};
     const auto& src = *up.bitmap_;
-    auto out = Bitmap::create(src.width(), src.height());
+    auto out = Bitmap::createUninitialized(src.width(), src.height());
     if (!out) return {};
     for (int y = 0; y < src.height(); ++y) {
         std::memcpy(out->row(y), src.row(src.height() - 1 - y), static_cast<std::size_t>(src.width()) * 4);
@@ -345,7 +351,7 @@ Image Image::flippedHorizontally() const {
     const Image up = fixOrientation();
     if (!up) return {};
     const auto& src = *up.bitmap_;
-    auto out = Bitmap::create(src.width(), src.height());
+    auto out = Bitmap::createUninitialized(src.width(), src.height());
     if (!out) return {};
     for (int y = 0; y < src.height(); ++y) std::reverse_copy(src.row(y), src.row(y) + src.width(), out->row(y));
     return Image(std::move(out), scale_);
