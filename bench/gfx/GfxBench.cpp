@@ -92,25 +92,28 @@ void BM_JpegDecode4032Full(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegDecode4032Full)->Unit(benchmark::kMillisecond);
 
-// Beside the least any full decode does: the library's own decode into fresh memory.
-double gfxRawTjDecompress(const std::vector<std::uint8_t>& data) {
+// Beside the least any full decode does: the library's own decode into fresh memory (a
+// picture needs new pixels), and into memory reused from the last time (the floor).
+double gfxRawTjDecompress(const std::vector<std::uint8_t>& data, unsigned char* reused) {
     const auto start = GfxClock::now();
     tjhandle h = tjInitDecompress();
     int w = 0, ht = 0, subsamp = 0, colorspace = 0;
     tjDecompressHeader3(h, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp, &colorspace);
-    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(w) * ht * 4));
+    auto* pixels = reused ? reused : static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(w) * ht * 4));
     tjDecompress2(h, data.data(), static_cast<unsigned long>(data.size()), pixels, w, w * 4, ht, TJPF_BGRA, 0);
     benchmark::DoNotOptimize(pixels[static_cast<std::size_t>(w) * ht * 2]);
-    std::free(pixels);
+    if (!reused) std::free(pixels);
     tjDestroy(h);
     return gfxBenchSeconds(start);
 }
 
 void BM_JpegDecode4032FullBesideRawTurbo(benchmark::State& state) {
     const auto& data = benchCameraJpeg();
-    std::vector<double> raw, ours;
+    std::vector<unsigned char> kept(std::size_t{4032} * 3024 * 4, 1);
+    std::vector<double> raw, reused, ours;
     for (auto _ : state) {
-        raw.push_back(gfxRawTjDecompress(data));
+        raw.push_back(gfxRawTjDecompress(data, nullptr));
+        reused.push_back(gfxRawTjDecompress(data, kept.data()));
         const auto start = GfxClock::now();
         benchmark::DoNotOptimize(gfx::Jpeg::decode(data));
         ours.push_back(gfxBenchSeconds(start));
@@ -118,6 +121,8 @@ void BM_JpegDecode4032FullBesideRawTurbo(benchmark::State& state) {
     }
     state.counters["raw_ms"] = gfxBenchMedian(raw) * 1e3;
     state.counters["ratio"] = gfxBenchMedian(ours) / gfxBenchMedian(raw);
+    state.counters["reused_ms"] = gfxBenchMedian(reused) * 1e3;
+    state.counters["ratio_reused"] = gfxBenchMedian(ours) / gfxBenchMedian(reused);
 }
 BENCHMARK(BM_JpegDecode4032FullBesideRawTurbo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

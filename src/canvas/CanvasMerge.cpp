@@ -197,9 +197,24 @@ void drawInBands(MergeJob& job, int workers, const std::function<void(int y0, in
         shared.changed.notify_all();
     });
     for (int band = 0; band < bands; ++band) {
-        {
-            std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.changed.wait(lock, [&] { return shared.done[static_cast<std::size_t>(band)] != 0; });
+        for (;;) {
+            // While the next band to hand over is still being drawn, the calling thread draws
+            // one that nobody has taken yet rather than wait (on a busy machine a worker may
+            // not get a core at once).
+            int own = -1;
+            {
+                std::unique_lock<std::mutex> lock(shared.mutex);
+                if (shared.done[static_cast<std::size_t>(band)]) break;
+                if (shared.next < bands) {
+                    own = shared.next++;
+                } else {
+                    shared.changed.wait(lock, [&] { return shared.done[static_cast<std::size_t>(band)] != 0; });
+                    break;
+                }
+            }
+            job.drawBand(bandTop(own), bandBottom(own));
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.done[static_cast<std::size_t>(own)] = 1;
         }
         if (finished) finished(bandTop(band), bandBottom(band));
     }

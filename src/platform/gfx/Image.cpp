@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Gif.h"
@@ -80,12 +83,26 @@ std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     std::shared_ptr<Bitmap> bitmap(new Bitmap());
     bitmap->width_ = width;
     bitmap->height_ = height;
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    // Default-initialised: no clearing pass over memory the caller overwrites anyway.
-    bitmap->pixels_.reset(new (std::nothrow) std::uint32_t[count]);
-    if (!bitmap->pixels_) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    // Not cleared: no pass over memory the caller overwrites anyway. Large pictures (a camera
+    // photo is 48 MB) are put on huge pages where the system allows it: the kernel then maps
+    // and clears them 2 MB at a time instead of faulting in every 4 KB page on first write.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    void* memory = nullptr;
+    if (bytes >= 2 * kHuge) {
+        memory = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+#ifdef MADV_HUGEPAGE
+        if (memory) madvise(memory, (bytes + kHuge - 1) / kHuge * kHuge, MADV_HUGEPAGE);
+#endif
+    } else {
+        memory = std::malloc(bytes);
+    }
+    if (!memory) return nullptr;
+    bitmap->pixels_.reset(static_cast<std::uint32_t*>(memory));
     return bitmap;
 }
+
+void Bitmap::PixelsFree::operator()(std::uint32_t* pixels) const { std::free(pixels); }
 
 std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
     auto bitmap = createUninitialized(width, height);

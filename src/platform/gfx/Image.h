@@ -60,9 +60,12 @@ public:
 
 private:
     Bitmap() = default;
+    struct PixelsFree {
+        void operator()(std::uint32_t* pixels) const;
+    };
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    std::unique_ptr<std::uint32_t[], PixelsFree> pixels_;
 };
 
 enum class ImageFormat { Unknown, Jpeg, Png, Gif };
