@@ -146,11 +146,13 @@ struct MergeJob {
 
 // The bands a merge is drawn in, the same however many threads draw them: cairo places a
 // turned or scaled picture's sampling grid relative to the area it composites, so only the
-// same bands on one thread and on several give the same pixels. A dozen bands keep four
-// workers busy to the end; rows in multiples of 16 (the encoder's block rows).
+// same bands on one thread and on several give the same pixels. Eight bands keep four
+// workers busy to the end without walking the layer tree too often (every band draws all
+// of it, about a fifth of a millisecond each); rows in multiples of 16 (the encoder's block
+// rows).
 int mergeBandHeight(int height) {
-    const int twelfth = (height + 11) / 12;
-    return std::max(16, (twelfth + 15) / 16 * 16);
+    const int eighth = (height + 7) / 8;
+    return std::max(16, (eighth + 15) / 16 * 16);
 }
 
 // Bands drawn by `workers` threads (the calling thread when one), handed to `finished` on the
