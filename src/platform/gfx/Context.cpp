@@ -180,8 +180,8 @@ struct Context::Impl {
         if (std::fabs(toDevice.b) > 1e-9 || std::fabs(toDevice.c) > 1e-9) {
             // Turned: a clip along slanted edges would make cairo build a mask and composite
             // through it (pixman's slow general path). Without extension the pattern ends at
-            // the picture's edge by itself; the edge pixels fade over half a pixel instead of
-            // being cut, which is all that differs.
+            // the picture's edge by itself; the edge fades over half a picture pixel on each
+            // side instead of being cut, which is all that differs.
             cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
             withPathAside([&] {
                 cairo_set_source(cr, pattern);
@@ -296,8 +296,8 @@ struct Context::Impl {
         return pango;
     }
 
-    // Laid-out text by everything that shapes it (text, fonts, colours, paragraph, box):
-    // drawing the same text again, in this context, skips shaping it.
+    // Laid-out text by everything that shapes it (text, fonts, colours, paragraph, box, the
+    // transform's scale and turn): drawing the same text again in this context skips shaping.
     struct KeptLayout {
         std::string key;
         PangoLayout* layout = nullptr;
@@ -837,9 +837,14 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
 namespace {
 
 // What a kept layout is found by: the text's own key plus exact colours and the box.
-std::string contextLayoutKey(const AttributedString& text, double width, double height, int maxLines) {
+std::string contextLayoutKey(cairo_t* cr, const AttributedString& text, double width, double height, int maxLines) {
     std::string key = text.key();
     char buf[160];
+    // Laid out at another scale or turn, the lines that fit may differ by a hair.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    std::snprintf(buf, sizeof buf, "@%a,%a,%a,%a", m.xx, m.yx, m.xy, m.yy);
+    key += buf;
     for (const auto& run : text.runs()) {
         std::snprintf(buf, sizeof buf, "|%a,%a,%a,%a", run.color.r, run.color.g, run.color.b, run.color.a);
         key += buf;
@@ -860,7 +865,7 @@ void Context::drawText(const AttributedString& text, const Rect& rect, int maxLi
     if (text.empty() || rect.isNull()) return;
     const Rect r = rect.standardized();
     if (impl_->textOutsideClip(text, r)) return;
-    std::string key = contextLayoutKey(text, r.width(), r.height(), maxLines);
+    std::string key = contextLayoutKey(impl_->cr, text, r.width(), r.height(), maxLines);
     if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
         impl_->pangoContext();  // the transform may have changed since
         PangoLayout* layout = kept->layout;
@@ -931,7 +936,7 @@ void Context::drawText(std::string_view text, Point at, const Font& font, const 
     const AttributedString s(text, font, color);
     if (s.empty()) return;
     const double unbounded = std::numeric_limits<double>::infinity();
-    std::string key = contextLayoutKey(s, unbounded, unbounded, 0);
+    std::string key = contextLayoutKey(impl_->cr, s, unbounded, unbounded, 0);
     PangoLayout* layout = nullptr;
     if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
         impl_->pangoContext();
