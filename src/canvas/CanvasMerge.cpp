@@ -200,14 +200,15 @@ void drawInBands(MergeJob& job, int workers, const std::function<void(int y0, in
     });
     for (int band = 0; band < bands; ++band) {
         for (;;) {
-            // While the next band to hand over is still being drawn, the calling thread draws
-            // one that nobody has taken yet rather than wait (on a busy machine a worker may
-            // not get a core at once).
+            // The band to hand over next, when no worker has taken it yet (on a busy machine a
+            // worker may not get a core at once), is drawn by the calling thread instead of
+            // waited for. Later bands are left to the workers: drawing one of them would hold
+            // up the encoder.
             int own = -1;
             {
                 std::unique_lock<std::mutex> lock(shared.mutex);
                 if (shared.done[static_cast<std::size_t>(band)]) break;
-                if (shared.next < bands) {
+                if (shared.next == band) {
                     own = shared.next++;
                 } else {
                     shared.changed.wait(lock, [&] { return shared.done[static_cast<std::size_t>(band)] != 0; });
