@@ -46,14 +46,19 @@ function(zgb_library name)
   target_link_libraries(${name} PUBLIC zgb_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zgb_test(<name> SOURCES ... DEPS ...): one GoogleTest program per module.
+# zgb_test(<name> SOURCES ... DEPS ... [BATCH_SIZE n]): one GoogleTest program per module.
+# BATCH_SIZE: .cpp files per unity batch (12); folders of heavy test files take fewer, so
+# their batches compile side by side instead of one long batch holding up the build.
 function(zgb_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH_SIZE" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_BATCH_SIZE)
+    set(ARG_BATCH_SIZE 12)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zgb_options)
   target_precompile_headers(${name} REUSE_FROM zgb_test_pch)
   if(ZGB_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
   endif()
   target_include_directories(${name} PRIVATE "${ZGB_TESTS_ROOT}")
   target_link_libraries(${name} PRIVATE zgb_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)

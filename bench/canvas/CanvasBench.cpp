@@ -1,15 +1,24 @@
-// The comic merge against its floor: the canvas of a 375-point screen with 11 stickers and
-// one two-row bubble of each of the 8 styles, drawn into 1200 x 1200 and encoded as JPEG at
-// 0.7, next to the bare JPEG encode of the same bitmap. "ratio" is merge / bare encode: how
-// far the drawing puts the merge above what the encoder alone costs.
+// The comic merge against its floor: the canvas of a 375-point screen with a 1200 x 1200 frame
+// picture with alpha, 11 stickers (four turned, some mirrored) and one two-row bubble of each of
+// the 8 styles, drawn into 1200 x 1200 and encoded as JPEG at 0.7, next to the bare JPEG
+// encode of the same bitmap.
+//
+// Every figure is a ratio to the bare encode timed in the same benchmark, interleaved with
+// the subject, medians of the repetitions: the machine's load moves both alike.
+//   BM_MergeCanvas1200/workers:N   ratio = merge + encode / bare encode, with N drawing threads
+//   BM_MergePhases1200             one thread, per phase: photo (bitmap, photo, hand-over),
+//                                  frame, stickers, bubbles, encode
 //
 //   build/bench/canvas/bench_canvas   (or ./dev bench)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "canvas/CanvasMerge.h"
 #include "canvas/JEditView.h"
@@ -18,10 +27,19 @@
 #include "canvas/VidOraEditView.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/ui/ImageView.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double canvasBenchSeconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double canvasBenchMedian(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 // Smooth colour fields plus a little grain: compresses like a photo.
 gfx::Image canvasBenchPhoto(int w, int h) {
@@ -44,6 +62,24 @@ gfx::Image canvasBenchPhoto(int w, int h) {
     return gfx::Image(std::move(bitmap));
 }
 
+// A frame picture as the editor merges one: a full-size picture, opaque border with
+// half-transparent ornaments, clear in the middle.
+gfx::Image canvasBenchFrame(int side) {
+    auto c = gfx::Context::create({static_cast<double>(side), static_cast<double>(side)}, 1.0);
+    const double s = side;
+    c->setFillColor(gfx::Color::fromRGB255(240, 200, 90));
+    gfx::Path border = gfx::Path::rect({0, 0, s, s});
+    border.addPath(gfx::Path::roundedRect({s * 0.06, s * 0.06, s * 0.88, s * 0.88}, s * 0.08));
+    c->fillPath(border, gfx::FillRule::EvenOdd);
+    c->setFillColor(gfx::Color::fromRGB255(255, 255, 255, 0.45f));
+    for (int i = 0; i < 12; ++i) {
+        const double t = i / 12.0 * 2 * 3.14159265;
+        c->fillEllipse({s / 2 + std::cos(t) * s * 0.44 - s * 0.05, s / 2 + std::sin(t) * s * 0.44 - s * 0.05, s * 0.1,
+                        s * 0.1});
+    }
+    return c->makeImage();
+}
+
 // A sticker as the shop sends them: a round shape with transparency around it.
 gfx::Image canvasBenchSticker(int side, int seed) {
     auto c = gfx::Context::create({static_cast<double>(side), static_cast<double>(side)}, 1.0);
@@ -63,6 +99,7 @@ struct BenchCanvas {
 
     BenchCanvas() {
         canvas->setPictureImage(canvasBenchPhoto(1200, 1200));
+        canvas->setRahmenImage(canvasBenchFrame(1200));
         JEditView& layers = *canvas->jEditView();
         for (int i = 0; i < 11; ++i) {
             canvas->addExpression(canvasBenchSticker(160 + 12 * i, i));
@@ -87,6 +124,17 @@ struct BenchCanvas {
             frame->setRowCount(2);
         }
     }
+
+    // Shows only the layers of one kind (stickers or bubbles); none = all again.
+    enum class Show { All, Stickers, Bubbles, None };
+    void show(Show what) {
+        for (const auto& layer : canvas->jEditView()->subviews()) {
+            const bool sticker = std::dynamic_pointer_cast<JExpressionView>(layer) != nullptr;
+            const bool visible = what == Show::All || (what == Show::Stickers && sticker) ||
+                                 (what == Show::Bubbles && !sticker);
+            layer->setHidden(!visible);
+        }
+    }
 };
 
 BenchCanvas& benchCanvas() {
@@ -95,49 +143,105 @@ BenchCanvas& benchCanvas() {
 }
 
 const gfx::Image& mergedBitmap() {
-    static const gfx::Image image = canvas::mergeCanvas(*benchCanvas().canvas, 1200, 1200);
+    static const gfx::Image image = canvas::mergeCanvas(*benchCanvas().canvas, 1200, 1200, {}, {1});
     return image;
 }
 
-double gBareEncodeSeconds = 0;
-
+// Only the encode is timed: the bitmap is merged before the clock starts.
 double timeBareEncode() {
-    const int runs = 5;
+    const gfx::Image& bitmap = mergedBitmap();
     const auto start = Clock::now();
-    for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(gfx::Jpeg::encode(mergedBitmap(), 0.7));
-    return std::chrono::duration<double>(Clock::now() - start).count() / runs;
+    auto data = gfx::Jpeg::encode(bitmap, 0.7);
+    const double seconds = canvasBenchSeconds(start);
+    benchmark::DoNotOptimize(data);
+    return seconds;
+}
+
+std::vector<std::uint8_t> benchMergeAndEncode(VidOraEditView& canvas, int workers) {
+    return canvas::mergeCanvasJpeg(canvas, 1200, 1200, 0.7, {}, {workers}).jpeg;
 }
 
 void BM_BareJpegEncode1200(benchmark::State& state) {
     const gfx::Image& bitmap = mergedBitmap();
     size_t bytes = 0;
-    const auto start = Clock::now();
     for (auto _ : state) {
         auto data = gfx::Jpeg::encode(bitmap, 0.7);
         bytes = data.size();
         benchmark::DoNotOptimize(data);
     }
-    gBareEncodeSeconds = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_BareJpegEncode1200)->Unit(benchmark::kMillisecond);
 
+// Merge + encode, each repetition beside a bare encode of its own.
 void BM_MergeCanvas1200(benchmark::State& state) {
     BenchCanvas& bench = benchCanvas();
+    const int workers = static_cast<int>(state.range(0));
+    mergedBitmap();
+    benchMergeAndEncode(*bench.canvas, workers);  // threads and fonts warm
+    std::vector<double> merges, encodes;
     size_t bytes = 0;
-    const auto start = Clock::now();
     for (auto _ : state) {
-        const gfx::Image merged = canvas::mergeCanvas(*bench.canvas, 1200, 1200);
-        auto data = gfx::Jpeg::encode(merged, 0.7);
+        encodes.push_back(timeBareEncode());
+        const auto start = Clock::now();
+        auto data = benchMergeAndEncode(*bench.canvas, workers);
+        const double seconds = canvasBenchSeconds(start);
+        merges.push_back(seconds);
+        state.SetIterationTime(seconds);
         bytes = data.size();
         benchmark::DoNotOptimize(data);
     }
-    const double mergeSeconds = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
-    if (gBareEncodeSeconds <= 0) gBareEncodeSeconds = timeBareEncode();
+    const double encode = canvasBenchMedian(encodes), merge = canvasBenchMedian(merges);
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["ratio"] = mergeSeconds / gBareEncodeSeconds;
+    state.counters["workers"] = canvas::mergeWorkerCount({workers});
+    state.counters["encode_ms"] = encode * 1e3;
+    state.counters["merge_ms"] = merge * 1e3;
+    state.counters["ratio"] = merge / encode;
 }
-BENCHMARK(BM_MergeCanvas1200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeCanvas1200)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// Where one thread's time goes, each phase as a multiple of the bare encode.
+void BM_MergePhases1200(benchmark::State& state) {
+    BenchCanvas& bench = benchCanvas();
+    VidOraEditView& canvas = *bench.canvas;
+    const gfx::Image& merged = mergedBitmap();
+    const gfx::Image rahmen = canvas.rahmenImageView()->image();
+    auto scratch = gfx::Bitmap::createUninitialized(1200, 1200);
+    auto timeDrawing = [&](auto&& draw) {
+        std::memcpy(scratch->data(), merged.bitmap()->data(), scratch->byteSize());
+        auto context = gfx::Context::wrapPixels(scratch->data(), 1200, 1200, scratch->stride(), 1.0);
+        const auto start = Clock::now();
+        draw(*context);
+        return canvasBenchSeconds(start);
+    };
+    std::vector<double> photo, frame, stickers, bubbles, encode;
+    for (auto _ : state) {
+        encode.push_back(timeBareEncode());
+        // The photo alone: no frame, no layers (bitmap, photo, hand-over).
+        canvas.setRahmenImage({});
+        bench.show(BenchCanvas::Show::None);
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(canvas::mergeCanvas(canvas, 1200, 1200, {}, {1}));
+        photo.push_back(canvasBenchSeconds(start));
+        canvas.setRahmenImage(rahmen);
+        frame.push_back(timeDrawing([&](gfx::Context& c) { c.drawImage(rahmen, gfx::Rect(0, 0, 1200, 1200)); }));
+        bench.show(BenchCanvas::Show::Stickers);
+        stickers.push_back(timeDrawing(
+            [&](gfx::Context& c) { canvas::drawViewHierarchyInRect(*canvas.jEditView(), c, {0, 0, 1200, 1200}); }));
+        bench.show(BenchCanvas::Show::Bubbles);
+        bubbles.push_back(timeDrawing(
+            [&](gfx::Context& c) { canvas::drawViewHierarchyInRect(*canvas.jEditView(), c, {0, 0, 1200, 1200}); }));
+        bench.show(BenchCanvas::Show::All);
+    }
+    const double e = canvasBenchMedian(encode);
+    state.counters["encode_ms"] = e * 1e3;
+    state.counters["photo"] = canvasBenchMedian(photo) / e;
+    state.counters["frame"] = canvasBenchMedian(frame) / e;
+    state.counters["stickers"] = canvasBenchMedian(stickers) / e;
+    state.counters["bubbles"] = canvasBenchMedian(bubbles) / e;
+    state.counters["encode"] = 1.0;
+}
+BENCHMARK(BM_MergePhases1200)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 

@@ -1,17 +1,38 @@
 // The graphics floor: JPEG encode/decode of the 1200 × 1200 merge, scaled decode of a camera
 // photo, Chinese text measurement cold and cached, drawing a 20-item canvas, and an animated GIF.
+// Ratios are taken against a reference timed in the same benchmark, interleaved, medians.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <png.h>
+#include <turbojpeg.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/PangoTextMeasurer.h"
+#include "platform/gfx/Png.h"
 
 namespace {
+
+using GfxClock = std::chrono::steady_clock;
+
+double gfxBenchSeconds(GfxClock::time_point from) {
+    return std::chrono::duration<double>(GfxClock::now() - from).count();
+}
+
+double gfxBenchMedian(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 // Smooth colour fields plus a little grain: compresses like a photo, not like noise or flat colour.
 gfx::Image benchPhoto(int w, int h) {
@@ -73,6 +94,40 @@ void BM_JpegDecode4032Full(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegDecode4032Full)->Unit(benchmark::kMillisecond);
 
+// Beside the least any full decode does: the library's own decode into fresh memory (a
+// picture needs new pixels), and into memory reused from the last time (the floor).
+double gfxRawTjDecompress(const std::vector<std::uint8_t>& data, unsigned char* reused) {
+    const auto start = GfxClock::now();
+    tjhandle h = tjInitDecompress();
+    int w = 0, ht = 0, subsamp = 0, colorspace = 0;
+    tjDecompressHeader3(h, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp, &colorspace);
+    auto* pixels = reused ? reused : static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(w) * ht * 4));
+    tjDecompress2(h, data.data(), static_cast<unsigned long>(data.size()), pixels, w, w * 4, ht, TJPF_BGRA, 0);
+    benchmark::DoNotOptimize(pixels[static_cast<std::size_t>(w) * ht * 2]);
+    if (!reused) std::free(pixels);
+    tjDestroy(h);
+    return gfxBenchSeconds(start);
+}
+
+void BM_JpegDecode4032FullBesideRawTurbo(benchmark::State& state) {
+    const auto& data = benchCameraJpeg();
+    std::vector<unsigned char> kept(std::size_t{4032} * 3024 * 4, 1);
+    std::vector<double> raw, reused, ours;
+    for (auto _ : state) {
+        raw.push_back(gfxRawTjDecompress(data, nullptr));
+        reused.push_back(gfxRawTjDecompress(data, kept.data()));
+        const auto start = GfxClock::now();
+        benchmark::DoNotOptimize(gfx::Jpeg::decode(data));
+        ours.push_back(gfxBenchSeconds(start));
+        state.SetIterationTime(ours.back());
+    }
+    state.counters["raw_ms"] = gfxBenchMedian(raw) * 1e3;
+    state.counters["ratio"] = gfxBenchMedian(ours) / gfxBenchMedian(raw);
+    state.counters["reused_ms"] = gfxBenchMedian(reused) * 1e3;
+    state.counters["ratio_reused"] = gfxBenchMedian(ours) / gfxBenchMedian(reused);
+}
+BENCHMARK(BM_JpegDecode4032FullBesideRawTurbo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void BM_JpegDecode4032ScaledTo1200(benchmark::State& state) {
     const auto& data = benchCameraJpeg();
     int width = 0;
@@ -84,6 +139,73 @@ void BM_JpegDecode4032ScaledTo1200(benchmark::State& state) {
     state.counters["width"] = width;
 }
 BENCHMARK(BM_JpegDecode4032ScaledTo1200)->Unit(benchmark::kMillisecond);
+
+// A 750 × 1334 screenshot: bars, rows of text, thumbnails and a photo.
+const gfx::Image& benchScreenshot() {
+    static const gfx::Image image = [] {
+        auto c = gfx::Context::create({375, 667}, 2.0, true);
+        c->setFillColor(gfx::Color::white());
+        c->fillRect({0, 0, 375, 667});
+        c->setFillColor(gfx::Color::fromRGB255(250, 90, 110));
+        c->fillRect({0, 0, 375, 64});
+        c->drawText("漫画广场", gfx::Rect(140, 30, 120, 24), gfx::TextStyle{gfx::Font::system(18), gfx::Color::white()});
+        c->drawImage(benchPhoto(750, 400).withScale(2.0, gfx::ImageOrientation::Up), gfx::Point{0, 64});
+        for (int i = 0; i < 6; ++i) {
+            const double y = 270 + i * 62;
+            c->drawImage(benchPhoto(100, 100).withScale(2.0, gfx::ImageOrientation::Up), gfx::Point{10, y + 6});
+            c->drawText("小猫第一次见到雪", gfx::Rect(70, y + 8, 280, 20),
+                        gfx::TextStyle{gfx::Font::system(15), gfx::Color::black()});
+            c->drawText("3 分钟前 · 12 条评论", gfx::Rect(70, y + 32, 280, 18),
+                        gfx::TextStyle{gfx::Font::system(12), gfx::Color::gray()});
+            c->setFillColor(gfx::Color::lightGray());
+            c->fillRect({0, y + 61.5, 375, 0.5});
+        }
+        c->setFillColor(gfx::Color::fromRGB255(247, 247, 247));
+        c->fillRect({0, 618, 375, 49});
+        return c->makeImage();
+    }();
+    return image;
+}
+
+// How PNGs were written before: the whole compression run once to learn the size, then again.
+std::vector<std::uint8_t> benchPngTwoPasses(const gfx::Image& image) {
+    const gfx::Bitmap& src = *image.bitmap();
+    std::vector<std::uint32_t> straight(src.row(0), src.row(0) + static_cast<std::size_t>(src.width()) * src.height());
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(src.width());
+    img.height = static_cast<png_uint_32>(src.height());
+    img.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&img, nullptr, &size, 0, straight.data(), src.stride(), nullptr);
+    std::vector<std::uint8_t> out(size);
+    png_image_write_to_memory(&img, out.data(), &size, 0, straight.data(), src.stride(), nullptr);
+    png_image_free(&img);
+    out.resize(size);
+    return out;
+}
+
+void BM_PngEncodeScreenshot750(benchmark::State& state) {
+    const auto compression = state.range(0) ? gfx::PngCompression::Fast : gfx::PngCompression::Default;
+    const gfx::Image& shot = benchScreenshot();
+    std::vector<double> before, ours;
+    std::size_t bytes = 0, beforeBytes = 0;
+    for (auto _ : state) {
+        auto start = GfxClock::now();
+        beforeBytes = benchPngTwoPasses(shot).size();
+        before.push_back(gfxBenchSeconds(start));
+        start = GfxClock::now();
+        bytes = gfx::Png::encode(shot, compression).size();
+        ours.push_back(gfxBenchSeconds(start));
+        state.SetIterationTime(ours.back());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["before_bytes"] = static_cast<double>(beforeBytes);
+    state.counters["before_ms"] = gfxBenchMedian(before) * 1e3;
+    state.counters["ratio"] = gfxBenchMedian(ours) / gfxBenchMedian(before);
+}
+BENCHMARK(BM_PngEncodeScreenshot750)->ArgName("fast")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 const std::string& benchParagraph() {
     static const std::string text = [] {

@@ -29,6 +29,7 @@
 #include "platform/ext/Sharing.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Png.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Device.h"
@@ -215,14 +216,31 @@ void AppDelegate::downloadSplashScreen() {
         base::Log::line("启动图无法解码");
         return;
     }
-    // The path is recorded only once the picture is saved, so a failed save is retried at the
+    // Shown at once from the picture in hand; compressing it to PNG took a third of the time
+    // to the first frame, so that and the write happen on a worker (fast compression). The
+    // path is recorded only once the picture is saved, so a failed save is retried at the
     // next start instead of leaving a stale picture behind the new path.
-    if (!ZPImageHandler::saveImage(picture, "splash", "png", DirectoryLocations::applicationSupportDirectory())) {
-        base::Log::line("启动图保存失败");
-        return;
-    }
-    Helper::setUserDefaultValue(path, kLocalSplashPathKey);
-    showSplash();
+    if (auto win = window()) win->makeKeyAndVisible();
+    showSplashPicture(picture);
+    const auto folder = DirectoryLocations::applicationSupportDirectory();
+    base::DispatchQueue::global()->async([picture, folder, path] {
+        bool saved = false;
+        if (folder) {
+            const std::vector<std::uint8_t> png = gfx::Png::encode(picture, gfx::PngCompression::Fast);
+            std::error_code ec;
+            saved = !png.empty() &&
+                    base::FileManager::writeAtomically(
+                        *folder / "splash.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                        0644, &ec);
+        }
+        base::DispatchQueue::mainQueue()->async([saved, path] {
+            if (!saved) {
+                base::Log::line("启动图保存失败");
+                return;
+            }
+            Helper::setUserDefaultValue(path, kLocalSplashPathKey);
+        });
+    });
 }
 
 std::shared_ptr<ui::ImageView> AppDelegate::splashView() const {
@@ -247,6 +265,12 @@ void AppDelegate::showSplash() {
         base::UserDefaults::standard().synchronize();
         return;
     }
+    showSplashPicture(picture);
+}
+
+void AppDelegate::showSplashPicture(const gfx::Image& picture) {
+    auto win = window();
+    if (!win || !picture) return;
     if (auto old = splashView_.lock()) old->removeFromSuperview();
     auto splash = std::make_shared<ui::ImageView>(picture);
     splash->setAlpha(1);

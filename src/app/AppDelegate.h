@@ -10,6 +10,9 @@
 
 class AppState;
 
+namespace gfx {
+class Image;
+}
 namespace ui {
 class ImageView;
 }
@@ -94,6 +97,8 @@ private:
     void recordPendingNotification(const nlohmann::json& payload);
     void setUpOutsideComponents(const nlohmann::json& launchOptions);
     void restoreSignedInUser();
+    // The splash view over the window for this picture, faded out and removed after four seconds.
+    void showSplashPicture(const gfx::Image& picture);
 
     std::weak_ptr<ui::ImageView> splashView_;
 };

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
 
@@ -16,10 +19,30 @@ namespace canvas {
 // the layers drawn at the picture's size rather than copied from the screen.
 void drawViewHierarchyInRect(const ui::View& view, gfx::Context& context, const gfx::Rect& rect);
 
+// Threads that draw a merge: 0 follows the cores (at most 4; one core draws on the calling
+// thread), 1 draws on the calling thread, more split the picture into bands drawn side by side.
+struct MergeOptions {
+    int workers = 0;
+};
+
 // The editors' merge: every layer leaves edit mode, then the photo (`photo`, or the canvas's
 // own when there is none), the frame picture and the layer view's tree are drawn, each into
 // (0, 0, width, height) of a new bitmap at scale 1. No picture when the size is empty
-// or too large.
-gfx::Image mergeCanvas(VidOraEditView& canvas, int pixelWidth, int pixelHeight, const gfx::Image& photo = {});
+// or too large. Called on the main thread (the views are read, never changed, by workers).
+gfx::Image mergeCanvas(VidOraEditView& canvas, int pixelWidth, int pixelHeight, const gfx::Image& photo = {},
+                       const MergeOptions& options = {});
+
+// The merge and its JPEG at `quality` (as gfx::Jpeg::encode, the same bytes): with several
+// workers, rows are compressed as soon as every band above them is drawn, so the encode
+// runs alongside the drawing. Both empty when the merge is not possible.
+struct MergedJpeg {
+    gfx::Image image;
+    std::vector<std::uint8_t> jpeg;
+};
+MergedJpeg mergeCanvasJpeg(VidOraEditView& canvas, int pixelWidth, int pixelHeight, double quality,
+                           const gfx::Image& photo = {}, const MergeOptions& options = {});
+
+// The worker count `options` resolves to on this machine.
+int mergeWorkerCount(const MergeOptions& options);
 
 }  // namespace canvas

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
 #include "stickers/store/DirectoryLocations.h"
@@ -66,8 +67,8 @@ TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
          {"/app/get_splash", "/app/pics/missing.png"}, false, nullptr},
         {"a picture that does not decode: nothing", true, splashReply(1, "pics/a.png"), std::string("not a picture"),
          nullptr, false, {"/app/get_splash", "/app/pics/a.png"}, false, nullptr},
-        {"a failed save: the path is not recorded", true, splashReply(1, "pics/a.png"), red, nullptr, true,
-         {"/app/get_splash", "/app/pics/a.png"}, false, nullptr},
+        {"a failed save: shown, the path is not recorded", true, splashReply(1, "pics/a.png"), red, nullptr, true,
+         {"/app/get_splash", "/app/pics/a.png"}, true, nullptr},
         {"a path cannot leave the service host", true, splashReply(1, "@evil.example/x.png"), red, nullptr, false,
          {"/app/get_splash", "/app/@evil.example/x.png"}, false, nullptr},
         {"a reply that is not JSON", true, "<html>", red, nullptr, false, {"/app/get_splash"}, false, nullptr},
@@ -92,12 +93,17 @@ TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
         delegate = std::make_shared<AppDelegate>();
         delegate->setWindow(std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667)));
         delegate->downloadSplashScreen();
+        base::RunLoop::main().runUntilIdle();  // the picture is written on a worker
         if (c.unwritableFolder) std::filesystem::remove(cached());
 
         EXPECT_EQ(actions(), c.requests);
         EXPECT_EQ(delegate->splashView() != nullptr, c.shown);
         EXPECT_EQ(defaults().stringForKey(AppDelegate::kLocalSplashPathKey),
                   c.storedAfter ? std::optional<std::string>(c.storedAfter) : std::nullopt);
+        if (c.storedAfter && !c.storedBefore) {
+            // What was written is the picture shown.
+            EXPECT_EQ(gfx::Image::fromFile(cached()).colorAt(10, 10), gfx::Color::red());
+        }
         if (auto view = delegate->splashView()) {
             // The cached picture, stretched over the window.
             EXPECT_EQ(view->frame(), gfx::Rect(0, 0, 375, 667));

@@ -6,6 +6,7 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/CanvasMerge.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/gfx/Png.h"
 #include "support/TestEnv.h"
@@ -100,6 +101,82 @@ TEST(CanvasSample, OneBubbleOfEachStyle) {
     const std::filesystem::path out = keep ? std::filesystem::path(keep) : test::tempDir() / "canvas-sample.png";
     std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     gfx::TextMeasurer::setCurrent(nullptr);
+}
+
+
+// The editor's merge drawn in bands on several threads is the one-thread merge pixel for
+// pixel, and its JPEG (encoded while the bands are drawn) is the bytes of encoding that.
+TEST(CanvasMergeBands, SplitAndEncodedAlongsideItIsTheOneThreadMerge) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    auto canvas = std::make_shared<VidOraEditView>(Rect(0, 0, 375, 375));
+    auto photo = gfx::Context::create({600, 600}, 1.0);
+    photo->setFillColor(Color::fromRGB255(150, 196, 226));
+    photo->fillRect({0, 0, 600, 400});
+    photo->setFillColor(Color::fromRGB255(110, 168, 96));
+    photo->fillEllipse({100, 300, 500, 300});
+    canvas->setPictureImage(photo->makeImage());
+    canvas->setRahmenImage(ringPicture(600, Color::fromRGB255(240, 200, 90, 0.7f)));
+    auto& layers = *canvas->jEditView();
+    for (int mode = 1; mode <= 8; ++mode) {
+        canvas->addTextDialog(mode);
+        auto frame = std::dynamic_pointer_cast<JTextFrameView>(layers.subviews().back());
+        const Point o{mode % 2 == 1 ? 30.0 : 210.0, 40.0 + ((mode - 1) / 2) * 85};
+        frame->setPoint({o, {o.x + 124, o.y}, {o.x, o.y + 37}, {o.x + 124, o.y + 37}, {o.x + 20, o.y + 70}});
+        frame->mTextView()->setText("今天天气真好我们去公园玩");
+        frame->setRowCount(2);
+    }
+    for (int i = 0; i < 4; ++i) {
+        canvas->addExpression(ringPicture(120 + 20 * i, Color::fromRGB255(230, 90 + 30 * i, 60)));
+        layers.subviews().back()->setCenter({80.0 + 70 * i, 90.0 + 60 * i});
+        layers.subviews().back()->setTransform(gfx::AffineTransform::makeRotation(0.4 * i));
+    }
+
+    const struct {
+        int side;
+        gfx::Image photo;  // none: the canvas's own (a different size: drawn, not copied)
+    } cases[] = {{600, {}}, {601, {}}, {600, photo->makeImage()}, {250, {}}};
+    for (const auto& c : cases) {
+        const gfx::Image one = canvas::mergeCanvas(*canvas, c.side, c.side, c.photo, {1});
+        ASSERT_EQ(one.pixelWidth(), c.side);
+        for (int workers : {2, 3, 4}) {
+            const gfx::Image split = canvas::mergeCanvas(*canvas, c.side, c.side, c.photo, {workers});
+            ASSERT_EQ(split.pixelWidth(), c.side);
+            int differing = 0;
+            for (int y = 0; y < c.side; ++y) {
+                for (int x = 0; x < c.side; ++x) differing += split.pixelARGB(x, y) != one.pixelARGB(x, y);
+            }
+            EXPECT_EQ(differing, 0) << c.side << " px, " << workers << " workers";
+        }
+        const auto jpeg = canvas::mergeCanvasJpeg(*canvas, c.side, c.side, 0.7, c.photo, {4});
+        EXPECT_EQ(jpeg.jpeg, gfx::Jpeg::encode(one, 0.7)) << c.side;
+        ASSERT_EQ(jpeg.image.pixelWidth(), c.side);
+        EXPECT_EQ(jpeg.image.pixelARGB(c.side / 2, c.side / 3), one.pixelARGB(c.side / 2, c.side / 3));
+    }
+    EXPECT_TRUE(canvas::mergeCanvasJpeg(*canvas, 0, 10, 0.7).jpeg.empty());
+    EXPECT_GE(canvas::mergeWorkerCount({}), 1);
+    EXPECT_LE(canvas::mergeWorkerCount({}), 4);
+    EXPECT_EQ(canvas::mergeWorkerCount({9}), 4);
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+
+// A same-size upright photo is copied, not composited: the pixels are those of drawing it
+// (here the same photo stored turned, which has to be drawn).
+TEST(CanvasMergeBands, ASameSizePhotoIsCopiedWithTheDrawnPixels) {
+    auto canvas = std::make_shared<VidOraEditView>(Rect(0, 0, 375, 375));
+    auto photo = gfx::Context::create({300, 300}, 1.0);
+    for (int i = 0; i < 10; ++i) {
+        photo->setFillColor(Color::fromRGB255(20 * i, 255 - 20 * i, 128, i % 3 ? 1.0f : 0.5f));
+        photo->fillEllipse({i * 25.0, i * 20.0, 80, 60});
+    }
+    const gfx::Image upright = photo->makeImage();
+    const gfx::Image storedTurned = upright.withScale(1.0, gfx::ImageOrientation::Down).fixOrientation()
+                                        .withScale(1.0, gfx::ImageOrientation::Down);
+    const gfx::Image copied = canvas::mergeCanvas(*canvas, 300, 300, upright, {1});
+    const gfx::Image drawn = canvas::mergeCanvas(*canvas, 300, 300, storedTurned, {1});
+    for (int y = 0; y < 300; y += 3) {
+        for (int x = 0; x < 300; x += 3) ASSERT_EQ(copied.pixelARGB(x, y), drawn.pixelARGB(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(copied.pixelARGB(40, 30), upright.pixelARGB(40, 30));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "model/AppState.h"
 #include "platform/base/Log.h"
+#include "platform/base/UserDefaults.h"
 #include "service/ServiceError.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"

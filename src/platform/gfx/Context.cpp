@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "platform/gfx/internal/ArcGeometry.h"
 #include "platform/gfx/internal/Blur.h"
@@ -58,8 +61,11 @@ struct Context::Impl {
     ContextState state;
     std::vector<ContextState> saved;
     std::vector<std::pair<std::size_t, double>> groups;  // saved depth at begin, outer alpha
+    PangoContext* pango = nullptr;
 
     ~Impl() {
+        for (auto& kept : layouts) g_object_unref(kept.layout);
+        if (pango) g_object_unref(pango);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
     }
@@ -158,17 +164,33 @@ struct Context::Impl {
         }
     }
 
-    // Paints the stored pixels through `storedToUser` (stored pixel space → user space),
-    // limited to `clip` in user space.
+    // Paints the whole stored picture through `storedToUser` (stored pixel space → user
+    // space); `clip` is where it lands in user space.
     void paintBitmap(const Image& image, const AffineTransform& storedToUser, const Rect& clip) {
         if (!storedToUser.isInvertible()) return;
         ContextImageSurface src(*image.bitmap());
         if (!src.ok()) return;
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
         const cairo_matrix_t m = contextCairoMatrix(storedToUser.inverted());
         cairo_pattern_set_matrix(pattern, &m);
+        cairo_matrix_t ctm;
+        cairo_get_matrix(cr, &ctm);
+        const AffineTransform toDevice = storedToUser.concat(AffineTransform{ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0, ctm.y0});
+        if (std::fabs(toDevice.b) > 1e-9 || std::fabs(toDevice.c) > 1e-9) {
+            // Turned: a clip along slanted edges would make cairo build a mask and composite
+            // through it (pixman's slow general path). Without extension the pattern ends at
+            // the picture's edge by itself; the edge fades over half a picture pixel on each
+            // side instead of being cut, which is all that differs.
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+            withPathAside([&] {
+                cairo_set_source(cr, pattern);
+                cairo_paint_with_alpha(cr, state.alpha);
+            });
+            cairo_pattern_destroy(pattern);
+            return;
+        }
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         withPathAside([&] {
             cairo_save(cr);
             const Rect r = clip.standardized();
@@ -262,12 +284,65 @@ struct Context::Impl {
         }
     }
 
-    PangoLayout* newLayout() {
-        PangoContext* pc = pango_cairo_create_context(cr);
-        detail::preparePangoContext(pc);
-        PangoLayout* layout = pango_layout_new(pc);
-        g_object_unref(pc);
-        return layout;
+    // One pango context for the life of this context, brought up to date with the current
+    // transform before each use (pango lays out again only when the scale or turn changed).
+    PangoContext* pangoContext() {
+        if (!pango) {
+            pango = pango_cairo_create_context(cr);
+            detail::preparePangoContext(pango);
+        } else {
+            pango_cairo_update_context(cr, pango);
+        }
+        return pango;
+    }
+
+    // Laid-out text by everything that shapes it (text, fonts, colours, paragraph, box, the
+    // transform's scale and turn): drawing the same text again in this context skips shaping.
+    struct KeptLayout {
+        std::string key;
+        PangoLayout* layout = nullptr;
+        int maxLines = 0;
+        double shownHeight = 0;
+    };
+    static constexpr std::size_t kKeptLayouts = 16;
+    std::vector<KeptLayout> layouts;  // the most recently used last
+
+    KeptLayout* findLayout(const std::string& key) {
+        for (std::size_t i = 0; i < layouts.size(); ++i) {
+            if (layouts[i].key != key) continue;
+            std::rotate(layouts.begin() + static_cast<std::ptrdiff_t>(i), layouts.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        layouts.end());
+            return &layouts.back();
+        }
+        return nullptr;
+    }
+
+    KeptLayout& keepLayout(std::string key) {
+        if (layouts.size() >= kKeptLayouts) {
+            g_object_unref(layouts.front().layout);
+            layouts.erase(layouts.begin());
+        }
+        KeptLayout kept;
+        kept.key = std::move(key);
+        kept.layout = pango_layout_new(pangoContext());
+        layouts.push_back(std::move(kept));
+        return layouts.back();
+    }
+
+    // Text whose box, grown by two of its largest font sizes on every side, misses the clip
+    // cannot leave a mark: it is not laid out at all (a band of a split merge skips most text).
+    bool textOutsideClip(const AttributedString& text, const Rect& r) {
+        if (!std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.width()) || !std::isfinite(r.height())) {
+            return false;
+        }
+        double largest = 0;
+        for (const auto& run : text.runs()) largest = std::max(largest, run.font.size());
+        if (!std::isfinite(largest)) return false;
+        const double margin = 2 * std::min(largest, 2000.0) + std::max(0.0, text.paragraphStyle().lineSpacing) + 2;
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        return r.maxX() + margin < x0 || r.x() - margin > x1 || r.y() + std::max(0.0, r.height()) + margin < y0 ||
+               r.y() - margin > y1;
     }
 };
 
@@ -332,7 +407,7 @@ bool Context::isOpaque() const { return impl_->opaque; }
 
 Image Context::makeImage() const {
     cairo_surface_flush(impl_->surface);
-    auto bitmap = Bitmap::create(impl_->pixelWidth, impl_->pixelHeight);
+    auto bitmap = Bitmap::createUninitialized(impl_->pixelWidth, impl_->pixelHeight);
     if (!bitmap) return {};
     const unsigned char* src = cairo_image_surface_get_data(impl_->surface);
     const int stride = cairo_image_surface_get_stride(impl_->surface);
@@ -759,10 +834,58 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
 
 // ---------------------------------------------------------------- text
 
+namespace {
+
+// What a kept layout is found by: the text's own key plus exact colours and the box.
+std::string contextLayoutKey(cairo_t* cr, const AttributedString& text, double width, double height, int maxLines) {
+    std::string key = text.key();
+    char buf[160];
+    // Laid out at another scale or turn, the lines that fit may differ by a hair.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    std::snprintf(buf, sizeof buf, "@%a,%a,%a,%a", m.xx, m.yx, m.xy, m.yy);
+    key += buf;
+    for (const auto& run : text.runs()) {
+        std::snprintf(buf, sizeof buf, "|%a,%a,%a,%a", run.color.r, run.color.g, run.color.b, run.color.a);
+        key += buf;
+        if (run.background) {
+            std::snprintf(buf, sizeof buf, "/%a,%a,%a,%a", run.background->r, run.background->g, run.background->b,
+                          run.background->a);
+            key += buf;
+        }
+    }
+    std::snprintf(buf, sizeof buf, "#%a#%a#%d", width, height, maxLines);
+    key += buf;
+    return key;
+}
+
+}  // namespace
+
 void Context::drawText(const AttributedString& text, const Rect& rect, int maxLines) {
     if (text.empty() || rect.isNull()) return;
     const Rect r = rect.standardized();
-    PangoLayout* layout = impl_->newLayout();
+    if (impl_->textOutsideClip(text, r)) return;
+    std::string key = contextLayoutKey(impl_->cr, text, r.width(), r.height(), maxLines);
+    if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
+        impl_->pangoContext();  // the transform may have changed since
+        PangoLayout* layout = kept->layout;
+        const int lines = kept->maxLines;
+        const double shownHeight = kept->shownHeight;
+        cairo_save(impl_->cr);
+        impl_->withPathAside([&] {
+            if (lines > 0 && pango_layout_get_line_count(layout) > lines) {
+                const bool finiteWidth = std::isfinite(r.width());
+                cairo_rectangle(impl_->cr, finiteWidth ? r.x() - r.width() : -1e7, r.y(),
+                                finiteWidth ? 3 * r.width() : 2e7, shownHeight);
+                cairo_clip(impl_->cr);
+            }
+            impl_->showLayout(layout, r.x(), r.y());
+        });
+        cairo_restore(impl_->cr);
+        return;
+    }
+    Impl::KeptLayout& kept = impl_->keepLayout(std::move(key));
+    PangoLayout* layout = kept.layout;
     detail::configurePangoLayout(layout, text, r.width(), maxLines, true);
     // As many lines as fit the rectangle (at least one), then no more than asked for.
     if (std::isfinite(r.height())) {
@@ -783,6 +906,8 @@ void Context::drawText(const AttributedString& text, const Rect& rect, int maxLi
         }
     }
     const TextMetrics shown = detail::pangoLayoutMetrics(layout, maxLines);
+    kept.maxLines = maxLines;
+    kept.shownHeight = shown.size.height;
     cairo_save(impl_->cr);
     impl_->withPathAside([&] {
         // Lines past the limit (modes that do not truncate) are cut off here.
@@ -795,7 +920,6 @@ void Context::drawText(const AttributedString& text, const Rect& rect, int maxLi
         impl_->showLayout(layout, r.x(), r.y());
     });
     cairo_restore(impl_->cr);
-    g_object_unref(layout);
 }
 
 void Context::drawText(std::string_view text, const Rect& rect, const TextStyle& style) {
@@ -811,10 +935,17 @@ void Context::drawText(std::string_view text, const Rect& rect, const TextStyle&
 void Context::drawText(std::string_view text, Point at, const Font& font, const Color& color) {
     const AttributedString s(text, font, color);
     if (s.empty()) return;
-    PangoLayout* layout = impl_->newLayout();
-    detail::configurePangoLayout(layout, s, std::numeric_limits<double>::infinity(), 0, true);
+    const double unbounded = std::numeric_limits<double>::infinity();
+    std::string key = contextLayoutKey(impl_->cr, s, unbounded, unbounded, 0);
+    PangoLayout* layout = nullptr;
+    if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
+        impl_->pangoContext();
+        layout = kept->layout;
+    } else {
+        layout = impl_->keepLayout(std::move(key)).layout;
+        detail::configurePangoLayout(layout, s, unbounded, 0, true);
+    }
     impl_->withPathAside([&] { impl_->showLayout(layout, at.x, at.y); });
-    g_object_unref(layout);
 }
 
 }  // namespace gfx

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Gif.h"
@@ -74,16 +77,36 @@ AffineTransform orientationTransform(ImageOrientation o, double w, double h) {
 
 // ---------------------------------------------------------------- bitmap
 
-std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
+std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
     if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) return nullptr;
     std::shared_ptr<Bitmap> bitmap(new Bitmap());
     bitmap->width_ = width;
     bitmap->height_ = height;
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    bitmap->pixels_.reset(new (std::nothrow) std::uint32_t[count]);
-    if (!bitmap->pixels_) return nullptr;
-    std::memset(bitmap->pixels_.get(), 0, count * 4);
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    // Not cleared: no pass over memory the caller overwrites anyway. Large pictures (a camera
+    // photo is 48 MB) are put on huge pages where the system allows it: the kernel then maps
+    // and clears them 2 MB at a time instead of faulting in every 4 KB page on first write.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    void* memory = nullptr;
+    if (bytes >= 2 * kHuge) {
+        memory = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+#ifdef MADV_HUGEPAGE
+        if (memory) madvise(memory, (bytes + kHuge - 1) / kHuge * kHuge, MADV_HUGEPAGE);
+#endif
+    } else {
+        memory = std::malloc(bytes);
+    }
+    if (!memory) return nullptr;
+    bitmap->pixels_.reset(static_cast<std::uint32_t*>(memory));
+    return bitmap;
+}
+
+void Bitmap::PixelsFree::operator()(std::uint32_t* pixels) const { std::free(pixels); }
+
+std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
+    auto bitmap = createUninitialized(width, height);
+    if (bitmap) std::memset(bitmap->data(), 0, bitmap->byteSize());
     return bitmap;
 }
 
@@ -145,7 +168,7 @@ Image Image::fromFile(const std::filesystem::path& path) {
 }
 
 Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale) {
-    auto bitmap = Bitmap::create(pixelWidth, pixelHeight);
+    auto bitmap = Bitmap::createUninitialized(pixelWidth, pixelHeight);
     if (!bitmap) return {};
     const float a = std::clamp(color.a, 0.0f, 1.0f);
     auto channel = [a](float v) {
@@ -299,7 +322,7 @@ Image Image::cropped(const Rect& pixelRect) const {
     if (r.isEmpty()) return {};
     const int x0 = static_cast<int>(r.x()), y0 = static_cast<int>(r.y());
     const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
-    auto out = Bitmap::create(w, h);
+    auto out = Bitmap::createUninitialized(w, h);
     if (!out) return {};
     for (int y = 0; y < h; ++y) std::memcpy(out->row(y), bitmap_->row(y0 + y) + x0, static_cast<std::size_t>(w) * 4);
     return Image(std::move(out), scale_, orientation_);
@@ -310,7 +333,7 @@ Image Image::fixOrientation() const {
     const int sw = bitmap_->width(), sh = bitmap_->height();
     const bool swap = orientationSwapsSides(orientation_);
     const int uw = swap ? sh : sw, uh = swap ? sw : sh;
-    auto out = Bitmap::create(uw, uh);
+    auto out = Bitmap::createUninitialized(uw, uh);
     if (!out) return {};
     // Exact pixel moves: each stored pixel centre maps to an upright pixel centre.
     const AffineTransform t = orientationTransform(orientation_, sw, sh);
@@ -329,7 +352,7 @@ Image Image::flippedVertically() const {
     const Image up = fixOrientation();
     if (!up) return {};
     const auto& src = *up.bitmap_;
-    auto out = Bitmap::create(src.width(), src.height());
+    auto out = Bitmap::createUninitialized(src.width(), src.height());
     if (!out) return {};
     for (int y = 0; y < src.height(); ++y) {
         std::memcpy(out->row(y), src.row(src.height() - 1 - y), static_cast<std::size_t>(src.width()) * 4);
@@ -341,7 +364,7 @@ Image Image::flippedHorizontally() const {
     const Image up = fixOrientation();
     if (!up) return {};
     const auto& src = *up.bitmap_;
-    auto out = Bitmap::create(src.width(), src.height());
+    auto out = Bitmap::createUninitialized(src.width(), src.height());
     if (!out) return {};
     for (int y = 0; y < src.height(); ++y) std::reverse_copy(src.row(y), src.row(y) + src.width(), out->row(y));
     return Image(std::move(out), scale_);

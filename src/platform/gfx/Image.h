@@ -44,6 +44,9 @@ class Bitmap {
 public:
     // Zero-filled (transparent). nullptr for non-positive sizes or beyond the caps.
     static std::shared_ptr<Bitmap> create(int width, int height);
+    // The same without clearing: for decoders and copies that write every pixel before
+    // anyone reads one (clearing 48 MB of a camera photo first costs a third of its decode).
+    static std::shared_ptr<Bitmap> createUninitialized(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -57,9 +60,12 @@ public:
 
 private:
     Bitmap() = default;
+    struct PixelsFree {
+        void operator()(std::uint32_t* pixels) const;
+    };
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    std::unique_ptr<std::uint32_t[], PixelsFree> pixels_;
 };
 
 enum class ImageFormat { Unknown, Jpeg, Png, Gif };

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <jpeglib.h>
 
 namespace gfx {
 
@@ -144,7 +149,8 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
         }
     }
 
-    auto bitmap = Bitmap::create(outW, outH);
+    // The decoder writes every row before the picture is handed out (a failed decode is dropped).
+    auto bitmap = Bitmap::createUninitialized(outW, outH);
     if (!bitmap) return {};
     // A progressive file may repeat its scans without end: more than the library's limit (500)
     // is refused rather than decoded for minutes.
@@ -237,6 +243,169 @@ JpegFitResult Jpeg::encodeToFit(const Image& image, const JpegFitOptions& option
         }
     }
     return result;
+}
+
+// ---------------------------------------------------------------- row by row
+
+namespace jpeg_rows {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back
+// to the setjmp of the call that failed. Only plain C state lies between the two.
+struct JpegRowError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegRowErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegRowError*>(info->err)->jump, 1);
+}
+
+void jpegRowSilence(j_common_ptr, int) {}
+
+// Compressed bytes straight into a growing vector.
+struct JpegRowDestination {
+    jpeg_destination_mgr manager;
+    std::vector<std::uint8_t> bytes;
+};
+
+JpegRowDestination& jpegRowDestination(j_compress_ptr info) {
+    return *reinterpret_cast<JpegRowDestination*>(info->dest);
+}
+
+void jpegRowDestinationInit(j_compress_ptr info) {
+    JpegRowDestination& d = jpegRowDestination(info);
+    d.manager.next_output_byte = d.bytes.data();
+    d.manager.free_in_buffer = d.bytes.size();
+}
+
+boolean jpegRowDestinationGrow(j_compress_ptr info) {
+    JpegRowDestination& d = jpegRowDestination(info);
+    const std::size_t used = d.bytes.size();
+    bool grown = true;
+    try {
+        d.bytes.resize(used * 2);
+    } catch (...) {
+        grown = false;
+    }
+    if (!grown) std::longjmp(reinterpret_cast<JpegRowError*>(info->err)->jump, 1);
+    d.manager.next_output_byte = d.bytes.data() + used;
+    d.manager.free_in_buffer = d.bytes.size() - used;
+    return TRUE;
+}
+
+void jpegRowDestinationTerm(j_compress_ptr info) {
+    JpegRowDestination& d = jpegRowDestination(info);
+    d.bytes.resize(d.bytes.size() - d.manager.free_in_buffer);
+}
+
+void jpegRowWriteAll(j_compress_ptr info, JSAMPARRAY first, int count) {
+    int done = 0;
+    while (done < count) done += static_cast<int>(jpeg_write_scanlines(info, first + done, count - done));
+}
+
+}  // namespace jpeg_rows
+
+struct JpegRowEncoder::Impl {
+    jpeg_compress_struct info{};
+    jpeg_rows::JpegRowError error{};
+    jpeg_rows::JpegRowDestination destination{};
+    int width = 0;
+    int height = 0;
+    int written = 0;
+    bool created = false;
+    bool failed = false;
+    std::vector<JSAMPROW> rows;
+
+    ~Impl() {
+        if (created) jpeg_destroy_compress(&info);
+    }
+
+    // The settings TurboJPEG uses for an encode at this quality with 4:2:0 chroma, so both
+    // ways give the same bytes.
+    bool start(double quality) {
+        info.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = jpeg_rows::jpegRowErrorExit;
+        error.manager.emit_message = jpeg_rows::jpegRowSilence;
+        destination.bytes.resize(std::max<std::size_t>(std::size_t{1} << 16, static_cast<std::size_t>(width) * height / 4));
+        destination.manager.init_destination = jpeg_rows::jpegRowDestinationInit;
+        destination.manager.empty_output_buffer = jpeg_rows::jpegRowDestinationGrow;
+        destination.manager.term_destination = jpeg_rows::jpegRowDestinationTerm;
+        if (setjmp(error.jump)) return false;
+        jpeg_create_compress(&info);
+        created = true;
+        info.dest = &destination.manager;
+        info.image_width = static_cast<JDIMENSION>(width);
+        info.image_height = static_cast<JDIMENSION>(height);
+        info.input_components = 4;
+        info.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        jpeg_set_defaults(&info);
+        const int q = Jpeg::encoderQuality(quality);
+        jpeg_set_quality(&info, q, TRUE);
+        info.dct_method = q >= 96 ? JDCT_ISLOW : JDCT_FASTEST;
+        jpeg_set_colorspace(&info, JCS_YCbCr);
+        info.comp_info[0].h_samp_factor = 2;
+        info.comp_info[0].v_samp_factor = 2;
+        for (int c = 1; c < 3; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+        jpeg_start_compress(&info, TRUE);
+        return true;
+    }
+
+    bool write(JSAMPARRAY first, int count) {
+        if (setjmp(error.jump)) return false;
+        jpeg_rows::jpegRowWriteAll(&info, first, count);
+        return true;
+    }
+
+    bool finishCompress() {
+        if (setjmp(error.jump)) return false;
+        jpeg_finish_compress(&info);
+        return true;
+    }
+};
+
+JpegRowEncoder::JpegRowEncoder(int width, int height, double quality) : impl_(std::make_unique<Impl>()) {
+    impl_->width = width;
+    impl_->height = height;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<std::int64_t>(width) * height > kMaxImagePixels) {
+        impl_->failed = true;
+        return;
+    }
+    impl_->failed = !impl_->start(quality);
+}
+
+JpegRowEncoder::~JpegRowEncoder() = default;
+
+int JpegRowEncoder::rowsWritten() const { return impl_->written; }
+
+bool JpegRowEncoder::writeRows(const std::uint8_t* firstRow, int stride, int count) {
+    if (impl_->failed || !firstRow || count < 0 || count > impl_->height - impl_->written) {
+        impl_->failed = true;
+        return false;
+    }
+    impl_->rows.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        impl_->rows[static_cast<std::size_t>(i)] =
+            const_cast<JSAMPROW>(firstRow + static_cast<std::ptrdiff_t>(i) * stride);
+    }
+    if (count > 0 && !impl_->write(impl_->rows.data(), count)) {
+        impl_->failed = true;
+        return false;
+    }
+    impl_->written += count;
+    return true;
+}
+
+std::vector<std::uint8_t> JpegRowEncoder::finish() {
+    if (impl_->failed || impl_->written != impl_->height || !impl_->finishCompress()) {
+        impl_->failed = true;
+        return {};
+    }
+    impl_->failed = true;  // finished: nothing more goes in
+    return std::move(impl_->destination.bytes);
 }
 
 }  // namespace gfx

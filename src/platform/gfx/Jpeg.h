@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -67,6 +68,29 @@ public:
     // The quality loop: encode at 1.0; while the data does not fit, lower the quality by 0.05
     // (kept in single precision: 0.95, 0.9, 0.85, …) and encode again, never below the floor.
     static JpegFitResult encodeToFit(const Image& image, const JpegFitOptions& options);
+};
+
+// Compresses a picture row by row as its rows are ready, top to bottom: the bytes of
+// Jpeg::encode(picture, quality) for an upright picture of the same pixels, while the rows
+// below are still being drawn. Reads premultiplied ARGB32 rows as they lie (no conversion
+// pass; alpha ignored, so transparent pixels come out over black). One thread at a time.
+class JpegRowEncoder {
+public:
+    JpegRowEncoder(int width, int height, double quality);
+    ~JpegRowEncoder();
+    JpegRowEncoder(const JpegRowEncoder&) = delete;
+    JpegRowEncoder& operator=(const JpegRowEncoder&) = delete;
+
+    // The next `count` rows, `stride` bytes apart from `firstRow`. False once anything failed
+    // or more rows than the height were given.
+    bool writeRows(const std::uint8_t* firstRow, int stride, int count);
+    int rowsWritten() const;
+    // The JPEG once every row is in; empty on failure or when rows are missing.
+    std::vector<std::uint8_t> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace gfx

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace gfx {
 
@@ -30,7 +32,7 @@ Image Png::decode(std::span<const std::uint8_t> data) {
         return {};
     }
     img.format = kPngFormat;
-    auto bitmap = Bitmap::create(static_cast<int>(img.width), static_cast<int>(img.height));
+    auto bitmap = Bitmap::createUninitialized(static_cast<int>(img.width), static_cast<int>(img.height));
     if (!bitmap) {
         png_image_free(&img);
         return {};
@@ -57,15 +59,17 @@ Image Png::decode(std::span<const std::uint8_t> data) {
     return Image(std::move(bitmap));
 }
 
-std::vector<std::uint8_t> Png::encode(const Image& image) {
+std::vector<std::uint8_t> Png::encode(const Image& image, PngCompression compression) {
     const Image upright = image.fixOrientation();
     if (!upright) return {};
     const Bitmap& src = *upright.bitmap();
-    // Premultiplied → straight alpha.
-    std::vector<std::uint32_t> straight(static_cast<std::size_t>(src.width()) * src.height());
+    // Premultiplied → straight alpha, into memory the loop fills completely.
+    const std::size_t count = static_cast<std::size_t>(src.width()) * src.height();
+    std::unique_ptr<std::uint32_t[]> straight(new (std::nothrow) std::uint32_t[count]);
+    if (!straight) return {};
     for (int y = 0; y < src.height(); ++y) {
         const std::uint32_t* row = src.row(y);
-        std::uint32_t* out = straight.data() + static_cast<std::size_t>(y) * src.width();
+        std::uint32_t* out = straight.get() + static_cast<std::size_t>(y) * src.width();
         for (int x = 0; x < src.width(); ++x) {
             const std::uint32_t px = row[x];
             const std::uint32_t a = px >> 24;
@@ -83,19 +87,16 @@ std::vector<std::uint8_t> Png::encode(const Image& image) {
     img.width = static_cast<png_uint_32>(src.width());
     img.height = static_cast<png_uint_32>(src.height());
     img.format = kPngFormat;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, straight.data(), src.stride(), nullptr) || size == 0) {
-        png_image_free(&img);
-        return {};
-    }
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, straight.data(), src.stride(), nullptr)) {
-        png_image_free(&img);
-        return {};
-    }
-    out.resize(size);
+    if (compression == PngCompression::Fast) img.flags |= PNG_IMAGE_FLAG_FAST;
+    // The format's bound on the file size (stored blocks plus every chunk's overhead): one
+    // compression pass always fits, instead of a pass to learn the size and one to write.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[size]);
+    if (!buffer) return {};
+    const bool written = png_image_write_to_memory(&img, buffer.get(), &size, 0, straight.get(), src.stride(), nullptr);
     png_image_free(&img);
-    return out;
+    if (!written || size == 0) return {};
+    return std::vector<std::uint8_t>(buffer.get(), buffer.get() + size);
 }
 
 }  // namespace gfx

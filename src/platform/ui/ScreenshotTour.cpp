@@ -7,6 +7,7 @@
 #include "platform/base/FileManager.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Png.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DesktopHost.h"
 #include "platform/ui/TabBar.h"
@@ -68,7 +69,8 @@ bool ScreenshotTour::tapView(const View& view) {
 bool ScreenshotTour::shoot(const std::string& name, std::string* error) {
     const std::filesystem::path file = folder_ / (name + ".png");
     const gfx::Image picture = snapshotScreen(host_.screenSize(), scale_);
-    const auto png = picture.pngData();
+    // Fast compression: screenshots are looked at and thrown away, not kept small.
+    const auto png = gfx::Png::encode(picture, gfx::PngCompression::Fast);
     std::error_code ec;
     if (png.empty() || !base::FileManager::writeAtomically(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0644, &ec)) {
         if (error) *error = "cannot write " + file.string() + (ec ? ": " + ec.message() : std::string());
