@@ -152,6 +152,8 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
     // The decoder writes every row before the picture is handed out (a failed decode is dropped).
     auto bitmap = Bitmap::createUninitialized(outW, outH);
     if (!bitmap) return {};
+    // Rows are written in order, so a clear last pixel tells whether the decoder got to the end.
+    bitmap->row(outH - 1)[outW - 1] = 0;
     // A progressive file may repeat its scans without end: more than the library's limit (500)
     // is refused rather than decoded for minutes.
     const int rc = tjDecompress2(h.handle, data.data(), static_cast<unsigned long>(data.size()), bitmap->data(), outW,
