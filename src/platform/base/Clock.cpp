@@ -46,4 +46,12 @@ void ManualClock::setNow(double monotonic) {
 
 void ManualClock::setWall(double wall) { wallStart_.store(wall - now_.load()); }
 
+namespace {
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+}  // namespace
+
+double secondsSinceProcessStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
 }  // namespace base

@@ -45,4 +45,8 @@ private:
 
 inline constexpr double kDistantFuture = 1e18;
 
+// Real seconds since the process started (taken when the program's statics are made, before
+// main): how long start-up took, whatever clock the run loop follows.
+double secondsSinceProcessStart();
+
 }  // namespace base

@@ -1,10 +1,12 @@
 #include "platform/ui/ScreenshotTour.h"
 
 #include <chrono>
+#include <cmath>
 #include <deque>
 
 #include "platform/base/Clock.h"
 #include "platform/base/FileManager.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
@@ -131,6 +133,9 @@ bool ScreenshotTour::run(std::string* error) {
 bool ScreenshotTour::walk(std::string* error) {
     settle();
     if (!shoot("first", error)) return false;
+    // One figure for start-up work: process start to the first picture of the screen.
+    base::Log::line("headless: first frame " + std::to_string(std::lround(base::secondsSinceProcessStart() * 1000)) +
+                    " ms after start");
     if (!runSteps(Stage::BeforeTabs, error)) return false;
     if (TabBarController* tabs = findTabBarController()) {
         const size_t count = tabs->tabBar()->itemViews().size();
