@@ -178,11 +178,13 @@ TEST_F(ShareUploadTest, APublicationClosesTheFlowAndAFailureKeepsEverything) {
     EXPECT_FALSE(form->isSaveWaterImage);
     EXPECT_TRUE(d.huds().empty());
 
-    service.reply("add_mult_article", test::FakeReply::text(R"({"status":true,"result":5})"));
+    // A post id that is no number reads as 0.
+    service.reply("add_mult_article", test::FakeReply::text(R"({"status":true,"result":"新帖"})"));
     d.tap("发布");
     alert = waitForAlert(d);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "发表成功");
+    EXPECT_EQ(form->article_id, 0);
     EXPECT_EQ(service.lastRequest().parts[3].bytes, "32");
     std::vector<base::Notification> refresh;
     for (auto& n : d.notifications()) {
