@@ -1,17 +1,32 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "model/ThemeList.h"
 #include "platform/base/Error.h"
+#include "platform/gfx/Image.h"
 
-// The publishing request set. Every operation returns at once and calls exactly one callback
+// The publishing request set. Every operation returns at once and calls at most one callback
 // later, on the main thread.
 class ShareUtil {
 public:
     using Failure = std::function<void(const std::optional<base::Error>& error)>;
+    // A JPEG encoder (picture, quality 0…1); the default is gfx::Jpeg::encode.
+    using PictureEncoder = std::function<std::vector<std::uint8_t>(const gfx::Image& image, float quality)>;
+
+    // The error domain of a post whose pictures could not be prepared (a picture that does not
+    // encode or decode, or one too large to draw).
+    static constexpr const char* kErrorDomain = "ShareUtil";
+    enum ErrorCode { PictureNotPrepared = 1 };
+    // A prepared picture's size class (whole kilobytes) is at most this.
+    static constexpr std::size_t kMaxSizeClass = 500;
 
     // "get_theme_list", GET with no parameters, with the signed-in user's "Cookie" header: the
     // topics a post can be published into, one per object of "result" in reply order (an empty
@@ -19,4 +34,52 @@ public:
     // record (nothing when it has none) or the transport error.
     static void getThemeListSuccess(std::function<void(std::vector<std::shared_ptr<ThemeList>> themes)> success,
                                     Failure failure);
+
+    // "show_theme" with "value" {"theme_id":<number>}; success gets an empty list ("result" is
+    // not read). Failure as for getThemeListSuccess.
+    static void addThemeWithShareWays(int64_t themeId, std::function<void(std::vector<std::shared_ptr<ThemeList>> themes)> success,
+                                      Failure failure);
+
+    // "save_article_record", no parameters: success gets YES only when "status" and "result"
+    // are both true (a refusal answers NO through success). A reply that is not a JSON object
+    // fails with nothing; a transport failure with its error.
+    static void saveArticleRecordSuccess(std::function<void(bool saved)> success, Failure failure);
+
+    // "add_mult_article": a multipart POST of "description", "file_count", "hd_id" and
+    // "theme_id" (in that order, numbers as decimal text), then, unless file_count is 0, one
+    // part "uploadfile<n>" ("uploadfile<n>.jpeg", "image/jpeg") per picture of picList,
+    // prepared by preparePicture on the request's own queue. No Cookie header of its own: the
+    // shared jar's cookies go. The reply must be "text/html" JSON: "status" true gives success
+    // with the whole reply; "status" false fails with the service's error record (nothing when
+    // it has none); anything else fails with its error. A picture that cannot be prepared fails
+    // with kErrorDomain before anything is sent. `success` must be given; an absent failure is
+    // skipped.
+    static void manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
+                                  const std::vector<gfx::Image>& picList, bool shuiYin, int64_t hdID,
+                                  std::function<void(const nlohmann::json& reply)> success, Failure failure);
+
+    // One picture of a post, made ready to go up.
+    struct PreparedPicture {
+        std::vector<std::uint8_t> jpeg;  // the part's content
+        double factor = 1;               // the size tier's scale factor
+        std::size_t sizeClass = 0;       // of the quality-1.0 encoding of the picture as given
+        int compressEncodes = 0;         // encodes of the compression loop
+        float quality = 1;               // where the loop stopped
+        std::size_t compressedBytes = 0; // the loop's last encoding
+        bool fits = true;                // that encoding's size class is at most kMaxSizeClass
+    };
+    // The picture scaled by its size tier (the size class of its quality-1.0 JPEG: over 8000 KB
+    // 1/10, over 6000 1/8, over 4000 1/6, over 2000 1/4, over 1000 1/2, over 500 1/1.5, else 1),
+    // compressed from quality 1.0 in 0.05 steps until its size class is at most 500 (at quality
+    // 0 the last encoding is kept), decoded again, watermarked with "by <nickname>" when asked
+    // (twice the pixels), and encoded at quality 1.0. Nothing when a step gives no picture.
+    // `encoder` unset: the one set for testing, else gfx::Jpeg::encode. Runs on any thread;
+    // holds one picture's intermediates at a time.
+    static std::optional<PreparedPicture> preparePicture(const gfx::Image& picture, bool shuiYin,
+                                                         std::string_view nickname, const PictureEncoder& encoder = {});
+    // The scale factor of a size class (kilobytes).
+    static double scaleFactorForSizeClass(std::size_t sizeClass);
+
+    // Tests: replaces the picture preparation's encoder (nullptr restores it).
+    static void setPictureEncoderForTesting(PictureEncoder encoder);
 };

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "topics/HuaTiShouYeViewController.h"
+#include "topics/SearchHuaTiFromShareViewController.h"
 
 namespace topics {
 
@@ -11,6 +12,9 @@ void registerTopicsScreens() {
     ui::ScreenRegistry::shared().registerScreen(HuaTiShouYeViewController::kStoryboard,
                                                 HuaTiShouYeViewController::kIdentifier,
                                                 [] { return std::make_shared<HuaTiShouYeViewController>(); });
+    ui::ScreenRegistry::shared().registerScreen(SearchHuaTiFromShareViewController::kStoryboard,
+                                                SearchHuaTiFromShareViewController::kIdentifier,
+                                                [] { return std::make_shared<SearchHuaTiFromShareViewController>(); });
 }
 
 }  // namespace topics

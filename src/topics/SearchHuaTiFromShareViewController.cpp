@@ -1,0 +1,207 @@
+#include "topics/SearchHuaTiFromShareViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "model/ReplyList.h"
+#include "model/ServiceAddress.h"
+#include "platform/base/Weak.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WebImage.h"
+#include "platform/base/ReplyValue.h"
+#include "service/ZpRequestFrame.h"
+
+namespace {
+
+using Topics = std::vector<std::shared_ptr<HuaTiShouYeCellData>>;
+
+// A topic row: picture, name and post count.
+class ChooserTopicCell : public ui::TableViewCell {
+public:
+    ChooserTopicCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+        : ui::TableViewCell(style, reuseIdentifier) {}
+
+    void fill(const HuaTiShouYeCellData& topic, double width) {
+        if (!imgAthor) {
+            imgAthor = std::make_shared<ui::ImageView>(gfx::Rect(15, 10, 60, 60));
+            imgAthor->setContentMode(ui::ContentMode::ScaleAspectFill);
+            imgAthor->setClipsToBounds(true);
+            imgAthor->layer()->setCornerRadius(5);
+            labName = std::make_shared<ui::Label>(gfx::Rect(90, 16, width - 105, 22));
+            labName->setFont(gfx::Font::system(16));
+            labName->setTextColor(gfx::Color::fromRGB255(32, 32, 32));
+            labCount = std::make_shared<ui::Label>(gfx::Rect(90, 44, width - 105, 20));
+            labCount->setFont(gfx::Font::system(13));
+            labCount->setTextColor(gfx::Color::fromRGB255(136, 136, 136));
+            contentView()->addSubview(imgAthor);
+            contentView()->addSubview(labName);
+            contentView()->addSubview(labCount);
+        }
+        labName->setText(topic.strName.value_or(""));
+        labCount->setText(topic.strCount.value_or("") + "个作品");
+        ui::setImageWithURL(*imgAthor, chooserImageAddress(topic.strImagePath.value_or("")),
+                            gfx::Image::named("HuaTiDefaultBackgroudIcon.png"), net::ImageOptions{.retryFailed = true});
+    }
+
+    std::shared_ptr<ui::ImageView> imgAthor;
+    std::shared_ptr<ui::Label> labName;
+    std::shared_ptr<ui::Label> labCount;
+
+private:
+    // The service gives picture paths relative to its host.
+    static std::string chooserImageAddress(const std::string& path) {
+        if (path.empty() || path.rfind("http", 0) == 0) return path;
+        return ServiceAddress::baseAddress() + path;
+    }
+};
+
+// "get_theme_list" as topic values (id and name).
+void chooserFetchTopics(std::function<void(Topics)> success) {
+    ZpRequestFrame::request<Topics>(
+        {"get_theme_list", net::Method::Get, nullptr, std::nullopt},
+        [](const nlohmann::json& reply) {
+            Topics topics;
+            model::forEachDictionary(base::valueForKey(reply, "result"), [&](const nlohmann::json& element) {
+                auto topic = std::make_shared<HuaTiShouYeCellData>();
+                topic->strID = std::to_string(base::integerValue(element, "theme_id"));
+                topic->strName = base::stringValue(element, "name");
+                const auto& count = base::valueForKey(element, "article_count");
+                topic->strCount = count.is_null() ? "0" : base::stringValue(count);
+                const auto& path = base::valueForKey(element, "path2");
+                if (!path.is_null()) topic->strImagePath = base::stringValue(path);
+                topics.push_back(std::move(topic));
+            });
+            return topics;
+        },
+        std::move(success), nullptr);
+}
+
+std::shared_ptr<ui::View> chooserHeader(double width, double height, std::vector<std::pair<const char*, double>> lines) {
+    auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, width, height));
+    header->setBackgroundColor(gfx::Color::white());
+    for (auto& [text, y] : lines) {
+        auto label = std::make_shared<ui::Label>(gfx::Rect(10, y, 200, 25));
+        label->setText(text);
+        label->setTextColor(gfx::Color::fromHex(0xCACACA));
+        label->setFont(gfx::Font::system(14));
+        header->addSubview(label);
+    }
+    return header;
+}
+
+}  // namespace
+
+SearchHuaTiFromShareViewController::SearchHuaTiFromShareViewController() = default;
+
+bool SearchHuaTiFromShareViewController::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "delegate") {
+        std::shared_ptr<ui::ViewController> screen;
+        if (!ui::anyValue(value, screen)) return false;
+        delegate = screen;
+        return true;
+    }
+    if (key == "dataAleadyTheme") {
+        std::shared_ptr<HuaTiShouYeCellData> topic;
+        if (!ui::anyValue(value, topic)) return false;
+        dataAleadyTheme = topic;
+        return true;
+    }
+    if (key == "pageType") {
+        int64_t type = 0;
+        if (!ui::anyValue(value, type)) return false;
+        pageType = static_cast<int32_t>(type);
+        return true;
+    }
+    return false;
+}
+
+void SearchHuaTiFromShareViewController::viewDidLoad() {
+    setTitle("搜索话题");
+    auto root = view();
+    root->setBackgroundColor(gfx::Color::white());
+    auto self = std::static_pointer_cast<SearchHuaTiFromShareViewController>(shared_from_this());
+    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        gfx::Image::named("back_topic"), ui::BarButtonItemStyle::Plain,
+        base::weakly(self, [](SearchHuaTiFromShareViewController& screen, ui::BarButtonItem&) {
+            if (auto nav = screen.navigationController()) nav->popViewControllerIfOnStack(&screen, true);
+        })));
+    tabView_ = std::make_shared<ui::TableView>(root->bounds());
+    tabView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    tabView_->registerClass<ChooserTopicCell>(kCellIdentifier);
+    tabView_->setDataSource(self);
+    tabView_->setDelegate(self);
+    tabView_->setTableFooterView(std::make_shared<ui::View>());
+    root->addSubview(tabView_);
+    loadRecommended();
+}
+
+void SearchHuaTiFromShareViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        nav->setNavigationBarHidden(false, false);
+        nav->navigationBar()->setTranslucent(false);
+    }
+}
+
+void SearchHuaTiFromShareViewController::loadRecommended() {
+    chooserFetchTopics(base::weakly(std::static_pointer_cast<SearchHuaTiFromShareViewController>(shared_from_this()),
+                                    [](SearchHuaTiFromShareViewController& screen, Topics topics) {
+                                        screen.arrayRecommend_ = std::move(topics);
+                                        screen.tabView_->reloadData();
+                                    }));
+}
+
+long SearchHuaTiFromShareViewController::numberOfSectionsInTableView(ui::TableView&) {
+    return pageType == 2 ? 2 : 1;
+}
+
+long SearchHuaTiFromShareViewController::numberOfRowsInSection(ui::TableView&, long section) {
+    if (pageType == 2 && section == 0) return 1;
+    return static_cast<long>(arrayRecommend_.size());
+}
+
+std::shared_ptr<HuaTiShouYeCellData> SearchHuaTiFromShareViewController::topicAt(const ui::IndexPath& indexPath) const {
+    if (pageType == 2 && indexPath.section == 0) return dataAleadyTheme ? dataAleadyTheme : std::make_shared<HuaTiShouYeCellData>();
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= arrayRecommend_.size()) return nullptr;
+    return arrayRecommend_[static_cast<size_t>(indexPath.row)];
+}
+
+std::shared_ptr<ui::TableViewCell> SearchHuaTiFromShareViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                             const ui::IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<ChooserTopicCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    if (auto topic = topicAt(indexPath)) cell->fill(*topic, tableView.bounds().width());
+    return cell;
+}
+
+double SearchHuaTiFromShareViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return 80;
+}
+
+double SearchHuaTiFromShareViewController::heightForHeaderInSection(ui::TableView&, long) {
+    return 25.01;
+}
+
+double SearchHuaTiFromShareViewController::heightForFooterInSection(ui::TableView&, long) {
+    return 0.01;
+}
+
+std::shared_ptr<ui::View> SearchHuaTiFromShareViewController::viewForHeaderInSection(ui::TableView& tableView, long section) {
+    const char* text = pageType == 2 && section == 0 ? "  当前话题" : "  推荐话题";
+    return chooserHeader(tableView.bounds().width(), 25.01, {{text, 0.01}});
+}
+
+void SearchHuaTiFromShareViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    auto topic = topicAt(indexPath);
+    if (!topic) return;
+    // The delegate may close this screen; keep it alive until the pop.
+    auto self = shared_from_this();
+    if (auto receiver = std::dynamic_pointer_cast<SearchHuaTiFromShareViewControllerDelete>(delegate.lock())) {
+        receiver->selectTheme(topic);
+    }
+    if (auto nav = navigationController()) nav->popViewControllerIfOnStack(this, true);
+}

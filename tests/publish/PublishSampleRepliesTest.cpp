@@ -1,0 +1,39 @@
+// The local sample service answers the publish forms from these files; they must read as a
+// publication and a kept save record.
+#include <fstream>
+#include <sstream>
+
+#include "publish/ShareUtil.h"
+#include "service/RequestShape.h"
+#include "service/ServiceTestFixture.h"
+
+namespace {
+
+std::string publishSample(const std::string& name) {
+    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + name + ".json");
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(ServiceTest, SampleRepliesPublishAPostAndKeepTheSaveRecord) {
+    service.reply("add_mult_article", test::FakeReply::text(publishSample("add_mult_article")));
+    service.reply("save_article_record", test::FakeReply::text(publishSample("save_article_record")));
+    service.reply("get_theme_list", test::FakeReply::text(publishSample("get_theme_list")));
+
+    auto post = test::runOperation<nlohmann::json>([](auto s, auto f) {
+        ShareUtil::manyPictureUpload("样例", 0, 31, {}, true, 0, [s](const nlohmann::json& reply) { s(reply); }, f);
+    });
+    ASSERT_TRUE(post.value);
+    EXPECT_GT((*post.value)["result"].get<int64_t>(), 0);
+
+    auto saved = test::runOperation<bool>([](auto s, auto f) { ShareUtil::saveArticleRecordSuccess(s, f); });
+    EXPECT_EQ(saved.value, true);
+
+    auto themes = test::runOperation<std::vector<std::shared_ptr<ThemeList>>>(
+        [](auto s, auto f) { ShareUtil::getThemeListSuccess(s, f); });
+    ASSERT_TRUE(themes.value);
+    EXPECT_FALSE(themes.value->empty());
+}
+
+}  // namespace
