@@ -157,9 +157,10 @@ TEST_F(ShopListsTest, AReplyOvertakenByAPullDownIsDropped) {
     waitForListRequests(1);
     // A pull-up and then a pull-down go out before either answers: the pull-up's page may not
     // land on the new list, and the page-0 reply replaces rather than appends.
+    // The slow reply answers the pull-up's page whichever of the two requests arrives first.
     auto slow = listReply(packages(50, 1));
     slow.delay = 0.2;
-    service.queueReply("list_expression_cat", slow);
+    service.replyWhen("list_expression_cat", "page", "1", slow);
     page->refreshMore();
     page->refreshNew();
     waitForListRequests(3);
