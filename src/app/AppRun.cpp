@@ -94,6 +94,9 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
     if (std::dynamic_pointer_cast<ui::NavigationController>(screen)) {
         top->presentViewController(screen, false);
     } else if (nav && top == root) {
+        // A screen opened by name has the whole screen, as the forms and detail screens have
+        // in their own flows: the tab bar leaves while it is on the stack.
+        screen->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(screen, false);
     } else {
         top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);

@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/base/Settings.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -35,6 +37,7 @@ std::string appRunOptionsDescribe(const std::any& value) {
     if (value.type() == typeid(bool)) return "a flag";
     if (value.type() == typeid(int64_t)) return "an integer";
     if (value.type() == typeid(double)) return "a number";
+    if (value.type() == typeid(gfx::Image)) return "a picture";
     return "a text";
 }
 
@@ -43,6 +46,14 @@ std::string appRunOptionsDescribe(const std::any& value) {
 std::string OpenScreen::name() const { return storyboard.empty() ? identifier : storyboard + "/" + identifier; }
 
 std::optional<std::any> AppRunOptions::parseValue(std::string_view text, std::string* error) {
+    // "@FILE": a picture read from a file (a screen that is handed a photo or a comic).
+    if (text.size() >= 2 && text.front() == '@') {
+        const std::filesystem::path file(text.substr(1));
+        gfx::Image picture = gfx::Image::fromFile(file);
+        if (picture) return std::any(std::move(picture));
+        if (error) *error = "not a picture: " + file.string();
+        return std::nullopt;
+    }
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         return std::any(std::string(text.substr(1, text.size() - 2)));
     }
@@ -112,7 +123,7 @@ std::optional<AppRunOptions> AppRunOptions::parse(const std::vector<std::string>
 const char* AppRunOptions::usage() {
     return "  --open S/ID         after start-up, open storyboard S's screen ID (or --open NAME for an\n"
            "                      interface file's screen); headless: one more picture. Repeatable.\n"
-           "  --input KEY=VALUE   an input of the --open before it (true/false, numbers, else text)\n"
+           "  --input KEY=VALUE   an input of the --open before it (true/false, numbers, @FILE a picture, else text)\n"
            "  --signed-out        no sign-in with the demo account (demoAccount, demoPassword)\n";
 }
 

@@ -10,6 +10,7 @@
 #include "app/AppRunSignIn.h"
 #include "platform/base/Log.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Png.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "sample-service/SampleService.h"
@@ -114,6 +115,19 @@ TEST_F(AppRun, InputValuesAreFlagsNumbersOrTexts) {
     EXPECT_EQ(exponent->type(), typeid(std::string)) << "only plain digits are numbers";
     EXPECT_FALSE(app::AppRunOptions::parseValue("-99999999999999999999", &error));
     EXPECT_EQ(error, "bad number: -99999999999999999999 (out of range)");
+
+    // "@FILE" hands over a picture; a file that is no picture ends the run with its name.
+    const auto picture = test::tempDir() / "photo.png";
+    const auto png = gfx::Png::encode(gfx::Image(gfx::Bitmap::create(3, 2)));
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    auto image = app::AppRunOptions::parseValue("@" + picture.string(), &error);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->type(), typeid(gfx::Image));
+    EXPECT_EQ(std::any_cast<gfx::Image>(*image).bitmap()->width(), 3);
+    const auto notPicture = test::tempDir() / "notes.txt";
+    std::ofstream(notPicture) << "x";
+    EXPECT_FALSE(app::AppRunOptions::parseValue("@" + notPicture.string(), &error));
+    EXPECT_EQ(error, "not a picture: " + notPicture.string());
 }
 
 TEST_F(AppRun, AHeadlessRunWithOpenWritesThatScreensPictureAndUnknownNamesEndTheRun) {
