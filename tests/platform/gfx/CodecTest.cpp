@@ -92,19 +92,25 @@ Bytes codecWithSegment(Bytes jpeg, const Bytes& segment) {
     return jpeg;
 }
 
+// giflib's encoder writing into `out`.
+GifFileType* codecOpenGifWriter(Bytes* out) {
+    int err = 0;
+    return EGifOpen(out,
+                    [](GifFileType* f, const GifByteType* b, int n) {
+                        auto* v = static_cast<Bytes*>(f->UserData);
+                        v->insert(v->end(), b, b + n);
+                        return n;
+                    },
+                    &err);
+}
+
 // A GIF written with giflib's encoder: 4 × 4, two frames.
 //   frame 0: whole screen, rows of colours 0,1,2,0 (red, green, blue), 0.2 s
 //   frame 1: 2 × 2 at (2, 2) in colour 1 except its top-left pixel, which is transparent (3)
 Bytes codecTwoFrameGif(bool withFrames = true) {
     Bytes out;
     int err = 0;
-    GifFileType* gif = EGifOpen(&out,
-                                [](GifFileType* f, const GifByteType* b, int n) {
-                                    auto* v = static_cast<Bytes*>(f->UserData);
-                                    v->insert(v->end(), b, b + n);
-                                    return n;
-                                },
-                                &err);
+    GifFileType* gif = codecOpenGifWriter(&out);
     if (!gif) return {};
     GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
     ColorMapObject* map = GifMakeMapObject(4, colors);
@@ -359,13 +365,7 @@ struct CodecGifFrame {
 Bytes codecGifOfFrames(int w, int h, const std::vector<CodecGifFrame>& frames) {
     Bytes out;
     int err = 0;
-    GifFileType* gif = EGifOpen(&out,
-                                [](GifFileType* f, const GifByteType* b, int n) {
-                                    auto* v = static_cast<Bytes*>(f->UserData);
-                                    v->insert(v->end(), b, b + n);
-                                    return n;
-                                },
-                                &err);
+    GifFileType* gif = codecOpenGifWriter(&out);
     if (!gif) return {};
     GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
     ColorMapObject* map = GifMakeMapObject(4, colors);
