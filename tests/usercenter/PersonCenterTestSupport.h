@@ -71,7 +71,7 @@ inline nlohmann::json profile(const std::string& nick, int gender = 1, int finis
             {"error", nullptr}};
 }
 
-inline nlohmann::json post(int64_t id, int64_t privilege = 0) {
+inline nlohmann::json post(int64_t id, int64_t privilege = 0, int64_t author = 10001) {
     return {{"article_id", id},
             {"type", 4},
             {"theme_id", 31},
@@ -80,7 +80,7 @@ inline nlohmann::json post(int64_t id, int64_t privilege = 0) {
             {"comment_count", 1},
             {"privilege", privilege},
             {"nickname", "漫画小新"},
-            {"user_id", 10001},
+            {"user_id", author},
             {"path_square", ""},
             {"article",
              {{"description", "帖子" + std::to_string(id)},
@@ -89,9 +89,9 @@ inline nlohmann::json post(int64_t id, int64_t privilege = 0) {
               {"pic_list", nlohmann::json::array()}}}};
 }
 
-inline test::FakeReply posts(const std::vector<int64_t>& ids, int64_t privilege = 0) {
+inline test::FakeReply posts(const std::vector<int64_t>& ids, int64_t privilege = 0, int64_t author = 10001) {
     nlohmann::json list = nlohmann::json::array();
-    for (auto id : ids) list.push_back(post(id, privilege));
+    for (auto id : ids) list.push_back(post(id, privilege, author));
     return test::FakeReply::json(nlohmann::json{{"status", true}, {"result", list}}.dump());
 }
 

@@ -1,10 +1,12 @@
 #include "usercenter/screens/PersonInfoCell.h"
 
 #include "kit/ColorHex.h"
+#include "kit/Helper.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/WebImage.h"
 
 namespace {
 
@@ -90,3 +92,35 @@ void PersonInfoCell::setAllLayoutBtnHidden(bool hidden) {
 }
 
 void PersonInfoCell::setBottomLineViewVisible(bool visible) { bottomLineView->setHidden(!visible); }
+
+void PersonInfoCell::fillAvatar(const std::optional<std::string>& address) {
+    if (address && address->rfind("http", 0) == 0) ui::setImageWithURL(*personAvatarImage, *address);
+    layoutIfNeeded();
+    Helper::setLayerCornerRadius(personAvatarImage.get(), personAvatarImage->frame().height() / 2);
+    personAvatarImage->setClipsToBounds(true);
+}
+
+void PersonInfoCell::fillNameArea(const std::string& nick, int64_t gender, bool profileLoaded, double laterLabelHeight) {
+    const double w = Helper::getTextSingleLineSize(nick, "", 16).width;
+    auto nickLabel = std::dynamic_pointer_cast<ui::Label>(nickSuperView->viewWithTag(1));
+    auto sexIcon = std::dynamic_pointer_cast<ui::ImageView>(nickSuperView->viewWithTag(2));
+    if (!nickLabel) {
+        nickLabel = std::make_shared<ui::Label>(gfx::Rect(0, 0, w + 5, 20));
+        nickLabel->setFont(gfx::Font::system(16));
+        nickLabel->setTextColor(gfx::Color(0.24f, 0.24f, 0.24f, 1.0f));
+        nickLabel->setNumberOfLines(1);
+        nickLabel->setTag(1);
+        nickLabel->setText(nick);
+        sexIcon = std::make_shared<ui::ImageView>(gfx::Rect(w + 8, 2, 15, 15));
+        sexIcon->setTag(2);
+        nickSuperView->addSubview(nickLabel);
+        nickSuperView->addSubview(sexIcon);
+    } else {
+        nickLabel->setFrame({0, 0, w + 5, laterLabelHeight});
+        nickLabel->setText(nick);
+        if (sexIcon) sexIcon->setFrame({w + 8, 3, 15, 15});
+    }
+    if (!sexIcon) return;
+    sexIcon->setImage(gfx::Image::named(gender == 1 ? "sex_male" : gender == 2 ? "sex_female" : "sex_shemale"));
+    sexIcon->setHidden(!profileLoaded);
+}

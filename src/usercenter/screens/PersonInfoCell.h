@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/TableViewCell.h"
 
@@ -37,6 +40,14 @@ public:
     std::shared_ptr<ui::Button> personPermissionBtn;
     std::shared_ptr<ui::Button> personDeleteBtn;
     std::shared_ptr<ui::View> bottomLineView;
+
+    // The name area: on the first fill a nickname label (tag 1; system font 16, frame 0, 0,
+    // w + 5, 20) and a gender icon (tag 2; w + 8, 2, 15, 15) are made; later fills move them
+    // (label height `laterLabelHeight`, icon y 3). w is the nickname's one-line width. The icon
+    // is hidden until the profile arrived once.
+    void fillNameArea(const std::string& nick, int64_t gender, bool profileLoaded, double laterLabelHeight);
+    // The avatar loads only addresses that begin with "http"; it is always made round.
+    void fillAvatar(const std::optional<std::string>& address);
 
     void setAllLayoutBtnUnselected();
     void setAllLayoutBtnHidden(bool hidden);

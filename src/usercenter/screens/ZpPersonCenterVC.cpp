@@ -40,10 +40,6 @@ constexpr int64_t kListBackground = 0xEFEFF4;
 constexpr const char* kEmptyPicture = "person_no_vidora_bg.png";
 constexpr const char* kLockPicture = "PersonCenterQuanXian.png";
 
-bool isWebAddress(const std::optional<std::string>& address) {
-    return address && address->rfind("http", 0) == 0;
-}
-
 }  // namespace
 
 ZpPersonCenterVC::ZpPersonCenterVC() { setTitle("我的"); }
@@ -303,36 +299,8 @@ std::shared_ptr<PersonInfoCell> ZpPersonCenterVC::processPersonInfoCell(ui::Tabl
     auto cell = std::dynamic_pointer_cast<PersonInfoCell>(
         tableView.dequeueReusableCellWithIdentifier(cellIdentifier, ui::IndexPath::forRow(0, 0)));
     if (!cell) cell = std::make_shared<PersonInfoCell>();
-    if (isWebAddress(personInfo.user_portrait)) ui::setImageWithURL(*cell->personAvatarImage, *personInfo.user_portrait);
-    cell->layoutIfNeeded();
-    Helper::setLayerCornerRadius(cell->personAvatarImage.get(), cell->personAvatarImage->frame().height() / 2);
-    cell->personAvatarImage->setClipsToBounds(true);
-
-    const std::string nick = personInfo.user_nick.value_or("");
-    const double w = Helper::getTextSingleLineSize(nick, "", 16).width;
-    auto nickLabel = std::dynamic_pointer_cast<ui::Label>(cell->nickSuperView->viewWithTag(1));
-    auto sexIcon = std::dynamic_pointer_cast<ui::ImageView>(cell->nickSuperView->viewWithTag(2));
-    if (!nickLabel) {
-        nickLabel = std::make_shared<ui::Label>(gfx::Rect(0, 0, w + 5, 20));
-        nickLabel->setFont(gfx::Font::system(16));
-        nickLabel->setTextColor(gfx::Color(0.24f, 0.24f, 0.24f, 1.0f));
-        nickLabel->setNumberOfLines(1);
-        nickLabel->setTag(1);
-        nickLabel->setText(nick);
-        sexIcon = std::make_shared<ui::ImageView>(gfx::Rect(w + 8, 2, 15, 15));
-        sexIcon->setTag(2);
-        cell->nickSuperView->addSubview(nickLabel);
-        cell->nickSuperView->addSubview(sexIcon);
-    } else {
-        nickLabel->setFrame({0, 0, w + 5, 20});
-        nickLabel->setText(nick);
-        if (sexIcon) sexIcon->setFrame({w + 8, 3, 15, 15});
-    }
-    if (sexIcon) {
-        const char* sex = personInfo.user_gender == 1 ? "sex_male" : personInfo.user_gender == 2 ? "sex_female" : "sex_shemale";
-        sexIcon->setImage(gfx::Image::named(sex));
-        sexIcon->setHidden(!gotUserInfoFlag);
-    }
+    cell->fillAvatar(personInfo.user_portrait);
+    cell->fillNameArea(personInfo.user_nick.value_or(""), personInfo.user_gender, gotUserInfoFlag, 20);
     cell->personFansCountLabel->setText(std::to_string(personInfo.user_fans_count));
     cell->personFolloweeCountLabel->setText(std::to_string(personInfo.user_follow_count));
     cell->personVidOraCountLabel->setText(std::to_string(personInfo.user_vidora_count));
