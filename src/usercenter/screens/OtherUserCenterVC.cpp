@@ -64,8 +64,10 @@ void OtherUserCenterVC::viewDidLoad() {
     }
     auto weak = std::weak_ptr<OtherUserCenterVC>(self());
     auto back = std::make_shared<ui::Button>(gfx::Rect(0, 0, 40, 40));
-    back->setImage(gfx::Image::named("back_topic"), ui::ControlStateNormal);
-    back->setTitle("", ui::ControlStateNormal);
+    // The arrow picture comes with the posts area; until it is there the button reads "返回".
+    const gfx::Image arrow = gfx::Image::named("back_topic");
+    back->setImage(arrow, ui::ControlStateNormal);
+    back->setTitle(arrow ? "" : "返回", ui::ControlStateNormal);
     back->setBackgroundColor(gfx::Color::clear());
     back->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
         auto vc = weak.lock();

@@ -33,6 +33,7 @@
 #include "service/ZpApiUtil.h"
 #include "usercenter/screens/PersonInfoCell.h"
 #include "usercenter/screens/PersonPostRowCell.h"
+#include "usercenter/screens/PersonVidOraCells.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ void ZpPersonCenterVC::viewDidLoad() {
     auto table = tableView();
     table->registerClass<PersonInfoCell>(PersonInfoCell::kIdentifier);
     table->registerClass<PersonPostRowCell>(PersonPostRowCell::kIdentifier);
+    // The grid rows, under the identifiers the grid mode has always used (crossed).
+    table->registerClass<PersonVidOraForSquareCell>("vidOraTimeCell");
+    table->registerClass<PersonVidOraForTimeCell>("vidOraSquareCell");
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     auto weak = std::weak_ptr<ZpPersonCenterVC>(self());
     header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](ZpPersonCenterVC& vc) { vc.refreshPullDown(); }));
@@ -139,6 +143,7 @@ void ZpPersonCenterVC::viewDidAppear(bool animated) {
     }
     currentUser = ZpUser::currentZpUser();
     isLogin = currentUser != nullptr;
+    respondToGlobal();
 }
 
 bool ZpPersonCenterVC::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
@@ -161,7 +166,16 @@ void ZpPersonCenterVC::initData() {
     reloadData();
 }
 
-void ZpPersonCenterVC::resetAllData() { arrayTheme.clear(); }
+void ZpPersonCenterVC::resetAllData() {
+    arrayTheme.clear();
+    arrayVidOraNetData.clear();
+    arrayAllVidOra.clear();
+    arrayAllRecVidOra.clear();
+    listKeyByDate.clear();
+    mDataForTime.clear();
+    mLastArticleId = 0;
+    mRecLastArticleId = 0;
+}
 
 void ZpPersonCenterVC::showEmptyPicture() {
     backImage_->setImage(gfx::Image::named(kEmptyPicture));

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,9 +15,11 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewController.h"
 
+struct PersonVidOraData;
 struct VidoraAndShareData;
 struct ZpUser;
 class BadgeValueItem;
+class PersonFunBtnCell;
 class PersonInfoCell;
 namespace ui {
 class Button;
@@ -105,6 +109,43 @@ public:
     bool getLoginState() const;
     void showNotice(const std::string& text);
 
+    // ---- picture-grid mode and edit mode: kept with the screen, entered by no route of the app
+    std::vector<std::shared_ptr<PersonVidOraData>> arrayVidOraNetData;
+    std::vector<std::shared_ptr<PersonVidOraData>> arrayAllVidOra;
+    std::vector<std::shared_ptr<PersonVidOraData>> arrayAllRecVidOra;
+    std::vector<std::string> listKeyByDate;
+    std::map<std::string, std::vector<std::shared_ptr<PersonVidOraData>>> mDataForTime;
+    int64_t mLastArticleId = 0;
+    int64_t mRecLastArticleId = 0;
+
+    void getListVidOraDataFromNet();
+    void getRecListVidOraDataFromNet();
+    void initVidOraData(std::vector<std::shared_ptr<PersonVidOraData>> page);
+    // Groups arrayAllVidOra by day (the grid's processData).
+    void processData();
+    void initRecVidOraData(const std::vector<std::shared_ptr<PersonVidOraData>>& page);
+    std::shared_ptr<PersonFunBtnCell> processFunBtnCell(ui::TableView& tableView, const std::string& cellIdentifier);
+    void showTimeLayout(ui::View& sender);
+    void showSquareLayout(ui::View& sender);
+    void showRecLayout(ui::View& sender);
+    void enterEditMode(ui::Button& sender);
+    void setEditModeViewHidden(bool hidden);
+    void setPersonFunBtnCellEditBtnAnimation(PersonFunBtnCell& cell, bool show, std::function<void()> completion);
+    void setPersonFunBtnCellAllLayoutBtnUnselected(ui::View* cell);
+    void setPersonFunBtnCellAllLayoutBtnHidden(ui::View* cell, bool hidden);
+    void setPersonFunBtnCellBottomLineVisible(ui::View* cell, bool visible);
+    // The batch actions of the edit mode; their confirmations send nothing.
+    void deleteVidOra(ui::View& sender);
+    void changeVidOraPermission(ui::View& sender);
+    void checkVidOra(int64_t vidoraId, ui::ImageView& image, ui::ImageView& flag);
+    void setVidOraCheckedStatus(bool checked, ui::ImageView& image, ui::ImageView& flag);
+    void showVidOraDetail(int64_t vidoraId);
+    // Starts a pull-down when a tile's post is on the app-wide deleted-post list.
+    void respondToGlobal();
+    void receiveMessageCenterMsg(const base::Notification& notification);
+    void messagePushShowList();
+    void showLogin();
+
     const char* typeName() const override { return "ZpPersonCenterVC"; }
 
 protected:
@@ -113,6 +154,8 @@ protected:
 private:
     std::shared_ptr<ZpPersonCenterVC> self();
     void stopRefreshControl();
+    void stopGridRefreshControl();
+    void switchLayout(ui::View& sender, int64_t mode);
     void showEmptyPicture();
     void pushFansList(int64_t type);
     void pushOnStoryboard(const std::string& identifier, const std::function<void(ui::ViewController&)>& configure);
