@@ -70,8 +70,11 @@ gfx::Image drawEmptyList() {
 gfx::Image drawLock() {
     auto ctx = gfx::Context::create({20, 20}, kScale);
     gfx::Path shackle;
-    shackle.addArc({10, 8}, 4, M_PI, 0, false);
-    stroke(*ctx, shackle, kGrey, 1.8);
+    shackle.moveTo({6, 9});
+    shackle.lineTo({6, 6.5});
+    shackle.addArc({10, 6.5}, 4, M_PI, 0, true);
+    shackle.lineTo({14, 9});
+    stroke(*ctx, shackle, kGrey, 2);
     ctx->setFillColor(kCoral);
     ctx->fillPath(gfx::Path::roundedRect({4, 8, 12, 9}, 2));
     ctx->setFillColor(gfx::Color::white());
@@ -132,7 +135,7 @@ void person(gfx::Context& ctx, double x, double y, double side, const gfx::Color
     ctx.setFillColor(color);
     ctx.fillEllipse({x + side * 0.3, y + side * 0.08, side * 0.4, side * 0.4});
     gfx::Path body;
-    body.addArc({x + side * 0.5, y + side * 0.98}, side * 0.42, M_PI, 0, false);
+    body.addArc({x + side * 0.5, y + side * 0.95}, side * 0.4, M_PI, 0, true);
     body.close();
     ctx.fillPath(body);
 }
