@@ -174,3 +174,38 @@ TEST_F(OtherUserCenterTest, AReportedPostStaysGoneAfterTheNextPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OtherUserCenterTest, SignedOutTheFollowButtonOpensTheLoginPage) {
+    ui::ScreenRegistry::shared().registerInterfaceScreen(
+        "LoginNewVC", [] { return std::make_shared<usercenter_test::StandInScreen>("LoginNewVC"); });
+    openFor(10002);
+    EXPECT_EQ(centre->friendshipBtn()->iStatus, 1);
+    driver.tap(*centre->friendshipBtn());
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(driver.stackTitles().back(), "LoginNewVC");
+    EXPECT_TRUE(centre->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(requestsFor("add_friend").empty());
+}
+
+TEST_F(OtherUserCenterTest, WithoutAProfileTheButtonShowsNothingAndIgnoresTaps) {
+    usercenter_test::saveUser(10001);
+    service.reply("show_user_center_info", test::FakeReply::text("down", "text/plain", 502));
+    auto root = std::make_shared<ui::ViewController>();
+    driver.showInNavigation(root);
+    centre = std::dynamic_pointer_cast<OtherUserCenterVC>(ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC"));
+    centre->user_id = 10002;
+    driver.navigation()->pushViewController(centre, false);
+    waitForAction("show_user_center_info", 1);
+    driver.waitFor([&] { return !centre->header()->isRefreshing(); });
+    EXPECT_EQ(centre->friendshipBtn()->iStatus, 0);
+    EXPECT_TRUE(requestsFor("list_user_article").empty());
+    centre->friendshipEvent();
+    driver.settle();
+    EXPECT_TRUE(requestsFor("add_friend").empty());
+    EXPECT_TRUE(requestsFor("del_user_blacklist").empty());
+}
+
+}  // namespace
