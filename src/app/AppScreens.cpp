@@ -15,6 +15,7 @@
 #include "stickers/shop/ShopScreens.h"
 #include "topics/TopicsScreens.h"
 #include "usercenter/UserCenterScreens.h"
+#include "usercenter/screens/UserCenterMainScreens.h"
 
 namespace app {
 
@@ -30,6 +31,7 @@ void registerAppScreens() {
 void registerAllScreens() {
     registerKitInterfaceFiles();
     usercenter::registerUserCenterScreens();
+    usercenter::registerUserCenterMainScreens();
     account::registerAccountScreens();
     canvas::registerCanvasScreens();
     editor::registerEditorScreens();

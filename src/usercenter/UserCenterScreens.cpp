@@ -6,7 +6,6 @@
 #include "usercenter/MessageListVC.h"
 #include "usercenter/ProtocolViewController.h"
 #include "usercenter/ZPChoosePortraitCVC.h"
-#include "usercenter/ZpPersonCenterVC.h"
 
 namespace usercenter {
 
@@ -18,8 +17,6 @@ void registerUserCenterScreens() {
                             [] { return std::make_shared<ZPChoosePortraitCVC>(); });
     registry.registerScreen(MessageListVC::kStoryboard, MessageListVC::kIdentifier,
                             [] { return std::make_shared<MessageListVC>(); });
-    registry.registerScreen(ZpPersonCenterVC::kStoryboard, ZpPersonCenterVC::kIdentifier,
-                            [] { return std::make_shared<ZpPersonCenterVC>(); });
 }
 
 }  // namespace usercenter

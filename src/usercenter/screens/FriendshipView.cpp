@@ -1,0 +1,65 @@
+#include "usercenter/screens/FriendshipView.h"
+
+#include "kit/ColorHex.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+std::shared_ptr<ui::ImageView> friendshipIcon(const gfx::Rect& frame, const char* picture) {
+    auto icon = std::make_shared<ui::ImageView>(frame);
+    icon->setImage(gfx::Image::named(picture));
+    icon->setContentMode(ui::ContentMode::ScaleAspectFit);
+    icon->setHidden(true);
+    return icon;
+}
+
+std::shared_ptr<ui::Label> friendshipLabel(const gfx::Rect& frame, const char* text, int64_t colour) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setText(text);
+    label->setFont(gfx::Font::system(16));
+    label->setTextColor(colorWithHex(colour));
+    label->setTextAlignment(gfx::TextAlignment::Right);
+    label->setHidden(true);
+    return label;
+}
+
+}  // namespace
+
+FriendshipView::FriendshipView() : ui::View(gfx::Rect(0, 0, kWidth, kHeight)) {
+    setMultipleTouchEnabled(true);
+    setUserInteractionEnabled(true);
+    imageViewGuanZhu = friendshipIcon({12, 3, 18, 18}, "Add_FriendIcon");
+    frontLabelGuanZhu = friendshipLabel({30, 0, 40, 24}, "关注", 0xF57B6E);
+    imageViewYiGuanZhu = friendshipIcon({0, 3, 18, 18}, "AlreadyFriend");
+    backLabelYiGuanZhu = friendshipLabel({18, 0, 52, 24}, "已关注", 0x595757);
+    imageViewQuXiaoHeiDian = friendshipIcon({40, 0, 23, 24}, "blackListDeleteIcon");
+    backLabelQuXiaoHeiDian = friendshipLabel({40, 0, 23, 24}, "", 0x595757);
+    for (const std::shared_ptr<ui::View>& part : std::initializer_list<std::shared_ptr<ui::View>>{
+             imageViewGuanZhu, frontLabelGuanZhu, imageViewYiGuanZhu, backLabelYiGuanZhu, imageViewQuXiaoHeiDian,
+             backLabelQuXiaoHeiDian}) {
+        addSubview(part);
+    }
+}
+
+FriendshipView::~FriendshipView() = default;
+
+void FriendshipView::showOnly(const std::shared_ptr<ui::View>& icon, const std::shared_ptr<ui::View>& label) {
+    for (const auto& part : subviews()) part->setHidden(part != icon && part != label);
+}
+
+void FriendshipView::setShowAddFriend() {
+    iStatus = 1;
+    showOnly(imageViewGuanZhu, frontLabelGuanZhu);
+}
+
+void FriendshipView::setShowAlreadyFriend() {
+    iStatus = 2;
+    showOnly(imageViewYiGuanZhu, backLabelYiGuanZhu);
+}
+
+void FriendshipView::setShowRemoveBlackList() {
+    iStatus = 3;
+    showOnly(imageViewQuXiaoHeiDian, backLabelQuXiaoHeiDian);
+}

@@ -1,0 +1,211 @@
+#include <memory>
+#include <string>
+
+#include "PersonCenterTestSupport.h"
+#include "model/VidoraAndShareData.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "usercenter/screens/FriendshipView.h"
+#include "usercenter/screens/OtherPersonInfoCell.h"
+#include "usercenter/screens/OtherUserCenterVC.h"
+#include "usercenter/screens/PersonPostRowCell.h"
+
+namespace {
+
+using usercenter_test::posts;
+
+std::string otherProfile(int isFriend, int inBlacklist) {
+    return nlohmann::json{{"status", true},
+                          {"result",
+                           {{"nickname", "画画的猫"},
+                            {"path_square", ""},
+                            {"article_count", 6},
+                            {"friend_me_count", 1024},
+                            {"my_friend_count", 88},
+                            {"gender_id", 2},
+                            {"is_friend", isFriend},
+                            {"is_in_blacklist", inBlacklist}}}}
+        .dump();
+}
+
+class OtherUserCenterTest : public usercenter_test::CentreTest {
+protected:
+    void openFor(int64_t userId, int isFriend = 0, int inBlacklist = 0) {
+        service.reply("show_user_center_info", test::FakeReply::json(otherProfile(isFriend, inBlacklist)));
+        service.queueReply("list_user_article", posts({900, 901}, 0, 10002));
+        auto root = std::make_shared<ui::ViewController>();
+        root->setTitle("根");
+        driver.showInNavigation(root);
+        driver.settle();
+        centre = std::dynamic_pointer_cast<OtherUserCenterVC>(ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC"));
+        ASSERT_TRUE(centre);
+        EXPECT_TRUE(ui::setValueForKey(centre.get(), "user_id", userId));
+        centre->setHidesBottomBarWhenPushed(true);
+        driver.navigation()->pushViewController(centre, true);
+        driver.advance(ui::ViewController::kPushDuration);
+        driver.settle();
+        if (userId > 0) {
+            driver.waitFor([&] { return centre->iPage >= 1; });
+            driver.settle();
+        }
+    }
+    std::shared_ptr<OtherUserCenterVC> centre;
+};
+
+TEST_F(OtherUserCenterTest, NoUserClosesWithANoticeAndAsksNothing) {
+    usercenter_test::saveUser(10001);
+    openFor(0);
+    EXPECT_EQ(driver.hudText(), "无法获取用户信息");
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(driver.stackTitles(), (std::vector<std::string>{"根"}));
+    EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(OtherUserCenterTest, ShowsTheProfileAndPostsOfTheUserSetByName) {
+    usercenter_test::saveUser(10001);
+    openFor(10002);
+    EXPECT_EQ(centre->user_id, 10002);
+    EXPECT_EQ(requestsFor("show_user_center_info")[0].value()["user_id"], "10002");
+    EXPECT_EQ(requestsFor("list_user_article")[0].value()["user_id"], 10002);
+    EXPECT_TRUE(driver.findText("画画的猫"));
+    EXPECT_TRUE(driver.findText("1024"));
+    EXPECT_TRUE(driver.findText("帖子901"));
+}
+
+TEST_F(OtherUserCenterTest, TheFollowButtonFollowsTheProfile) {
+    struct Case {
+        int isFriend, inBlacklist;
+        int64_t status;
+    } cases[] = {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}, {1, 1, 3}};
+    usercenter_test::saveUser(10001);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        openFor(10002, c.isFriend, c.inBlacklist);
+        EXPECT_EQ(centre->friendshipBtn()->iStatus, c.status);
+    }
+}
+
+TEST_F(OtherUserCenterTest, TheBarButtonTogglesAtOnceAndRemovesFromTheBlackList) {
+    usercenter_test::saveUser(10001);
+    service.reply("add_friend", test::FakeReply::json(R"({"status":true,"result":true})"));
+    openFor(10002, 1, 0);
+    driver.tap(*centre->friendshipBtn());
+    waitForAction("add_friend", 1);
+    driver.waitFor([&] { return centre->friendshipBtn()->iStatus == 1; });
+    EXPECT_TRUE(driver.alerts().empty());
+    EXPECT_EQ(requestsFor("add_friend")[0].value()["add"], "0");
+    driver.advance(1.0);
+    driver.tap(*centre->friendshipBtn());
+    waitForAction("add_friend", 2);
+    driver.waitFor([&] { return centre->friendshipBtn()->iStatus == 2; });
+    EXPECT_EQ(requestsFor("add_friend")[1].value()["add"], "1");
+    EXPECT_EQ(driver.hudText(), "感谢关注");
+}
+
+TEST_F(OtherUserCenterTest, RemovingFromTheBlackListByOutcome) {
+    struct Case {
+        const char* name;
+        test::FakeReply reply;
+        const char* text;
+        int64_t statusAfter;
+    } cases[] = {
+        {"removed", test::FakeReply::json(R"({"status":true,"result":1})"), "移除成功", 1},
+        {"refused", test::FakeReply::json(R"({"status":true,"result":2})"), "移除失败", 3},
+        {"transport", test::FakeReply::text("down", "text/plain", 502), "哎呀糟糕，网络不通Kiru爬不过去鸟！", 3},
+    };
+    usercenter_test::saveUser(10001);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        openFor(10002, 0, 1);
+        service.queueReply("del_user_blacklist", c.reply);
+        driver.tap(*centre->friendshipBtn());
+        waitForAction("del_user_blacklist", 1);
+        driver.waitFor([&] { return !driver.huds().empty(); });
+        EXPECT_EQ(driver.hudText(), c.text);
+        EXPECT_EQ(centre->friendshipBtn()->iStatus, c.statusAfter);
+        driver.advance(2);
+    }
+}
+
+TEST_F(OtherUserCenterTest, UnfollowingFromTheMenuAsksFirst) {
+    usercenter_test::saveUser(10001);
+    service.reply("add_friend", test::FakeReply::json(R"({"status":true,"result":true})"));
+    openFor(10002, 1, 0);
+    auto row = std::dynamic_pointer_cast<PersonPostRowCell>(
+        centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(row);
+    driver.tap(*row->moreBtn);
+    driver.tapSheetButton("已关注");
+    driver.advance(0.5);
+    ASSERT_FALSE(driver.alerts().empty());
+    EXPECT_TRUE(driver.findTextContaining("取消关注"));
+    EXPECT_TRUE(requestsFor("add_friend").empty());
+    driver.tapAlertButton("是的");
+    waitForAction("add_friend", 1);
+    driver.waitFor([&] { return centre->friendshipBtn()->iStatus == 1; });
+}
+
+TEST_F(OtherUserCenterTest, AReportedPostStaysGoneAfterTheNextPage) {
+    usercenter_test::saveUser(10001);
+    service.reply("add_article_blacklist", test::FakeReply::json(R"({"status":true,"result":{"status":1}})"));
+    openFor(10002);
+    auto row = std::dynamic_pointer_cast<PersonPostRowCell>(
+        centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+    driver.tap(*row->moreBtn);
+    driver.tapSheetButton("举报该作品");
+    driver.advance(0.5);
+    driver.tapAlertButton("是的");
+    waitForAction("add_article_blacklist", 1);
+    driver.waitFor([&] { return centre->arrayTheme.size() == 1; });
+    EXPECT_EQ(centre->arrayTheme[0]->article_id, 901);
+
+    service.queueReply("list_user_article", posts({902}, 0, 10002));
+    driver.advance(2);
+    driver.pullUp(*centre->tableView());
+    driver.waitFor([&] { return centre->iPage >= 2; });
+    driver.settle();
+    ASSERT_EQ(centre->arrayTheme.size(), 2u);
+    EXPECT_EQ(centre->arrayTheme[0]->article_id, 901);
+    EXPECT_EQ(centre->arrayTheme[1]->article_id, 902);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OtherUserCenterTest, SignedOutTheFollowButtonOpensTheLoginPage) {
+    ui::ScreenRegistry::shared().registerInterfaceScreen(
+        "LoginNewVC", [] { return std::make_shared<usercenter_test::StandInScreen>("LoginNewVC"); });
+    openFor(10002);
+    EXPECT_EQ(centre->friendshipBtn()->iStatus, 1);
+    driver.tap(*centre->friendshipBtn());
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(driver.stackTitles().back(), "LoginNewVC");
+    EXPECT_TRUE(centre->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(requestsFor("add_friend").empty());
+}
+
+TEST_F(OtherUserCenterTest, WithoutAProfileTheButtonShowsNothingAndIgnoresTaps) {
+    usercenter_test::saveUser(10001);
+    service.reply("show_user_center_info", test::FakeReply::text("down", "text/plain", 502));
+    auto root = std::make_shared<ui::ViewController>();
+    driver.showInNavigation(root);
+    centre = std::dynamic_pointer_cast<OtherUserCenterVC>(ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC"));
+    centre->user_id = 10002;
+    driver.navigation()->pushViewController(centre, false);
+    waitForAction("show_user_center_info", 1);
+    driver.waitFor([&] { return !centre->header()->isRefreshing(); });
+    EXPECT_EQ(centre->friendshipBtn()->iStatus, 0);
+    EXPECT_TRUE(requestsFor("list_user_article").empty());
+    centre->friendshipEvent();
+    driver.settle();
+    EXPECT_TRUE(requestsFor("add_friend").empty());
+    EXPECT_TRUE(requestsFor("del_user_blacklist").empty());
+}
+
+}  // namespace
