@@ -10,6 +10,7 @@
 #include "home/HomeScreens.h"
 #include "kit/KitRegistration.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "posts/PostsScreens.h"
 #include "stickers/detail/ExpressionDetailScreens.h"
 #include "stickers/shop/ShopScreens.h"
 #include "topics/TopicsScreens.h"
@@ -34,6 +35,7 @@ void registerAllScreens() {
     editor::registerEditorScreens();
     home::registerHomeScreens();
     topics::registerTopicsScreens();
+    posts::registerPostsScreens();
     stickers::registerExpressionDetailScreens();
     stickers_shop::registerShopScreens();
     registerAppScreens();

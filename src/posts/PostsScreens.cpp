@@ -1,0 +1,15 @@
+#include "posts/PostsScreens.h"
+
+#include <memory>
+
+#include "platform/ui/ScreenRegistry.h"
+#include "posts/ThemeDetailCell.h"
+
+namespace posts {
+
+void registerPostsScreens() {
+    auto& registry = ui::ScreenRegistry::shared();
+    registry.registerInterfaceView(ThemeDetailCell::kInterfaceFile, [] { return std::make_shared<ThemeDetailCell>(); });
+}
+
+}  // namespace posts
