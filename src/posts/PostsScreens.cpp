@@ -4,12 +4,15 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/ThemeDetailCell.h"
+#include "posts/VidOraCommentEditViewController.h"
 
 namespace posts {
 
 void registerPostsScreens() {
     auto& registry = ui::ScreenRegistry::shared();
     registry.registerInterfaceView(ThemeDetailCell::kInterfaceFile, [] { return std::make_shared<ThemeDetailCell>(); });
+    registry.registerInterfaceScreen(VidOraCommentEditViewController::kInterfaceFile,
+                                     [] { return std::make_shared<VidOraCommentEditViewController>(); });
 }
 
 }  // namespace posts

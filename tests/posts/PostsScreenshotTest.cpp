@@ -5,6 +5,10 @@
 #include "platform/base/FileManager.h"
 #include "platform/gfx/Image.h"
 #include "support/TestEnv.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "posts/CommentTextView.h"
+#include "posts/VidOraCommentEditViewController.h"
 
 namespace {
 
@@ -63,6 +67,29 @@ TEST_F(PostsScreenshotTest, PostRowsOfEveryLayout) {
     const gfx::Image shot = d.screenshot(postsShotPath("posts-rows.png"));
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot.pixelWidth(), 750);
+}
+
+}  // namespace
+
+namespace {
+
+class EditorScreenshotTest : public posts_test::PostsTest {};
+
+TEST_F(EditorScreenshotTest, TheCommentEditorWithEmoji) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto root = std::make_shared<ui::ViewController>();
+    root->setTitle("详情");
+    auto nav = d.showInNavigation(root);
+    auto editor = ui::ScreenRegistry::shared().lastTopLevelObject<VidOraCommentEditViewController>(
+        "VidOraCommentEditViewController");
+    editor->setPlaceHolderString("回复:小明");
+    nav->pushViewController(editor, true);
+    d.advance(1);
+    d.type("画得真好[e001]");
+    d.advance(1);
+    const gfx::Image shot = d.screenshot(postsShotPath("posts-editor.png"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(editor->inputTextView->plainText(), "画得真好[e001]");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // com_topic                          the best comment's bubble, 60 x 40 pt (stretched)
 // comLike_btn, comLiked_btn          the best comment's like, 25 x 25 pt
 // best_comment                       the best-comment mark, 40 x 35 pt
+// comment_face, comment_keyboard     the editor's emoji / system keyboard toggle, 30 x 30 pt
 // like_topic(_select), unlike_topic(_select), comment_topic, share_topic   the count bar, 24 x 24 pt
 #include <cmath>
 #include <cstdio>
@@ -171,6 +172,35 @@ gfx::Image drawBestMark() {
     return ctx->makeImage();
 }
 
+gfx::Image drawFace() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setStrokeColor(kGrey);
+    ctx->setLineWidth(1.5);
+    gfx::Path ring;
+    ring.addEllipse({4, 4, 22, 22});
+    ctx->strokePath(ring);
+    ctx->setFillColor(kGrey);
+    ctx->fillEllipse({10.5, 11, 3, 3});
+    ctx->fillEllipse({16.5, 11, 3, 3});
+    gfx::Path smile;
+    smile.addArc({15, 16}, 5.5, 0.3, 3.14159 - 0.3, true);
+    ctx->strokePath(smile);
+    return ctx->makeImage();
+}
+
+gfx::Image drawKeyboard() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setStrokeColor(kGrey);
+    ctx->setLineWidth(1.5);
+    ctx->strokePath(gfx::Path::roundedRect({3, 8, 24, 15}, 2.5));
+    ctx->setFillColor(kGrey);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 5; ++col) ctx->fillRect({6.5 + col * 3.8, 11 + row * 3.6, 2, 2});
+    }
+    ctx->fillRect({10, 18.5, 10, 1.8});
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +227,8 @@ int main(int argc, char** argv) {
     put("unlike_topic_select", drawHeart(24, true, true));
     put("comment_topic", drawCommentIcon());
     put("share_topic", drawShareIcon());
+    put("comment_face", drawFace());
+    put("comment_keyboard", drawKeyboard());
     if (!ok) std::fprintf(stderr, "posts-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }
