@@ -5,12 +5,15 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/ThemeDetailCell.h"
 #include "posts/VidOraCommentEditViewController.h"
+#include "posts/VidOraXiangQingTableViewCell.h"
 
 namespace posts {
 
 void registerPostsScreens() {
     auto& registry = ui::ScreenRegistry::shared();
     registry.registerInterfaceView(ThemeDetailCell::kInterfaceFile, [] { return std::make_shared<ThemeDetailCell>(); });
+    registry.registerInterfaceView(VidOraXiangQingTableViewCell::kInterfaceFile,
+                                   [] { return std::make_shared<VidOraXiangQingTableViewCell>(); });
     registry.registerInterfaceScreen(VidOraCommentEditViewController::kInterfaceFile,
                                      [] { return std::make_shared<VidOraCommentEditViewController>(); });
 }

@@ -10,6 +10,8 @@
 // comLike_btn, comLiked_btn          the best comment's like, 25 x 25 pt
 // best_comment                       the best-comment mark, 40 x 35 pt
 // comment_face, comment_keyboard     the editor's emoji / system keyboard toggle, 30 x 30 pt
+// comment_featured                   the featured reply's tag, 52 x 19 pt
+// noHaveWork                         a comment author's portrait placeholder, 30 x 30 pt
 // like_topic(_select), unlike_topic(_select), comment_topic, share_topic   the count bar, 24 x 24 pt
 #include <cmath>
 #include <cstdio>
@@ -201,6 +203,25 @@ gfx::Image drawKeyboard() {
     return ctx->makeImage();
 }
 
+gfx::Image drawFeaturedTag() {
+    const gfx::Size size{52, 19};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(245, 123, 110));
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, size.width, size.height}, 9.5));
+    centredText(*ctx, size, "神回复", 11, gfx::Color::white());
+    return ctx->makeImage();
+}
+
+gfx::Image drawPortraitPlaceholder() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(226, 226, 230));
+    ctx->fillRect({0, 0, 30, 30});
+    ctx->setFillColor(gfx::Color::fromRGB255(250, 250, 252));
+    ctx->fillEllipse({10, 6, 10, 10});
+    ctx->fillEllipse({5, 18, 20, 16});
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +249,8 @@ int main(int argc, char** argv) {
     put("comment_topic", drawCommentIcon());
     put("share_topic", drawShareIcon());
     put("comment_face", drawFace());
+    put("comment_featured", drawFeaturedTag());
+    put("noHaveWork", drawPortraitPlaceholder());
     put("comment_keyboard", drawKeyboard());
     if (!ok) std::fprintf(stderr, "posts-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
