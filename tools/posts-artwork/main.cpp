@@ -12,6 +12,7 @@
 // comment_face, comment_keyboard     the editor's emoji / system keyboard toggle, 30 x 30 pt
 // comment_featured                   the featured reply's tag, 52 x 19 pt
 // noHaveWork                         a comment author's portrait placeholder, 30 x 30 pt
+// blackListDeleteIcon                the detail's follow button while the author is black-listed, 40 x 40 pt
 // like_topic(_select), unlike_topic(_select), comment_topic, share_topic   the count bar, 24 x 24 pt
 #include <cmath>
 #include <cstdio>
@@ -222,6 +223,20 @@ gfx::Image drawPortraitPlaceholder() {
     return ctx->makeImage();
 }
 
+gfx::Image drawBlackListed() {
+    auto ctx = gfx::Context::create({40, 40}, kScale);
+    ctx->setStrokeColor(gfx::Color::fromRGB255(89, 87, 87));
+    ctx->setLineWidth(1.6);
+    gfx::Path ring;
+    ring.addEllipse({11, 11, 18, 18});
+    ctx->strokePath(ring);
+    gfx::Path slash;
+    slash.moveTo({14, 26});
+    slash.lineTo({26, 14});
+    ctx->strokePath(slash);
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +264,7 @@ int main(int argc, char** argv) {
     put("comment_topic", drawCommentIcon());
     put("share_topic", drawShareIcon());
     put("comment_face", drawFace());
+    put("blackListDeleteIcon", drawBlackListed());
     put("comment_featured", drawFeaturedTag());
     put("noHaveWork", drawPortraitPlaceholder());
     put("comment_keyboard", drawKeyboard());
