@@ -2,8 +2,10 @@
 
 namespace posts {
 
-// Registers the posts area's interface files: "ThemeDetailCell" (the post row) and
-// "VidOraCommentEditViewController" (the comment editor, a screen).
+// Registers the posts area's interface files: "ThemeDetailCell" (the post row),
+// "VidOraXiangQingTableViewCell" (a comment row), "VidOraXiangQingMoreTableViewCell" and
+// "VidOraXiangQingMoreViewController" (the more menu) and "VidOraCommentEditViewController"
+// (the comment editor, a screen that can be opened by name).
 void registerPostsScreens();
 
 }  // namespace posts
