@@ -17,6 +17,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/CommentRecords.h"
+#include "posts/PostRowHeightCache.h"
 #include "posts/PostTapCarriers.h"
 #include "posts/ThemeDetailCell.h"
 #include "posts/VidOraXiangQingHost.h"
@@ -226,7 +227,7 @@ std::shared_ptr<ui::TableViewCell> VidOraXiangQingTableViewDataSource::cellForRo
 double VidOraXiangQingTableViewDataSource::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) {
     const auto& sections = currentSections();
     if (ip.section == 0 && ip.row == 0 && !sections.empty() && sections[0] == Section::Article) {
-        return ThemeDetailCell::getCellHeight(nullptr, *arrayArticle.front());
+        return PostRowHeightCache::shared().height(*arrayArticle.front());
     }
     if (!measuringRow_) measuringRow_ = std::make_shared<VidOraXiangQingTableViewCell>();
     measuringRow_->setData(getData(ip));

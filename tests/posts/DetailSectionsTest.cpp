@@ -3,6 +3,8 @@
 
 #include "PostsTestSupport.h"
 #include "support/TestEnv.h"
+#include "platform/base/FileManager.h"
+#include "platform/gfx/Image.h"
 #include "kit/VidOraXiangQingUIButton.h"
 #include "model/VidOraXiangQingCellData.h"
 #include "platform/ui/Label.h"
@@ -344,6 +346,34 @@ TEST_F(DetailSectionsTest, TheHostIsHeldWeakly) {
         EXPECT_TRUE(source.pParentVC());
     }
     EXPECT_FALSE(source.pParentVC());
+}
+
+}  // namespace
+
+namespace {
+
+json sampleReply(const std::string& name) {
+    const auto file = gfx::Image::resourcesRoot() / "sample" / (name + ".json");
+    return json::parse(base::FileManager::readFile(file).value_or("{}"));
+}
+
+TEST_F(DetailSectionsTest, TheSamplePostCarriesEveryCommentLayout) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    VidOraXiangQingTableViewDataSource source;
+    source.updateDataSoureBegin(sampleReply("show_article_detail.article_id502"));
+    EXPECT_EQ(source.currentSections(),
+              (std::vector<Section>{Section::Article, Section::ShenHuiFu, Section::ReDian, Section::Nomal}));
+    EXPECT_EQ(ids(source.arrayNomal), (std::vector<int64_t>{9604, 9605, 9606, 9607}));
+    EXPECT_EQ(source.arrayShenHuiFu[0]->strCommentAContentData->at(1), (ext::EmojiSegment{"e001", 1}));
+    EXPECT_EQ(source.arrayReDian[1]->strCommentAContentData, (Segments{{"b001", 2}}));
+    EXPECT_TRUE(source.arrayReDian[0]->strCommentAContentDataFourLines->back().content.ends_with("...[双击展开]"));
+    EXPECT_TRUE(source.arrayNomal[0]->strCommentBContentDataOneLine->back().content.ends_with("..."));
+    source.updateDataSoureAgain(sampleReply("show_article_detail.article_id502.page1"));
+    source.updateDataSoureAgain(sampleReply("show_article_detail.article_id502.page2"));
+    EXPECT_EQ(source.arrayNomal.size(), 7u);
+    // brackets that are no emoji stay text (a match with three parts is a text piece of its own)
+    EXPECT_EQ(source.arrayNomal.back()->strCommentAContentData,
+              (Segments{{"方括号也要原样显示：[3,x] 和 ", 0}, {"[1,a,b]", 0}}));
 }
 
 }  // namespace

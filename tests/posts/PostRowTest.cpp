@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
+#include "posts/PostRowHeightCache.h"
 
 namespace {
 
@@ -324,6 +325,34 @@ TEST_F(PostRowTest, BestCommentLikeMarksOnlyWhatTheServiceTook) {
         EXPECT_EQ(record->is_liked_comment, c.liked);
         EXPECT_TRUE(host->calls.empty());
     }
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(PostRowTest, HeightCacheMeasuresOncePerPostWidthAndEdit) {
+    auto& cache = PostRowHeightCache::shared();
+    cache.clear();
+    auto record = posts_test::post(6, 4);
+    record->description_art = "一二三四五";
+    {
+        test::UiDriver d(test::UiDriver::kSmallScreen);
+        useFixedMetrics();
+        EXPECT_EQ(cache.height(*record), ThemeDetailCell::getCellHeight(nullptr, *record));
+        EXPECT_EQ(cache.measurements(), 1u);
+        cache.height(*record);
+        EXPECT_EQ(cache.measurements(), 1u);  // a repeat query does not measure
+        record->description_art = "一二三四五六七八九十一二三四五六七八九十";
+        EXPECT_EQ(cache.height(*record), 38.4 + 15 + 61 + 171 + f01 + f01 + f01 + 48 + 10);
+        EXPECT_EQ(cache.measurements(), 2u);  // an edit measures again
+    }
+    test::UiDriver wider(test::UiDriver::kMediumScreen);
+    useFixedMetrics();
+    EXPECT_EQ(cache.height(*record), ThemeDetailCell::getCellHeight(nullptr, *record));
+    EXPECT_EQ(cache.measurements(), 3u);  // another width too
+    cache.clear();
 }
 
 }  // namespace
