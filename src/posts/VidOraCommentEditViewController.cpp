@@ -100,7 +100,8 @@ void VidOraCommentEditViewController::viewDidLayoutSubviews() {
     const gfx::Rect b = view()->bounds();
     toolBar->setFrame({0, b.height() - toolBarBottomLayout - kToolBarHeight, b.width(), kToolBarHeight});
     inputTextView->setFrame({10, 10, b.width() - 20, kToolBarHeight - 52});
-    if (auto p = placeHolderLabel.lock()) p->setFrame({16, 14, b.width() - 32, 20});
+    // over the field's first line, where typed text starts
+    if (auto p = placeHolderLabel.lock()) p->setFrame({10, 10, b.width() - 20, 20});
     faceButton->setFrame({b.width() - 44, kToolBarHeight - 38, 30, 30});
 }
 

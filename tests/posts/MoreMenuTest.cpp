@@ -1,5 +1,11 @@
+#include <cstdlib>
+#include <filesystem>
+
 #include "PostsTestSupport.h"
+#include "support/TestEnv.h"
 #include "model/ZpUser.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 
@@ -166,6 +172,32 @@ TEST_F(MoreMenuTest, TheAuthorsSingleRecommendRowIsSentByTheMenu) {
         d.advance(1.5);
         EXPECT_EQ(d.hudText(), "");
     }
+}
+
+}  // namespace
+
+
+namespace {
+
+// The menu over its host, drawn to $ZGB_SNAPSHOT_DIR when it is set.
+TEST_F(MoreMenuTest, TheMenuIsDrawnOverItsHost) {
+    signIn(9, 0);
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    host = std::make_shared<MenuHost>();
+    host->setTitle("详情");
+    auto nav = d.showInNavigation(host);
+    // the detail's bar is opaque, so its view (and the menu) starts below it
+    nav->navigationBar()->setTranslucent(false);
+    host->view()->setBackgroundColor(gfx::Color::white());
+    d.settle();
+    host->open();
+    auto post = posts_test::post(0, 0);
+    post->is_friend = 1;
+    host->menu->setShareData(post);
+    d.settle();
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    EXPECT_TRUE(d.screenshot((dir ? std::filesystem::path(dir) : test::tempDir()) / "posts-menu.png"));
+    EXPECT_EQ(shownRows(d), (std::vector<std::string>{"评论正序", "分享", "已关注", "举报作品", "加入黑名单"}));
 }
 
 }  // namespace
