@@ -181,7 +181,7 @@ TEST_F(CommentRowTest, SingleTapAnnouncesAReplyAfterAPauseAndADoubleTapFolds) {
     EXPECT_TRUE(hits().empty());
     d.advance(0.2);
     ASSERT_EQ(hits().size(), 1u);
-    const auto& note = hits()[0];
+    const base::Notification note = hits()[0];
     EXPECT_EQ(note.object, host->table.get());
     const auto& info = note.userInfo();
     EXPECT_EQ(info["LOCAL_USRE_ID"], 31);
