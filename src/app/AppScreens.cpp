@@ -11,6 +11,7 @@
 #include "kit/KitRegistration.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "publish/PublishScreens.h"
+#include "posts/PostsScreens.h"
 #include "stickers/detail/ExpressionDetailScreens.h"
 #include "stickers/shop/ShopScreens.h"
 #include "topics/TopicsScreens.h"
@@ -38,6 +39,7 @@ void registerAllScreens() {
     home::registerHomeScreens();
     topics::registerTopicsScreens();
     publish::registerPublishScreens();
+    posts::registerPostsScreens();
     stickers::registerExpressionDetailScreens();
     stickers_shop::registerShopScreens();
     registerAppScreens();

@@ -75,7 +75,9 @@ EmojiSegments emojiSegmentsFromItems(const std::vector<EmojiItem>& items) {
     EmojiSegments out;
     for (const auto& item : items) {
         if (item.isEmoji()) {
-            out.push_back({item.emoji->code, item.emoji->kind});
+            // An emoji of neither kind reads as its bare code, as plain text.
+            const int kind = item.emoji->kind;
+            out.push_back({item.emoji->code, kind == 1 || kind == 2 ? kind : 0});
         } else {
             out.push_back({item.text, 0});
         }

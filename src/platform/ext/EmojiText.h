@@ -29,7 +29,8 @@ struct EmojiItem {
 // included) stays text, adjacent text joined into one run.
 std::vector<EmojiItem> parseEmojiPlainText(std::string_view plain);
 std::string emojiPlainTextFromItems(const std::vector<EmojiItem>& items);
-// (text, 0) per run, (code, kind) per emoji: kind 1 or 2 as the table has it.
+// (text, 0) per run, (code, kind) per emoji: kind 1 or 2 as the table has it, any other
+// kind (code, 0).
 EmojiSegments emojiSegmentsFromItems(const std::vector<EmojiItem>& items);
 // Back to the plain-text form: kind 1 and 2 as "[code]", kind 0 as it is, other kinds dropped.
 std::string emojiPlainTextFromSegments(const EmojiSegments& segments);

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/ext/EmojiText.h"
+
+struct VidOraXiangQingCellData;
+
+// Comment records as the post detail and the contest-work screens build them: the wire
+// markup read into segments and the two folds, worked out once per comment and callable
+// without a screen.
+namespace posts {
+
+// The comment wire markup as a segment list; no text gives no list.
+std::optional<ext::EmojiSegments> getCommentDataWithCommentString(const std::optional<std::string>& markup);
+
+// The list cut to about one line of the comment width (ending in "..." when cut), or to
+// about four lines (ending in "...[双击展开]"). An estimate from single-line widths; no list
+// gives no list.
+std::optional<ext::EmojiSegments> getOneLineDataWith(const std::optional<ext::EmojiSegments>& segments);
+std::optional<ext::EmojiSegments> getFourLineDataWith(const std::optional<ext::EmojiSegments>& segments);
+
+// The width a one-line label in the 14-pt system font needs for `text`.
+double labelWidthWithContent(std::string_view text);
+
+// One comment object of a reply as a row record of `type` (1 featured, 3 any other).
+std::shared_ptr<VidOraXiangQingCellData> dealItem(const nlohmann::json& comment, int type);
+
+}  // namespace posts

@@ -1,0 +1,26 @@
+#include "posts/PostsScreens.h"
+
+#include <memory>
+
+#include "platform/ui/ScreenRegistry.h"
+#include "posts/ThemeDetailCell.h"
+#include "posts/VidOraCommentEditViewController.h"
+#include "posts/VidOraXiangQingMoreViewController.h"
+#include "posts/VidOraXiangQingTableViewCell.h"
+
+namespace posts {
+
+void registerPostsScreens() {
+    auto& registry = ui::ScreenRegistry::shared();
+    registry.registerInterfaceView(ThemeDetailCell::kInterfaceFile, [] { return std::make_shared<ThemeDetailCell>(); });
+    registry.registerInterfaceView(VidOraXiangQingTableViewCell::kInterfaceFile,
+                                   [] { return std::make_shared<VidOraXiangQingTableViewCell>(); });
+    registry.registerInterfaceView(VidOraXiangQingMoreTableViewCell::kReuseIdentifier,
+                                   [] { return std::make_shared<VidOraXiangQingMoreTableViewCell>(); });
+    registry.registerInterfaceScreen(VidOraXiangQingMoreViewController::kInterfaceFile,
+                                     [] { return std::make_shared<VidOraXiangQingMoreViewController>(); });
+    registry.registerInterfaceScreen(VidOraCommentEditViewController::kInterfaceFile,
+                                     [] { return std::make_shared<VidOraCommentEditViewController>(); });
+}
+
+}  // namespace posts

@@ -1,0 +1,192 @@
+#include "PostsTestSupport.h"
+#include "platform/base/Text.h"
+#include "platform/ext/EmojiTable.h"
+#include "platform/ext/EmojiText.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "posts/CommentTextView.h"
+#include "posts/VidOraCommentEditViewController.h"
+
+namespace {
+
+// The screen below the editor: it opens it and records what it is sent.
+class Opener : public ui::ViewController, public VidOraCommentEditViewControllerDelegate {
+public:
+    Opener() { setTitle("详情"); }
+    void onSend(const std::string& text) override { sent.push_back(text); }
+    std::vector<std::string> sent;
+};
+
+class CommentEditorTest : public posts_test::PostsTest {
+protected:
+    // The editor opened over its opener, with `placeholder`.
+    std::shared_ptr<VidOraCommentEditViewController> open(test::UiDriver& d, const std::string& placeholder = "输入评论") {
+        opener = std::make_shared<Opener>();
+        auto nav = d.showInNavigation(opener);
+        auto editor = ui::ScreenRegistry::shared().lastTopLevelObject<VidOraCommentEditViewController>(
+            "VidOraCommentEditViewController");
+        editor->delegate = opener;
+        editor->setPlaceHolderString(placeholder);
+        nav->pushViewController(editor, true);
+        d.advance(ui::ViewController::kPushDuration);
+        return editor;
+    }
+    std::shared_ptr<Opener> opener;
+};
+
+TEST_F(CommentEditorTest, ConversionToTheWireMarkup) {
+    struct Case {
+        const char* plain;
+        const char* markup;
+    } cases[] = {
+        {"好[e001]呀", "好[1,e001]呀"},
+        {"[b001]", "[2,b001]"},
+        {"[e001][e002]", "[1,e001][1,e002]"},
+        {"a\ab\a", "ab"},
+        {"[zz9]不认识", "[zz9]不认识"},  // an unknown code stays as typed
+        {"[1,e001]", "[1,e001]"},        // no escaping: typed brackets travel as they are
+        {"", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        EXPECT_EQ(VidOraCommentEditViewController::getSendStringFrom(c.plain), c.markup);
+    }
+    // An emoji the keyboard knows as neither kind travels as its bare code.
+    ext::EmojiEntry odd{"zz9", 3, "怪", 0xE777};
+    ext::EmojiItem item;
+    item.emoji = &odd;
+    EXPECT_EQ(ext::commentMarkupFromSegments(ext::emojiSegmentsFromItems({item})), "zz9");
+}
+
+TEST_F(CommentEditorTest, SendChecksTheTrimmedConvertedText) {
+    const std::string emoji63 = [] {
+        std::string s;
+        for (int i = 0; i < 63; ++i) s += "[e001]";
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string field;
+        std::vector<std::string> sent;
+        std::string notice;
+    } cases[] = {
+        {"white space only", " \n\t  \n", {}, "评论不能为空"},
+        {"trimmed ends", "  好 的\n呀 \n", {"好 的\n呀"}, ""},
+        {"511 units", std::string(511, 'a'), {std::string(511, 'a')}, ""},
+        {"512 units", std::string(512, 'a'), {}, "评论内容不得超过512个字"},
+        // each emoji costs "[1," + its code + "]": 8 units here
+        {"63 emoji and 7 letters", emoji63 + "abcdefg", {[] {
+             std::string s;
+             for (int i = 0; i < 63; ++i) s += "[1,e001]";
+             return s + "abcdefg";
+         }()}, ""},
+        {"63 emoji and 8 letters", emoji63 + "abcdefgh", {}, "评论内容不得超过512个字"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::UiDriver d(test::UiDriver::kMediumScreen);
+        auto editor = open(d);
+        editor->inputTextView->setPlainText(c.field);
+        d.tapBarItem("发送");
+        EXPECT_EQ(opener->sent, c.sent);
+        if (c.sent.empty()) {
+            EXPECT_EQ(d.hudText(), c.notice);
+            EXPECT_EQ(d.stackTitles(), (std::vector<std::string>{"详情", "发评论"}));
+        } else {
+            d.advance(ui::ViewController::kPushDuration);
+            EXPECT_EQ(d.stackTitles(), (std::vector<std::string>{"详情"}));
+        }
+    }
+}
+
+TEST_F(CommentEditorTest, CancelSendsNothingAndTheTitleIsTheSameForAReply) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto editor = open(d, "回复:小明");
+    EXPECT_EQ(d.stackTitles(), (std::vector<std::string>{"详情", "发评论"}));
+    EXPECT_TRUE(d.findText("回复:小明"));
+    d.type("好");
+    EXPECT_FALSE(d.findText("回复:小明"));
+    d.tapBarItem("取消");
+    d.advance(ui::ViewController::kPushDuration);
+    EXPECT_TRUE(opener->sent.empty());
+    EXPECT_EQ(d.stackTitles(), (std::vector<std::string>{"详情"}));
+}
+
+TEST_F(CommentEditorTest, TheGuardRefusesInsertionsPastTheLimitButNeverADeletion) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto editor = open(d);
+    auto& field = *editor->inputTextView;
+    // An empty field takes a long paste; the send check refuses it later.
+    EXPECT_TRUE(editor->shouldChangeTextInRange(field, {0, 0}, std::string(600, 'x')));
+    field.setPlainText(std::string(511, 'a'));
+    EXPECT_TRUE(editor->shouldChangeTextInRange(field, {511, 0}, "b"));
+    field.setPlainText(std::string(512, 'a'));
+    EXPECT_FALSE(editor->shouldChangeTextInRange(field, {512, 0}, "b"));
+    EXPECT_EQ(d.hudText(), "评论内容不得超过512个字");
+    EXPECT_TRUE(editor->shouldChangeTextInRange(field, {511, 1}, ""));
+    field.setSelectedRange({512, 0});
+    d.deleteBackward();
+    EXPECT_EQ(base::utf16Length(field.text()), 511u);
+}
+
+TEST_F(CommentEditorTest, KeyboardMovesTheToolBar) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto editor = open(d);
+    d.settle();
+    d.advance(1);
+    EXPECT_GT(editor->toolBarBottomLayout, 0);
+    EXPECT_EQ(editor->toolBar->frame().maxY(), editor->view()->bounds().height() - editor->toolBarBottomLayout);
+}
+
+TEST_F(CommentEditorTest, CommentTextViewSelectCopyAndCut) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    ui::Pasteboard::general().clear();
+    auto field = std::make_shared<CommentTextView>(gfx::Rect(0, 0, 300, 100));
+    field->select();
+    EXPECT_EQ(field->selectedRange(), (gfx::TextRange{0, 0}));
+    field->setPlainText("猫猫 狗[e001]");
+    field->setSelectedRange({5, 0});
+    field->select();
+    EXPECT_EQ(field->selectedRange(), (gfx::TextRange{4, 1}));
+    field->setSelectedRange({3, 2});
+    field->copy();
+    EXPECT_EQ(ui::Pasteboard::general().string(), std::optional<std::string>("狗[e001]"));
+
+    struct Recorder : ui::TextViewDelegate {
+        int changes = 0;
+        void textViewDidChange(ui::TextView&) override { ++changes; }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    field->setDelegate(recorder);
+    field->setPlainText("你好 你好");
+    field->setSelectedRange({3, 2});
+    field->cut();
+    EXPECT_EQ(field->plainText(), "你好 ");
+    EXPECT_EQ(field->selectedRange(), (gfx::TextRange{3, 0}));
+    EXPECT_EQ(ui::Pasteboard::general().string(), std::optional<std::string>("你好"));
+    EXPECT_EQ(recorder->changes, 1);
+}
+
+// The markup the detail reads back: the ext reader against the cases the rows rely on.
+TEST_F(CommentEditorTest, MarkupReadsBackIntoSegments) {
+    using S = ext::EmojiSegments;
+    struct Case {
+        const char* markup;
+        S segments;
+    } cases[] = {
+        {"好[1,abc]啊", S{{"好", 0}, {"abc", 1}, {"啊", 0}}},
+        {"[1,a,b]", S{{"[1,a,b]", 0}}},
+        {"[3,x]", S{{"[3,x]", 0}}},
+        {"[1,e001][2,b001]", S{{"e001", 1}, {"b001", 2}}},
+        {"开[1,e001", S{{"开[1,e001", 0}}},
+        {"[1,[2,x]", S{{"[1,[2,x]", 0}}},
+        {"", S{}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        EXPECT_EQ(ext::segmentsFromCommentMarkup(c.markup), c.segments);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// posts-artwork: draws the posts area's pictures.
+//
+//   build/tools/posts-artwork/posts-artwork [resources folder]     (default: <source>/resources)
+//
+// red_/green_/yellow_administrator   the author's rank badge, 28 x 14 pt
+// more_newTopic                      the row's more button (three dots), 40 x 40 pt
+// long_image                         the long-picture badge, 25 x 15 pt
+// lineYellow_topic                   the topic line, 10 x 1 pt (stretched)
+// com_topic                          the best comment's bubble, 60 x 40 pt (stretched)
+// comLike_btn, comLiked_btn          the best comment's like, 25 x 25 pt
+// best_comment                       the best-comment mark, 40 x 35 pt
+// comment_face, comment_keyboard     the editor's emoji / system keyboard toggle, 30 x 30 pt
+// comment_featured                   the featured reply's tag, 52 x 19 pt
+// noHaveWork                         a comment author's portrait placeholder, 30 x 30 pt
+// blackListDeleteIcon                the detail's follow button while the author is black-listed, 40 x 40 pt
+// like_topic(_select), unlike_topic(_select), comment_topic, share_topic   the count bar, 24 x 24 pt
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/FileManager.h"
+#include "platform/gfx/Context.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/Path.h"
+
+namespace {
+
+constexpr double kScale = 2;
+const gfx::Color kCoral = gfx::Color::fromRGB255(247, 114, 110);
+const gfx::Color kGrey = gfx::Color::fromRGB255(160, 160, 160);
+
+bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
+    const auto bytes = image.pngData();
+    return !bytes.empty() &&
+           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+void centredText(gfx::Context& ctx, gfx::Size size, const std::string& word, double fontSize, const gfx::Color& color) {
+    gfx::TextStyle style;
+    style.font = gfx::Font::system(fontSize);
+    style.color = color;
+    style.alignment = gfx::TextAlignment::Center;
+    ctx.drawText(word, {0, (size.height - fontSize * 1.3) / 2, size.width, fontSize * 1.4}, style);
+}
+
+gfx::Image drawBadge(const gfx::Color& fill, const std::string& word) {
+    const gfx::Size size{28, 14};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(fill);
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, size.width, size.height}, 3));
+    centredText(*ctx, size, word, 9, gfx::Color::white());
+    return ctx->makeImage();
+}
+
+gfx::Image drawMore() {
+    auto ctx = gfx::Context::create({40, 40}, kScale);
+    ctx->setFillColor(kGrey);
+    for (int i = 0; i < 3; ++i) ctx->fillEllipse({12.5 + i * 6.5, 18.5, 3, 3});
+    return ctx->makeImage();
+}
+
+gfx::Image drawLongBadge() {
+    const gfx::Size size{25, 15};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(0, 0, 0, 0.55f));
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, size.width, size.height}, 2));
+    centredText(*ctx, size, "长图", 9, gfx::Color::white());
+    return ctx->makeImage();
+}
+
+gfx::Image drawLine() {
+    auto ctx = gfx::Context::create({10, 1}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(250, 205, 90));
+    ctx->fillRect({0, 0, 10, 1});
+    return ctx->makeImage();
+}
+
+gfx::Image drawBubble() {
+    auto ctx = gfx::Context::create({60, 40}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(245, 245, 247));
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, 60, 40}, 6));
+    return ctx->makeImage();
+}
+
+gfx::Path heart(double cx, double cy, double r) {
+    gfx::Path p;
+    p.moveTo({cx, cy + r * 0.95});
+    p.curveTo({cx - r * 1.3, cy + r * 0.1}, {cx - r * 0.9, cy - r * 1.0}, {cx, cy - r * 0.4});
+    p.curveTo({cx + r * 0.9, cy - r * 1.0}, {cx + r * 1.3, cy + r * 0.1}, {cx, cy + r * 0.95});
+    p.close();
+    return p;
+}
+
+gfx::Image drawHeart(double side, bool filled, bool broken) {
+    auto ctx = gfx::Context::create({side, side}, kScale);
+    const gfx::Path h = heart(side / 2, side / 2 + side * 0.05, side * 0.36);
+    const gfx::Color color = filled ? kCoral : kGrey;
+    if (filled) {
+        ctx->setFillColor(color);
+        ctx->fillPath(h);
+    } else {
+        ctx->setStrokeColor(color);
+        ctx->setLineWidth(1.5);
+        ctx->strokePath(h);
+    }
+    if (broken) {
+        gfx::Path crack;
+        crack.moveTo({side / 2, side * 0.32});
+        crack.lineTo({side * 0.44, side * 0.5});
+        crack.lineTo({side * 0.56, side * 0.6});
+        crack.lineTo({side / 2, side * 0.8});
+        ctx->setStrokeColor(filled ? gfx::Color::white() : color);
+        ctx->setLineWidth(1.5);
+        ctx->strokePath(crack);
+    }
+    return ctx->makeImage();
+}
+
+gfx::Image drawCommentIcon() {
+    auto ctx = gfx::Context::create({24, 24}, kScale);
+    gfx::Path p = gfx::Path::roundedRect({3.5, 5, 17, 12}, 3);
+    ctx->setStrokeColor(kGrey);
+    ctx->setLineWidth(1.5);
+    ctx->strokePath(p);
+    gfx::Path tail;
+    tail.moveTo({8, 17});
+    tail.lineTo({7, 21});
+    tail.lineTo({12, 17});
+    ctx->strokePath(tail);
+    return ctx->makeImage();
+}
+
+gfx::Image drawShareIcon() {
+    auto ctx = gfx::Context::create({24, 24}, kScale);
+    ctx->setStrokeColor(kGrey);
+    ctx->setLineWidth(1.5);
+    ctx->setLineCap(gfx::LineCap::Round);
+    ctx->setLineJoin(gfx::LineJoin::Round);
+    gfx::Path box;
+    box.moveTo({9, 9});
+    box.lineTo({5, 9});
+    box.lineTo({5, 20});
+    box.lineTo({19, 20});
+    box.lineTo({19, 9});
+    box.lineTo({15, 9});
+    ctx->strokePath(box);
+    gfx::Path arrow;
+    arrow.moveTo({12, 15});
+    arrow.lineTo({12, 3.5});
+    arrow.moveTo({8.5, 7});
+    arrow.lineTo({12, 3.5});
+    arrow.lineTo({15.5, 7});
+    ctx->strokePath(arrow);
+    return ctx->makeImage();
+}
+
+gfx::Image drawBestMark() {
+    const gfx::Size size{40, 35};
+    auto ctx = gfx::Context::create(size, kScale);
+    gfx::Path p;
+    p.moveTo({4, 2});
+    p.lineTo({36, 2});
+    p.lineTo({36, 33});
+    p.lineTo({20, 26});
+    p.lineTo({4, 33});
+    p.close();
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(p);
+    gfx::TextStyle style;
+    style.font = gfx::Font::boldSystem(11);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    ctx->drawText("神评", {0, 6, size.width, 16}, style);
+    return ctx->makeImage();
+}
+
+gfx::Image drawFace() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setStrokeColor(kGrey);
+    ctx->setLineWidth(1.5);
+    gfx::Path ring;
+    ring.addEllipse({4, 4, 22, 22});
+    ctx->strokePath(ring);
+    ctx->setFillColor(kGrey);
+    ctx->fillEllipse({10.5, 11, 3, 3});
+    ctx->fillEllipse({16.5, 11, 3, 3});
+    gfx::Path smile;
+    smile.addArc({15, 16}, 5.5, 0.3, 3.14159 - 0.3, true);
+    ctx->strokePath(smile);
+    return ctx->makeImage();
+}
+
+gfx::Image drawKeyboard() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setStrokeColor(kGrey);
+    ctx->setLineWidth(1.5);
+    ctx->strokePath(gfx::Path::roundedRect({3, 8, 24, 15}, 2.5));
+    ctx->setFillColor(kGrey);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 5; ++col) ctx->fillRect({6.5 + col * 3.8, 11 + row * 3.6, 2, 2});
+    }
+    ctx->fillRect({10, 18.5, 10, 1.8});
+    return ctx->makeImage();
+}
+
+gfx::Image drawFeaturedTag() {
+    const gfx::Size size{52, 19};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(245, 123, 110));
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, size.width, size.height}, 9.5));
+    centredText(*ctx, size, "神回复", 11, gfx::Color::white());
+    return ctx->makeImage();
+}
+
+gfx::Image drawPortraitPlaceholder() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(226, 226, 230));
+    ctx->fillRect({0, 0, 30, 30});
+    ctx->setFillColor(gfx::Color::fromRGB255(250, 250, 252));
+    ctx->fillEllipse({10, 6, 10, 10});
+    ctx->fillEllipse({5, 18, 20, 16});
+    return ctx->makeImage();
+}
+
+gfx::Image drawBlackListed() {
+    auto ctx = gfx::Context::create({40, 40}, kScale);
+    ctx->setStrokeColor(gfx::Color::fromRGB255(89, 87, 87));
+    ctx->setLineWidth(1.6);
+    gfx::Path ring;
+    ring.addEllipse({11, 11, 18, 18});
+    ctx->strokePath(ring);
+    gfx::Path slash;
+    slash.moveTo({14, 26});
+    slash.lineTo({26, 14});
+    ctx->strokePath(slash);
+    return ctx->makeImage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path dir = root / "posts";
+    std::filesystem::create_directories(dir);
+    bool ok = true;
+    auto put = [&](const char* name, const gfx::Image& image) {
+        ok = writePng(dir / (std::string(name) + "@2x.png"), image) && ok;
+    };
+    put("red_administrator", drawBadge(gfx::Color::fromRGB255(232, 76, 61), "超管"));
+    put("green_administrator", drawBadge(gfx::Color::fromRGB255(52, 201, 181), "管理"));
+    put("yellow_administrator", drawBadge(gfx::Color::fromRGB255(245, 180, 40), "版主"));
+    put("more_newTopic", drawMore());
+    put("long_image", drawLongBadge());
+    put("lineYellow_topic", drawLine());
+    put("com_topic", drawBubble());
+    put("comLike_btn", drawHeart(25, false, false));
+    put("comLiked_btn", drawHeart(25, true, false));
+    put("best_comment", drawBestMark());
+    put("like_topic", drawHeart(24, false, false));
+    put("like_topic_select", drawHeart(24, true, false));
+    put("unlike_topic", drawHeart(24, false, true));
+    put("unlike_topic_select", drawHeart(24, true, true));
+    put("comment_topic", drawCommentIcon());
+    put("share_topic", drawShareIcon());
+    put("comment_face", drawFace());
+    put("blackListDeleteIcon", drawBlackListed());
+    put("comment_featured", drawFeaturedTag());
+    put("noHaveWork", drawPortraitPlaceholder());
+    put("comment_keyboard", drawKeyboard());
+    if (!ok) std::fprintf(stderr, "posts-artwork: some pictures could not be written\n");
+    return ok ? 0 : 1;
+}
