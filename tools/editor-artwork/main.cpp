@@ -66,7 +66,7 @@ gfx::Image drawEmotionIcon() {  // a smiling face
     ctx->fillEllipse({9, 10, 3, 3});
     ctx->fillEllipse({16, 10, 3, 3});
     gfx::Path smile;
-    smile.addArc({14, 15}, 5.5, 0.3, M_PI - 0.3, false);
+    smile.addArc({14, 15}, 5.5, 0.3, M_PI - 0.3, true);
     ctx->strokePath(smile);
     return ctx->makeImage();
 }
