@@ -404,6 +404,14 @@ void CameraEditPictureVC::editPictureNextStepEvent() {
     base::RunLoop::main().after(kMergeDelay, base::weakly(self(), [](CameraEditPictureVC& e) { e.combineVidOra(); }));
 }
 
+std::vector<std::uint8_t> CameraEditPictureVC::comicJpeg(VidOraEditView& canvas) {
+    return canvas::mergeCanvasJpeg(canvas, kPictureSide, kPictureSide, kJpegQuality).jpeg;
+}
+
+gfx::Image CameraEditPictureVC::decodeComic(const std::vector<std::uint8_t>& jpeg) {
+    return jpeg.empty() ? gfx::Image() : gfx::Jpeg::decode(jpeg);
+}
+
 void CameraEditPictureVC::combineVidOra() {
     auto hud = std::make_shared<ui::ProgressHUD>(view().get());
     hud->setRemoveFromSuperViewOnHide(true);
@@ -411,8 +419,7 @@ void CameraEditPictureVC::combineVidOra() {
     hud->show(true);
     // Always the comic's size, whether or not the redraw has finished: the canvas's picture
     // is stretched over the whole 1200 × 1200.
-    const auto merged = canvas::mergeCanvasJpeg(*backEditView_, kPictureSide, kPictureSide, kJpegQuality);
-    const gfx::Image comic = merged.jpeg.empty() ? gfx::Image() : gfx::Jpeg::decode(merged.jpeg);
+    const gfx::Image comic = decodeComic(comicJpeg(*backEditView_));
     auto form = ui::ScreenRegistry::shared().make("Main", "CameraUploadVC");
     if (comic && form) {
         ui::setValueForKey(form.get(), "toUploadImage", comic);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/CameraFilterPictureVC.h"
 #include "editor/CameraRahmenVC.h"
@@ -70,6 +71,11 @@ public:
     void addExpressionToVidOra(const gfx::Image& image);
     // Merges the canvas at 1200 × 1200 and pushes the publish form.
     void combineVidOra();
+    // The comic of a canvas: picture, frame and layers drawn into 1200 × 1200 at scale 1 and
+    // encoded as JPEG 0.7, through the canvas's merge (the encode runs beside the drawing).
+    static std::vector<std::uint8_t> comicJpeg(VidOraEditView& canvas);
+    // The comic as the publish form gets it: the JPEG decoded again.
+    static gfx::Image decodeComic(const std::vector<std::uint8_t>& jpeg);
     // `image` drawn stretched into a new picture of `finalSize` at scale 1.
     static gfx::Image scaleImage(const gfx::Image& image, gfx::Size finalSize);
 
