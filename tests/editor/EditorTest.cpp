@@ -108,6 +108,29 @@ TEST_F(EditorTest, FilterFrameAndBubblesReachTheCanvasAndClearControlsTakesThemA
     EXPECT_EQ(canvas.backPictureImageView()->image().pixelARGB(600, 600), editor->pictureImage().pixelARGB(600, 600));
 }
 
+TEST_F(EditorTest, AReopenedFramePickerMarksTheLastFrameAndShowsTheCurrentPicture) {
+    test::UiDriver d;
+    open(d, red);
+    d.tap("相框");
+    d.advance(0.3);
+    d.tapItem(*editor->rahmenVC()->rahmenCollectionView(), 0, 3);
+    EXPECT_EQ(editor->backEditView()->rahmenImageView()->image().pixelWidth(), 1200);  // frame_11.png
+    d.tap("相框");
+    d.advance(0.3);
+    EXPECT_FALSE(editor->rahmenVC());
+    editor->changeBackImage(editor_test::solid(200, gfx::Color::fromRGB255(20, 160, 20)));
+    d.settle();
+    d.advance(0.3);
+    d.tap("相框");
+    d.advance(0.3);
+    ASSERT_TRUE(editor->rahmenVC());
+    EXPECT_EQ(editor->rahmenVC()->selectedRahmenIndex().item(), 3);
+    const gfx::Image thumb = editor->rahmenVC()->thumb();
+    EXPECT_EQ(thumb.pixelWidth(), 150);
+    EXPECT_GT(thumb.colorAt(75, 75).g, 0.5f);  // the new picture
+    EXPECT_EQ(editor->backEditView()->rahmenImageView()->image().pixelWidth(), 1200);  // kept
+}
+
 TEST_F(EditorTest, ClearControlsKeepsTheFilterChoiceWhenNoFilteredPictureExists) {
     test::UiDriver d;
     open(d, red);

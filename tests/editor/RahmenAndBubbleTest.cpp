@@ -115,4 +115,21 @@ TEST_F(PanelTest, BubblePickerSendsTheStyleOfEachIcon) {
     EXPECT_EQ(host->calls.back(), "bubble finish");
 }
 
+TEST_F(PanelTest, AMissingIconStillSendsItsStyle) {
+    const auto root = gfx::Image::resourcesRoot();
+    gfx::Image::setResourcesRoot(test::tempDir());
+    gfx::Image::clearNamedCache();
+    showHost();
+    auto picker = CameraTextDialogVC::initWithFrame({0, 467, 375, 120});
+    picker->setDelegate(std::static_pointer_cast<CameraTextDialogDelegate>(host));
+    place(picker);
+    auto cells = d.items(*picker->textDialogCollectionView());
+    ASSERT_FALSE(cells.empty());
+    EXPECT_FALSE(std::dynamic_pointer_cast<CameraTextDialogCell>(cells.front().cell)->textDialogThumbImage()->image());
+    d.tapItem(*picker->textDialogCollectionView(), 0, 0);
+    EXPECT_EQ(host->calls, std::vector<std::string>{"bubble 2"});
+    gfx::Image::setResourcesRoot(root);
+    gfx::Image::clearNamedCache();
+}
+
 }  // namespace
