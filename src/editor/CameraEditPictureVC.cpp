@@ -10,6 +10,7 @@
 #include "model/AppState.h"
 #include "model/HuaTiShouYeCellData.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Weak.h"
@@ -192,13 +193,13 @@ void CameraEditPictureVC::changeBackImage(const gfx::Image& image) {
 }
 
 gfx::Image CameraEditPictureVC::scaleImage(const gfx::Image& image, gfx::Size finalSize) {
-    std::puts("beigin scale");
+    base::Log::line("beigin scale");
     gfx::Image out;
     if (auto context = gfx::Context::create(finalSize, 1.0)) {
         context->drawImage(image, gfx::Rect(0, 0, finalSize.width, finalSize.height));
         out = context->makeImage();
     }
-    std::puts("end scale");
+    base::Log::line("end scale");
     return out;
 }
 
@@ -426,7 +427,7 @@ void CameraEditPictureVC::combineVidOra() {
         ui::setValueForKey(form.get(), "huaTiData", huaTiData_);
         if (auto nav = navigationController()) nav->pushViewController(form, true);
     } else {
-        std::puts(comic ? "no publish form" : "merge failed");
+        base::Log::line(comic ? "no publish form" : "merge failed");
     }
     hud->hide(true);
 }

@@ -365,14 +365,19 @@ TEST_F(EditorStickerTest, AStickerFromThePackageDetailReachesTheCanvasWhileThePi
 
 TEST_F(EditorTest, Screenshot) {
     test::UiDriver d;
-    open(d, editor_test::solid(600, gfx::Color::fromRGB255(120, 180, 230)));
+    const gfx::Image photo =
+        gfx::Image::fromFile(std::filesystem::path(ZGB_SOURCE_DIR) / "resources/sample-photos/Camera Roll/IMG_0103.jpg");
+    open(d, photo ? photo : editor_test::solid(600, gfx::Color::fromRGB255(120, 180, 230)));
     d.tapItem(*editor->filterPictureVC()->filterCollectionView(), 0, 1);
     d.tap("相框");
     d.advance(0.3);
     d.tapItem(*editor->rahmenVC()->rahmenCollectionView(), 0, 2);
     editor->addExpressionToVidOra(editor_test::solid(60, gfx::Color::fromRGB255(250, 200, 60)));
+    editor->addExpressionToVidOra(editor_test::solid(40, gfx::Color::fromRGB255(90, 200, 120)));
+    editor->backEditView()->jEditView()->subviews().front()->setCenter({270, 280});
     d.tap("对话框");
     d.advance(0.3);
+    d.tapItem(*editor->textDialogVC()->textDialogCollectionView(), 0, 3);
     d.tapItem(*editor->textDialogVC()->textDialogCollectionView(), 0, 5);
     d.advance(0.3);
     const gfx::Image shot = d.screenshot(shotPath("editor.png"));
