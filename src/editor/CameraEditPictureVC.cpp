@@ -273,7 +273,11 @@ void CameraEditPictureVC::CameraDidSelectedFilter(int64_t row) {
     filterSelectedIndex_ = row;
 }
 
-void CameraEditPictureVC::CameraFilterVCFinish() { filterPictureVC_ = nullptr; }
+// A strip reports its end 0.2 s after it was asked to close; when the same button has opened
+// a new one meanwhile, that newer strip is the one that stays known.
+void CameraEditPictureVC::CameraFilterVCFinish() {
+    if (selectedBottomMode_ != BottomModeFilter) filterPictureVC_ = nullptr;
+}
 
 void CameraEditPictureVC::CameraDidSelectedRahmen(int64_t row, const std::string& rahmenName) {
     if (rahmenVC_ && selectedBottomMode_ == BottomModeRahmen) {
@@ -287,11 +291,15 @@ void CameraEditPictureVC::CameraDidSelectedRahmen(int64_t row, const std::string
     rahmenSelectedIndex_ = row;
 }
 
-void CameraEditPictureVC::CameraRahmenVCFinish() { rahmenVC_ = nullptr; }
+void CameraEditPictureVC::CameraRahmenVCFinish() {
+    if (selectedBottomMode_ != BottomModeRahmen) rahmenVC_ = nullptr;
+}
 
 void CameraEditPictureVC::CameraDidSelectedTextDialog(int64_t style) { backEditView_->addTextDialog(style); }
 
-void CameraEditPictureVC::CameraTextDialogVCFinish() { textDialogVC_ = nullptr; }
+void CameraEditPictureVC::CameraTextDialogVCFinish() {
+    if (selectedBottomMode_ != BottomModeTextDialog) textDialogVC_ = nullptr;
+}
 
 // ---- stickers
 

@@ -134,12 +134,27 @@ TEST_F(EditorTest, AReopenedFramePickerMarksTheLastFrameAndShowsTheCurrentPictur
 TEST_F(EditorTest, ClearControlsKeepsTheFilterChoiceWhenNoFilteredPictureExists) {
     test::UiDriver d;
     open(d, red);
-    editor->CameraFilterVCFinish();  // the strip forgotten: a choice arrives without filtering
+    d.tap("滤镜");  // the strip closed: a choice arrives without filtering
+    d.advance(0.3);
+    ASSERT_FALSE(editor->filterPictureVC());
     editor->CameraDidSelectedFilter(4);
     EXPECT_EQ(editor->filterSelectedIndex(), 4);
     EXPECT_FALSE(editor->filteredImage());
     editor->clickedButtonAtIndex(*std::make_shared<ui::ActionSheet>(), 1);
     EXPECT_EQ(editor->filterSelectedIndex(), 4);
+}
+
+TEST_F(EditorTest, APanelReopenedWhileTheOldOneSlidesOutStaysKnown) {
+    test::UiDriver d;
+    open(d, red);
+    d.tap("滤镜");  // closes the strip that opened by itself
+    d.advance(0.1);
+    d.tap("滤镜");  // a new one, before the old one has finished
+    d.advance(0.3);
+    ASSERT_TRUE(editor->filterPictureVC());
+    EXPECT_EQ(editor->selectedBottomMode(), 2);
+    d.tapItem(*editor->filterPictureVC()->filterCollectionView(), 0, 2);
+    EXPECT_TRUE(editor->filteredImage());
 }
 
 TEST_F(EditorTest, ChangePhotoPopsAndTheNextPictureKeepsTheLayers) {
