@@ -2,14 +2,20 @@
 
 #include <memory>
 
+#include "editor/CameraEditPictureVC.h"
+#include "editor/CameraNavigationC.h"
 #include "editor/JCameraVC.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace editor {
 
 void registerEditorScreens() {
-    ui::ScreenRegistry::shared().registerScreen(JCameraVC::kStoryboard, JCameraVC::kIdentifier,
-                                                [] { return std::make_shared<JCameraVC>(); });
+    auto& registry = ui::ScreenRegistry::shared();
+    registry.registerScreen(JCameraVC::kStoryboard, JCameraVC::kIdentifier, [] { return std::make_shared<JCameraVC>(); });
+    registry.registerScreen(CameraEditPictureVC::kStoryboard, CameraEditPictureVC::kIdentifier,
+                            [] { return std::make_shared<CameraEditPictureVC>(); });
+    registry.registerInterfaceScreen(CameraNavigationC::kInterfaceName,
+                                     [] { return std::make_shared<CameraNavigationC>(); });
 }
 
 }  // namespace editor

@@ -44,6 +44,8 @@ const std::map<std::string, EffectMatrix, std::less<>>& effectFilters() {
         f["fade"] = effectContrast(effectSaturation(0.8f), 0.8f, 0.04f, 0.04f, 0.04f);
         f["chrome"] = effectContrast(effectSaturation(1.2f), 1.1f);
         f["instant"] = effectContrast(effectSaturation(0.9f), 0.9f, 0.05f, 0.04f, -0.02f);
+        // Every channel scaled alike and lifted alike: lighter, hue kept.
+        f["bright"] = EffectMatrix{{{1.15f, 0, 0, 0.06f}, {0, 1.15f, 0, 0.06f}, {0, 0, 1.15f, 0.06f}}};
         return f;
     }();
     return filters;
@@ -75,6 +77,31 @@ std::shared_ptr<Bitmap> effectCopy(const Image& upright) {
     auto out = Bitmap::create(upright.pixelWidth(), upright.pixelHeight());
     if (out) std::memcpy(out->data(), upright.bitmap()->data(), out->byteSize());
     return out;
+}
+
+// Darkens towards the corners: full colour inside 40 % of the half-diagonal, then falling
+// smoothly to 35 % at the corners. Premultiplied channels scale like straight ones.
+void effectVignette(Bitmap& bitmap) {
+    const double cx = bitmap.width() / 2.0, cy = bitmap.height() / 2.0;
+    const double reach = std::sqrt(cx * cx + cy * cy);
+    if (reach <= 0) return;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::uint32_t* row = bitmap.row(y);
+        const double dy = (y + 0.5 - cy) / reach;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const double dx = (x + 0.5 - cx) / reach;
+            const double t = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.4) / 0.6, 0.0, 1.0);
+            const double keep = 1.0 - 0.65 * t * t * (3 - 2 * t);
+            if (keep >= 1.0) continue;
+            const std::uint32_t px = row[x];
+            std::uint32_t out = px & 0xFF000000u;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                const auto c = static_cast<double>((px >> shift) & 0xff);
+                out |= static_cast<std::uint32_t>(std::lround(c * keep)) << shift;
+            }
+            row[x] = out;
+        }
+    }
 }
 
 }  // namespace
@@ -110,12 +137,20 @@ Image ImageEffects::blur(const Image& image, double radius, std::optional<Color>
 }
 
 const std::vector<std::string>& ImageEffects::filterNames() {
-    static const std::vector<std::string> names = {"mono", "noir",  "sepia",  "warm",   "cool",
-                                                   "vivid", "fade", "chrome", "instant"};
+    static const std::vector<std::string> names = {"mono", "noir",    "sepia",  "warm",    "cool",    "vivid",
+                                                   "fade", "chrome", "instant", "bright", "vignette"};
     return names;
 }
 
 Image ImageEffects::applyFilter(const Image& image, std::string_view name) {
+    if (name == "vignette") {
+        const Image up = image.fixOrientation();
+        if (!up) return {};
+        auto bitmap = effectCopy(up);
+        if (!bitmap) return {};
+        effectVignette(*bitmap);
+        return Image(std::move(bitmap), up.scale());
+    }
     const auto& filters = effectFilters();
     const auto it = filters.find(name);
     if (it == filters.end()) return {};

@@ -19,7 +19,7 @@ public:
     static Image blur(const Image& image, double radius, std::optional<Color> tint = std::nullopt,
                       double saturation = 1.0);
 
-    // Nine filters, all per-pixel colour matrices with an offset:
+    // Eleven filters; all but "vignette" are per-pixel colour matrices with an offset:
     //   "mono"    grey by luminance
     //   "noir"    grey with strong contrast
     //   "sepia"   brown-toned grey
@@ -29,6 +29,8 @@ public:
     //   "fade"    lower contrast, lifted blacks, saturation ×0.8
     //   "chrome"  saturation ×1.2 and a little contrast
     //   "instant" faded, slightly yellow, like an instant print
+    //   "bright"  every channel ×1.15 plus a lift: lighter, same hue
+    //   "vignette" the centre kept, the edges and corners darkened (down to 35 % at the corners)
     static const std::vector<std::string>& filterNames();
     // No picture for an unknown name.
     static Image applyFilter(const Image& image, std::string_view name);

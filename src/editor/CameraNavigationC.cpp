@@ -1,0 +1,6 @@
+#include "editor/CameraNavigationC.h"
+
+void CameraNavigationC::viewDidLoad() {
+    NavigationController::viewDidLoad();
+    setNavigationBarHidden(true);
+}
