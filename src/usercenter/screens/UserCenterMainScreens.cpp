@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
+#include "usercenter/screens/MessageListVC.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
@@ -14,6 +15,9 @@ void registerUserCenterMainScreens() {
                             [] { return std::make_shared<ZpPersonCenterVC>(); });
     registry.registerScreen(OtherUserCenterVC::kStoryboard, OtherUserCenterVC::kIdentifier,
                             [] { return std::make_shared<OtherUserCenterVC>(); });
+    for (const char* id : {MessageListVC::kIdentifier, MessageListVC::kPushedIdentifier}) {
+        registry.registerScreen(MessageListVC::kStoryboard, id, [] { return std::make_shared<MessageListVC>(); });
+    }
 }
 
 }  // namespace usercenter
