@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "usercenter/screens/MessageListVC.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
+#include "usercenter/screens/PersonFansAndFolloweVC.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
 namespace usercenter {
@@ -18,6 +19,8 @@ void registerUserCenterMainScreens() {
     for (const char* id : {MessageListVC::kIdentifier, MessageListVC::kPushedIdentifier}) {
         registry.registerScreen(MessageListVC::kStoryboard, id, [] { return std::make_shared<MessageListVC>(); });
     }
+    registry.registerScreen(PersonFansAndFolloweVC::kStoryboard, PersonFansAndFolloweVC::kIdentifier,
+                            [] { return std::make_shared<PersonFansAndFolloweVC>(); });
 }
 
 }  // namespace usercenter
