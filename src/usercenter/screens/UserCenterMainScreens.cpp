@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
+#include "usercenter/screens/FansChangeListVC.h"
 #include "usercenter/screens/MessageListVC.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/PersonFansAndFolloweVC.h"
@@ -21,6 +22,8 @@ void registerUserCenterMainScreens() {
     }
     registry.registerScreen(PersonFansAndFolloweVC::kStoryboard, PersonFansAndFolloweVC::kIdentifier,
                             [] { return std::make_shared<PersonFansAndFolloweVC>(); });
+    registry.registerScreen(FansChangeListVC::kStoryboard, FansChangeListVC::kIdentifier,
+                            [] { return std::make_shared<FansChangeListVC>(); });
 }
 
 }  // namespace usercenter
