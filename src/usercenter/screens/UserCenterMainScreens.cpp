@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
+#include "usercenter/screens/BlackListTableViewController.h"
 #include "usercenter/screens/FansChangeListVC.h"
 #include "usercenter/screens/MessageListVC.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
@@ -24,6 +25,11 @@ void registerUserCenterMainScreens() {
                             [] { return std::make_shared<PersonFansAndFolloweVC>(); });
     registry.registerScreen(FansChangeListVC::kStoryboard, FansChangeListVC::kIdentifier,
                             [] { return std::make_shared<FansChangeListVC>(); });
+    // The black list is made in code; its name here lets `--open` and tours reach it.
+    registry.registerInterfaceScreen("BlackListTableViewController",
+                                     [] { return std::make_shared<BlackListTableViewController>(); });
+    registry.registerInterfaceView(BlackListTableViewCell::kIdentifier,
+                                   [] { return std::make_shared<BlackListTableViewCell>(); });
 }
 
 }  // namespace usercenter
