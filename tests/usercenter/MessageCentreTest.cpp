@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +322,27 @@ TEST_F(MessageCentreTest, ABlackListChangeRefreshesAtTheNextAppearance) {
     driver.navigation()->popViewControllerAnimated(false);
     waitForAction("get_message", 2);
     EXPECT_FALSE(centre->bRefresh);
+}
+
+}  // namespace
+
+namespace {
+
+// The message centre as people see it: header badge, a liked post, an emoji comment and a post
+// drawn from its text. To look at it, set $ZGB_USERCENTER_RENDER_DIR.
+TEST_F(MessageCentreTest, IsDrawnWithItsBadgeAndNotices) {
+    service.reply("get_message", notices({notice(5, 3, ""), notice(4, 1, "好看[1,e001]", "")}));
+    open();
+    driver.advance(1);
+    const char* dir = std::getenv("ZGB_USERCENTER_RENDER_DIR");
+    const auto path = (dir ? std::filesystem::path(dir) : test::tempDir()) / "usercenter-messages.png";
+    const gfx::Image shot = driver.screenshot(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot.pixelWidth(), 640);
+    EXPECT_TRUE(driver.findText("新的粉丝"));
+    EXPECT_TRUE(driver.findText("12"));
+    EXPECT_TRUE(driver.findText("赞了您的作品"));
+    EXPECT_TRUE(driver.findText("好看[" + ext::EmojiTable::shared().find("e001")->name + "]"));
 }
 
 }  // namespace
