@@ -8,6 +8,7 @@
 #include "model/AppState.h"
 #include "model/PersonMessageCountData.h"
 #include "platform/ext/EmojiTable.h"
+#include "platform/ext/StandInEmojiKeyboard.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
@@ -343,6 +344,41 @@ TEST_F(MessageCentreTest, IsDrawnWithItsBadgeAndNotices) {
     EXPECT_TRUE(driver.findText("12"));
     EXPECT_TRUE(driver.findText("赞了您的作品"));
     EXPECT_TRUE(driver.findText("好看[" + ext::EmojiTable::shared().find("e001")->name + "]"));
+}
+
+}  // namespace
+
+namespace {
+
+// A parser that answers only when told, to see where late answers go.
+class HeldEmojiParser : public ext::StandInEmojiKeyboard {
+public:
+    void parseLater(std::string plain, std::function<void(const std::vector<ext::EmojiItem>&)> completion) override {
+        held.emplace_back(std::move(plain), std::move(completion));
+    }
+    void answerAll() {
+        auto now = std::move(held);
+        held.clear();
+        for (auto& [plain, completion] : now) completion({ext::EmojiItem{"解析:" + plain, nullptr}});
+    }
+    std::vector<std::pair<std::string, std::function<void(const std::vector<ext::EmojiItem>&)>>> held;
+};
+
+TEST_F(MessageCentreTest, ALateAnswerForANoticeNoLongerShownIsDropped) {
+    auto parser = std::make_shared<HeldEmojiParser>();
+    ext::EmojiKeyboard::install(parser);
+    service.queueReply("get_message", notices({notice(8, 1, "旧的"), notice(7, 1, "第二条")}));
+    service.queueReply("get_message", notices({notice(8, 1, "新的")}));
+    open();
+    EXPECT_EQ(row(0)->messageType->text(), "");
+    driver.pullDown(*centre->tableView());
+    waitForAction("get_message", 2);
+    settleList();
+    // Answers for "旧的" (same id, other content) and for the gone notice 7 arrive now.
+    parser->answerAll();
+    driver.settle();
+    EXPECT_EQ(row(0)->messageType->text(), "解析:新的");
+    EXPECT_EQ(centre->tableView()->numberOfRowsInSection(0), 1);
 }
 
 }  // namespace
