@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
-#include "usercenter/MessageListVC.h"
 #include "usercenter/ProtocolViewController.h"
 #include "usercenter/ZPChoosePortraitCVC.h"
 
@@ -15,8 +14,6 @@ void registerUserCenterScreens() {
                             [] { return std::make_shared<ProtocolViewController>(); });
     registry.registerScreen(ZPChoosePortraitCVC::kStoryboard, ZPChoosePortraitCVC::kIdentifier,
                             [] { return std::make_shared<ZPChoosePortraitCVC>(); });
-    registry.registerScreen(MessageListVC::kStoryboard, MessageListVC::kIdentifier,
-                            [] { return std::make_shared<MessageListVC>(); });
 }
 
 }  // namespace usercenter

@@ -4,8 +4,7 @@ namespace usercenter {
 
 // Registers the user centre's screens that other areas open by name: "Main" /
 // "ProtocolViewController" (the user agreement) and "Main" / "ZPChoosePortraitCVC" (the
-// default-avatar chooser), and the root of the messages tab, "Main" / "MessageListVC". The
-// centres register in usercenter/screens.
+// default-avatar chooser). The centres and the message centre register in usercenter/screens.
 void registerUserCenterScreens();
 
 }  // namespace usercenter

@@ -166,7 +166,7 @@ TEST_F(StartUp, ALaunchFromANotificationLeavesItPendingAndOtherLaunchesDoNot) {
     };
     const Case cases[] = {
         {"a post", {{key, {{"content_type", 5}, {"content_value", 7001}}}}, true, 5, 7001},
-        {"texts", {{key, {{"content_type", "4"}, {"content_value", "12abc"}}}}, true, 4, 12},
+        {"texts", {{key, {{"content_type", "5"}, {"content_value", "12abc"}}}}, true, 5, 12},
         {"no content_type", {{key, {{"content_value", 9}}}}, true, 0, 9},
         {"nulls and nonsense", {{key, {{"content_type", nullptr}, {"content_value", {1, 2}}}}}, true, 0, 0},
         {"a URL only", {{ui::Application::LaunchOptionsURLKey, "wb3141592653://response"}}, false, 0, 0},

@@ -240,7 +240,8 @@ TEST_F(TabBar, APendingNotificationChoosesTheTabEvenSignedOut) {
         SCOPED_TRACE(type);
         launchToTabBar({{key, {{"content_type", type}, {"content_value", 1}}}});
         EXPECT_EQ(tabBar()->selectedIndex(), tab);
-        EXPECT_TRUE(state().bIsPushNotification) << "the tab's screen clears it";
+        // The message centre clears it when it appears; the home tab's screen leaves it.
+        EXPECT_EQ(state().bIsPushNotification, tab != 3);
         restart();
     }
 }

@@ -11,6 +11,11 @@
 // person_message, person_settings     the own centre's bar buttons, 26 x 26 pt
 // person_time_line_nor/_press, person_square_nor/_press, person_top_nor/_press
 //                                     the grid mode's layout buttons, 24 x 24 pt
+// BGpersonCenter                      the message centre signed out, 250 x 250 pt
+// person_my_friend, person_my_followee, person_my_fans
+//                                     a fans row's relation (mutual, followed, not followed), 44 x 24 pt
+// person_no_fans_bg, blackListBackgroud
+//                                     the empty new-fans list and black list, 200 x 200 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -210,6 +215,64 @@ gfx::Image drawLayout(int kind, bool pressed) {
     return ctx->makeImage();
 }
 
+// A speech bubble with a hint under it: the lists' empty and signed-out pictures.
+gfx::Image drawBubblePicture(double side, const char* hint, bool person) {
+    auto ctx = gfx::Context::create({side, side}, kScale);
+    const double unit = side / 200;
+    const gfx::Rect bubble{45 * unit, 25 * unit, 110 * unit, 80 * unit};
+    ctx->setFillColor(gfx::Color::white());
+    ctx->fillPath(gfx::Path::roundedRect(bubble, 14 * unit));
+    stroke(*ctx, gfx::Path::roundedRect(bubble, 14 * unit), kLight, 2);
+    gfx::Path tail;
+    tail.moveTo({75 * unit, 105 * unit});
+    tail.lineTo({68 * unit, 125 * unit});
+    tail.lineTo({92 * unit, 105 * unit});
+    stroke(*ctx, tail, kLight, 2);
+    if (person) {
+        ctx->setFillColor(kCoral);
+        ctx->fillPath(gfx::Path::ellipse({88 * unit, 38 * unit, 24 * unit, 24 * unit}));
+        ctx->fillPath(gfx::Path::roundedRect({76 * unit, 66 * unit, 48 * unit, 28 * unit}, 12 * unit));
+    } else {
+        ctx->setFillColor(kCoral);
+        for (int i = 0; i < 3; ++i) ctx->fillPath(gfx::Path::ellipse({(76 + i * 18) * unit, 58 * unit, 12 * unit, 12 * unit}));
+    }
+    gfx::TextStyle style;
+    style.font = gfx::Font::system(15 * unit);
+    style.color = gfx::Color::fromRGB255(160, 160, 166);
+    style.alignment = gfx::TextAlignment::Center;
+    ctx->drawText(hint, gfx::Rect(0, 150 * unit, side, 24 * unit), style);
+    return ctx->makeImage();
+}
+
+// Two heads with arrows between them: both ways (mutual), one way (followed), a plus (follow).
+gfx::Image drawRelation(int kind) {
+    auto ctx = gfx::Context::create({44, 24}, kScale);
+    const gfx::Color color = kind == 2 ? kCoral : kGrey;
+    stroke(*ctx, gfx::Path::roundedRect({1, 1, 42, 22}, 11), color, 1.4);
+    gfx::Path arrow;
+    if (kind == 0) {
+        arrow.moveTo({12, 9});
+        arrow.lineTo({32, 9});
+        arrow.lineTo({28, 5.5});
+        arrow.moveTo({32, 15});
+        arrow.lineTo({12, 15});
+        arrow.lineTo({16, 18.5});
+    } else if (kind == 1) {
+        arrow.moveTo({12, 12});
+        arrow.lineTo({32, 12});
+        arrow.lineTo({27, 7.5});
+        arrow.moveTo({32, 12});
+        arrow.lineTo({27, 16.5});
+    } else {
+        arrow.moveTo({22, 5.5});
+        arrow.lineTo({22, 18.5});
+        arrow.moveTo({15.5, 12});
+        arrow.lineTo({28.5, 12});
+    }
+    stroke(*ctx, arrow, color, 1.8);
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +294,12 @@ int main(int argc, char** argv) {
     put("person_avatar_default", drawAvatar());
     put("person_message", drawMessage());
     put("person_settings", drawSettings());
+    put("BGpersonCenter", drawBubblePicture(250, "登录后查看消息", false));
+    put("person_my_friend", drawRelation(0));
+    put("person_my_followee", drawRelation(1));
+    put("person_my_fans", drawRelation(2));
+    put("person_no_fans_bg", drawBubblePicture(200, "还没有新的粉丝", true));
+    put("blackListBackgroud", drawBubblePicture(200, "黑名单里没有人", true));
     const char* layouts[] = {"person_time_line", "person_square", "person_top"};
     for (int kind = 0; kind < 3; ++kind) {
         put((std::string(layouts[kind]) + "_nor").c_str(), drawLayout(kind, false));

@@ -1,0 +1,254 @@
+#include "usercenter/screens/PersonFansAndFolloweVC.h"
+
+#include <algorithm>
+
+#include "kit/Helper.h"
+#include "kit/TimedTextHUD.h"
+#include "model/AppState.h"
+#include "model/FriendsInfoData.h"
+#include "model/ZpUser.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Weak.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebImage.h"
+#include "service/ZpApiUtil.h"
+#include "usercenter/FriendsCell.h"
+#include "usercenter/UITapGestureRecognizerForFans.h"
+
+PersonFansAndFolloweVC::PersonFansAndFolloweVC() = default;
+
+PersonFansAndFolloweVC::~PersonFansAndFolloweVC() = default;
+
+std::shared_ptr<PersonFansAndFolloweVC> PersonFansAndFolloweVC::self() {
+    return std::static_pointer_cast<PersonFansAndFolloweVC>(shared_from_this());
+}
+
+bool PersonFansAndFolloweVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "type") return ui::anyValue(value, type);
+    if (key == "user_id") return ui::anyValue(value, user_id);
+    return false;
+}
+
+void PersonFansAndFolloweVC::viewDidLoad() {
+    auto nav = navigationController();
+    if (nav) nav->navigationBar()->setTintColor(gfx::Color::black());
+    auto back = std::make_shared<ui::Button>(gfx::Rect(0, 0, 40, 40));
+    back->setImage(gfx::Image::named("back_topic"), ui::ControlStateNormal);
+    back->setTitle("", ui::ControlStateNormal);
+    back->setBackgroundColor(gfx::Color::clear());
+    back->addTarget(ui::ControlEventTouchUpInside, [weak = std::weak_ptr<PersonFansAndFolloweVC>(self())](ui::Control&) {
+        if (auto vc = weak.lock()) vc->btnEventReturn();
+    }, "btnEventReturn");
+    navigationItem().setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(-10), std::make_shared<ui::BarButtonItem>(back)});
+    needRefreshPersonCenter = false;
+    if (type == 1) setTitle("粉丝");
+    if (type == 2) setTitle("关注的人");
+
+    auto table = tableView();
+    table->registerClass<FriendsCell>(FriendsCell::kIdentifier);
+    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](PersonFansAndFolloweVC& vc) { vc.refreshPullDown(); }));
+    header_->setTitle("", ui::RefreshState::Idle);
+    header_->stateLabel()->setHidden(true);
+    header_->lastUpdatedTimeLabel()->setHidden(true);
+    ui::setRefreshHeader(*table, header_);
+    isFirst = true;
+    listFriendsInfo.clear();
+    if (user_id == 0 && nav) nav->popViewControllerIfOnStack(this, true);
+    auto user = ZpUser::currentZpUser();
+    currentUserId = user ? user->user_id : 0;
+
+    const gfx::Size screen = view()->bounds().size;
+    const double w = screen.width;
+    backImage = std::make_shared<ui::ImageView>(gfx::Rect(w * 0.25, (screen.height - w * 0.5) / 3, w * 0.5, w * 0.5));
+    backImage->setImage(gfx::Image::named("person_no_fans_bg.png"));
+    backImage->setContentMode(ui::ContentMode::ScaleAspectFit);
+    table->addSubview(backImage);
+    setExtraCellLineHidden(*table);
+}
+
+void PersonFansAndFolloweVC::setExtraCellLineHidden(ui::TableView& tableView) {
+    auto footer = std::make_shared<ui::View>();
+    footer->setBackgroundColor(gfx::Color::clear());
+    tableView.setTableFooterView(footer);
+}
+
+void PersonFansAndFolloweVC::viewWillAppear(bool animated) {
+    ui::TableViewController::viewWillAppear(animated);
+    if (auto tabs = AppState::shared().myTabController.lock()) tabs->tabBar()->setHidden(true);
+}
+
+void PersonFansAndFolloweVC::viewDidAppear(bool animated) {
+    ui::TableViewController::viewDidAppear(animated);
+    if (isFirst) {
+        header_->beginRefreshing();
+        isFirst = false;
+    }
+    respondToGlobal();
+}
+
+void PersonFansAndFolloweVC::viewDidDisappear(bool animated) {
+    ui::TableViewController::viewDidDisappear(animated);
+    base::NotificationCenter::defaultCenter().post(
+        "personCenterNotification", this, {{"fromFlag", needRefreshPersonCenter ? "needReload" : "needNotReload"}});
+}
+
+void PersonFansAndFolloweVC::btnEventReturn() {
+    if (auto nav = navigationController()) nav->popViewControllerIfOnStack(this, true);
+}
+
+// ---- loading
+
+void PersonFansAndFolloweVC::refreshPullDown() {
+    mPullType = 1;
+    if (type == 1) getPersonFansDataFromNet();
+    if (type == 2) getPersonFolloweeDataFromNet();
+}
+
+void PersonFansAndFolloweVC::listArrived(std::vector<std::shared_ptr<FriendsInfoData>> list) {
+    // A fans reply with nobody keeps the rows shown; a followees reply always replaces them.
+    if (type != 1 || !list.empty()) listFriendsInfo.clear();
+    header_->endRefreshing();
+    for (auto& user : list) {
+        if (user) listFriendsInfo.push_back(user);
+    }
+    tableView()->reloadData();
+    backImage->setHidden(!listFriendsInfo.empty());
+}
+
+void PersonFansAndFolloweVC::getPersonFansDataFromNet() {
+    auto failed = base::weakly(self(), [](PersonFansAndFolloweVC& vc, const std::optional<base::Error>&) {
+        vc.header_->endRefreshing();
+        TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
+    });
+    ZpApiUtil::getPersonFansListTask(
+        user_id, base::weakly(self(), [](PersonFansAndFolloweVC& vc, std::vector<std::shared_ptr<FriendsInfoData>> list) {
+            vc.listArrived(std::move(list));
+        }),
+        failed);
+}
+
+void PersonFansAndFolloweVC::getPersonFolloweeDataFromNet() {
+    auto failed = base::weakly(self(), [](PersonFansAndFolloweVC& vc, const std::optional<base::Error>&) {
+        vc.header_->endRefreshing();
+        TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
+    });
+    ZpApiUtil::getPersonFolloweeListTask(
+        user_id, base::weakly(self(), [](PersonFansAndFolloweVC& vc, std::vector<std::shared_ptr<FriendsInfoData>> list) {
+            vc.listArrived(std::move(list));
+        }),
+        failed);
+}
+
+// ---- follow toggles
+
+void PersonFansAndFolloweVC::relationShipEvent(UITapGestureRecognizerForFans& recognizer) {
+    base::Log::line("粉丝按钮点击事件");
+    if (currentUserId < 1) return;
+    auto it = std::find_if(listFriendsInfo.begin(), listFriendsInfo.end(),
+                           [&](const auto& row) { return row->user_id == recognizer.user_id; });
+    if (it == listFriendsInfo.end()) return;
+    base::Log::line("改变关注状态");
+    auto row = *it;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    const int64_t add = row->is_m_friend ? 0 : 1;
+    ZpApiUtil::changeFriendshipTask(
+        row->user_id, add,
+        base::weakly(self(), [row, hud, add](PersonFansAndFolloweVC& vc, bool done) {
+            // A refused follow ("result" false) changes nothing and says so.
+            if (!done) {
+                Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add);
+                return;
+            }
+            vc.needRefreshPersonCenter = true;
+            row->is_m_friend = !row->is_m_friend;
+            auto at = std::find(vc.listFriendsInfo.begin(), vc.listFriendsInfo.end(), row);
+            if (at != vc.listFriendsInfo.end()) {
+                const auto path = ui::IndexPath::forRow(static_cast<long>(at - vc.listFriendsInfo.begin()), 0);
+                if (auto cell = std::dynamic_pointer_cast<FriendsCell>(vc.tableView()->cellForRowAtIndexPath(path))) {
+                    cell->friendRelationshipImage->setImage(FriendsCell::relationImage(row->is_m_friend, row->is_friend_m));
+                }
+            }
+            Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 0, add);
+        }),
+        [hud, add](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add); });
+}
+
+void PersonFansAndFolloweVC::respondToGlobal() {
+    if (listFriendsInfo.empty()) return;
+    // On the main thread, where replies replace the rows, so the scan never sees a half list.
+    for (const auto& change : AppState::shared().globalFriendshipSnapshot()) {
+        for (size_t i = 0; i < listFriendsInfo.size(); ++i) {
+            auto& row = listFriendsInfo[i];
+            if (row->user_id != change.user_id || row->is_m_friend == change.is_m_friend) continue;
+            row->is_m_friend = change.is_m_friend;
+            tableView()->reloadRowsAtIndexPaths({ui::IndexPath::forRow(static_cast<long>(i), 0)},
+                                                ui::TableViewRowAnimation::None);
+            break;
+        }
+    }
+}
+
+// ---- rows
+
+long PersonFansAndFolloweVC::numberOfRowsInSection(ui::TableView&, long) { return static_cast<long>(listFriendsInfo.size()); }
+
+double PersonFansAndFolloweVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return FriendsCell::kHeight; }
+
+std::shared_ptr<ui::TableViewCell> PersonFansAndFolloweVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<FriendsCell>(
+        tableView.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
+    if (!cell) cell = std::make_shared<FriendsCell>();
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return cell;
+    const auto& row = *listFriendsInfo[static_cast<size_t>(indexPath.row)];
+    cell->friendNickLabel->setText(row.user_nick.value_or(""));
+    cell->friendTimeLabel->setHidden(true);
+    cell->friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(row.user_gender)));
+    cell->friendPortraitView->setImage({});
+    if (row.user_portrait) ui::setImageWithURL(*cell->friendPortraitView, *row.user_portrait);
+
+    const bool noIcon = currentUserId < 1 || row.user_id == currentUserId;
+    cell->friendRelationshipImage->setHidden(noIcon);
+    for (const auto& old : cell->friendRelationSuperView->gestureRecognizers()) {
+        cell->friendRelationSuperView->removeGestureRecognizer(old.get());
+    }
+    if (type == 1 || type == 2) {
+        cell->friendRelationshipImage->setImage(FriendsCell::relationImage(row.is_m_friend, row.is_friend_m));
+        auto tap = std::make_shared<UITapGestureRecognizerForFans>(
+            [weak = std::weak_ptr<PersonFansAndFolloweVC>(self())](ui::GestureRecognizer& r) {
+                if (auto vc = weak.lock()) vc->relationShipEvent(static_cast<UITapGestureRecognizerForFans&>(r));
+            });
+        tap->user_id = row.user_id;
+        tap->relationImage = cell->friendRelationshipImage;
+        tap->is_m_friend = row.is_m_friend;
+        tap->is_friend_m = row.is_friend_m;
+        cell->friendRelationSuperView->addGestureRecognizer(tap);
+    } else {
+        cell->friendRelationshipImage->setImage({});
+    }
+    cell->friendRelationSuperView->setHidden(user_id != currentUserId);
+    return cell;
+}
+
+void PersonFansAndFolloweVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return;
+    auto centre = ui::ScreenRegistry::shared().make(kStoryboard, "otherUserCenterVC");
+    auto nav = navigationController();
+    if (!centre || !nav) return;
+    ui::setValueForKey(centre.get(), "user_id", listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id);
+    centre->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(centre, true);
+}
