@@ -4,6 +4,7 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
+#include "usercenter/screens/SettingsScreens.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
 namespace usercenter {
@@ -14,6 +15,7 @@ void registerUserCenterMainScreens() {
                             [] { return std::make_shared<ZpPersonCenterVC>(); });
     registry.registerScreen(OtherUserCenterVC::kStoryboard, OtherUserCenterVC::kIdentifier,
                             [] { return std::make_shared<OtherUserCenterVC>(); });
+    registerSettingsScreens();
 }
 
 }  // namespace usercenter
