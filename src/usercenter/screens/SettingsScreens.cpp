@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "usercenter/screens/PersonSettingVC.h"
 #include "usercenter/screens/ZPAppSetTVC.h"
+#include "usercenter/screens/ZPEditPersonInfoTVC.h"
 
 namespace usercenter {
 
@@ -14,6 +15,8 @@ void registerSettingsScreens() {
                             [] { return std::make_shared<PersonSettingVC>(); });
     registry.registerScreen(ZPAppSetTVC::kStoryboard, ZPAppSetTVC::kIdentifier,
                             [] { return std::make_shared<ZPAppSetTVC>(); });
+    registry.registerScreen(ZPEditPersonInfoTVC::kStoryboard, ZPEditPersonInfoTVC::kIdentifier,
+                            [] { return std::make_shared<ZPEditPersonInfoTVC>(); });
 }
 
 }  // namespace usercenter
