@@ -8,6 +8,7 @@
 #include "usercenter/screens/ZPAppSetTVC.h"
 #include "usercenter/screens/ZPContactUs.h"
 #include "usercenter/screens/ZPEditPersonInfoTVC.h"
+#include "usercenter/screens/ZPModifyNickNameViewController.h"
 
 namespace usercenter {
 
@@ -24,6 +25,8 @@ void registerSettingsScreens() {
     // The advertisement page belongs to the activities area; without it the segue opens nothing.
     registry.registerSegue(ZPAboutUsViewController::kIdentifier, "adSegue",
                            [] { return ui::ScreenRegistry::shared().make("Main", "ZPWebAD"); });
+    registry.registerScreen(ZPModifyNickNameViewController::kStoryboard, ZPModifyNickNameViewController::kIdentifier,
+                            [] { return std::make_shared<ZPModifyNickNameViewController>(); });
     registry.registerScreen(ZPEditPersonInfoTVC::kStoryboard, ZPEditPersonInfoTVC::kIdentifier,
                             [] { return std::make_shared<ZPEditPersonInfoTVC>(); });
 }

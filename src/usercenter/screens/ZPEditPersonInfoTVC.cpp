@@ -186,11 +186,12 @@ void ZPEditPersonInfoTVC::didSelectRowAtIndexPath(ui::TableView& tableView, cons
         return;
     }
     auto nav = navigationController();
-    auto editor = ui::ScreenRegistry::shared().make("Secondary", "zpModifyNickNameViewController");
+    auto editor = std::dynamic_pointer_cast<ZPModifyNickNameViewController>(ui::ScreenRegistry::shared().make(
+        ZPModifyNickNameViewController::kStoryboard, ZPModifyNickNameViewController::kIdentifier));
     if (!nav || !editor) return;
-    ui::setValueForKey(editor.get(), "delegate", std::weak_ptr<ZPEditPersonInfoTVC>(self()));
+    editor->delegate = std::weak_ptr<ModifyNickNameVCDelegate>(self());
     auto user = ZpUser::currentZpUser();
-    ui::setValueForKey(editor.get(), "nickName", user && user->user_nick ? *user->user_nick : std::string());
+    editor->nickName = user && user->user_nick ? *user->user_nick : std::string();
     nav->pushViewController(editor, true);
 }
 
@@ -252,10 +253,16 @@ void ZPEditPersonInfoTVC::imagePickerControllerDidFinishPickingMediaWithInfo(med
 
 void ZPEditPersonInfoTVC::imagePickerControllerDidCancel(media::ImagePicker&) { dismissViewControllerAnimated(true); }
 
-void ZPEditPersonInfoTVC::closeModifyVC(ui::ViewController& editor, const std::string& typedNickname) {
+void ZPEditPersonInfoTVC::closeModifyVC(ZPModifyNickNameViewController& editor) {
     if (auto nav = navigationController()) nav->popViewControllerIfOnStack(&editor, true);
-    myNickLab->setText(typedNickname);
+    myNickLab->setText(editor.nickNameTextField ? editor.nickNameTextField->text() : std::string());
     refreshPersonCenter();
+}
+
+int64_t ZPEditPersonInfoTVC::checkNickLength(std::string_view nickname) { return AccountRules::checkNickLength(nickname); }
+
+bool ZPEditPersonInfoTVC::checkContainLawless(std::string_view nickname) {
+    return AccountRules::checkContainLawless(nickname);
 }
 
 void ZPEditPersonInfoTVC::clickBack() {
@@ -301,11 +308,11 @@ void ZPEditPersonInfoTVC::clickCommitEdit() {
 
 void ZPEditPersonInfoTVC::commitRegistration() {
     const std::string nick = myNickLab->text();
-    if (AccountRules::checkContainLawless(nick)) {
+    if (checkContainLawless(nick)) {
         TimedTextHUD::show(view().get(), "昵称非法", 1.0)->setYOffset(-150);
         return;
     }
-    if (AccountRules::checkNickLength(nick) > AccountRules::kMaxNickWeight) {
+    if (checkNickLength(nick) > AccountRules::kMaxNickWeight) {
         TimedTextHUD::show(view().get(), "昵称过长", 1.0)->setYOffset(-150);
         return;
     }

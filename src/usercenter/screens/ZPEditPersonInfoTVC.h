@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableViewController.h"
 #include "usercenter/ZPChoosePortraitProtocol.h"
+#include "usercenter/screens/ZPModifyNickNameViewController.h"
 
 struct ZPPersonLoginInfo;
 namespace ui {
@@ -25,7 +26,8 @@ class ZPEditPersonInfoTVC : public ui::TableViewController,
                             public ZPChoosePortraitProtocol,
                             public ui::ActionSheetDelegate,
                             public ui::AlertViewDelegate,
-                            public media::ImagePickerDelegate {
+                            public media::ImagePickerDelegate,
+                            public ModifyNickNameVCDelegate {
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "zPEditPersonInfoTVC";
@@ -68,7 +70,10 @@ public:
     void imagePickerControllerDidCancel(media::ImagePicker& picker) override;
 
     // The nickname editor accepted a new nickname: pop it and show what was typed there.
-    void closeModifyVC(ui::ViewController& editor, const std::string& typedNickname);
+    void closeModifyVC(ZPModifyNickNameViewController& editor) override;
+    // The registration completion's nickname rules (those of the account area).
+    static int64_t checkNickLength(std::string_view nickname);
+    static bool checkContainLawless(std::string_view nickname);
     void clickCommitEdit();
     void clickBack();
     void refreshPersonCenter();
