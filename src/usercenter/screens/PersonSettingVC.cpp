@@ -67,6 +67,8 @@ void PersonSettingVC::viewDidLoad() {
     table->registerClass<PersonSettingItemCell>(PersonSettingItemCell::kIdentifier);
     table->registerClass<PersonLogoutCell>("personLogoutCell");
     table->setBackgroundColor(colorWithHex(0xEFEFF4));
+    // No separators under the last row.
+    table->setTableFooterView(std::make_shared<ui::View>(gfx::Rect(0, 0, 0, 0)));
     view()->setBackgroundColor(colorWithHex(0xEFEFF4));
 
     isLogined = ZpUser::currentZpUser() != nullptr;

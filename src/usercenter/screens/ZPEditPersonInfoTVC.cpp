@@ -40,12 +40,13 @@ std::string defaultAvatarName(int64_t oneBased) {
 
 std::string genderWord(int64_t gender) { return gender == 1 ? "男" : gender == 2 ? "女" : "不详"; }
 
-std::shared_ptr<ui::TableViewCell> editorRow(const std::string& caption, const std::shared_ptr<ui::View>& value) {
+std::shared_ptr<ui::TableViewCell> editorRow(const std::string& caption, const std::shared_ptr<ui::View>& value,
+                                             double rowHeight = 44) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "editPersonInfoCell");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->contentView()->setBackgroundColor(gfx::Color::white());
-    auto label = std::make_shared<ui::Label>(gfx::Rect(15, 12, 100, 20));
+    auto label = std::make_shared<ui::Label>(gfx::Rect(15, (rowHeight - 20) / 2, 100, 20));
     label->setText(caption);
     label->setFont(gfx::Font::system(15));
     cell->contentView()->addSubview(label);
@@ -80,7 +81,7 @@ void ZPEditPersonInfoTVC::viewDidLoad() {
     myGenderLab = std::make_shared<ui::Label>(gfx::Rect(110, 12, width - 150, 20));
     myGenderLab->setTextAlignment(gfx::TextAlignment::Right);
     myGenderLab->setFont(gfx::Font::system(15));
-    avatarCell_ = editorRow("头像", myPortraitIV);
+    avatarCell_ = editorRow("头像", myPortraitIV, 80);
     nickCell_ = editorRow("昵称", myNickLab);
     genderCell_ = editorRow("性别", myGenderLab);
 
