@@ -4,6 +4,7 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "usercenter/screens/PersonSettingVC.h"
+#include "usercenter/screens/ZPAboutUsTableViewController.h"
 #include "usercenter/screens/ZPAboutUsViewController.h"
 #include "usercenter/screens/ZPAppSetTVC.h"
 #include "usercenter/screens/ZPContactUs.h"
@@ -27,6 +28,19 @@ void registerSettingsScreens() {
                            [] { return ui::ScreenRegistry::shared().make("Main", "ZPWebAD"); });
     registry.registerScreen(ZPModifyNickNameViewController::kStoryboard, ZPModifyNickNameViewController::kIdentifier,
                             [] { return std::make_shared<ZPModifyNickNameViewController>(); });
+    // The older "more" page and its segues; own works and the login container are found by name.
+    const std::string more = ZPAboutUsTableViewController::kIdentifier;
+    registry.registerScreen(ZPAboutUsTableViewController::kStoryboard, more,
+                            [] { return std::make_shared<ZPAboutUsTableViewController>(); });
+    registry.registerSegue(more, "segueMyWorks", [] { return ui::ScreenRegistry::shared().make("Main", "ZPMyWorksVC"); });
+    registry.registerSegue(more, "seguePushSet", [] { return std::make_shared<ZPAppSetTVC>(); });
+    registry.registerSegue(more, "segueContactUs", [] { return std::make_shared<ZPContactUs>(); });
+    registry.registerSegue(more, "segueAboutUs", [] { return std::make_shared<ZPAboutUsViewController>(); });
+    registry.registerSegue(more, "segueEditPersonInfo", [] {
+        return ui::ScreenRegistry::shared().make(ZPEditPersonInfoTVC::kStoryboard, ZPEditPersonInfoTVC::kIdentifier);
+    });
+    registry.registerSegue(more, "segueToUnLoginedCenter",
+                           [] { return ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC"); });
     registry.registerScreen(ZPEditPersonInfoTVC::kStoryboard, ZPEditPersonInfoTVC::kIdentifier,
                             [] { return std::make_shared<ZPEditPersonInfoTVC>(); });
 }
