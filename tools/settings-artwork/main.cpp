@@ -10,6 +10,9 @@
 // slide_feedback_icon      a speech bubble: feedback
 // slide_about_us_icon      an "i" in a circle: about
 // slide_agreement_icon     a page with lines: the user agreement
+// more_myWorks, more_myStore, more_push, more_contactUs, more_aboutUs, more_protocol
+//                          the older "more" page's rows (a picture frame, then the icons above)
+// placeholder_unLogin      that page's avatar after a logout, 70 x 70 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +143,29 @@ gfx::Image drawAgreement() {
     return ctx->makeImage();
 }
 
+gfx::Image drawWorks() {
+    auto ctx = tile(gfx::Color::fromRGB255(245, 123, 110));
+    stroke(*ctx, gfx::Path::roundedRect({4, 5, 14, 12}, 1.5), kWhite, 1.5);
+    gfx::Path hill;
+    hill.moveTo({5, 16});
+    hill.lineTo({9.5, 10.5});
+    hill.lineTo({13, 14});
+    hill.lineTo({15, 12});
+    hill.lineTo({17, 16});
+    stroke(*ctx, hill, kWhite, 1.3);
+    return ctx->makeImage();
+}
+
+gfx::Image drawUnLogin() {
+    auto ctx = gfx::Context::create({70, 70}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(225, 225, 232));
+    ctx->fillRect({0, 0, 70, 70});
+    ctx->setFillColor(kWhite);
+    ctx->fillPath(gfx::Path::ellipse({23, 14, 24, 24}));
+    ctx->fillPath(gfx::Path::roundedRect({13, 42, 44, 30}, 15));
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +183,13 @@ int main(int argc, char** argv) {
     put("slide_feedback_icon", drawBubble());
     put("slide_about_us_icon", drawAbout());
     put("slide_agreement_icon", drawAgreement());
+    put("more_myWorks", drawWorks());
+    put("more_myStore", drawStar());
+    put("more_push", drawBell());
+    put("more_contactUs", drawBubble());
+    put("more_aboutUs", drawAbout());
+    put("more_protocol", drawAgreement());
+    put("placeholder_unLogin", drawUnLogin());
     if (!ok) {
         std::fprintf(stderr, "settings-artwork: could not write into %s\n", dir.c_str());
         return 1;
