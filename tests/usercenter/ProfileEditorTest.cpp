@@ -1,9 +1,15 @@
+#include <fstream>
+#include <random>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "PersonCenterTestSupport.h"
+#include "account/ImagePickerScreen.h"
 #include "model/AppState.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/gfx/Jpeg.h"
+#include "platform/media/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
@@ -204,6 +210,48 @@ TEST_F(ProfileEditorTest, TheReminderIsSkippedOnceAfterTheChooser) {
     driver.advance(0.1);
     EXPECT_FALSE(driver.findText("请完善您的信息"));
     EXPECT_EQ(editor->currentPortraitNum, 6);
+}
+
+}  // namespace
+}  // namespace usercenter_test
+
+namespace usercenter_test {
+namespace {
+
+TEST_F(ProfileEditorTest, APickedPhotoBecomesTheOwnPictureAndIsUploadedWithinTheBound) {
+    auto bitmap = gfx::Bitmap::create(600, 400);
+    std::mt19937 rng(7);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 600; ++x) bitmap->row(y)[x] = 0xFF000000u | (rng() & 0xFFFFFFu);
+    }
+    const auto photo = gfx::Jpeg::encode(gfx::Image(std::move(bitmap)), 1.0);
+    const auto path = test::tempDir() / "photo.jpg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), std::streamsize(photo.size()));
+
+    saveUser(10001);
+    auto info = record(1, 7, 1);
+    service.reply("modify_user_info", test::FakeReply::json(R"({"status":true})"));
+    service.reply("change_avatar", test::FakeReply::json(R"({"status":true})"));
+    auto editor = open();
+    driver.tapRow({0, 0});
+    driver.tapSheetButton("从相册中选择");
+    driver.advance(ui::ViewController::kPresentDuration);
+    auto picker = std::dynamic_pointer_cast<ImagePickerScreen>(driver.topScreen());
+    ASSERT_TRUE(picker);
+    picker->picker()->pickFile(path);
+    driver.settle();
+    driver.advance(ui::ViewController::kPresentDuration);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(editor->currentPortraitNum, -1);
+    EXPECT_EQ(editor->choosedImage.pixelWidth(), 400);  // the centred square
+    ASSERT_TRUE(editor->choosedImageData);
+    EXPECT_LE(editor->choosedImageData->size(), 205823u);
+
+    commit(*editor, [&] { return info->currentPortrait != nullptr; });
+    ASSERT_EQ(requestsFor("change_avatar").size(), 1u);
+    EXPECT_EQ(requestsFor("change_avatar").front().parts.at(0).bytes, *editor->choosedImageData);
+    EXPECT_EQ(info->avatar, -1);
+    EXPECT_EQ(info->currentPortraitData, editor->choosedImageData);
 }
 
 }  // namespace
