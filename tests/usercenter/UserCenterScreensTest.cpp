@@ -100,3 +100,17 @@ TEST_F(UserCenterScreensTest, TheAgreementShowsTheServicePageAndHidesTheBarWhenL
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserCenterScreensTest, TheMarkStaysOnTheEditedPictureThroughReuse) {
+    auto chooser = openChooser(2);
+    auto& grid = *chooser->collectionView();
+    EXPECT_EQ(markedItems(*chooser), std::vector<long>{2});
+    d.scroll(grid, {0, grid.contentSize().height});
+    EXPECT_TRUE(markedItems(*chooser).empty());  // item 2 is off screen, no reused cell marked
+    d.scroll(grid, {0, -grid.contentSize().height});
+    EXPECT_EQ(markedItems(*chooser), std::vector<long>{2});
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "usercenter/screens/MessageListVC.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/PersonFansAndFolloweVC.h"
+#include "usercenter/screens/SettingsScreens.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
 namespace usercenter {
@@ -25,11 +26,15 @@ void registerUserCenterMainScreens() {
                             [] { return std::make_shared<PersonFansAndFolloweVC>(); });
     registry.registerScreen(FansChangeListVC::kStoryboard, FansChangeListVC::kIdentifier,
                             [] { return std::make_shared<FansChangeListVC>(); });
-    // The black list is made in code; its name here lets `--open` and tours reach it.
+    // The black list is made in code: the settings list opens it as "Main" /
+    // "BlackListTableViewController", and the interface name lets `--open` reach it too.
+    registry.registerScreen("Main", "BlackListTableViewController",
+                            [] { return std::make_shared<BlackListTableViewController>(); });
     registry.registerInterfaceScreen("BlackListTableViewController",
                                      [] { return std::make_shared<BlackListTableViewController>(); });
     registry.registerInterfaceView(BlackListTableViewCell::kIdentifier,
                                    [] { return std::make_shared<BlackListTableViewCell>(); });
+    registerSettingsScreens();
 }
 
 }  // namespace usercenter
