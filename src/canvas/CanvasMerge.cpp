@@ -146,13 +146,14 @@ struct MergeJob {
 
 // The bands a merge is drawn in, the same however many threads draw them: cairo places a
 // turned or scaled picture's sampling grid relative to the area it composites, so only the
-// same bands on one thread and on several give the same pixels. Eight bands keep four
-// workers busy to the end without walking the layer tree too often (every band draws all
-// of it, about a fifth of a millisecond each); rows in multiples of 16 (the encoder's block
-// rows).
+// same bands on one thread and on several give the same pixels. Sixteen bands let the
+// encoder start after a sixteenth of the drawing and keep pace with four workers; every band
+// walks the whole layer tree (about a fifth of a millisecond each), so fewer bands would cost
+// less on one thread (measured: four workers 1.66 × the bare encode with eight bands, 1.37
+// with sixteen, medians of eight runs). Rows in multiples of 16 (the encoder's block rows).
 int mergeBandHeight(int height) {
-    const int eighth = (height + 7) / 8;
-    return std::max(16, (eighth + 15) / 16 * 16);
+    const int part = (height + 15) / 16;
+    return std::max(16, (part + 15) / 16 * 16);
 }
 
 // Bands drawn by `workers` threads (the calling thread when one), handed to `finished` on the
