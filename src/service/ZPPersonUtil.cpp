@@ -178,7 +178,10 @@ void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void
     // right after this call, before the network thread would read it.
     const std::string cookies = net::CookieJar::shared().cookieHeaderForUrl(request.url);
     if (!cookies.empty()) request.setCookieHeader(cookies);
-    zpPersonSend(std::move(request), [back = std::move(back), failure = std::move(failure)](net::Response response) {
+    // The sign-in this logout is for: a late answer must not sign out a newer one.
+    const std::optional<nlohmann::json> uidAtCall = base::UserDefaults::standard().objectForKey(kZpPersonUidKey);
+    zpPersonSend(std::move(request), [back = std::move(back), failure = std::move(failure),
+                                      uidAtCall](net::Response response) {
         if (response.error) {
             zpPersonLogTransport(response);
             if (failure) failure(ServiceError::transport(*response.error, response.status));
@@ -190,7 +193,9 @@ void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void
             return;
         }
         if (back) back("1");
-        base::UserDefaults::standard().removeObjectForKey(kZpPersonUidKey);
+        auto& defaults = base::UserDefaults::standard();
+        if (defaults.objectForKey(kZpPersonUidKey) != uidAtCall) return;  // signed in again meanwhile
+        defaults.removeObjectForKey(kZpPersonUidKey);
         AppState::shared().myPersonLoginInfo = nullptr;
     });
 }

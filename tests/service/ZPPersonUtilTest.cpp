@@ -466,6 +466,26 @@ TEST_F(ZPPersonUtilTest, LogoutCarriesTheCookieOfTheMomentItIsMadeAndReportsALos
     EXPECT_EQ(lost->domain(), ServiceError::kTransportDomain);
 }
 
+TEST_F(ZPPersonUtilTest, ALateLogoutAnswerLeavesANewerSignInAlone) {
+    signIn("sid=abc");
+    defaults().setString("uid", "42");
+    AppState::shared().myPersonLoginInfo = std::make_shared<ZPPersonLoginInfo>();
+    service.hold("logout");
+    service.reply("logout", FakeReply::json(R"({"result":1})"));
+    std::optional<std::string> answer;
+    ZPPersonUtil::postLogOutByApi("logout", [&](const std::string& a) { answer = a; });
+    ASSERT_TRUE(service.waitForRequests(1));
+    // Another account signs in before the service answers the logout.
+    defaults().setString("uid", "77");
+    auto newer = std::make_shared<ZPPersonLoginInfo>();
+    AppState::shared().myPersonLoginInfo = newer;
+    service.release("logout");
+    settle();
+    EXPECT_EQ(answer, "1");
+    EXPECT_EQ(defaults().objectForKey("uid"), nlohmann::json("77"));
+    EXPECT_EQ(AppState::shared().myPersonLoginInfo, newer);
+}
+
 TEST_F(ZPPersonUtilTest, ProfileChangeSendsNumbersAndAlwaysAnswers) {
     struct Case {
         FakeReply reply;
