@@ -80,7 +80,7 @@ bool AccountRules::isSmallScreen() {
     return isSmallScreen(ui::Device::screenLongSide(), ui::Device::userInterfaceIdiom() == ui::Device::Idiom::Phone);
 }
 
-std::string AccountRules::avatarJpeg(const gfx::Image& picture) {
+std::string AccountRules::avatarJpeg(const gfx::Image& picture, const AvatarEncoder& encoder) {
     // The loop every upload shares: steps of 0.05 from 1.0, here down to the last quality above
     // 0, after which the last (smallest) encoding goes.
     gfx::JpegFitOptions fit;
@@ -92,6 +92,7 @@ std::string AccountRules::avatarJpeg(const gfx::Image& picture) {
         return bytes <= kMaxAvatarBytes;
     };
     fit.onStep = [](float, size_t bytes) { base::Log::linef("头像压缩中:%d", accountKiB(bytes)); };
+    fit.encoder = encoder;
     auto result = gfx::Jpeg::encodeToFit(picture, fit);
     base::Log::linef("头像最终大小:%d", accountKiB(result.data.size()));
     return std::string(result.data.begin(), result.data.end());

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gfx {
 class Image;
@@ -44,7 +46,9 @@ public:
     // the last quality above 0; sizes logged in KB.
     static constexpr size_t kMaxAvatarBytes = 205823;
     static constexpr float kLowestAvatarQuality = 0.05f;
-    static std::string avatarJpeg(const gfx::Image& picture);
+    // `encoder` stands in for Jpeg::encode (tests reach exact sizes with it).
+    using AvatarEncoder = std::function<std::vector<std::uint8_t>(const gfx::Image& image, float quality)>;
+    static std::string avatarJpeg(const gfx::Image& picture, const AvatarEncoder& encoder = {});
     // A default avatar goes at full quality whatever its size.
     static std::string fullQualityJpeg(const gfx::Image& picture);
 };

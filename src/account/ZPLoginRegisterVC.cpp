@@ -207,3 +207,8 @@ void ZPLoginRegisterVC::prepareForSegue(ui::StoryboardSegue& segue, const std::a
     chooser->currentPortraitNum = number;
     chooser->setMyDelegate(std::weak_ptr<ZPChoosePortraitProtocol>(myRegisterTVC_));
 }
+
+bool ZPLoginRegisterVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "aboutUsTVC") return ui::anyValue(value, aboutUsTVC);
+    return false;
+}

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/gfx/Geometry.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -19,7 +20,7 @@ class ZPRegisterTVC;
 // The first-generation login container ("Main" / "sbLoginRegisterVC"): the account login
 // table and the e-mail registration form side by side in a paged scroll view, two tabs and a
 // triangle marker that follows the page. Screens that keep the older login gate push it.
-class ZPLoginRegisterVC : public ui::ViewController, public ui::ScrollViewDelegate {
+class ZPLoginRegisterVC : public ui::ViewController, public ui::ScrollViewDelegate, public ui::KeyValueCoding {
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "sbLoginRegisterVC";
@@ -53,6 +54,11 @@ public:
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+    // Named input "aboutUsTVC" (a std::weak_ptr<ui::ViewController>).
+    bool setValueForKey(const std::string& key, const std::any& value) override;
+
+    // The older "more" page that opened this container; kept, never read.
+    std::weak_ptr<ui::ViewController> aboutUsTVC;
 
     void loadView() override;
     void viewDidLoad() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "account/AccountRules.h"
@@ -98,6 +99,37 @@ TEST(AccountRules, AvatarPicturesComeUnderTheBound) {
     EXPECT_TRUE(log.contains("头像原始:"));
     EXPECT_TRUE(log.contains("头像压缩中:"));
     EXPECT_TRUE(log.contains("头像最终大小:"));
+}
+
+TEST(AccountRules, AvatarSizeBoundaryAndFloorThroughTheEncoder) {
+    // Encodings whose length follows the quality: at 1.0 `first` bytes, each 0.05 step lower
+    // 1,000 bytes fewer; the first byte tells which quality made it.
+    const gfx::Image picture = gfx::Image::filled(8, 8, gfx::Color::white());
+    struct Case {
+        std::size_t first;
+        int quality;  // in hundredths, of the encoding that goes
+    } cases[] = {
+        {205823, 100},  // at the bound: kept as it is
+        {205824, 95},   // one byte over: the next step
+        {206823, 95},
+        {206824, 90},
+        {10'000'000, 5},  // never fits: the last quality above 0 goes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        int calls = 0;
+        auto encoder = [&](const gfx::Image&, float quality) {
+            ++calls;
+            const int q = static_cast<int>(std::lround(quality * 100));
+            std::vector<std::uint8_t> bytes(c.first - static_cast<std::size_t>((100 - q) / 5) * 1000, 0);
+            bytes[0] = static_cast<std::uint8_t>(q);
+            return bytes;
+        };
+        const std::string data = AccountRules::avatarJpeg(picture, encoder);
+        ASSERT_FALSE(data.empty());
+        EXPECT_EQ(static_cast<int>(static_cast<std::uint8_t>(data[0])), c.quality);
+        EXPECT_EQ(calls, (100 - c.quality) / 5 + 1);
+    }
 }
 
 }  // namespace

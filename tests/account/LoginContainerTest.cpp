@@ -377,3 +377,18 @@ TEST_F(LoginContainerTest, DismissingTheGenderSheetLeavesItUnstated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoginContainerInputs, TheMorePageThatOpensItIsKeptWeaklyByName) {
+    ZPLoginRegisterVC container;
+    auto more = std::make_shared<ui::ViewController>();
+    EXPECT_TRUE(ui::setValueForKey(&container, "aboutUsTVC", std::weak_ptr<ui::ViewController>(more)));
+    EXPECT_EQ(container.aboutUsTVC.lock(), more);
+    more.reset();
+    EXPECT_TRUE(container.aboutUsTVC.expired());
+    EXPECT_FALSE(ui::setValueForKey(&container, "aboutUsTVC", std::string("x")));
+    EXPECT_FALSE(ui::setValueForKey(&container, "somethingElse", 1));
+}
+
+}  // namespace
