@@ -78,14 +78,20 @@ long EditDialogViewController::numberOfItemsInSection(ui::CollectionView&, long)
     return static_cast<long>(listTextDialog_.size());
 }
 
-std::shared_ptr<ui::CollectionViewCell> EditDialogViewController::cellForItemAtIndexPath(
-    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::CollectionViewCell> EditDialogViewController::textDialogCell(ui::CollectionView& collectionView,
+                                                                                  const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<CameraTextDialogCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier(CameraTextDialogCell::kReuseIdentifier, indexPath));
-    if (cell && indexPath.item() >= 0 && indexPath.item() < static_cast<long>(listTextDialog_.size())) {
-        cell->textDialogThumbImage()->setImage(gfx::Image::named(listTextDialog_[indexPath.item()]));
+    const auto& icons = textDialogIcons();
+    if (cell && indexPath.item() >= 0 && indexPath.item() < static_cast<long>(icons.size())) {
+        cell->textDialogThumbImage()->setImage(gfx::Image::named(icons[static_cast<size_t>(indexPath.item())]));
     }
     return cell;
+}
+
+std::shared_ptr<ui::CollectionViewCell> EditDialogViewController::cellForItemAtIndexPath(
+    ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
+    return textDialogCell(collectionView, indexPath);
 }
 
 gfx::Size EditDialogViewController::sizeForItemAtIndexPath(ui::CollectionView&, ui::CollectionViewLayout&,

@@ -27,6 +27,10 @@ public:
     static const std::vector<std::string>& textDialogIcons();
     // The style of strip item `item`; 0 (no style) outside 0 to 7.
     static int64_t styleForItem(long item);
+    // A strip's icon cell ("cameraCellId") showing the icon of `indexPath`'s item; both style
+    // strips fill their cells with it.
+    static std::shared_ptr<ui::CollectionViewCell> textDialogCell(ui::CollectionView& collectionView,
+                                                                  const ui::IndexPath& indexPath);
 
     EditDialogViewController();
     ~EditDialogViewController() override;

@@ -60,12 +60,7 @@ long CameraTextDialogVC::numberOfItemsInSection(ui::CollectionView&, long) {
 
 std::shared_ptr<ui::CollectionViewCell> CameraTextDialogVC::cellForItemAtIndexPath(
     ui::CollectionView& collectionView, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CameraTextDialogCell>(
-        collectionView.dequeueReusableCellWithReuseIdentifier(CameraTextDialogCell::kReuseIdentifier, indexPath));
-    if (cell && indexPath.item() >= 0 && indexPath.item() < static_cast<long>(listTextDialog_.size())) {
-        cell->textDialogThumbImage()->setImage(gfx::Image::named(listTextDialog_[indexPath.item()]));
-    }
-    return cell;
+    return EditDialogViewController::textDialogCell(collectionView, indexPath);
 }
 
 gfx::Size CameraTextDialogVC::sizeForItemAtIndexPath(ui::CollectionView&, ui::CollectionViewLayout&,

@@ -14,17 +14,14 @@
 #include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
 
+using artwork::writePng;
+
 constexpr double kScale = 2;
 const gfx::Color kCoral(245 / 255.0f, 123 / 255.0f, 110 / 255.0f);
-
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
 
 gfx::Image drawWatermarkMark() {
     auto ctx = gfx::Context::create({16, 18}, kScale);

@@ -23,18 +23,15 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
+
+using artwork::writePng;
 
 constexpr double kScale = 2;
 const gfx::Color kCoral = gfx::Color::fromRGB255(247, 114, 110);
 const gfx::Color kGrey = gfx::Color::fromRGB255(160, 160, 160);
-
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
 
 void centredText(gfx::Context& ctx, gfx::Size size, const std::string& word, double fontSize, const gfx::Color& color) {
     gfx::TextStyle style;

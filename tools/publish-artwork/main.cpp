@@ -20,26 +20,16 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
+
+using artwork::writePng;
+using artwork::stroke;
 
 constexpr double kScale = 2;
 const gfx::Color kCoral = gfx::Color::fromRGB255(247, 114, 110);
 const gfx::Color kGrey = gfx::Color::fromRGB255(160, 160, 160);
-
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
-
-void stroke(gfx::Context& ctx, const gfx::Path& path, const gfx::Color& color, double width) {
-    ctx.setStrokeColor(color);
-    ctx.setLineWidth(width);
-    ctx.setLineCap(gfx::LineCap::Round);
-    ctx.setLineJoin(gfx::LineJoin::Round);
-    ctx.strokePath(path);
-}
 
 gfx::Image drawClose() {
     auto ctx = gfx::Context::create({45, 45}, kScale);

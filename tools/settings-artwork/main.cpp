@@ -21,25 +21,15 @@
 #include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
 
+using artwork::writePng;
+using artwork::stroke;
+
 constexpr double kScale = 2;
 constexpr double kSide = 22;
-
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
-
-void stroke(gfx::Context& ctx, const gfx::Path& p, const gfx::Color& color, double width) {
-    ctx.setStrokeColor(color);
-    ctx.setLineWidth(width);
-    ctx.setLineCap(gfx::LineCap::Round);
-    ctx.setLineJoin(gfx::LineJoin::Round);
-    ctx.strokePath(p);
-}
 
 // Each icon is a white figure on a rounded square of its own colour.
 std::unique_ptr<gfx::Context> tile(const gfx::Color& color) {

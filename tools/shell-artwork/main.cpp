@@ -20,8 +20,12 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
+
+using artwork::writePng;
+using artwork::stroke;
 
 constexpr double kScale = 2;
 const gfx::Color kCoral = gfx::Color::fromRGB255(247, 114, 110);
@@ -29,24 +33,10 @@ const gfx::Color kPeach = gfx::Color::fromRGB255(255, 236, 228);
 const gfx::Color kGrey = gfx::Color::fromRGB255(150, 150, 150);
 const gfx::Color kInk = gfx::Color::fromRGB255(70, 60, 60);
 
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
-
 gfx::Image draw(gfx::Size size, const std::function<void(gfx::Context&)>& body) {
     auto ctx = gfx::Context::create(size, kScale);
     body(*ctx);
     return ctx->makeImage();
-}
-
-void stroke(gfx::Context& ctx, const gfx::Path& path, const gfx::Color& colour, double width) {
-    ctx.setStrokeColor(colour);
-    ctx.setLineWidth(width);
-    ctx.setLineCap(gfx::LineCap::Round);
-    ctx.setLineJoin(gfx::LineJoin::Round);
-    ctx.strokePath(path);
 }
 
 void fill(gfx::Context& ctx, const gfx::Path& path, const gfx::Color& colour) {

@@ -16,19 +16,16 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
+
+using artwork::writePng;
 
 constexpr double kScale = 2;
 const gfx::Color kCoral = gfx::Color::fromRGB255(247, 114, 110);
 const gfx::Color kGrey = gfx::Color::fromRGB255(170, 170, 170);
 const gfx::Color kGreen = gfx::Color::fromRGB255(72, 190, 140);
-
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
 
 gfx::Image drawChevron() {
     auto ctx = gfx::Context::create({8, 13}, kScale);

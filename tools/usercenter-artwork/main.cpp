@@ -25,8 +25,12 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "../ArtworkFiles.h"
 
 namespace {
+
+using artwork::writePng;
+using artwork::stroke;
 
 constexpr double kScale = 2;
 const gfx::Color kCoral = gfx::Color::fromRGB255(245, 123, 110);
@@ -35,20 +39,6 @@ const gfx::Color kLight = gfx::Color::fromRGB255(190, 190, 196);
 const gfx::Color kBlue = gfx::Color::fromRGB255(80, 160, 230);
 const gfx::Color kPink = gfx::Color::fromRGB255(240, 120, 170);
 const gfx::Color kViolet = gfx::Color::fromRGB255(160, 130, 210);
-
-bool writePng(const std::filesystem::path& file, const gfx::Image& image) {
-    const auto bytes = image.pngData();
-    return !bytes.empty() &&
-           base::FileManager::writeAtomically(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
-
-void stroke(gfx::Context& ctx, const gfx::Path& p, const gfx::Color& color, double width) {
-    ctx.setStrokeColor(color);
-    ctx.setLineWidth(width);
-    ctx.setLineCap(gfx::LineCap::Round);
-    ctx.setLineJoin(gfx::LineJoin::Round);
-    ctx.strokePath(p);
-}
 
 // A comic page with three empty panels and a pencil, over the hint text.
 gfx::Image drawEmptyList() {
