@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "account/AccountScreens.h"
+#include "activities/ActivitiesScreens.h"
 #include "app/MengBanViewController.h"
 #include "app/ZPTabBarController.h"
 #include "canvas/CanvasScreens.h"
+#include "comics/ComicsScreens.h"
 #include "editor/EditorScreens.h"
 #include "home/HomeScreens.h"
 #include "kit/KitRegistration.h"
@@ -40,6 +42,8 @@ void registerAllScreens() {
     topics::registerTopicsScreens();
     publish::registerPublishScreens();
     posts::registerPostsScreens();
+    activities::registerActivitiesScreens();
+    comics::registerComicsScreens();
     stickers::registerExpressionDetailScreens();
     stickers_shop::registerShopScreens();
     registerAppScreens();
