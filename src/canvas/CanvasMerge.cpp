@@ -1,6 +1,7 @@
 #include "canvas/CanvasMerge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -125,7 +126,9 @@ struct MergeJob {
     }
 
     // Rows [y0, y1): photo, frame picture, layers, clipped to the band, into the shared bitmap.
-    void drawBand(int y0, int y1) {
+    // `context` is the drawing thread's own over the bitmap, made on its first band and kept
+    // for the next: its Pango context and text layouts are made once per thread, not per band.
+    void drawBand(int y0, int y1, std::unique_ptr<gfx::Context>& context) {
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
         std::uint8_t* rows = bitmap->data() + static_cast<std::size_t>(y0) * bitmap->stride();
         if (copyPicture) {
@@ -134,97 +137,70 @@ struct MergeJob {
         } else {
             std::memset(rows, 0, rowBytes * static_cast<std::size_t>(y1 - y0));
         }
-        auto context = gfx::Context::wrapPixels(bitmap->data(), width, height, bitmap->stride(), 1.0);
+        if (!context) context = gfx::Context::wrapPixels(bitmap->data(), width, height, bitmap->stride(), 1.0);
         if (!context) return;
         const gfx::Rect all(0, 0, width, height);
+        context->save();
         if (y0 > 0 || y1 < height) context->clipToRect(gfx::Rect(0, y0, width, y1 - y0));
         if (picture && !copyPicture) context->drawImage(picture, all);
         if (rahmen) context->drawImage(rahmen, all);
         drawLaidOutHierarchy(*canvas->jEditView(), *context, all);
+        context->restore();
     }
 };
 
-// The bands a merge is drawn in, the same however many threads draw them: cairo places a
-// turned or scaled picture's sampling grid relative to the area it composites, so only the
-// same bands on one thread and on several give the same pixels. Sixteen bands let the
-// encoder start after a sixteenth of the drawing and keep pace with four workers; every band
-// walks the whole layer tree (about a fifth of a millisecond each), so fewer bands would cost
-// less on one thread (measured: four workers 1.66 × the bare encode with eight bands, 1.37
-// with sixteen, medians of eight runs). Rows in multiples of 16 (the encoder's block rows).
+// The bands a merge is drawn and compressed in, the same however many threads draw them:
+// cairo places a turned or scaled picture's sampling grid relative to the area it
+// composites, so only the same bands on one thread and on several give the same pixels, and
+// the JPEG's restart markers sit between the same rows. Each band costs a walk of the whole
+// layer tree and a compressor of its own, so fewer bands cost less; enough of them keep four
+// threads busy to the end (1200 rows, four workers: 1.12–1.44 × the bare encode with eight
+// bands, 1.23–1.25 with twelve, 1.37–1.43 with sixteen). Rows in multiples of 16 (the
+// encoder's block rows).
+constexpr int kMergeBands = 12;
+
 int mergeBandHeight(int height) {
-    const int part = (height + 15) / 16;
+    const int part = (height + kMergeBands - 1) / kMergeBands;
     return std::max(16, (part + 15) / 16 * 16);
 }
 
-// Bands drawn by `workers` threads (the calling thread when one), handed to `finished` on the
-// calling thread top to bottom as soon as every band above is done, so the caller's work on
-// finished rows overlaps the drawing.
-void drawInBands(MergeJob& job, int workers, const std::function<void(int y0, int y1)>& finished) {
+// Bands drawn by `workers` threads, the calling thread one of them. `drawn(band, y0, y1)` runs
+// on the thread that drew the band, right after it, while its rows are still in that core's
+// cache.
+void drawInBands(MergeJob& job, int workers, const std::function<void(int band, int y0, int y1)>& drawn) {
     const int bandHeight = mergeBandHeight(job.height);
     const int bands = (job.height + bandHeight - 1) / bandHeight;
-    auto bandTop = [bandHeight](int band) { return band * bandHeight; };
-    auto bandBottom = [&job, bandHeight](int band) { return std::min(job.height, (band + 1) * bandHeight); };
-    if (workers <= 1) {
-        for (int band = 0; band < bands; ++band) {
-            job.drawBand(bandTop(band), bandBottom(band));
-            if (finished) finished(bandTop(band), bandBottom(band));
+    std::atomic<int> next{0};
+    auto work = [&job, &drawn, &next, bands, bandHeight] {
+        std::unique_ptr<gfx::Context> context;
+        for (int band = next++; band < bands; band = next++) {
+            const int y0 = band * bandHeight;
+            const int y1 = std::min(job.height, y0 + bandHeight);
+            job.drawBand(y0, y1, context);
+            if (drawn) drawn(band, y0, y1);
         }
+    };
+    const int helpers = std::min(workers, bands) - 1;
+    if (helpers <= 0) {
+        work();
         return;
     }
-
-    struct Shared {
+    struct Running {
         std::mutex mutex;
         std::condition_variable changed;
-        int next = 0;
-        int running = 0;
-        std::vector<char> done;
-    } shared;
-    shared.done.assign(static_cast<std::size_t>(bands), 0);
-    const int threads = std::min(workers, bands);
-    shared.running = threads;
-    MergeThreads::shared().run(threads, [&job, &shared, bands, bandTop, bandBottom] {
-        for (;;) {
-            int band;
-            {
-                std::lock_guard<std::mutex> lock(shared.mutex);
-                band = shared.next < bands ? shared.next++ : -1;
-            }
-            if (band < 0) break;
-            job.drawBand(bandTop(band), bandBottom(band));
-            std::lock_guard<std::mutex> lock(shared.mutex);
-            shared.done[static_cast<std::size_t>(band)] = 1;
-            shared.changed.notify_all();
-        }
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        --shared.running;
-        shared.changed.notify_all();
+        int count = 0;
+    } running;
+    running.count = helpers;
+    MergeThreads::shared().run(helpers, [&work, &running] {
+        work();
+        std::lock_guard<std::mutex> lock(running.mutex);
+        --running.count;
+        running.changed.notify_all();
     });
-    for (int band = 0; band < bands; ++band) {
-        for (;;) {
-            // The band to hand over next, when no worker has taken it yet (on a busy machine a
-            // worker may not get a core at once), is drawn by the calling thread instead of
-            // waited for. Later bands are left to the workers: drawing one of them would hold
-            // up the encoder.
-            int own = -1;
-            {
-                std::unique_lock<std::mutex> lock(shared.mutex);
-                if (shared.done[static_cast<std::size_t>(band)]) break;
-                if (shared.next == band) {
-                    own = shared.next++;
-                } else {
-                    shared.changed.wait(lock, [&] { return shared.done[static_cast<std::size_t>(band)] != 0; });
-                    break;
-                }
-            }
-            job.drawBand(bandTop(own), bandBottom(own));
-            std::lock_guard<std::mutex> lock(shared.mutex);
-            shared.done[static_cast<std::size_t>(own)] = 1;
-        }
-        if (finished) finished(bandTop(band), bandBottom(band));
-    }
+    work();
     // The tasks refer to this frame: wait until every one has let go of it.
-    std::unique_lock<std::mutex> lock(shared.mutex);
-    shared.changed.wait(lock, [&] { return shared.running == 0; });
+    std::unique_lock<std::mutex> lock(running.mutex);
+    running.changed.wait(lock, [&running] { return running.count == 0; });
 }
 
 }  // namespace
@@ -247,15 +223,21 @@ gfx::Image mergeCanvas(VidOraEditView& canvas, int pixelWidth, int pixelHeight, 
 MergedJpeg mergeCanvasJpeg(VidOraEditView& canvas, int pixelWidth, int pixelHeight, double quality,
                            const gfx::Image& photo, const MergeOptions& options) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return {};
+    MergedJpeg result;
+    const int bandHeight = mergeBandHeight(pixelHeight);
+    if (!gfx::JpegBandEncoder::supports(pixelWidth, pixelHeight, bandHeight)) {
+        result.image = mergeCanvas(canvas, pixelWidth, pixelHeight, photo, options);
+        if (result.image) result.jpeg = gfx::Jpeg::encode(result.image, quality);
+        return result;
+    }
     MergeJob job;
     if (!job.prepare(canvas, pixelWidth, pixelHeight, photo)) return {};
-    MergedJpeg result;
-    gfx::JpegRowEncoder encoder(pixelWidth, pixelHeight, quality);
+    gfx::JpegBandEncoder encoder(pixelWidth, pixelHeight, bandHeight, quality);
     const gfx::Bitmap& bitmap = *job.bitmap;
-    // Rows go to the encoder while they are still in the cache, and, with workers, while the
-    // bands below are being drawn.
-    drawInBands(job, mergeWorkerCount(options), [&](int y0, int y1) {
-        encoder.writeRows(bitmap.data() + static_cast<std::size_t>(y0) * bitmap.stride(), bitmap.stride(), y1 - y0);
+    // Each band is compressed by the thread that drew it, so the encode is shared out like the
+    // drawing instead of trailing it on one thread.
+    drawInBands(job, mergeWorkerCount(options), [&](int band, int y0, int) {
+        encoder.writeBand(band, bitmap.data() + static_cast<std::size_t>(y0) * bitmap.stride(), bitmap.stride());
     });
     result.jpeg = encoder.finish();
     result.image = gfx::Image(std::move(job.bitmap));

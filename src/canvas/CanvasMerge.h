@@ -32,9 +32,10 @@ struct MergeOptions {
 gfx::Image mergeCanvas(VidOraEditView& canvas, int pixelWidth, int pixelHeight, const gfx::Image& photo = {},
                        const MergeOptions& options = {});
 
-// The merge and its JPEG at `quality` (as gfx::Jpeg::encode, the same bytes): with several
-// workers, rows are compressed as soon as every band above them is drawn, so the encode
-// runs alongside the drawing. Both empty when the merge is not possible.
+// The merge and its JPEG at `quality`: the picture is compressed band by band as the bands are
+// drawn, on the drawing threads (gfx::JpegBandEncoder: the pixels gfx::Jpeg::encode gives,
+// with a restart marker between bands; the same bytes for any number of workers). Both empty
+// when the merge is not possible.
 struct MergedJpeg {
     gfx::Image image;
     std::vector<std::uint8_t> jpeg;

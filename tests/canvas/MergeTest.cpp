@@ -148,7 +148,16 @@ TEST(CanvasMergeBands, SplitAndEncodedAlongsideItIsTheOneThreadMerge) {
             EXPECT_EQ(differing, 0) << c.side << " px, " << workers << " workers";
         }
         const auto jpeg = canvas::mergeCanvasJpeg(*canvas, c.side, c.side, 0.7, c.photo, {4});
-        EXPECT_EQ(jpeg.jpeg, gfx::Jpeg::encode(one, 0.7)) << c.side;
+        // Compressed band by band: the encoder's pixels, and the same bytes on one thread.
+        const gfx::Image decoded = gfx::Jpeg::decode(jpeg.jpeg);
+        const gfx::Image reference = gfx::Jpeg::decode(gfx::Jpeg::encode(one, 0.7));
+        ASSERT_EQ(decoded.pixelWidth(), c.side);
+        int differingDecoded = 0;
+        for (int y = 0; y < c.side; ++y) {
+            for (int x = 0; x < c.side; ++x) differingDecoded += decoded.pixelARGB(x, y) != reference.pixelARGB(x, y);
+        }
+        EXPECT_EQ(differingDecoded, 0) << c.side;
+        EXPECT_EQ(jpeg.jpeg, canvas::mergeCanvasJpeg(*canvas, c.side, c.side, 0.7, c.photo, {1}).jpeg) << c.side;
         ASSERT_EQ(jpeg.image.pixelWidth(), c.side);
         EXPECT_EQ(jpeg.image.pixelARGB(c.side / 2, c.side / 3), one.pixelARGB(c.side / 2, c.side / 3));
     }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -77,6 +79,55 @@ AffineTransform orientationTransform(ImageOrientation o, double w, double h) {
 
 // ---------------------------------------------------------------- bitmap
 
+namespace {
+
+// Big pixel buffers given back, kept for the next picture of the same size. A fresh buffer
+// costs the kernel a clearing of every page at its first touch, on whichever thread touches
+// it (half a millisecond for a 1200 × 1200 merge, longer than drawing its photo); the editors
+// merge pictures of one size again and again. Never more than kSpareCap bytes kept.
+class SparePixels {
+public:
+    static SparePixels& shared() {
+        static SparePixels* spare = new SparePixels;  // outlives bitmaps freed at exit
+        return *spare;
+    }
+
+    void* take(std::size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = buffers_.begin(); it != buffers_.end(); ++it) {
+            if (it->second != bytes) continue;
+            void* memory = it->first;
+            total_ -= bytes;
+            buffers_.erase(it);
+            return memory;
+        }
+        return nullptr;
+    }
+
+    void give(void* memory, std::size_t bytes) {
+        if (bytes > kSpareCap) {
+            std::free(memory);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (total_ + bytes > kSpareCap) {  // the oldest go first
+            total_ -= buffers_.front().second;
+            std::free(buffers_.front().first);
+            buffers_.erase(buffers_.begin());
+        }
+        buffers_.emplace_back(memory, bytes);
+        total_ += bytes;
+    }
+
+private:
+    static constexpr std::size_t kSpareCap = std::size_t{16} << 20;
+    std::mutex mutex_;
+    std::vector<std::pair<void*, std::size_t>> buffers_;
+    std::size_t total_ = 0;
+};
+
+}  // namespace
+
 std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
     if (static_cast<std::int64_t>(width) * height > kMaxImagePixels) return nullptr;
@@ -89,20 +140,32 @@ std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     // and clears them 2 MB at a time instead of faulting in every 4 KB page on first write.
     constexpr std::size_t kHuge = std::size_t{2} << 20;
     void* memory = nullptr;
+    std::size_t spareBytes = 0;
     if (bytes >= 2 * kHuge) {
-        memory = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+        spareBytes = (bytes + kHuge - 1) / kHuge * kHuge;
+        memory = SparePixels::shared().take(spareBytes);
+        if (!memory) {
+            memory = std::aligned_alloc(kHuge, spareBytes);
 #ifdef MADV_HUGEPAGE
-        if (memory) madvise(memory, (bytes + kHuge - 1) / kHuge * kHuge, MADV_HUGEPAGE);
+            if (memory) madvise(memory, spareBytes, MADV_HUGEPAGE);
 #endif
+        }
     } else {
         memory = std::malloc(bytes);
     }
     if (!memory) return nullptr;
-    bitmap->pixels_.reset(static_cast<std::uint32_t*>(memory));
+    bitmap->pixels_ = std::unique_ptr<std::uint32_t[], BitmapPixelsFree>(static_cast<std::uint32_t*>(memory),
+                                                                         BitmapPixelsFree{spareBytes});
     return bitmap;
 }
 
-void Bitmap::PixelsFree::operator()(std::uint32_t* pixels) const { std::free(pixels); }
+void BitmapPixelsFree::operator()(std::uint32_t* pixels) const {
+    if (spareBytes > 0) {
+        SparePixels::shared().give(pixels, spareBytes);
+    } else {
+        std::free(pixels);
+    }
+}
 
 std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
     auto bitmap = createUninitialized(width, height);

@@ -37,6 +37,12 @@ bool orientationSwapsSides(ImageOrientation orientation);
 // Pixel transform (stored → upright) for an image whose stored size is w × h pixels.
 AffineTransform orientationTransform(ImageOrientation orientation, double w, double h);
 
+// Frees a bitmap's pixels; a big buffer (its allocated size in spareBytes) is kept for reuse.
+struct BitmapPixelsFree {
+    std::size_t spareBytes = 0;
+    void operator()(std::uint32_t* pixels) const;
+};
+
 // Premultiplied ARGB32 pixels in the drawing library's layout: one native-endian 32-bit word
 // per pixel, alpha in the top byte, rows `stride` bytes apart. Written only while it is being
 // made; an Image shares it read-only.
@@ -60,12 +66,9 @@ public:
 
 private:
     Bitmap() = default;
-    struct PixelsFree {
-        void operator()(std::uint32_t* pixels) const;
-    };
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<std::uint32_t[], PixelsFree> pixels_;
+    std::unique_ptr<std::uint32_t[], BitmapPixelsFree> pixels_;
 };
 
 enum class ImageFormat { Unknown, Jpeg, Png, Gif };

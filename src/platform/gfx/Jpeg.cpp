@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <csetjmp>
@@ -408,6 +409,144 @@ std::vector<std::uint8_t> JpegRowEncoder::finish() {
     }
     impl_->failed = true;  // finished: nothing more goes in
     return std::move(impl_->destination.bytes);
+}
+
+namespace jpeg_bands {
+
+constexpr int kBlockRows = 16;  // 4:2:0: one block row of the interleaved scan
+
+int readBigEndian16(const std::vector<std::uint8_t>& b, std::size_t at) { return b[at] << 8 | b[at + 1]; }
+
+// Where a band's own JPEG keeps its frame header (SOF0) and scan header (SOS): the segments
+// from the start up to the scan, whose entropy-coded data runs to the closing EOI.
+struct BandLayout {
+    std::size_t frame = 0;
+    std::size_t scan = 0;
+    std::size_t data = 0;  // first byte of entropy-coded data
+    std::size_t end = 0;   // the closing FF D9
+};
+
+std::optional<BandLayout> bandLayout(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8 || b[b.size() - 2] != 0xFF || b[b.size() - 1] != 0xD9) {
+        return std::nullopt;
+    }
+    BandLayout layout;
+    std::size_t at = 2;
+    bool frame = false;
+    while (at + 4 <= b.size() - 2) {
+        if (b[at] != 0xFF) return std::nullopt;
+        const int marker = b[at + 1];
+        const std::size_t length = static_cast<std::size_t>(readBigEndian16(b, at + 2));
+        if (length < 2 || at + 2 + length > b.size() - 2) return std::nullopt;
+        if (marker == 0xC0) {
+            layout.frame = at;
+            frame = length >= 8;
+        }
+        if (marker == 0xDA) {
+            if (!frame) return std::nullopt;
+            layout.scan = at;
+            layout.data = at + 2 + length;
+            layout.end = b.size() - 2;
+            return layout;
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace jpeg_bands
+
+struct JpegBandEncoder::Impl {
+    int width = 0;
+    int height = 0;
+    int bandHeight = 0;
+    double quality = 0;
+    bool usable = false;
+    std::atomic<bool> failed{false};
+    std::vector<std::vector<std::uint8_t>> bands;
+};
+
+JpegBandEncoder::JpegBandEncoder(int width, int height, int bandHeight, double quality)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->width = width;
+    impl_->height = height;
+    impl_->bandHeight = bandHeight;
+    impl_->quality = quality;
+    impl_->usable = supports(width, height, bandHeight);
+    if (impl_->usable) impl_->bands.resize(static_cast<std::size_t>((height + bandHeight - 1) / bandHeight));
+}
+
+JpegBandEncoder::~JpegBandEncoder() = default;
+
+bool JpegBandEncoder::supports(int width, int height, int bandHeight) {
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<std::int64_t>(width) * height > kMaxImagePixels) {
+        return false;
+    }
+    if (bandHeight <= 0 || bandHeight % jpeg_bands::kBlockRows != 0) return false;
+    const std::int64_t blocksPerRow = (width + jpeg_bands::kBlockRows - 1) / jpeg_bands::kBlockRows;
+    return blocksPerRow * (bandHeight / jpeg_bands::kBlockRows) <= 0xFFFF;
+}
+
+int JpegBandEncoder::bandCount() const { return static_cast<int>(impl_->bands.size()); }
+
+bool JpegBandEncoder::writeBand(int index, const std::uint8_t* firstRow, int stride) {
+    if (!impl_->usable || index < 0 || index >= bandCount() || !firstRow ||
+        !impl_->bands[static_cast<std::size_t>(index)].empty()) {
+        impl_->failed = true;
+        return false;
+    }
+    const int top = index * impl_->bandHeight;
+    const int rows = std::min(impl_->bandHeight, impl_->height - top);
+    JpegRowEncoder band(impl_->width, rows, impl_->quality);
+    std::vector<std::uint8_t> bytes;
+    if (band.writeRows(firstRow, stride, rows)) bytes = band.finish();
+    if (bytes.empty()) {
+        impl_->failed = true;
+        return false;
+    }
+    impl_->bands[static_cast<std::size_t>(index)] = std::move(bytes);
+    return true;
+}
+
+std::vector<std::uint8_t> JpegBandEncoder::finish() {
+    if (!impl_->usable || impl_->failed) return {};
+    std::vector<jpeg_bands::BandLayout> layouts;
+    std::size_t total = 16;
+    for (const auto& band : impl_->bands) {
+        const auto layout = jpeg_bands::bandLayout(band);
+        if (!layout) return {};
+        layouts.push_back(*layout);
+        total += band.size();
+    }
+    const auto& first = impl_->bands.front();
+    const auto& head = layouts.front();
+    std::vector<std::uint8_t> out;
+    out.reserve(total);
+    // Everything up to the scan from the first band, its frame header given the whole height.
+    out.insert(out.end(), first.begin(), first.begin() + static_cast<std::ptrdiff_t>(head.scan));
+    out[head.frame + 5] = static_cast<std::uint8_t>(impl_->height >> 8);
+    out[head.frame + 6] = static_cast<std::uint8_t>(impl_->height & 0xFF);
+    // The restart interval: one band's blocks.
+    const int interval = (impl_->width + jpeg_bands::kBlockRows - 1) / jpeg_bands::kBlockRows *
+                         (impl_->bandHeight / jpeg_bands::kBlockRows);
+    const std::uint8_t restartInterval[] = {0xFF, 0xDD, 0x00, 0x04, static_cast<std::uint8_t>(interval >> 8),
+                                            static_cast<std::uint8_t>(interval & 0xFF)};
+    out.insert(out.end(), std::begin(restartInterval), std::end(restartInterval));
+    out.insert(out.end(), first.begin() + static_cast<std::ptrdiff_t>(head.scan),
+               first.begin() + static_cast<std::ptrdiff_t>(head.end));
+    // Each band's data ends padded to a whole byte, as the encoder pads before a restart marker.
+    for (std::size_t i = 1; i < impl_->bands.size(); ++i) {
+        out.push_back(0xFF);
+        out.push_back(static_cast<std::uint8_t>(0xD0 + ((i - 1) & 7)));
+        const auto& band = impl_->bands[i];
+        out.insert(out.end(), band.begin() + static_cast<std::ptrdiff_t>(layouts[i].data),
+                   band.begin() + static_cast<std::ptrdiff_t>(layouts[i].end));
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    impl_->failed = true;  // finished: nothing more goes in
+    return out;
 }
 
 }  // namespace gfx

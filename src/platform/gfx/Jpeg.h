@@ -93,4 +93,35 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Compresses a picture in horizontal bands, several at once on different threads, and joins
+// them into one baseline JPEG with a restart marker between bands (a restart starts the
+// entropy coding afresh, so a band's data does not depend on the band above). The picture
+// decodes to exactly the pixels of Jpeg::encode(picture, quality): the same blocks with the
+// same coefficients; the bytes differ by the restart markers.
+class JpegBandEncoder {
+public:
+    // `bandHeight` rows per band (the last one may be shorter): a positive multiple of 16, the
+    // 4:2:0 block rows. Nothing is encoded when !supports(width, height, bandHeight).
+    JpegBandEncoder(int width, int height, int bandHeight, double quality);
+    ~JpegBandEncoder();
+    JpegBandEncoder(const JpegBandEncoder&) = delete;
+    JpegBandEncoder& operator=(const JpegBandEncoder&) = delete;
+
+    // A size the encoder takes: within the picture caps, bands of whole block rows, and a
+    // band's blocks countable in the 16-bit restart interval.
+    static bool supports(int width, int height, int bandHeight);
+    int bandCount() const;
+
+    // Band `index`: its rows (bandHeight of them, fewer for the last band), `stride` bytes
+    // apart from `firstRow`, premultiplied ARGB32 as JpegRowEncoder reads them. Different
+    // bands may be written on different threads at the same time; each band once.
+    bool writeBand(int index, const std::uint8_t* firstRow, int stride);
+    // The JPEG once every band is in; empty on failure or when a band is missing.
+    std::vector<std::uint8_t> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 }  // namespace gfx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -68,6 +69,71 @@ TEST(FastPath, RowByRowJpegIsTheEncodersBytesWhateverTheChunks) {
     EXPECT_TRUE(gfx::JpegRowEncoder(0, 10, 0.7).finish().empty());
 }
 
+bool fastPathSamePixels(const Image& a, const Image& b) {
+    if (!a || !b || a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            if (a.pixelARGB(x, y) != b.pixelARGB(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+TEST(FastPath, BandedJpegDecodesToTheEncodersPixelsWithARestartBetweenBands) {
+    const struct {
+        int width, height, bandHeight;
+        double quality;
+    } cases[] = {{203, 117, 16, 0.7}, {203, 117, 48, 0.7}, {160, 160, 80, 1.0}, {37, 300, 32, 0.05}, {64, 40, 64, 0.7}};
+    for (const auto& c : cases) {
+        const Image picture = fastPathPicture(c.width, c.height, 5);
+        gfx::JpegBandEncoder encoder(c.width, c.height, c.bandHeight, c.quality);
+        const int bands = (c.height + c.bandHeight - 1) / c.bandHeight;
+        ASSERT_EQ(encoder.bandCount(), bands);
+        // Bottom band first, the way threads may finish them.
+        for (int band = bands - 1; band >= 0; --band) {
+            ASSERT_TRUE(encoder.writeBand(band, picture.bitmap()->data() + band * c.bandHeight * picture.bitmap()->stride(),
+                                          picture.bitmap()->stride()));
+        }
+        const Bytes banded = encoder.finish();
+        const Image decoded = gfx::Jpeg::decode(banded);
+        EXPECT_TRUE(fastPathSamePixels(decoded, gfx::Jpeg::decode(gfx::Jpeg::encode(picture, c.quality))))
+            << c.width << "x" << c.height << " in bands of " << c.bandHeight;
+        EXPECT_EQ(gfx::Jpeg::dimensions(banded), std::make_pair(c.width, c.height));
+        // One restart marker between each two bands, and the interval (DRI) one band's blocks.
+        int restarts = 0;
+        for (std::size_t i = 0; i + 1 < banded.size(); ++i) restarts += banded[i] == 0xFF && (banded[i + 1] & 0xF8) == 0xD0;
+        EXPECT_EQ(restarts, bands - 1);
+        const Bytes dri = {0xFF, 0xDD, 0x00, 0x04};
+        const auto at = std::search(banded.begin(), banded.end(), dri.begin(), dri.end());
+        ASSERT_NE(at, banded.end());
+        EXPECT_EQ(at[4] << 8 | at[5], (c.width + 15) / 16 * (c.bandHeight / 16));
+    }
+}
+
+TEST(FastPath, BandedJpegRefusesBandsOffTheBlockRowsAndMissingOrRepeatedBands) {
+    const Image picture = fastPathPicture(40, 40, 6);
+    const auto* rows = picture.bitmap()->data();
+    const int stride = picture.bitmap()->stride();
+    EXPECT_FALSE(gfx::JpegBandEncoder::supports(40, 40, 24));
+    EXPECT_FALSE(gfx::JpegBandEncoder::supports(40, 40, 0));
+    EXPECT_FALSE(gfx::JpegBandEncoder::supports(0, 40, 16));
+    EXPECT_FALSE(gfx::JpegBandEncoder::supports(32767, 32000, 16 * 40));  // 80 blocks' rows: past 65535 blocks
+    EXPECT_TRUE(gfx::JpegBandEncoder::supports(32767, 3000, 16));
+    gfx::JpegBandEncoder offBlocks(40, 40, 24, 0.7);
+    EXPECT_FALSE(offBlocks.writeBand(0, rows, stride));
+    EXPECT_TRUE(offBlocks.finish().empty());
+
+    gfx::JpegBandEncoder missing(40, 40, 16, 0.7);
+    ASSERT_TRUE(missing.writeBand(0, rows, stride));
+    ASSERT_TRUE(missing.writeBand(2, rows + 32 * stride, stride));
+    EXPECT_TRUE(missing.finish().empty());
+
+    gfx::JpegBandEncoder twice(40, 40, 16, 0.7);
+    ASSERT_TRUE(twice.writeBand(0, rows, stride));
+    EXPECT_FALSE(twice.writeBand(0, rows, stride));
+    EXPECT_FALSE(twice.writeBand(3, rows, stride));
+}
+
 // The bytes libpng's own writer gives, learning the size first, then writing.
 Bytes fastPathTwoPassPng(const Image& opaque) {
     const gfx::Bitmap& src = *opaque.bitmap();
@@ -124,6 +190,25 @@ TEST(FastPath, UninitialisedBitmapsKeepTheCapsAndCopiesKeepEveryPixel) {
     const Image decoded = Image::fromData(picture.pngData());
     EXPECT_EQ(decoded.pixelARGB(29, 19), picture.pixelARGB(29, 19));
     EXPECT_EQ(Image::filled(3, 2, Color::red()).pixelARGB(2, 1), 0xFFFF0000u);
+}
+
+TEST(FastPath, ABigBufferGivenBackServesTheNextPictureOfItsSizeAndStillComesClear) {
+    std::uint8_t* first = nullptr;
+    {
+        auto merged = gfx::Bitmap::createUninitialized(1200, 1200);
+        ASSERT_NE(merged, nullptr);
+        std::memset(merged->data(), 0xAB, merged->byteSize());
+        first = merged->data();
+    }
+    auto again = gfx::Bitmap::create(1200, 1200);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->data(), first);  // the same memory, no fresh pages to clear
+    EXPECT_EQ(again->pixel(0, 0), 0u);
+    EXPECT_EQ(again->pixel(1199, 1199), 0u);
+    // Another size takes memory of its own while the first is in use.
+    auto other = gfx::Bitmap::createUninitialized(1300, 1200);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->data(), again->data());
 }
 
 // A turned opaque picture is drawn without a clip: inside and outside it every pixel is what
