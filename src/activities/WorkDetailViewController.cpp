@@ -461,6 +461,11 @@ void WorkDetailViewController::applyFirstPage(long page, const nlohmann::json& r
     }
     updataRemarkWith();
     updateNavigationWith(reply);
+    // The menu learns the author when the entry arrives (the screen may have appeared before).
+    const nlohmann::json& article = base::valueForKey(result, "article");
+    vcMore->share_user_id = base::integerValue(article, "user_id");
+    vcMore->isFriend = base::integerValue(article, "is_friend");
+    vcMore->article_id = base::integerValue(article, "article_id");
     // The next load-more asks for page 1, however many first-page loads overlapped.
     _iPageNO = 1;
     tableArr[static_cast<size_t>(page)]->reloadData();
