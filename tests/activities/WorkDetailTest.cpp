@@ -379,7 +379,7 @@ TEST_F(WorkDetailCommentsTest, AReplyCarriesTheAnsweredIdsAndThenClears) {
     auto screen = openWithComments(d);
     tapComment(d, "好");
     EXPECT_FALSE(screen->commentInputView->isHidden());
-    EXPECT_TRUE(d.findText("回复:阿喵"));
+    EXPECT_EQ(screen->commentInputView->placeHold()->text(), "回复:阿喵");
     d.type("谢谢");
     d.pressReturn();
     d.waitForRequests(3);
@@ -390,7 +390,7 @@ TEST_F(WorkDetailCommentsTest, AReplyCarriesTheAnsweredIdsAndThenClears) {
     EXPECT_EQ(base::integerValue(sent[0].value(), "to_comment_id"), 9001);
     EXPECT_EQ(base::stringValue(sent[0].value(), "content"), "谢谢");
     EXPECT_EQ(d.hudText(), "评论成功");
-    EXPECT_TRUE(d.findText("输入评论", test::UiDriver::Seen::Any));
+    EXPECT_EQ(screen->commentInputView->placeHold()->text(), "输入评论");
     // The refresh starts in a later turn: the entry's first page is asked for again.
     d.waitForRequests(4);
     EXPECT_EQ(requestsFor("show_hd_article_detail").size(), 3u);
@@ -614,6 +614,17 @@ TEST_F(WorkDetailTest, ShareFillsTheFourTargets) {
 TEST_F(WorkDetailTest, PicturesAndAuthorOpenTheirScreens) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     auto screen = open(d, "2", {71});
+    TapAuthor author;
+    author.user_id = 501;
+    screen->tapAuthorAction(author);
+    d.advance(ui::ViewController::kPushDuration);
+    ASSERT_FALSE(d.stack().empty());
+    auto top = std::dynamic_pointer_cast<StandIn>(d.stack().back());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->title(), "otherUserCenterVC");
+    EXPECT_EQ(std::any_cast<int64_t>(top->inputs["user_id"]), 501);
+    EXPECT_TRUE(top->hidesBottomBarWhenPushed());
+
     PicDetailAllOfScreenTap tap;
     tap.num = 1003;
     tap.workDetailData = std::make_shared<WorkDetailData>();
@@ -624,15 +635,6 @@ TEST_F(WorkDetailTest, PicturesAndAuthorOpenTheirScreens) {
     EXPECT_EQ(std::any_cast<std::string>(viewer->inputs["comeFrom"]), "work");
     EXPECT_EQ(d.presented().back().get(), viewer.get());
 
-    TapAuthor author;
-    author.user_id = 501;
-    screen->tapAuthorAction(author);
-    d.advance(ui::ViewController::kPushDuration);
-    auto top = std::dynamic_pointer_cast<StandIn>(d.stack().back());
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->title(), "otherUserCenterVC");
-    EXPECT_EQ(std::any_cast<int64_t>(top->inputs["user_id"]), 501);
-    EXPECT_TRUE(top->hidesBottomBarWhenPushed());
 }
 
 }  // namespace
