@@ -103,7 +103,7 @@ bool WorkDetailViewController::setValueForKey(const std::string& key, const std:
     if (key == "workArr") {
         nlohmann::json list;
         if (const auto* json = std::any_cast<nlohmann::json>(&value)) list = *json;
-        else if (isText) list = base::parseJson(text).value_or(nlohmann::json());
+        else if (isText) list = base::parseJson(text, nullptr, base::JsonTopLevel::Any).value_or(nlohmann::json());
         if (!list.is_array()) return false;
         workArr = nlohmann::json::array();
         for (const auto& item : list) {
