@@ -640,7 +640,8 @@ std::shared_ptr<ui::View> WorkDetailViewController::viewForHeaderInSection(ui::T
     auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, w, 30});
     header->setBackgroundColor(gfx::Color::clear());
     if (section != 0 && section == static_cast<long>(datSource->sections().size()) - 1) {
-        auto label = std::make_shared<ui::Label>(gfx::Rect{0, 30, w, 20});
+        // Inside the 30-point header: lower down it would lie over the first comment's name.
+        auto label = std::make_shared<ui::Label>(gfx::Rect{0, 10, w, 20});
         label->setTextColor(colorWithHex(0x898989));
         label->setFont(gfx::Font::system(12));
         label->setTextAlignment(gfx::TextAlignment::Left);
