@@ -74,7 +74,10 @@ int64_t workDetailPrivilege(const std::shared_ptr<ZpUser>& user) { return user ?
 
 }  // namespace
 
-WorkDetailViewController::WorkDetailViewController() = default;
+WorkDetailViewController::WorkDetailViewController() {
+    // The review has its own bottom bar; the tab bar stays away while it is shown.
+    setHidesBottomBarWhenPushed(true);
+}
 
 WorkDetailViewController::~WorkDetailViewController() = default;
 
