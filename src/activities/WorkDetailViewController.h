@@ -158,5 +158,4 @@ private:
 
     std::vector<base::ObserverToken> observers_;
     std::shared_ptr<ui::View> titleView_;
-    std::shared_ptr<ui::View> hud_;
 };

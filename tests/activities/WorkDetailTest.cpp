@@ -638,3 +638,52 @@ TEST_F(WorkDetailTest, PicturesAndAuthorOpenTheirScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorkDetailTest, RecommendShowsSuccessOnlyWhenTheServiceSaysYes) {
+    activities_test::signIn(8, 3);
+    struct Case {
+        const char* reply;
+        const char* shown;
+    } cases[] = {{R"({"status":true,"result":true})", "推荐成功"}, {R"({"status":true,"result":false})", "推荐失败"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        service.reply("coordinator_recommend", test::FakeReply::json(c.reply));
+        test::UiDriver d(test::UiDriver::kMediumScreen);
+        auto screen = open(d, "2", {71});
+        service.clearRequests();
+        screen->recommendArticle();
+        d.waitForRequests(1);
+        d.settle();
+        EXPECT_EQ(service.lastRequest().action, "coordinator_recommend");
+        EXPECT_EQ(base::integerValue(service.lastRequest().value(), "article_id"), 1);
+        EXPECT_EQ(d.hudText(), c.shown);
+        d.advance(2);
+    }
+}
+
+TEST_F(WorkDetailCommentsTest, AFailedLikeSaysSoAndTheMarkStays) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto screen = openWithComments(d);
+    service.reply("add_comment_like", test::FakeReply::json("{}", 500));
+    auto record = screen->datSource->getData({1, 0}).comment;
+    ASSERT_TRUE(record);
+    VidOraXiangQingUIButton button;
+    button.indexPaht = {1, 0};
+    screen->btnEventPrize(button);
+    d.waitForRequests(3);
+    d.settle();
+    EXPECT_EQ(d.hudText(), "点赞异常");
+    d.advance(0.5);
+    d.settle();
+    EXPECT_TRUE(record->bIsLike);
+    EXPECT_EQ(record->iCount, 3);
+    // A liked comment is not liked again.
+    service.clearRequests();
+    screen->btnEventPrize(button);
+    d.settle();
+    EXPECT_TRUE(requestsFor("add_comment_like").empty());
+}
+
+}  // namespace
