@@ -18,6 +18,20 @@ void workDetailFillArticle(WorkDetailData& work, const nlohmann::json& article) 
     work.picList = ThemeSharePicData::listFromPicList(base::valueForKey(article, "pic_list"));
 }
 
+// The entry's own text, time and pictures: replies put them in the post's nested "article",
+// some (older services) beside the post's keys. Each key is taken from the nested place when
+// it is there, else from the flat one.
+void workDetailFillEntry(WorkDetailData& work, const nlohmann::json& article) {
+    const nlohmann::json& nested = base::valueForKey(article, "article");
+    auto place = [&](std::string_view key) -> const nlohmann::json& {
+        return base::hasKey(nested, key) ? nested : article;
+    };
+    work.description_art = model::replyText(place("description"), "description");
+    work.create_time = model::replyText(place("createtime"), "createtime");
+    work.file_count = base::integerValue(place("file_count"), "file_count");
+    work.picList = ThemeSharePicData::listFromPicList(base::valueForKey(place("pic_list"), "pic_list"));
+}
+
 }  // namespace
 
 std::shared_ptr<WorkDetailData> WorkDetailData::fromDetailResult(const nlohmann::json& result, int64_t work_status) {
@@ -48,8 +62,7 @@ std::shared_ptr<WorkDetailData> WorkDetailData::fromDetailResult(const nlohmann:
     bool hasFeaturedComment = comment.is_object() && !comment.empty();
     work->ifShowShen = std::string(hasFeaturedComment ? "0" : "1");
 
-    // The entry's own text, time and pictures sit one level deeper, in the post's "article".
-    workDetailFillArticle(*work, base::valueForKey(article, "article"));
+    workDetailFillEntry(*work, article);
     work->work_status = work_status;
 
     work->hd_id = base::integerValue(result, "hd_id");

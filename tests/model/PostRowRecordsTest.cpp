@@ -221,14 +221,15 @@ TEST(PostRowRecordsTest, EntryDetailFlagsFollowTheCommentsPresent) {
         EXPECT_EQ(work->ifComment, c.ifComment) << c.name;
         EXPECT_TRUE(work->picList.empty()) << c.name;
     }
-    // Text and pictures one level up, beside the entry's ids, are not the entry's.
+    // Text and pictures one level up, beside the entry's ids (the shape some replies have), are
+    // read when the nested "article" lacks them.
     json flat = kWorkDetail;
     flat["article"].update(flat["article"]["article"]);
     flat["article"].erase("article");
     auto misplaced = WorkDetailData::fromDetailResult(flat, 1);
     EXPECT_EQ(misplaced->article_id, 345);
-    EXPECT_TRUE(misplaced->picList.empty());
-    EXPECT_FALSE(misplaced->description_art);
+    EXPECT_EQ(misplaced->picList.size(), 1u);
+    EXPECT_EQ(misplaced->description_art, "作品");
     auto empty = WorkDetailData::fromDetailResult(json("x"), 1);
     EXPECT_EQ(empty->article_id, 0);
     EXPECT_FALSE(empty->hd_info);

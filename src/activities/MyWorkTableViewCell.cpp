@@ -1,0 +1,475 @@
+#include "activities/MyWorkTableViewCell.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "activities/MyWorkTableViewHost.h"
+#include "activities/startPointView.h"
+#include "kit/ColorHex.h"
+#include "kit/Helper.h"
+#include "kit/PicAndNumButton.h"
+#include "kit/ZingboFont.h"
+#include "model/WorkDetailData.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/base/Text.h"
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/WebImage.h"
+#include "posts/PostTapCarriers.h"
+#include "service/ZpApiForThemeUtil.h"
+
+namespace {
+
+const gfx::Color kEntryRowCoral = gfx::Color::fromRGB255(247, 114, 110);
+
+double entryRowWidth() { return ui::Device::screenSize().width; }
+
+bool entryRowHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+double entryRowMeasure(const std::string& text, const gfx::Font& font, double width) {
+    return gfx::TextMeasurer::current()->boundingSize(text, font, width).height;
+}
+
+void entryRowEmpty(ui::View& view) {
+    const auto subviews = view.subviews();
+    for (const auto& v : subviews) v->removeFromSuperview();
+}
+
+bool entryRowHasList(const std::shared_ptr<nlohmann::json>& list) { return list && list->is_array() && !list->empty(); }
+
+std::string entryRowFirstRemark(const WorkDetailData& e) {
+    const nlohmann::json& first = (*e.opinion_list)[0];
+    return base::stringValue(first, "content");
+}
+
+bool entryRowShowsFeatured(const WorkDetailData& e) {
+    return e.ifShowShen.value_or("") == "0" && entryRowHasText(e.content_hot);
+}
+
+// The featured comment as the rule measures it (full-width colon) and as the row shows it.
+std::string entryRowFeaturedMeasureText(const WorkDetailData& e) {
+    return e.nickName_hot.value_or("") + " 说：" + e.content_hot.value_or("");
+}
+std::string entryRowFeaturedShownText(const WorkDetailData& e) {
+    return e.nickName_hot.value_or("") + " 说:" + e.content_hot.value_or("");
+}
+
+// The three categories a row shows; a short "hd_info" gives empty ones.
+const nlohmann::json& entryRowCategory(const WorkDetailData& e, size_t i) {
+    static const nlohmann::json none;
+    if (!e.hd_info || !e.hd_info->is_array() || i >= e.hd_info->size()) return none;
+    return (*e.hd_info)[i];
+}
+
+// The picture block's height in the layout (0 where the rule says 0.1 for "nothing").
+double entryRowPictureHeight(const WorkDetailData& e, double w, bool forRule) {
+    const double nothing = forRule ? 0.1 : 0;
+    if (e.type == 4) return w - 60;
+    if (e.type != 6) return nothing;
+    const int64_t n = e.file_count;
+    if (n == 0) return 0.1;
+    if (n == 1) {
+        if (e.picList.empty()) return forRule ? 0.1 : 0;
+        switch (e.picList.front()->overSize) {
+        case 0:
+        case -1: return (w - 60) * 0.75;
+        case 1: return (w - 60) * 0.75 * 0.625;
+        default: return nothing;
+        }
+    }
+    if (n > 1) return (w - 74) / 3 * static_cast<double>((n - 1) / 3 + 1) + static_cast<double>((7 * n - 7) / 3);
+    return nothing;
+}
+
+}  // namespace
+
+MyWorkTableViewCell::MyWorkTableViewCell(std::string reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+    backView = std::make_shared<ui::View>();
+    backView->setBackgroundColor(gfx::Color::white());
+    contentView()->addSubview(backView);
+    authorView = std::make_shared<ui::View>();
+    contentView()->addSubview(authorView);
+    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 13, 36, 36});
+    authorImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    authorView->addSubview(authorImageView);
+    authorName = std::make_shared<ui::Label>();
+    authorName->setFont(getFont(2));
+    authorName->setTextColor(colorWithHex(0x595757));
+    authorView->addSubview(authorName);
+    createTime = std::make_shared<ui::Label>();
+    createTime->setFont(gfx::Font::system(11));
+    createTime->setTextColor(colorWithHex(0xB5B5B6));
+    authorView->addSubview(createTime);
+    moreBtn = std::make_shared<ui::Button>();
+    moreBtn->titleLabel()->setFont(gfx::Font::system(20));
+    moreBtn->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+    authorView->addSubview(moreBtn);
+    descriptionView = std::make_shared<ui::View>();
+    contentView()->addSubview(descriptionView);
+    descriptionLabel = std::make_shared<ui::Label>();
+    descriptionLabel->setNumberOfLines(0);
+    descriptionView->addSubview(descriptionLabel);
+    picBackView = std::make_shared<ui::View>();
+    contentView()->addSubview(picBackView);
+    starView = std::make_shared<ui::View>();
+    contentView()->addSubview(starView);
+    commentView = std::make_shared<ui::View>();
+    contentView()->addSubview(commentView);
+    shenhuifuView = std::make_shared<ui::View>();
+    contentView()->addSubview(shenhuifuView);
+    lineView = std::make_shared<ui::View>();
+    lineView->setBackgroundColor(colorWithHex(0xEFEFF4));
+    contentView()->addSubview(lineView);
+}
+
+MyWorkTableViewCell::~MyWorkTableViewCell() = default;
+
+double MyWorkTableViewCell::getCellHeight(ui::TableView*, const WorkDetailData& e, bool ingComment) {
+    const double w = entryRowWidth();
+    const double a = entryRowHasText(e.description_art)
+                         ? entryRowMeasure(*e.description_art, getFont(1), w - 60) + 15 + kAuthorHeight
+                         : 61.1;
+    const double p = entryRowPictureHeight(e, w, true);
+    const double s = e.work_status == 2 ? 50 : e.work_status == 1 ? (ingComment ? 200 : 150) : 0.1;
+    const double r = entryRowHasList(e.opinion_list)
+                         ? entryRowMeasure(entryRowFirstRemark(e), getFont(1), w - 100) + 15 + 35 + 5 + 15
+                         : 0.1;
+    const double f = entryRowShowsFeatured(e)
+                         ? entryRowMeasure(entryRowFeaturedMeasureText(e), gfx::Font::system(15), w - 125) + 40
+                         : 5;
+    const double l = e.ifComment ? 5 : 30;
+    return r + (a + p + s + f + l);
+}
+
+void MyWorkTableViewCell::setWorkDetailData(const std::shared_ptr<WorkDetailData>& data, bool ifShowlalapiao) {
+    data_ = data;
+    if (!data) return;
+    const WorkDetailData& e = *data;
+    const double w = entryRowWidth();
+
+    // Author.
+    ui::setImageWithURL(*authorImageView, e.path_square.value_or(""), gfx::Image{});
+    Helper::setLayerCornerRadius(authorImageView.get(), authorImageView->bounds().width() / 2);
+    authorName->setText(e.nickName.value_or(""));
+    createTime->setText(Helper::handleTime(e.create_time.value_or("")));
+    authorHeightConstrait = kAuthorHeight;
+    authorView->setUserInteractionEnabled(true);
+    authorImageView->setUserInteractionEnabled(true);
+    if (authorTap_) authorImageView->removeGestureRecognizer(authorTap_.get());
+    std::weak_ptr<MyWorkTableViewHost> host = themeDetail_pvc;
+    authorTap_ = std::make_shared<TapAuthor>([host](ui::GestureRecognizer& g) {
+        if (auto h = host.lock()) h->tapAuthorAction(static_cast<TapAuthor&>(g));
+    });
+    authorTap_->user_id = e.user_id_art;
+    authorTap_->setDelegate(std::static_pointer_cast<MyWorkTableViewCell>(shared_from_this()));
+    authorImageView->addGestureRecognizer(authorTap_);
+
+    // Description.
+    if (entryRowHasText(e.description_art)) {
+        const double hd = entryRowMeasure(*e.description_art, getFont(1), w - 60);
+        descriptionLabel->setAttributedText(gfx::AttributedString(*e.description_art, getFont(1), gfx::Color::black()));
+        descriptionLabelConstrait = hd + 15 - 13;
+        descriptionHeightConstraint = hd + 15;
+    } else {
+        descriptionLabel->setAttributedText(std::nullopt);
+        descriptionLabelConstrait = 0.1;
+        descriptionHeightConstraint = 0.1;
+    }
+
+    // Pictures.
+    entryRowEmpty(*picBackView);
+    if (e.type == 4) {
+        processWorkDetailCell(*this, e);
+    } else if (e.type == 6) {
+        processMutableImageCell(*this, e);
+    }
+    picHeightContraint = entryRowPictureHeight(e, w, false);
+
+    // Rating block.
+    entryRowEmpty(*starView);
+    starPanel.reset();
+    starHeightConstraint = e.work_status == 2 ? 50 : e.work_status == 1 ? (ifShowlalapiao ? 200 : 150) : 0.1;
+    processStarCell(*this, e, ifShowlalapiao);
+
+    // Judges' remark.
+    entryRowEmpty(*commentView);
+    if (entryRowHasList(e.opinion_list)) {
+        processCommendCell(*this, e);
+        commentHeightConstraint = entryRowMeasure(entryRowFirstRemark(e), getFont(1), w - 100) + 15 + 35 + 5 + 15;
+    } else {
+        commentHeightConstraint = 0;
+    }
+
+    // Featured comment.
+    entryRowEmpty(*shenhuifuView);
+    if (entryRowShowsFeatured(e)) {
+        processShenhuifuCell(*this, e);
+        shenhuifuHeightConstraint = entryRowMeasure(entryRowFeaturedMeasureText(e), gfx::Font::system(15), w - 125);
+    } else {
+        shenhuifuHeightConstraint = 0;
+    }
+
+    // Separator.
+    entryRowEmpty(*lineView);
+    if (e.ifComment) {
+        lineHeightConstraint = 5;
+    } else {
+        lineHeightConstraint = 30;
+        auto label = std::make_shared<ui::Label>(gfx::Rect{0, 0, w, 30});
+        label->setTextColor(colorWithHex(0x898989));
+        label->setFont(gfx::Font::system(12));
+        label->setTextAlignment(gfx::TextAlignment::Left);
+        label->setText("   最新评论(0)");
+        lineView->addSubview(label);
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+std::shared_ptr<ui::ImageView> MyWorkTableViewCell::pictureView(const WorkDetailData& data, size_t index,
+                                                                 const gfx::Rect& frame) {
+    auto image = std::make_shared<ui::ImageView>(frame);
+    const auto& picture = data.picList[index];
+    ui::setImageWithURL(*image, picture->path_t.value_or(""), gfx::Image{});
+    image->setUserInteractionEnabled(true);
+    std::weak_ptr<MyWorkTableViewHost> host = themeDetail_pvc;
+    auto tap = std::make_shared<PicDetailAllOfScreenTap>([host](ui::GestureRecognizer& g) {
+        if (auto h = host.lock()) h->showPicOfAllScreen(static_cast<PicDetailAllOfScreenTap&>(g));
+    });
+    tap->picDetailData = picture;
+    tap->workDetailData = data_;
+    tap->num = PicDetailAllOfScreenTap::kFirstPicture + static_cast<int64_t>(index);
+    image->addGestureRecognizer(tap);
+    picBackView->addSubview(image);
+    return image;
+}
+
+void MyWorkTableViewCell::processWorkDetailCell(MyWorkTableViewCell&, const WorkDetailData& data) {
+    if (data.picList.empty()) return;
+    const double w = entryRowWidth();
+    pictureView(data, 0, {15, 0, w - 60, w - 30});
+}
+
+namespace {
+
+void entryRowLongMark(ui::ImageView& picture) {
+    const gfx::Rect b = picture.bounds();
+    auto mark = std::make_shared<ui::ImageView>(gfx::Rect{b.width() - 25, b.height() - 15, 25, 15});
+    mark->setImage(gfx::Image::named("long_image.png"));
+    picture.addSubview(mark);
+}
+
+}  // namespace
+
+void MyWorkTableViewCell::processMutableImageCell(MyWorkTableViewCell&, const WorkDetailData& data) {
+    const double w = entryRowWidth();
+    const int64_t n = data.file_count;
+    auto styled = [](const std::shared_ptr<ui::ImageView>& image) {
+        image->setContentMode(ui::ContentMode::ScaleAspectFill);
+        image->setClipsToBounds(true);
+    };
+    if (n == 0) {
+        picBackView->setBounds({0, 0, w - 40, 0.1});
+        return;
+    }
+    if (n == 1) {
+        if (data.picList.empty()) return;
+        const double side = (w - 40) * 0.75;
+        std::shared_ptr<ui::ImageView> image;
+        switch (data.picList.front()->overSize) {
+        case 0: image = pictureView(data, 0, {15, 0, side, side}); break;
+        case 1: image = pictureView(data, 0, {15, 0, side, side * 0.625}); break;
+        case -1: image = pictureView(data, 0, {15, 0, side * 0.625, side}); break;
+        default: return;
+        }
+        styled(image);
+        if (data.picList.front()->overSize != 0) entryRowLongMark(*image);
+        return;
+    }
+    // A list shorter than file_count shows the pictures it has.
+    const double s = (w - 40 - 14) / 3;
+    const size_t shown = std::min(static_cast<size_t>(std::max<int64_t>(n, 0)), data.picList.size());
+    for (size_t i = 0; i < shown; ++i) {
+        const int64_t over = data.picList[i]->overSize;
+        if (over != 0 && over != 1 && over != -1) continue;
+        auto image = pictureView(data, i,
+                                 {15 + static_cast<double>(i % 3) * (s + 7), static_cast<double>(i / 3) * (s + 7), s, s});
+        styled(image);
+        if (over != 0) entryRowLongMark(*image);
+    }
+}
+
+void MyWorkTableViewCell::processStarCell(MyWorkTableViewCell&, const WorkDetailData& data, bool ifShowlalapiao) {
+    const double w = entryRowWidth();
+    if (data.work_status == 2) {
+        const double bw = (w - 60) * 0.25;
+        starBtnView = std::make_shared<PicAndNumButton>(gfx::Rect{10, 0, bw, 48});
+        starBtnView->titleLabel()->setFont(gfx::Font::system(17));
+        int64_t total = 0;
+        for (size_t i = 0; i < 3; ++i) total += WorkDetailData::categoryScore(entryRowCategory(data, i));
+        starBtnView->setImageWithTitle(gfx::Image{}, std::to_string(static_cast<int32_t>(total)), ui::ControlStateNormal);
+        starBtnView->setTitleColor(colorWithHex(0xF57B6E), ui::ControlStateNormal);
+        star_like = std::make_shared<ui::ImageView>(gfx::Rect{20, starBtnView->frame().midY() - 10, 20, 20});
+        star_like->setImage(gfx::Image::named("selected_star"));
+        starView->addSubview(star_like);
+        starView->addSubview(starBtnView);
+        std::shared_ptr<PicAndNumButton>* slots[] = {&brainBtnView, &subjectBtnView, &beautifyBtnView};
+        double x = starBtnView->frame().maxX() + 10;
+        for (size_t i = 0; i < 3; ++i) {
+            const nlohmann::json& category = entryRowCategory(data, i);
+            auto button = std::make_shared<PicAndNumButton>(gfx::Rect{x, 0, bw, 48});
+            button->setButtonWithTitle(base::stringValue(category, "name"),
+                                       std::to_string(WorkDetailData::categoryScore(category)), ui::ControlStateNormal);
+            button->setEnabled(false);
+            starView->addSubview(button);
+            *slots[i] = button;
+            x = button->frame().maxX() + 10;
+        }
+        return;
+    }
+    if (data.work_status != 1) return;
+    const double block = starHeightConstraint;
+    auto panel = std::make_shared<startPointView>(
+        ifShowlalapiao ? gfx::Rect{0, 10, w, block - 70} : gfx::Rect{0, 10, w, block});
+    panel->workClose = comeFrom.value_or("") == "myWork";
+    panel->ifShowScore = stopStar;
+    panel->ifStopPin = stopStar;
+    if (stopStar) {
+        std::weak_ptr<MyWorkTableViewCell> self = std::static_pointer_cast<MyWorkTableViewCell>(shared_from_this());
+        panel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([self](ui::GestureRecognizer&) {
+            if (auto row = self.lock()) row->pushNotification();
+        }));
+    }
+    if (ifShowlalapiao) {
+        auto canvass = std::make_shared<ui::Button>(gfx::Rect{w / 2 - 50, panel->frame().maxY() + 10, 100, 40});
+        canvass->setBackgroundColor(colorWithHex(0xF57B6E));
+        canvass->setTitle("拉拉票呀", ui::ControlStateNormal);
+        canvass->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+        canvass->layer()->setCornerRadius(10);
+        canvass->setClipsToBounds(true);
+        starView->addSubview(canvass);
+    }
+    starView->addSubview(panel);
+    panel->makeStarWith(data);
+    starPanel = panel;
+}
+
+void MyWorkTableViewCell::processCommendCell(MyWorkTableViewCell&, const WorkDetailData& data) {
+    const nlohmann::json& first = (*data.opinion_list)[0];
+    auto avatar = std::make_shared<ui::ImageView>(gfx::Rect{25, 5, 35, 35});
+    avatar->setBackgroundColor(gfx::Color::clear());
+    Helper::setLayerCornerRadius(avatar.get(), 35.0 / 2);
+    ui::setImageWithURL(*avatar, base::stringValue(first, "avatar"), gfx::Image{});
+    commentView->addSubview(avatar);
+    auto name = std::make_shared<ui::Label>(gfx::Rect{avatar->frame().maxX() + 5, avatar->frame().minY(), 200, 20});
+    name->setTextColor(gfx::Color::lightGray());
+    name->setFont(gfx::Font::system(13));
+    name->setText(base::stringValue(first, "nickname"));
+    commentView->addSubview(name);
+    const std::string content = base::stringValue(first, "content");
+    auto remark = std::make_shared<ui::Label>();
+    remark->setNumberOfLines(0);
+    remark->setFont(gfx::Font::system(13));
+    remark->setTextColor(gfx::Color::white());
+    remark->setBackgroundColor(colorWithHex(0xF57B6E));
+    remark->layer()->setCornerRadius(5);
+    remark->setClipsToBounds(true);
+    remark->setText("  " + content);
+    const double x = name->frame().minX() + 5;
+    const double y = name->frame().maxY() + 5;
+    if (base::utf16Length(content) > 9) {
+        remark->setFrame({x, y, 200, entryRowMeasure(content, getFont(1), 200) + 10});
+    } else {
+        const gfx::Size one = gfx::TextMeasurer::current()->boundingSize(content, gfx::Font::system(13), 1e9, 1);
+        remark->setFrame({x, y, one.width + 10, one.height + 10});
+    }
+    auto mark = std::make_shared<ui::ImageView>(gfx::Rect{remark->frame().minX() - 4, remark->frame().minY(), 5, 5});
+    mark->setImage(gfx::Image::named("remark"));
+    commentView->addSubview(mark);
+    commentView->addSubview(remark);
+}
+
+void MyWorkTableViewCell::processShenhuifuCell(MyWorkTableViewCell&, const WorkDetailData& data) {
+    const double w = entryRowWidth();
+    const std::string text = entryRowFeaturedShownText(data);
+    const double x = entryRowMeasure(text, gfx::Font::system(15), w - 125);
+    auto background = std::make_shared<ui::ImageView>(gfx::Rect{25, 25, w - 60, x + 25});
+    background->setImage(gfx::Image::named("com_topic.png"));
+    background->setUserInteractionEnabled(true);
+    shenhuifuView->addSubview(background);
+    auto label = std::make_shared<ui::Label>(gfx::Rect{25, 5, w - 125, x + 10});
+    label->setNumberOfLines(0);
+    label->setTextColor(gfx::Color::lightGray());
+    gfx::AttributedString styled(text, getFontMiddle(1), gfx::Color::lightGray());
+    const std::size_t coloured =
+        std::min(styled.length(), base::utf16Length(data.nickName_hot.value_or("")) + 3);
+    styled.addColor(kEntryRowCoral, {0, coloured});
+    label->setAttributedText(styled);
+    background->addSubview(label);
+    auto like = std::make_shared<PicAndNumButton>(gfx::Rect{w - 90, x / 2, 25, 25});
+    like->workDetailData = data_;
+    like->setImage(gfx::Image::named(data.is_liked_comment_hot ? "comLiked_btn.png" : "comLike_btn.png"),
+                   ui::ControlStateNormal);
+    std::weak_ptr<MyWorkTableViewCell> self = std::static_pointer_cast<MyWorkTableViewCell>(shared_from_this());
+    like->addTarget(ui::ControlEventTouchUpInside, [self](ui::Control& sender) {
+        if (auto row = self.lock()) row->comLikeBtn(static_cast<PicAndNumButton&>(sender));
+    }, "comLikeBtn:");
+    background->addSubview(like);
+    auto badge = std::make_shared<ui::ImageView>(gfx::Rect{15, 5, 40, 35});
+    badge->setImage(gfx::Image::named("best_comment.png"));
+    shenhuifuView->addSubview(badge);
+}
+
+void MyWorkTableViewCell::comLikeBtn(PicAndNumButton& sender) {
+    auto entry = sender.workDetailData;
+    if (!entry) return;
+    std::weak_ptr<PicAndNumButton> button = std::static_pointer_cast<PicAndNumButton>(sender.shared_from_this());
+    ZpApiForThemeUtil::getCommentLike(
+        entry->comment_id_hot,
+        [entry, button](bool) {
+            entry->is_liked_comment_hot = 1;
+            if (auto b = button.lock()) b->setImage(gfx::Image::named("comLiked_btn.png"), ui::ControlStateNormal);
+        },
+        [](const std::optional<base::Error>&) {});
+}
+
+void MyWorkTableViewCell::pushNotification() { base::NotificationCenter::defaultCenter().post("cantPingFeng"); }
+
+bool MyWorkTableViewCell::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {
+    auto view = touch.view.lock();
+    return view && dynamic_cast<ui::ImageView*>(view.get()) != nullptr;
+}
+
+void MyWorkTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const double w = entryRowWidth();
+    const double height = bounds().height();
+    backView->setFrame({0, 0, w, height});
+    authorView->setFrame({0, 0, w, authorHeightConstrait});
+    authorName->setFrame({60, 14, w - 140, 18});
+    createTime->setFrame({60, 35, w - 140, 14});
+    moreBtn->setFrame({w - 75, 13, 60, 36});
+    double y = authorHeightConstrait;
+    descriptionView->setFrame({0, y, w, descriptionHeightConstraint});
+    descriptionLabel->setFrame({15, 0, w - 60, std::max(0.0, descriptionLabelConstrait + 13)});
+    y += descriptionHeightConstraint;
+    picBackView->setFrame({0, y, w, picHeightContraint});
+    y += picHeightContraint;
+    starView->setFrame({0, y, w, starHeightConstraint});
+    y += starHeightConstraint;
+    commentView->setFrame({0, y, w, commentHeightConstraint});
+    y += commentHeightConstraint;
+    shenhuifuView->setFrame({0, y, w, shenhuifuHeightConstraint});
+    // The separator sits at the row's foot, under the featured comment's bubble.
+    lineView->setFrame({0, std::max(y + shenhuifuHeightConstraint, height - lineHeightConstraint), w,
+                        lineHeightConstraint});
+}
