@@ -21,7 +21,6 @@ using artwork::stroke;
 using artwork::writePng;
 
 constexpr double kScale = 2;
-constexpr double kPi = 3.14159265358979323846;
 const gfx::Color kCoral = gfx::Color::fromRGB255(242, 131, 121);
 const gfx::Color kGrey = gfx::Color::fromRGB255(170, 170, 170);
 const gfx::Color kBackdrop = gfx::Color::fromRGB255(0, 0, 0, 0.35f);
@@ -118,15 +117,17 @@ gfx::Image drawVote(int number) {
     ctx->setFillColor(ink);
     switch (number) {
         case 1: {  // laughing: closed eyes, open mouth
-            gfx::Path l, r;
-            l.addArc({12.5, 15}, 2.5, kPi, 2 * kPi, false);
-            r.addArc({23.5, 15}, 2.5, kPi, 2 * kPi, false);
+            gfx::Path l, r, m;
+            l.moveTo({10, 16});
+            l.lineTo({12.5, 13});
+            l.lineTo({15, 16});
+            r.moveTo({21, 16});
+            r.lineTo({23.5, 13});
+            r.lineTo({26, 16});
             stroke(*ctx, l, ink, 1.6);
             stroke(*ctx, r, ink, 1.6);
-            gfx::Path m;
             m.moveTo({11, 20});
-            m.lineTo({25, 20});
-            m.addArc({18, 20}, 7, 0, kPi, false);
+            m.curveTo({11, 29}, {25, 29}, {25, 20});
             m.close();
             ctx->fillPath(m);
             break;
@@ -136,7 +137,8 @@ gfx::Image drawVote(int number) {
             ctx->fillPath(heartPath(12.5, 15, 3.2));
             ctx->fillPath(heartPath(23.5, 15, 3.2));
             gfx::Path m;
-            m.addArc({18, 21}, 5, 0.15 * kPi, 0.85 * kPi, false);
+            m.moveTo({13, 21});
+            m.curveTo({14, 25.5}, {22, 25.5}, {23, 21});
             stroke(*ctx, m, ink, 1.6);
             break;
         }
@@ -150,7 +152,8 @@ gfx::Image drawVote(int number) {
             ctx->fillEllipse({11, 13, 3.5, 3.5});
             ctx->fillEllipse({21.5, 13, 3.5, 3.5});
             gfx::Path m;
-            m.addArc({18, 27}, 5, 1.2 * kPi, 1.8 * kPi, false);
+            m.moveTo({13, 26});
+            m.curveTo({14, 21.5}, {22, 21.5}, {23, 26});
             stroke(*ctx, m, ink, 1.6);
             ctx->setFillColor(gfx::Color::fromRGB255(80, 150, 230));
             ctx->fillEllipse({10.5, 18, 3, 4});
