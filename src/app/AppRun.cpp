@@ -122,7 +122,8 @@ static void addComicGroupSteps(ui::ScreenshotTour& tour) {
         screen->list_push_string = "5";
         *reader = screen;
         showOpenedScreen(screen);
-        appRunWaitUntil(t, [screen] { return !screen->articleArr.empty(); }, 10);
+        appRunWaitUntil(t, [screen] { return !screen->articleArr.empty() || screen->groupLoadFailed; }, 12);
+        if (screen->articleArr.empty()) return false;  // no service with that group
         screen->tableView()->reloadData();
         t.settle();
         return true;

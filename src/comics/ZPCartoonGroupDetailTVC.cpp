@@ -259,6 +259,7 @@ void ZPCartoonGroupDetailTVC::loadGroup() {
 }
 
 void ZPCartoonGroupDetailTVC::showLoadFailure() {
+    groupLoadFailed = true;
     auto hud = std::make_shared<ui::ProgressHUD>(view().get());
     view()->addSubview(hud);
     hud->setMode(ui::ProgressHUDMode::Text);

@@ -70,6 +70,7 @@ public:
     std::shared_ptr<ui::AlertView> alertView;
     int64_t currentUserId = 0;
     std::optional<std::vector<std::shared_ptr<ZPCartoonGroupDetail>>> clickLikeList;
+    bool groupLoadFailed = false;  // the group could not be loaded (its failure text shows)
 
     // ---- comments
     double tableViewBottomConstraint = 0;  // room kept under the list's content
