@@ -214,6 +214,8 @@ void ZPCartoonGroupDetailCell::placeViews(double bodyY, double bodyHeight) {
     const double barX = cw > 20 ? (cw - 20) / 2 : 0;
     for (auto& bar : clickUPViewArr) bar->setFrame({barX, 0, 20, 20});
     buttonBackView->setFrame({w / 2 - 25, top + 64, 50, 50});
+    // Round at its laid-out size (the reader may configure the row before it is laid out).
+    if (buttonBackView->layer()->borderWidth() > 0) buttonBackView->layer()->setCornerRadius(25);
     likeBtn->setFrame(buttonBackView->bounds());
 }
 

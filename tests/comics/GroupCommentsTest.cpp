@@ -164,3 +164,28 @@ TEST_F(GroupCommentsTest, AFailedSendKeepsTextAndTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+class CommentBarTest : public comics_test::GroupReaderTest {};
+
+TEST_F(CommentBarTest, TheBarRidesTheKeyboardAndComesBackToTheBottom) {
+    signIn(10001);
+    auto reader = open("list_push_string", std::string("5"));
+    auto table = reader->tableView();
+    table->setContentOffset({0, 120});
+    reader->scrollViewDidEndDecelerating(*table);
+    EXPECT_EQ(reader->comicCommentInput->frame(), (gfx::Rect{0, 120 + 568 - 50, 320, 50}));
+    reader->comicCommentInput->showKeyboard();
+    driver.settle();
+    ASSERT_TRUE(driver.keyboardVisible());
+    const double keyboardTop = ui::Keyboard::shared().shownFrame().y();
+    EXPECT_EQ(reader->comicCommentInput->frame().y(), table->contentOffset().y + keyboardTop - 50);
+    EXPECT_EQ(reader->tableViewBottomConstraint, 50 + ui::Keyboard::shared().shownFrame().height());
+    reader->comicCommentInput->hideKeyboard();
+    driver.advance(0.3);
+    EXPECT_EQ(reader->comicCommentInput->frame().y(), table->contentOffset().y + 568 - 50);
+    EXPECT_EQ(reader->tableViewBottomConstraint, 50);
+}
+
+}  // namespace
