@@ -7,7 +7,9 @@
 #include "model/ZPBanner.h"
 #include "model/ZPCartoonGroup.h"
 #include "model/ZPCartoonGroupDetail.h"
+#include "platform/gfx/Context.h"
 #include "platform/gfx/Image.h"
+#include "platform/ext/ShareSheetView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -260,9 +262,24 @@ TEST_F(GroupLikeTest, TheAuthorsAvatarOpensTheirCentre) {
 }
 
 TEST_F(GroupLikeTest, TheShareSheetCarriesTheGroupLinkToFourPlatforms) {
+    auto cover = gfx::Context::create({4, 4});
+    cover->setFillColor(gfx::Color::fromRGB255(200, 30, 30));
+    cover->fillRect({0, 0, 4, 4});
+    const auto png = cover->makeImage().pngData();
+    test::FakeReply picture;
+    picture.body.assign(reinterpret_cast<const char*>(png.data()), png.size());
+    picture.contentType = "image/png";
+    service.replyAt("/pics/cover.png", picture);
+    auto attr = group(7, false);
+    attr["cover_image"] = service.url("/pics/cover.png");
+    service.reply("show_group_attr", ok(attr));
     auto reader = open("list_push_string", std::string("005"));
     driver.tap(*reader->myShareBtn);
+    ASSERT_TRUE(sharing->currentSheet());
+    EXPECT_EQ(sharing->currentSheet()->platforms(), (std::vector<std::string>{"wxsession", "sina", "qzone", "wxtimeline"}));
     auto& data = sharing->data();
+    driver.waitFor([&] { return static_cast<bool>(data.content("sina").image); });
+    EXPECT_EQ(data.content("wxtimeline").image.pixelWidth(), 4);
     EXPECT_EQ(data.wechatMessageType(), 4);
     const std::string link = service.baseUrl().substr(0, service.baseUrl().size() - 1) + "/webApp/forward_lianzai.html?id=5";
     for (const char* platform : {"wxsession", "wxtimeline", "qzone"}) {
