@@ -67,13 +67,14 @@ TEST_F(GroupCommentsTest, RowHeights) {
     EXPECT_EQ(ZPCartoonGroupDetailTVC::commentRowHeight(40), 78);
 }
 
-TEST_F(GroupCommentsTest, AnothersCommentBecomesTheReplyTargetAndScrollingWithAnEmptyBarClearsIt) {
+TEST_F(GroupCommentsTest, AnothersCommentBecomesTheReplyTargetTheListsOwnScrollKeepsItAndDraggingClearsIt) {
     signIn(10001);
     reader = open("list_push_string", std::string("5"));
     EXPECT_EQ(reader->tableView()->numberOfRowsInSection(1), 2);
     // One's own comment changes nothing.
     reader->didSelectRowAtIndexPath(*reader->tableView(), {1, 1});
     EXPECT_EQ(reader->commentToRow, -1);
+    const double before = reader->tableView()->contentOffset().y;
     reader->didSelectRowAtIndexPath(*reader->tableView(), ui::IndexPath::forRow(0, 1));
     driver.settle();
     EXPECT_EQ(reader->commentToId, 5101);
@@ -82,8 +83,10 @@ TEST_F(GroupCommentsTest, AnothersCommentBecomesTheReplyTargetAndScrollingWithAn
     EXPECT_EQ(reader->comicCommentInput->placeHold()->text(), "回复:阿狸");
     EXPECT_TRUE(driver.keyboardVisible());
     // The list's own scroll to the target keeps it.
-    driver.advance(0.5);
+    driver.advance(0.8);
     driver.settle();
+    EXPECT_NE(reader->tableView()->contentOffset().y, before);
+    EXPECT_TRUE(driver.keyboardVisible());
     EXPECT_EQ(reader->commentToRow, 0);
     reader->scrollViewWillBeginDragging(*reader->tableView());
     driver.settle();
