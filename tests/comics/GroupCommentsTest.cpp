@@ -192,3 +192,20 @@ TEST_F(CommentBarTest, TheBarRidesTheKeyboardAndComesBackToTheBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+class CommentTapTest : public comics_test::GroupReaderTest {};
+
+TEST_F(CommentTapTest, ATapOnACommentRowReachesTheRowDespiteTheScreensTap) {
+    signIn(10001);
+    auto reader = open("list_push_string", std::string("5"));
+    auto table = reader->tableView();
+    table->scrollToRowAtIndexPath(ui::IndexPath::forRow(0, 1), ui::TableViewScrollPosition::Middle, false);
+    driver.settle();
+    driver.tapRow(*table, ui::IndexPath::forRow(0, 1));
+    EXPECT_EQ(reader->commentToRow, 0);
+    EXPECT_EQ(reader->comicCommentInput->placeHold()->text(), "回复:阿狸");
+}
+
+}  // namespace
