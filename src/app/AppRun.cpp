@@ -14,6 +14,7 @@
 #include "app/ZPMyNavigationC.h"
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
+#include "comics/ZPCartoonGroupDetailTVC.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ScreenshotTour.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -103,6 +106,43 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
     }
 }
 
+// The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
+// the floating bar holds the like and share buttons. (No tab reaches it yet.)
+static void addComicGroupSteps(ui::ScreenshotTour& tour) {
+    auto reader = std::make_shared<std::weak_ptr<ZPCartoonGroupDetailTVC>>();
+    tour.addStep("comic-group", [reader](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto* tabs = ui::ScreenshotTour::findTabBarController();
+        if (!tabs || tabs->tabBar()->itemViews().size() < 2) return false;
+        t.tapView(*tabs->tabBar()->itemViews()[1]);
+        t.settle();
+        auto screen = std::dynamic_pointer_cast<ZPCartoonGroupDetailTVC>(
+            ui::ScreenRegistry::shared().make(ZPCartoonGroupDetailTVC::kStoryboard, ZPCartoonGroupDetailTVC::kIdentifier));
+        if (!screen) return false;
+        screen->list_push_string = "5";
+        *reader = screen;
+        showOpenedScreen(screen);
+        appRunWaitUntil(t, [screen] { return !screen->articleArr.empty() || screen->groupLoadFailed; }, 12);
+        if (screen->articleArr.empty()) return false;  // no service with that group
+        screen->tableView()->reloadData();
+        t.settle();
+        return true;
+    });
+    tour.addStep("comic-group-scrolled", [reader](ui::ScreenshotTour& t) {
+        auto screen = reader->lock();
+        if (!screen || screen->articleArr.empty()) return false;
+        // To the end: the last chapter's votes and like, then the comments.
+        auto table = screen->tableView();
+        table->reloadData();
+        t.settle();
+        const double end = table->contentSize().height + screen->tableViewBottomConstraint - table->bounds().height();
+        table->setContentOffset({0, std::max(end, static_cast<double>(screen->funcBtnHidHeigh) + 1)});
+        screen->scrollViewDidEndDecelerating(*table);
+        t.settle();
+        return true;
+    });
+}
+
 void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     using Stage = ui::ScreenshotTour::Stage;
     // Every welcome page; the last one has the start button.
@@ -167,6 +207,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
             });
         }
     }
+    addComicGroupSteps(tour);
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {
             appRunCloseOpened();

@@ -1,0 +1,24 @@
+#include <memory>
+
+#include "ComicsTestSupport.h"
+
+namespace {
+
+class ZPComicVCStandIn : public ui::ViewController {
+public:
+    const char* typeName() const override { return "ZPComicVC"; }
+};
+
+TEST(ComicsScreens, TheGroupReaderOpensByNameAndByBothSegues) {
+    comics::registerComicsScreens();
+    auto& registry = ui::ScreenRegistry::shared();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZPCartoonGroupDetailTVC>(registry.make("Main", "ListDetailVC")));
+    registry.registerScreen("Main", "ListVC", [] { return std::make_shared<ui::ViewController>(); });
+    auto list = registry.make("Main", "ListVC");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(registry.hasSegue(*list, "segueCartoonDetail"));
+    ZPComicVCStandIn comics;
+    EXPECT_TRUE(registry.hasSegue(comics, "segueListDetailVC"));
+}
+
+}  // namespace
