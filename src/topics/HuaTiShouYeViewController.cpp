@@ -17,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "service/ZpApiUtil.h"
 #include "topics/HuaTiErJiViewController.h"
@@ -65,13 +66,12 @@ void HuaTiShouYeViewController::viewDidLoad() {
     titleView->setText("话题");
     navigationItem().setTitleView(titleView);
 
-    // The search control heads the list; the list starts under the bar and ends over the tabs.
-    const double top = navigationController() ? 64 : 0;
-    const double bottom = tabBarController() ? 49 : 0;
+    // The search control heads the list (placed by layoutTopicHome).
     const auto bounds = root->bounds();
-    auto searchBar = std::make_shared<ui::View>(gfx::Rect(0, top, bounds.width(), 44));
+    auto searchBar = std::make_shared<ui::View>(gfx::Rect(0, 0, bounds.width(), 44));
     searchBar->setBackgroundColor(colorWithHex(0xEFEFF6));
     searchBar->setAutoresizingMask(ui::FlexibleWidth);
+    searchBar_ = searchBar;
     searchButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(10, 7, bounds.width() - 20, 30));
     searchButton_->setAutoresizingMask(ui::FlexibleWidth);
     searchButton_->setBackgroundColor(gfx::Color::white());
@@ -84,8 +84,7 @@ void HuaTiShouYeViewController::viewDidLoad() {
     searchBar->addSubview(searchButton_);
     root->addSubview(searchBar);
 
-    tabView_ = std::make_shared<ui::TableView>(gfx::Rect(0, top + 44, bounds.width(), bounds.height() - top - 44 - bottom));
-    tabView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    tabView_ = std::make_shared<ui::TableView>(gfx::Rect(0, 44, bounds.width(), std::max(bounds.height() - 44, 0.0)));
     tabView_->registerNib([] { return std::make_shared<HuaTiShouYeTableViewCell>(); },
                           HuaTiShouYeTableViewCell::kInterfaceFile);
     tabView_->registerClass<HuaTiShouYeTopLabelsTableViewCell>(HuaTiShouYeTopLabelsTableViewCell::kReuseIdentifier);
@@ -112,8 +111,27 @@ void HuaTiShouYeViewController::viewDidLoad() {
     header_->beginRefreshing();
 }
 
+void HuaTiShouYeViewController::viewDidLayoutSubviews() { layoutTopicHome(); }
+
+void HuaTiShouYeViewController::layoutTopicHome() {
+    if (!searchBar_ || !tabView_) return;
+    // Under a translucent bar the view reaches behind the bars: the search control starts below
+    // the top bar and the list ends above the tabs, wherever the view itself starts.
+    const auto bounds = view()->bounds();
+    double top = 0;
+    if (auto nav = navigationController(); nav && !nav->isNavigationBarHidden()) {
+        const double barBottom = nav->navigationBar()->frame().maxY();
+        top = std::max(0.0, barBottom - view()->convertPointToView({0, 0}, nav->view().get()).y);
+    }
+    double bottom = 0;
+    if (auto tabs = tabBarController(); tabs && tabs->tabBar()->isTranslucent() && !hidesBottomBarWhenPushed()) bottom = 49;
+    searchBar_->setFrame({0, top, bounds.width(), 44});
+    tabView_->setFrame({0, top + 44, bounds.width(), std::max(bounds.height() - top - 44 - bottom, 0.0)});
+}
+
 void HuaTiShouYeViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    layoutTopicHome();
     if (auto nav = navigationController()) {
         nav->setNavigationBarHidden(false, false);
         nav->navigationBar()->setUserInteractionEnabled(true);

@@ -67,6 +67,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     const char* typeName() const override { return "HuaTiShouYeViewController"; }
 
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
@@ -82,6 +83,7 @@ private:
     void processResult(const nlohmann::json& result);
     void requestFailed(bool header);
     void openTopic(const std::shared_ptr<HuaTiShouYeCellData>& topic);
+    void layoutTopicHome();
     bool isStripRow(long row) const;
 
     int64_t iPageNO_ = 0;
@@ -90,6 +92,7 @@ private:
     std::vector<HuaTiShouYeRow> arrayBottom_;
     std::vector<std::string> arrayAdmin_;
     std::shared_ptr<ui::TableView> tabView_;
+    std::shared_ptr<ui::View> searchBar_;
     std::shared_ptr<ui::Button> searchButton_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
