@@ -198,3 +198,39 @@ TEST_F(TopicPageTest, TheCreateButtonOpensTheCameraWithTheTopicOrTheLogin) {
 }
 
 }  // namespace
+
+namespace {
+
+class TopicPageListsTest : public TopicPageTest {};
+
+TEST_F(TopicPageListsTest, BothListsLoadAtFirstAndTheFooterPagesTheListShown) {
+    replyTheme({});
+    const auto post = [](int id) {
+        return nlohmann::json{{"article_id", id}, {"type", 4}, {"user_id", 5}, {"nickname", "阿喵"},
+                              {"article", {{"description", "第" + std::to_string(id) + "格"}, {"file_count", 0}}}};
+    };
+    service.replyWhen("list_theme_article", "view", "1", ok(nlohmann::json::array({post(1), post(2)})));
+    service.replyWhen("list_theme_article", "view", "0", ok(nlohmann::json::array({post(3)})));
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    d.useService(service);
+    open(d);
+    d.waitFor([&] { return page->arrayHot().size() == 2 && page->arrayNew().size() == 1; });
+    std::vector<std::string> sent;
+    for (auto& r : service.requests()) sent.push_back(r.action + (r.action == "list_theme_article" ? r.value().dump() : ""));
+    // Each request goes out on its own queue: the order of arrival is not fixed.
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{R"(list_theme_article{"page":0,"theme_id":"31","view":"0"})",
+                                              R"(list_theme_article{"page":0,"theme_id":"31","view":"1"})", "show_theme"}));
+    EXPECT_EQ(page->numberOfRowsInSection(*page->tabView(), 1), 2);
+
+    page->footerRereshing();
+    d.waitFor([&] { return page->iPageHot() == 2; });
+    EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"theme_id", "31"}, {"page", 1}, {"view", "1"}}));
+    page->selectNew();
+    EXPECT_EQ(page->numberOfRowsInSection(*page->tabView(), 1), 1);
+    page->footerRereshing();
+    d.waitFor([&] { return page->iPageNew() == 2; });
+    EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"theme_id", "31"}, {"page", 1}, {"view", "0"}}));
+}
+
+}  // namespace
