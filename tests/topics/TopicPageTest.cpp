@@ -234,3 +234,40 @@ TEST_F(TopicPageListsTest, BothListsLoadAtFirstAndTheFooterPagesTheListShown) {
 }
 
 }  // namespace
+
+namespace {
+
+class TopicPageScrollTest : public TopicPageTest {};
+
+TEST_F(TopicPageScrollTest, PullingStretchesThePictureAndScrollingShowsTheTopBar) {
+    replyTheme({});
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    d.useService(service);
+    open(d);
+    auto& table = *page->tabView();
+    table.setContentOffset({0, -40});
+    page->scrollViewDidScroll(table);
+    auto fixed = page->headViewFixed();
+    EXPECT_FALSE(fixed->view()->isHidden());
+    EXPECT_EQ(fixed->view()->frame(), gfx::Rect(0, 0, 375, 415));
+    EXPECT_EQ(fixed->conLeadingImg, -20);
+    EXPECT_EQ(fixed->conTrailingimg, -20);
+
+    table.setContentOffset({0, 375});
+    page->scrollViewDidScroll(table);
+    EXPECT_TRUE(fixed->view()->isHidden());
+    EXPECT_NEAR(page->viewTopNavigation()->alpha(), 0.97, 1e-9);
+    // Past half the width the bar buttons take their dark pictures.
+    EXPECT_EQ(page->btnShare()->imageForState(ui::ControlStateNormal).pngData(), gfx::Image::named("shareBtn_topic_blank").pngData());
+    EXPECT_NE(page->btnShare()->imageForState(ui::ControlStateNormal).pngData(), gfx::Image::named("shareBtn_topic").pngData());
+
+    // Once the description row has gone up under the bar, the floating hot/new bar shows.
+    table.setContentOffset({0, 2000});
+    page->scrollViewDidScroll(table);
+    EXPECT_FALSE(page->viewHotNew()->isHidden());
+    table.setContentOffset({0, 10});
+    page->scrollViewDidScroll(table);
+    EXPECT_TRUE(page->viewHotNew()->isHidden());
+}
+
+}  // namespace
