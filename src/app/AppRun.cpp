@@ -34,6 +34,9 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/SdlWindow.h"
 #include "platform/ui/Window.h"
+#include "topics/HuaTiErJiTableViewCell.h"
+#include "topics/HuaTiErJiViewController.h"
+#include "topics/HuaTiShouYeViewController.h"
 
 namespace app {
 namespace {
@@ -82,6 +85,18 @@ void appRunWaitUntil(ui::ScreenshotTour& tour, const std::function<bool()>& done
         base::RunLoop::main().runOnce(0.05);
         tour.settle();
     }
+}
+
+// The top screen of the topics tab's stack (selecting the tab first), or nullptr.
+std::shared_ptr<ui::ViewController> appRunTopicsTop(ui::ScreenshotTour& tour) {
+    auto* tabs = ui::ScreenshotTour::findTabBarController();
+    if (!tabs || tabs->viewControllers().size() < 2 || tabs->tabBar()->itemViews().size() < 2) return nullptr;
+    if (tabs->selectedIndex() != 1) {
+        tour.tapView(*tabs->tabBar()->itemViews()[1]);
+        tour.settle();
+    }
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1]);
+    return nav ? nav->topViewController() : nullptr;
 }
 
 }  // namespace
@@ -182,6 +197,39 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         },
         Stage::BeforeTabs);
     tour.setAfterEachTab([](ui::ScreenshotTour&, size_t) { appRunCloseOpened(); });
+
+    // The topics tab: a topic's page (the first topic row under the pinned strip), its
+    // administrators list, then the page's menu.
+    tour.addStep("topic-page", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(appRunTopicsTop(t));
+        if (!home || !home->tabView()) return false;
+        const long row = home->arrayTopLabels().empty() ? 0 : 1;
+        auto cell = home->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+        if (!cell || !t.tapView(*cell)) return false;
+        t.settle();
+        return std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t)) != nullptr;
+    });
+    tour.addStep("topic-admins", [](ui::ScreenshotTour& t) {
+        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+        if (!page || !page->tabView()) return false;
+        auto row = std::dynamic_pointer_cast<HuaTiErJiTableViewCell>(page->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+        if (!row || !t.tapView(*row->adminImage)) return false;
+        t.settle();
+        return appRunTopicsTop(t).get() != page.get();
+    });
+    tour.addStep("topic-menu", [](ui::ScreenshotTour& t) {
+        auto top = appRunTopicsTop(t);
+        if (!top) return false;
+        if (!std::dynamic_pointer_cast<HuaTiErJiViewController>(top) && top->navigationController()) {
+            top->navigationController()->popViewControllerAnimated(false);
+            t.settle();
+        }
+        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+        if (!page || !t.tapView(*page->btnShare())) return false;
+        t.settle();
+        return !page->otherView()->isHidden();
+    });
 
     if (plan.signIn) {
         auto signedIn = std::make_shared<bool>(false);

@@ -1,0 +1,134 @@
+#pragma once
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "model/AppState.h"
+#include "model/HuaTiShouYeCellData.h"
+#include "model/ZpUser.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/net/CookieJar.h"
+#include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ViewController.h"
+#include "support/FakeService.h"
+#include "support/TestEnv.h"
+#include "support/UiDriver.h"
+#include "topics/TopicsScreens.h"
+
+namespace topics_test {
+
+// A screen registered in place of another area's: it keeps what it was handed.
+class StandIn : public ui::ViewController, public ui::KeyValueCoding {
+public:
+    explicit StandIn(std::string name) : name(std::move(name)) { setTitle(this->name); }
+    bool setValueForKey(const std::string& key, const std::any& value) override {
+        inputs[key] = value;
+        return true;
+    }
+    void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::white()); }
+    template <class T>
+    T input(const std::string& key) const {
+        auto it = inputs.find(key);
+        if (it == inputs.end()) return T{};
+        const T* v = std::any_cast<T>(&it->second);
+        return v ? *v : T{};
+    }
+    std::string name;
+    std::map<std::string, std::any> inputs;
+};
+
+// A stand-in navigation controller ("Camera"/"CameraNavigationC") whose root arrives by key.
+class StandInNavigation : public ui::NavigationController, public ui::KeyValueCoding {
+public:
+    bool setValueForKey(const std::string& key, const std::any& value) override {
+        std::shared_ptr<ui::ViewController> root;
+        if (key != "rootViewController" || !ui::anyValue(value, root)) return false;
+        setViewControllers({root}, false);
+        return true;
+    }
+};
+
+inline std::string topicPicture(const test::FakeService& service, int id) {
+    return service.url("/pics/theme_" + std::to_string(id) + ".png");
+}
+
+inline nlohmann::json topicJson(int id, const std::string& name, int count = 10) {
+    return {{"theme_id", id}, {"name", name}, {"path2", nullptr},
+            {"article_count", count}};
+}
+
+inline nlohmann::json adminJson(int64_t userId, const std::string& nick, int64_t privilege = 5, int64_t friendFlag = 0) {
+    return {{"user_id", userId},  {"nickname", nick},       {"gender_id", 1},   {"path_square", nullptr},
+            {"privilege", privilege}, {"is_m_friend", friendFlag}, {"is_in_black", 0}};
+}
+
+inline test::FakeReply ok(const nlohmann::json& result) {
+    return test::FakeReply::json(nlohmann::json{{"status", true}, {"result", result}, {"error", nullptr}}.dump());
+}
+
+inline void signIn(int64_t id, int64_t privilege = 0) {
+    auto user = ZpUser::user();
+    user->user_id = id;
+    user->user_privilege = privilege;
+    user->user_nick = "看客";
+    user->user_cookie = "sid=1";
+    user->synchronize();
+}
+
+class TopicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        net::CookieJar::shared().removeAll();
+        base::Settings::shared().setString("serviceBaseAddress", service.appBase());
+        topics::registerTopicsScreens();
+    }
+    void TearDown() override {
+        base::RunLoop::main().runUntilIdle();
+        gfx::TextMeasurer::setCurrent(nullptr);
+        ZpUser::logout();
+    }
+    void useFixedMetrics() { gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>()); }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
+        std::vector<test::RecordedRequest> out;
+        for (auto& r : service.requests()) {
+            if (r.action == action) out.push_back(r);
+        }
+        return out;
+    }
+    // "http://127.0.0.1:<port>", the host of the service's pages.
+    std::string serviceRoot() const {
+        auto base = service.baseUrl();
+        base.pop_back();
+        return base;
+    }
+    // Registers a stand-in under the name; the latest one made is in made[id].
+    void registerStandIn(const std::string& storyboard, const std::string& id) {
+        ui::ScreenRegistry::shared().registerScreen(storyboard, id, [this, id] {
+            auto screen = std::make_shared<StandIn>(id);
+            made[id] = screen;
+            return screen;
+        });
+    }
+    void registerLoginStandIn() {
+        ui::ScreenRegistry::shared().registerInterfaceScreen("LoginNewVC", [this] {
+            auto screen = std::make_shared<StandIn>("LoginNewVC");
+            made["LoginNewVC"] = screen;
+            return screen;
+        });
+    }
+
+    std::map<std::string, std::shared_ptr<StandIn>> made;
+    test::FakeService service;
+};
+
+}  // namespace topics_test
