@@ -47,26 +47,6 @@ gfx::Image drawCrown() {
     return ctx->makeImage();
 }
 
-gfx::Path heartPath(double cx, double cy, double r) {
-    gfx::Path p;
-    p.moveTo({cx, cy + r * 1.1});
-    p.lineTo({cx - r, cy});
-    p.addArc({cx - r / 2, cy - r / 4}, r / 2 * 1.12, 3.14159 * 0.8, 3.14159 * 2.0, true);
-    p.addArc({cx + r / 2, cy - r / 4}, r / 2 * 1.12, 3.14159, 3.14159 * 2.2, true);
-    p.lineTo({cx, cy + r * 1.1});
-    p.close();
-    return p;
-}
-
-gfx::Image drawLove() {
-    auto ctx = gfx::Context::create({40, 40}, kScale);
-    ctx->setFillColor(gfx::Color::fromRGB255(239, 239, 246));
-    ctx->fillEllipse({0, 0, 40, 40});
-    ctx->setFillColor(gfx::Color::fromRGB255(247, 114, 110, 0.6f));
-    ctx->fillPath(heartPath(20, 20, 9));
-    return ctx->makeImage();
-}
-
 gfx::Image drawShareIcon(const gfx::Color& color, double size) {
     auto ctx = gfx::Context::create({size, size}, kScale);
     const double s = size / 20;
@@ -97,19 +77,6 @@ gfx::Image drawAdministrator() {
     body.moveTo({3, 18});
     body.addArc({10, 18}, 7, 3.14159, 3.14159 * 2, true);
     stroke(*ctx, body, kGrey, 1.5);
-    return ctx->makeImage();
-}
-
-gfx::Image drawSharePicture() {
-    const gfx::Size size{29, 29};
-    auto ctx = gfx::Context::create(size, kScale);
-    ctx->setFillColor(kCoral);
-    ctx->fillPath(gfx::Path::roundedRect({0, 0, 29, 29}, 6));
-    gfx::TextStyle style;
-    style.font = gfx::Font::boldSystem(16);
-    style.color = gfx::Color::white();
-    style.alignment = gfx::TextAlignment::Center;
-    ctx->drawText("Z", {0, 4, 29, 22}, style);
     return ctx->makeImage();
 }
 
@@ -178,13 +145,10 @@ int main(int argc, char** argv) {
         ok = writePng(dir / (std::string(name) + "@2x.png"), image) && ok;
     };
     put("huangguan", drawCrown());
-    put("btn-love", drawLove());
     put("topicMore_share", drawShareIcon(kGrey, 20));
     put("administrator", drawAdministrator());
-    put("58", drawSharePicture());
     put("shareBtn_topic", drawRoundButton(true, false));
     put("shareBtn_topic_blank", drawRoundButton(true, true));
-    put("back_topic_blank", drawRoundButton(false, true));
     put("shareCreate_Btn", drawCreate());
     put("loadingNew", drawLoading());
     if (!ok) std::fprintf(stderr, "topics-artwork: some pictures could not be written\n");
