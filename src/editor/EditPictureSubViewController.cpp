@@ -127,6 +127,8 @@ void EditPictureSubViewController::openTieZhiVC() {
     }
     if (!expVC_) expVC_ = std::make_shared<ExpressionVC>();
     expVC_->setExpressionDelegate(std::static_pointer_cast<ExpressionVCProtocol>(self()));
+    // The kept picker leaves the closed stack it was in before it goes into a new one.
+    if (expNav_ && !stickerPickerOpen()) expNav_->setViewControllers({}, false);
     auto nav = std::make_shared<CameraNavigationC>(expVC_);
     expNav_ = nav;
     if (auto parent = parentVC.lock()) {
