@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "PublishFixture.h"
+#include "canvas/JEditView.h"
+#include "canvas/VidOraEditView.h"
 #include "kit/Utility.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Strings.h"
