@@ -20,6 +20,7 @@
 #include "publish/LibraryAllScreenVC.h"
 #include "publish/ShareLibraryCells.h"
 #include "publish/SharePicLibraryVC.h"
+#include "publish/ShareUploadVC.h"
 
 namespace publish_test {
 
