@@ -50,18 +50,24 @@ struct PickerCopy {
     std::string error;
 };
 
+// The copies of an earlier confirm: their pictures were read long ago.
+void pickerClearCopies(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && !it->is_symlink(ec)) base::FileManager::removeRegularFile(it->path());
+    }
+}
+
 // Copies the library's bytes of `asset` into `folder` and decodes the copy. Runs off main.
-PickerCopy pickerCopyAsset(const media::AssetPtr& asset, const std::filesystem::path& folder) {
+PickerCopy pickerCopyAsset(const media::AssetPtr& asset, const std::filesystem::path& folder, bool first) {
+    if (first) pickerClearCopies(folder);
     PickerCopy out;
     if (!asset) {
         out.error = "the photo is no longer in the library";
         return out;
     }
     const auto& rep = asset->defaultRepresentation();
-    std::optional<std::filesystem::path> target;
-    const std::string& name = rep.filename();
-    if (base::isPlainFileName(name)) target = base::confine(folder, name);
-    if (!target) target = base::confine(folder, pickerCopyName(*asset));
+    const std::optional<std::filesystem::path> target = SharePicLibraryVC::copyPath(folder, rep.filename(), pickerCopyName(*asset));
     if (!target) {
         out.error = "no place for the copy";
         return out;
@@ -94,6 +100,18 @@ PickerCopy pickerCopyAsset(const media::AssetPtr& asset, const std::filesystem::
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> SharePicLibraryVC::copyPath(const std::filesystem::path& folder,
+                                                                  const std::string& fileName,
+                                                                  const std::string& generatedName) {
+    // The library's own name when it is a plain name that stays in the folder; never a
+    // separator or "..".
+    if (base::isPlainFileName(fileName)) {
+        if (auto path = base::confine(folder, fileName)) return path;
+    }
+    if (base::isPlainFileName(generatedName)) return base::confine(folder, generatedName);
+    return std::nullopt;
+}
 
 SharePicLibraryVC::SharePicLibraryVC() = default;
 
@@ -570,7 +588,7 @@ void SharePicLibraryVC::copyNext(size_t index) {
     }
     auto library = std::make_shared<media::AssetsLibrary>();
     library->assetForURL(
-        url, [done, folder](const media::AssetPtr& asset) { done(pickerCopyAsset(asset, folder)); },
+        url, [done, folder, index](const media::AssetPtr& asset) { done(pickerCopyAsset(asset, folder, index == 0)); },
         [done](const media::Error&) { done(PickerCopy{{}, "the library could not be read"}); });
 }
 

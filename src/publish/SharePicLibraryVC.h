@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,11 @@ public:
     std::optional<std::string> ActivityName;
     std::function<void()> blkCancel;
     std::function<void()> blkComplete;
+
+    // Where the copy of a picture goes: `fileName` inside `folder` when it is a plain file
+    // name, else `generatedName` (the asset's id); nothing when neither fits.
+    static std::optional<std::filesystem::path> copyPath(const std::filesystem::path& folder, const std::string& fileName,
+                                                         const std::string& generatedName);
 
     // ---- operations
     static bool checkAuthorization();

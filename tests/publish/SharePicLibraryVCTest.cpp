@@ -71,6 +71,8 @@ TEST_F(MultiPictureTest, RootConfirmCopiesEachPictureAndPushesTheEditorInTicking
     tick(d, 10);  // photo 1, "IMG_0001.jpg"
     switchAlbum(d, "旅行");
     tick(d, 2);   // photo 11, also "IMG_0001.jpg"
+    const auto copies = base::Paths::caches() / "OriginalPhotoImages";
+    writeBytes(copies / "earlier.jpg", {1, 2, 3}, std::filesystem::file_time_type::clock::now());
     auto c = confirmAndWait(d);
     ASSERT_TRUE(c);
     const auto& items = *c->editPicVC->choseArray;
@@ -83,7 +85,8 @@ TEST_F(MultiPictureTest, RootConfirmCopiesEachPictureAndPushesTheEditorInTicking
     }
     EXPECT_NE(items[0], picker->choseArray->front());  // new records
     EXPECT_TRUE(picker->choseArray->front()->image);    // the picker's own carry pictures too
-    EXPECT_TRUE(std::filesystem::exists(base::Paths::caches() / "OriginalPhotoImages" / "IMG_0008.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(copies / "IMG_0008.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(copies / "earlier.jpg"));  // an earlier confirm's copies go
     EXPECT_EQ(c->editPicVC->huaTiData, topicValue);
     EXPECT_EQ(c->editPicVC->ActivityName, "夏日");
     EXPECT_TRUE(d.alerts().empty());
@@ -113,6 +116,25 @@ TEST_F(MultiPictureTest, NothingReadableStaysOnThePicker) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     ASSERT_EQ(d.alerts().size(), 1u);
     EXPECT_EQ(d.alerts().front()->message(), "照片读取失败，请换几张试试");
+}
+
+TEST(SharePicLibraryCopy, OnlyPlainNamesStayInTheCopyFolder) {
+    const std::filesystem::path folder = test::tempDir() / "copies";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"IMG_0001.JPG", "IMG_0001.JPG"}, {"../evil.jpg", "0123abcd.jpg"}, {"a/b.jpg", "0123abcd.jpg"},
+        {"..", "0123abcd.jpg"},           {"", "0123abcd.jpg"},              {"x\\y.jpg", "0123abcd.jpg"},
+    };
+    for (const Case& c : cases) {
+        const auto path = SharePicLibraryVC::copyPath(folder, c.name, "0123abcd.jpg");
+        ASSERT_TRUE(path) << c.name;
+        EXPECT_EQ(*path, folder / c.expected) << c.name;
+    }
+    EXPECT_FALSE(SharePicLibraryVC::copyPath(folder, "../a.jpg", "../b.jpg"));
 }
 
 TEST_F(MultiPictureTest, ACaptureTicksTheCapturedPhoto) {
