@@ -21,6 +21,27 @@ std::shared_ptr<PictureItem> IssuePictureViewController::copyItem(const PictureI
     return copy;
 }
 
+bool IssuePictureViewController::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "pictureImage") {
+        gfx::Image picture;
+        if (!ui::anyValue(value, picture) || !picture) return false;
+        if (!editPicVC->choseArray) editPicVC->choseArray = std::make_shared<PictureItemList>();
+        auto item = std::make_shared<PictureItem>();
+        item->image = picture;
+        item->bSelected = editPicVC->choseArray->empty();
+        editPicVC->choseArray->push_back(item);
+        return true;
+    }
+    if (key == "huaTiData") return SharePicLibraryVC::topicInput(value, editPicVC->huaTiData);
+    if (key == "ActivityName") {
+        std::string name;
+        if (!ui::anyValue(value, name)) return false;
+        editPicVC->ActivityName = name;
+        return true;
+    }
+    return false;
+}
+
 void IssuePictureViewController::viewDidLoad() {
     auto me = std::static_pointer_cast<IssuePictureViewController>(shared_from_this());
     if (auto nav = navigationController()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ViewController.h"
 #include "publish/EditPicVC.h"
 #include "publish/SharePicLibraryVC.h"
@@ -10,14 +11,21 @@
 // over the editor. While the overlay is up the editor's list is shared with it and a copy of
 // every record is kept, so cancel restores the list as it was (records copied anew, the same
 // per-picture editors).
-class IssuePictureViewController : public ui::ViewController {
+//
+// Also "Main" / "IssuePictureViewController" with the named inputs "pictureImage" (a
+// gfx::Image; each one adds a picture, the first selected), "huaTiData" and "ActivityName".
+class IssuePictureViewController : public ui::ViewController, public ui::KeyValueCoding {
 public:
+    static constexpr const char* kStoryboard = "Main";
+    static constexpr const char* kIdentifier = "IssuePictureViewController";
+
     static constexpr double kSlideDuration = 0.3;
 
     IssuePictureViewController();
     ~IssuePictureViewController() override;
 
     void viewDidLoad() override;
+    bool setValueForKey(const std::string& key, const std::any& value) override;
     bool prefersStatusBarHidden() const override { return true; }
     const char* typeName() const override { return "IssuePictureViewController"; }
 

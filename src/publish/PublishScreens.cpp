@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "publish/CameraUploadVC.h"
 #include "publish/FaBuShouYeViewController.h"
+#include "publish/IssuePictureViewController.h"
 #include "publish/SelectCreateWayVC.h"
 #include "publish/SharePicLibraryVC.h"
 #include "publish/ShareUploadVC.h"
@@ -25,6 +26,8 @@ void registerPublishScreens() {
         picker->setHidesBottomBarWhenPushed(true);
         return picker;
     });
+    registry.registerScreen(IssuePictureViewController::kStoryboard, IssuePictureViewController::kIdentifier,
+                            [] { return std::make_shared<IssuePictureViewController>(); });
     // Creation entry screens nothing in the app opens.
     registry.registerScreen(FaBuShouYeViewController::kStoryboard, FaBuShouYeViewController::kIdentifier,
                             [] { return std::make_shared<FaBuShouYeViewController>(); });

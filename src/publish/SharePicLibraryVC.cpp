@@ -122,13 +122,7 @@ std::shared_ptr<SharePicLibraryVC> SharePicLibraryVC::self() {
 }
 
 bool SharePicLibraryVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "huaTiData") {
-        if (const auto* v = std::any_cast<HuaTiShouYeCellData>(&value)) {
-            huaTiData = std::make_shared<HuaTiShouYeCellData>(*v);
-            return true;
-        }
-        return ui::anyValue(value, huaTiData);
-    }
+    if (key == "huaTiData") return topicInput(value, huaTiData);
     if (key == "ActivityName") {
         std::string name;
         if (!ui::anyValue(value, name)) return false;
@@ -138,6 +132,14 @@ bool SharePicLibraryVC::setValueForKey(const std::string& key, const std::any& v
     if (key == "bShowInRoot") return ui::anyValue(value, bShowInRoot);
     if (key == "choseArray") return ui::anyValue(value, choseArray);
     return false;
+}
+
+bool SharePicLibraryVC::topicInput(const std::any& value, std::shared_ptr<HuaTiShouYeCellData>& out) {
+    if (const auto* v = std::any_cast<HuaTiShouYeCellData>(&value)) {
+        out = std::make_shared<HuaTiShouYeCellData>(*v);
+        return true;
+    }
+    return ui::anyValue(value, out);
 }
 
 bool SharePicLibraryVC::checkAuthorization() {

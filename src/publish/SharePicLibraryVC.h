@@ -84,6 +84,9 @@ public:
     static std::optional<std::filesystem::path> copyPath(const std::filesystem::path& folder, const std::string& fileName,
                                                          const std::string& generatedName);
 
+    // A topic input: a HuaTiShouYeCellData by value or shared.
+    static bool topicInput(const std::any& value, std::shared_ptr<HuaTiShouYeCellData>& out);
+
     // ---- operations
     static bool checkAuthorization();
     void groupDidSelectedIndex(long index, const media::AssetsGroupPtr& group);

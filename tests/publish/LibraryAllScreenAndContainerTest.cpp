@@ -203,5 +203,22 @@ TEST_F(ContainerTest, ConfirmInTheOverlayLoadsOnlyNewPicturesAndReloadsTheEditor
     EXPECT_EQ(c->editPicVC->libraryCollectionView->numberOfItemsInSection(0), 4);
 }
 
+TEST_F(ContainerTest, TheContainerOpensByNameWithPictures) {
+    auto screen = ui::ScreenRegistry::shared().make("Main", "IssuePictureViewController");
+    auto c = std::dynamic_pointer_cast<IssuePictureViewController>(screen);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(ui::setValueForKey(c.get(), "pictureImage", std::any{photo(1)}));
+    EXPECT_TRUE(ui::setValueForKey(c.get(), "pictureImage", std::any{photo(2)}));
+    HuaTiShouYeCellData value;
+    value.strID = "31";
+    EXPECT_TRUE(ui::setValueForKey(c.get(), "huaTiData", std::any{value}));
+    EXPECT_TRUE(ui::setValueForKey(c.get(), "ActivityName", std::any{std::string("夏日")}));
+    ASSERT_EQ(c->editPicVC->choseArray->size(), 2u);
+    EXPECT_TRUE(c->editPicVC->choseArray->front()->bSelected);
+    EXPECT_FALSE(c->editPicVC->choseArray->back()->bSelected);
+    EXPECT_EQ(c->editPicVC->huaTiData->strID, "31");
+    EXPECT_EQ(c->editPicVC->ActivityName, "夏日");
+}
+
 }  // namespace
 }  // namespace publish_test

@@ -17,6 +17,13 @@ TEST_F(MultiPictureTest, Screenshots) {
     const gfx::Image pickerShot = d.screenshot(shotPath("publish-multi-picker.png"));
     ASSERT_TRUE(pickerShot);
     EXPECT_EQ(pickerShot.pixelWidth(), 750);
+    d.tapItem(*picker->libraryCollectionView, 0, 2);
+    d.advance(0.5);
+    ASSERT_TRUE(std::dynamic_pointer_cast<LibraryAllScreenVC>(picker->presentedViewController()));
+    EXPECT_TRUE(d.screenshot(shotPath("publish-multi-fullscreen.png")));
+    d.tapAt({d.screenSize().width / 2, d.screenSize().height / 2});
+    d.advance(1.0);
+    ASSERT_FALSE(picker->presentedViewController());
 
     auto c = confirmAndWait(d);
     ASSERT_TRUE(c);
