@@ -1,4 +1,5 @@
 #include "MultiPictureFixture.h"
+#include "platform/media/MediaTestPictures.h"
 
 namespace publish_test {
 namespace {
@@ -201,6 +202,30 @@ TEST_F(ContainerTest, ConfirmInTheOverlayLoadsOnlyNewPicturesAndReloadsTheEditor
     EXPECT_NEAR(redOf(list[2]->image), redOf(photo(3)), 4);
     EXPECT_NE(list[0]->image.bitmap(), firstImage.bitmap());  // the first was unticked
     EXPECT_EQ(c->editPicVC->libraryCollectionView->numberOfItemsInSection(0), 4);
+}
+
+TEST_F(ContainerTest, BothConfirmsGiveUprightPicturesForTurnedPhotos) {
+    // Stored 40 × 30 with EXIF orientation 6: upright it is 30 × 40.
+    const auto turned = mediatest::jpegWithExif(gfx::Image::filled(40, 30, photoColor(5)), 6, "");
+    writeBytes(root / "Camera Roll" / "IMG_0050.jpg", turned, std::filesystem::file_time_type::clock::now());
+    test::UiDriver d;
+    openPicker(d);
+    ASSERT_EQ(picker->currentLibraryAssets.front()->defaultRepresentation().filename(), "IMG_0050.jpg");
+    tick(d, 1);
+    tick(d, 2);
+    auto c = confirmAndWait(d);  // through the copy
+    ASSERT_TRUE(c);
+    d.advance(0.5);
+    auto& list = *c->editPicVC->choseArray;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->image.size(), gfx::Size(30, 40));
+    tapAddCell(d, *c);
+    tickInOverlay(d, *c, 1);  // untick, then tick again: a new item without a picture
+    tickInOverlay(d, *c, 1);
+    d.tap(*c->libraryVC->confirmBtn);
+    d.advance(1.0);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]->image.size(), gfx::Size(30, 40));  // from the library's full picture
 }
 
 TEST_F(ContainerTest, TheContainerOpensByNameWithPictures) {
