@@ -236,7 +236,7 @@ void ZPTabBarController::showFaBuPage() {
     base::Log::line("showFaBuPage");
     auto picker = std::make_shared<SharePicLibraryVC>();
     picker->setHidesBottomBarWhenPushed(true);
-    picker->choseArray = {};
+    picker->choseArray = std::make_shared<PictureItemList>();
     picker->bShowInRoot = true;
     presentInNavigation(picker);
 }

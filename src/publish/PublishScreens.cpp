@@ -4,6 +4,10 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "publish/CameraUploadVC.h"
+#include "publish/FaBuShouYeViewController.h"
+#include "publish/IssuePictureViewController.h"
+#include "publish/SelectCreateWayVC.h"
+#include "publish/SharePicLibraryVC.h"
 #include "publish/ShareUploadVC.h"
 
 namespace publish {
@@ -14,6 +18,21 @@ void registerPublishScreens() {
                             [] { return std::make_shared<CameraUploadVC>(); });
     registry.registerScreen(ShareUploadVC::kStoryboard, ShareUploadVC::kIdentifier,
                             [] { return std::make_shared<ShareUploadVC>(); });
+    // The multi-picture flow's first screen, in root mode: openers wrap it in a navigation
+    // controller of its own and present it.
+    registry.registerScreen(SharePicLibraryVC::kStoryboard, SharePicLibraryVC::kIdentifier, [] {
+        auto picker = std::make_shared<SharePicLibraryVC>();
+        picker->bShowInRoot = true;
+        picker->setHidesBottomBarWhenPushed(true);
+        return picker;
+    });
+    registry.registerScreen(IssuePictureViewController::kStoryboard, IssuePictureViewController::kIdentifier,
+                            [] { return std::make_shared<IssuePictureViewController>(); });
+    // Creation entry screens nothing in the app opens.
+    registry.registerScreen(FaBuShouYeViewController::kStoryboard, FaBuShouYeViewController::kIdentifier,
+                            [] { return std::make_shared<FaBuShouYeViewController>(); });
+    registry.registerScreen(SelectCreateWayVC::kStoryboard, SelectCreateWayVC::kIdentifier,
+                            [] { return std::make_shared<SelectCreateWayVC>(); });
 }
 
 }  // namespace publish

@@ -87,7 +87,8 @@ TEST_F(TabBar, TheCreateItemReachingTheTabTestIsRefusedAndRunsTheCreateAction) {
     auto picker = std::dynamic_pointer_cast<SharePicLibraryVC>(
         std::static_pointer_cast<ui::NavigationController>(tabs->presentedViewController())->topViewController());
     EXPECT_TRUE(picker->bShowInRoot);
-    EXPECT_TRUE(picker->choseArray.empty());
+    ASSERT_TRUE(picker->choseArray);
+    EXPECT_TRUE(picker->choseArray->empty());
     picker->cancel();
     d.advance(ui::ViewController::kPresentDuration);
     EXPECT_FALSE(tabs->presentedViewController()) << "cancel dismisses the whole flow";

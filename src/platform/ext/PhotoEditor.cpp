@@ -17,6 +17,63 @@ namespace ext {
 using PhotoEditorSlot = detail::SharedSlot<PhotoEditor, StandInPhotoEditor>;
 
 std::shared_ptr<PhotoEditor> PhotoEditor::shared() { return PhotoEditorSlot::get(); }
+
+namespace {
+
+base::Error photoEditorUnavailable() {
+    return base::Error(kPhotoEditorErrorDomain, PhotoEditorErrorUnavailable,
+                       nlohmann::json{{base::Error::kLocalizedDescriptionKey, "not available on this system"}});
+}
+
+}  // namespace
+
+void PhotoEditor::presentAlbumPicker(PhotoPickCompletion completion) {
+    CallLog::shared().record("photoEditor", "presentAlbumPicker", {});
+    entriesAsked_.push_back("album");
+    base::RunLoop::main().post([completion = std::move(completion), pick = scriptedPick_] {
+        if (!completion) return;
+        if (pick && pick->picture) {
+            completion(pick->picture, pick->temporaryPath, pick->assetURL, nullptr);
+            return;
+        }
+        const base::Error error = photoEditorUnavailable();
+        completion({}, {}, {}, &error);
+    });
+}
+
+void PhotoEditor::editPhoto(const gfx::Image& picture, const std::string& temporaryPath, const std::string& assetURL,
+                            PhotoEditCompletion completion) {
+    CallLog::shared().record("photoEditor", "editPhoto",
+                             {numberArg("width", picture.pixelWidth()), textArg("temporaryPath", temporaryPath),
+                              textArg("assetURL", assetURL)});
+    entriesAsked_.push_back("edit");
+    base::RunLoop::main().post([completion = std::move(completion), pick = scriptedPick_] {
+        if (!completion) return;
+        if (pick && pick->picture) {
+            completion(pick->picture, nullptr);
+            return;
+        }
+        const base::Error error = photoEditorUnavailable();
+        completion({}, &error);
+    });
+}
+
+void PhotoEditor::presentAvatar(const std::vector<std::string>& filterGroup, PhotoEditCompletion completion) {
+    std::string joined;
+    for (const auto& f : filterGroup) joined += (joined.empty() ? "" : ",") + f;
+    CallLog::shared().record("photoEditor", "presentAvatar", {textArg("filterGroup", joined)});
+    entriesAsked_.push_back("avatar");
+    lastAvatarFilters_ = filterGroup;
+    base::RunLoop::main().post([completion = std::move(completion), pick = scriptedPick_] {
+        if (!completion) return;
+        if (pick && pick->picture) {
+            completion(pick->picture, nullptr);
+            return;
+        }
+        const base::Error error = photoEditorUnavailable();
+        completion({}, &error);
+    });
+}
 void PhotoEditor::install(std::shared_ptr<PhotoEditor> editor) { PhotoEditorSlot::install(std::move(editor)); }
 
 void PhotoCamera::dismiss(bool animated) {

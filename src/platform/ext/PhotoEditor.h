@@ -159,6 +159,34 @@ public:
     // Opens the multiple-edit editor on `picture`; the completion runs once, on the main thread.
     virtual std::shared_ptr<PhotoEditSession> editMultiple(const gfx::Image& picture, const PhotoEditOptions& options,
                                                            PhotoEditCompletion completion) = 0;
+
+    // ---- the album picker, the single-picture editor and the avatar flow. Each completion
+    // runs once, on the main thread, in a later turn. Where nothing on this system serves
+    // the entry (the default, and the stand-in unless a test scripts an answer) it ends with
+    // the "unavailable" error "not available on this system".
+    // A picked picture with its temporary file path and its library asset's URL.
+    using PhotoPickCompletion = std::function<void(const gfx::Image& picture, const std::string& temporaryPath,
+                                                   const std::string& assetURL, const base::Error* error)>;
+    virtual void presentAlbumPicker(PhotoPickCompletion completion);
+    virtual void editPhoto(const gfx::Image& picture, const std::string& temporaryPath, const std::string& assetURL,
+                           PhotoEditCompletion completion);
+    virtual void presentAvatar(const std::vector<std::string>& filterGroup, PhotoEditCompletion completion);
+
+    // Tests: the answer of the next entries (nullopt: not available again).
+    struct ScriptedPick {
+        gfx::Image picture;
+        std::string temporaryPath;
+        std::string assetURL;
+    };
+    void setScriptedPick(std::optional<ScriptedPick> pick) { scriptedPick_ = std::move(pick); }
+    // What the last entry was asked: "album", "edit", "avatar"; and the avatar's filter group.
+    const std::vector<std::string>& entriesAsked() const { return entriesAsked_; }
+    const std::vector<std::string>& lastAvatarFilters() const { return lastAvatarFilters_; }
+
+protected:
+    std::optional<ScriptedPick> scriptedPick_;
+    std::vector<std::string> entriesAsked_;
+    std::vector<std::string> lastAvatarFilters_;
 };
 
 }  // namespace ext

@@ -151,3 +151,49 @@ TEST_F(PhotoEdit, CameraIsRefusedWithoutPicturesAndSavesCapturesToTheAlbum) {
 }
 
 }  // namespace ext_photo_test
+
+namespace ext_photo_test {
+
+// The album, single-picture editor and avatar entries: "not available" until a test scripts
+// a picture; every answer comes on a later turn, exactly once.
+TEST_F(PhotoEdit, AlbumEditorAndAvatarEntriesAnswerUnavailableOrTheScriptedPicture) {
+    struct Answer {
+        int calls = 0;
+        int64_t code = 0;
+        int width = 0;
+        std::string path;
+    };
+    for (bool scripted : {false, true}) {
+        auto e = std::make_shared<ext::StandInPhotoEditor>();
+        if (scripted) e->setScriptedPick(ext::PhotoEditor::ScriptedPick{gfx::Image::filled(12, 8, gfx::Color::white()), "/tmp/p.jpg", "u"});
+        Answer album, edit, avatar;
+        e->presentAlbumPicker([&](const gfx::Image& p, const std::string& path, const std::string&, const base::Error* err) {
+            ++album.calls;
+            album.code = err ? err->code() : 0;
+            album.width = p.pixelWidth();
+            album.path = path;
+        });
+        e->editPhoto(gfx::Image::filled(4, 4, gfx::Color::black()), "/tmp/p.jpg", "u", [&](const gfx::Image& p, const base::Error* err) {
+            ++edit.calls;
+            edit.code = err ? err->code() : 0;
+            edit.width = p.pixelWidth();
+        });
+        e->presentAvatar({"SkinNature", "SkinPink"}, [&](const gfx::Image& p, const base::Error* err) {
+            ++avatar.calls;
+            avatar.code = err ? err->code() : 0;
+            avatar.width = p.pixelWidth();
+        });
+        EXPECT_EQ(album.calls + edit.calls + avatar.calls, 0) << "answers come on a later turn";
+        base::RunLoop::main().runUntilIdle();
+        for (const Answer* a : {&album, &edit, &avatar}) {
+            EXPECT_EQ(a->calls, 1);
+            EXPECT_EQ(a->code, scripted ? 0 : ext::PhotoEditorErrorUnavailable);
+            EXPECT_EQ(a->width, scripted ? 12 : 0);
+        }
+        EXPECT_EQ(album.path, scripted ? "/tmp/p.jpg" : "");
+        EXPECT_EQ(e->entriesAsked(), (std::vector<std::string>{"album", "edit", "avatar"}));
+        EXPECT_EQ(e->lastAvatarFilters(), (std::vector<std::string>{"SkinNature", "SkinPink"}));
+    }
+}
+
+}  // namespace ext_photo_test

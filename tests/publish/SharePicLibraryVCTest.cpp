@@ -1,0 +1,216 @@
+#include "MultiPictureFixture.h"
+
+namespace publish_test {
+namespace {
+
+TEST_F(MultiPictureTest, ThePickerShowsTheNewestAlbumNewestFirst) {
+    test::UiDriver d;
+    openPicker(d);
+    EXPECT_EQ(picker->selectLibraryGroupBtn->titleLabel()->text().rfind("Camera Roll", 0), 0u);
+    ASSERT_EQ(picker->currentLibraryAssets.size(), 10u);
+    EXPECT_EQ(picker->currentLibraryAssets.front()->defaultRepresentation().filename(), "IMG_0010.jpg");
+    EXPECT_EQ(picker->libraryCollectionView->numberOfItemsInSection(0), 11);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FirstTakePicCell>(
+        picker->libraryCollectionView->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0))));
+    EXPECT_TRUE(d.findText("点击拍照"));
+    EXPECT_EQ(confirmTitle(), "确定(0/9)");
+}
+
+TEST_F(MultiPictureTest, TicksStopAtNineWithTheLimitAlert) {
+    test::UiDriver d;
+    openPicker(d);
+    for (long n = 1; n <= 9; ++n) tick(d, n);
+    EXPECT_EQ(confirmTitle(), "确定(9/9)");
+    tick(d, 10);
+    ASSERT_EQ(d.alerts().size(), 1u);
+    EXPECT_EQ(d.alerts().front()->message(), "你最多只能选择9张照片");
+    EXPECT_EQ(picker->choseArray->size(), 9u);
+    EXPECT_EQ(confirmTitle(), "确定(9/9)");
+    EXPECT_FALSE(cell(10)->ticked());
+    d.tapAlertButton("我知道了");
+    d.advance(0.3);
+    tick(d, 3);  // untick
+    EXPECT_FALSE(cell(3)->ticked());
+    tick(d, 10);
+    EXPECT_TRUE(cell(10)->ticked());
+    EXPECT_EQ(confirmTitle(), "确定(9/9)");
+    // ticking order: 1, 2, 4 … 9, 10
+    EXPECT_EQ(picker->choseArray->back()->imageAsset->defaultRepresentation().filename(), "IMG_0001.jpg");
+}
+
+TEST_F(MultiPictureTest, ATickSurvivesSwitchingAlbums) {
+    test::UiDriver d;
+    openPicker(d);
+    tick(d, 2);
+    switchAlbum(d, "旅行");
+    EXPECT_EQ(picker->currentLibraryAssets.size(), 2u);
+    EXPECT_FALSE(picker->groupsVC);
+    EXPECT_FALSE(cell(1)->ticked());  // same file name, another picture
+    switchAlbum(d, "Camera Roll");
+    EXPECT_TRUE(cell(2)->ticked());
+    EXPECT_EQ(confirmTitle(), "确定(1/9)");
+}
+
+TEST_F(MultiPictureTest, RootConfirmWithNothingTickedDoesNothing) {
+    test::UiDriver d;
+    openPicker(d);
+    d.tap(*picker->confirmBtn);
+    d.advance(0.5);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_FALSE(picker->confirming());
+}
+
+TEST_F(MultiPictureTest, RootConfirmCopiesEachPictureAndPushesTheEditorInTickingOrder) {
+    test::UiDriver d;
+    openPicker(d);
+    auto topicValue = topic("31");
+    picker->huaTiData = topicValue;
+    picker->ActivityName = "夏日";
+    tick(d, 3);   // photo 8
+    tick(d, 1);   // photo 10
+    tick(d, 10);  // photo 1, "IMG_0001.jpg"
+    switchAlbum(d, "旅行");
+    tick(d, 2);   // photo 11, also "IMG_0001.jpg"
+    const auto copies = base::Paths::caches() / "OriginalPhotoImages";
+    writeBytes(copies / "earlier.jpg", {1, 2, 3}, std::filesystem::file_time_type::clock::now());
+    auto c = confirmAndWait(d);
+    ASSERT_TRUE(c);
+    const auto& items = *c->editPicVC->choseArray;
+    ASSERT_EQ(items.size(), 4u);
+    const int expected[] = {8, 10, 1, 11};
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_NEAR(redOf(items[i]->image), redOf(photo(expected[i])), 4) << i;  // each keeps its own picture
+        EXPECT_EQ(items[i]->bSelected, i == 0) << i;
+        EXPECT_FALSE(items[i]->bShowShake);
+    }
+    EXPECT_NE(items[0], picker->choseArray->front());  // new records
+    EXPECT_TRUE(picker->choseArray->front()->image);    // the picker's own carry pictures too
+    EXPECT_TRUE(std::filesystem::exists(copies / "IMG_0008.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(copies / "earlier.jpg"));  // an earlier confirm's copies go
+    EXPECT_EQ(c->editPicVC->huaTiData, topicValue);
+    EXPECT_EQ(c->editPicVC->ActivityName, "夏日");
+    EXPECT_TRUE(d.alerts().empty());
+}
+
+TEST_F(MultiPictureTest, AnUnreadablePictureIsLeftOutWithAMessage) {
+    test::UiDriver d;
+    openPicker(d);
+    tick(d, 1);
+    switchAlbum(d, "旅行");
+    ASSERT_EQ(picker->currentLibraryAssets.front()->defaultRepresentation().filename(), "IMG_0099.jpg");
+    tick(d, 1);  // the truncated file
+    auto c = confirmAndWait(d);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->editPicVC->choseArray->size(), 1u);
+    ASSERT_EQ(d.alerts().size(), 1u);
+    EXPECT_EQ(d.alerts().front()->message(), "有1张照片读取失败，没有加入");
+}
+
+TEST_F(MultiPictureTest, NothingReadableStaysOnThePicker) {
+    test::UiDriver d;
+    openPicker(d);
+    switchAlbum(d, "旅行");
+    tick(d, 1);
+    auto c = confirmAndWait(d);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    ASSERT_EQ(d.alerts().size(), 1u);
+    EXPECT_EQ(d.alerts().front()->message(), "照片读取失败，请换几张试试");
+}
+
+TEST(SharePicLibraryCopy, OnlyPlainNamesStayInTheCopyFolder) {
+    const std::filesystem::path folder = test::tempDir() / "copies";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"IMG_0001.JPG", "IMG_0001.JPG"}, {"../evil.jpg", "0123abcd.jpg"}, {"a/b.jpg", "0123abcd.jpg"},
+        {"..", "0123abcd.jpg"},           {"", "0123abcd.jpg"},              {"x\\y.jpg", "0123abcd.jpg"},
+    };
+    for (const Case& c : cases) {
+        const auto path = SharePicLibraryVC::copyPath(folder, c.name, "0123abcd.jpg");
+        ASSERT_TRUE(path) << c.name;
+        EXPECT_EQ(*path, folder / c.expected) << c.name;
+    }
+    EXPECT_FALSE(SharePicLibraryVC::copyPath(folder, "../a.jpg", "../b.jpg"));
+}
+
+TEST_F(MultiPictureTest, ACaptureTicksTheCapturedPhoto) {
+    struct Case {
+        int alreadyTicked;
+        bool ticked;
+        bool alert;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{9, false, true}}) {
+        test::UiDriver d;
+        SetUp();
+        openPicker(d);
+        switchAlbum(d, "旅行");  // the capture lands in the saved-photos album all the same
+        switchAlbum(d, "Camera Roll");
+        for (long n = 1; n <= c.alreadyTicked; ++n) tick(d, n);
+        editor->queueCameraPicture(photo(13));
+        d.tapItem(*picker->libraryCollectionView, 0, 0);
+        d.settle();
+        d.advance(0.3);
+        d.waitFor([&] { return picker->currentLibraryAssets.size() == 11; });
+        d.settle();
+        EXPECT_EQ(picker->choseArray->size(), c.ticked ? 1u : 9u);
+        if (c.ticked) {
+            EXPECT_EQ(picker->choseArray->front()->imageAsset->defaultRepresentation().filename(), "IMG_0001.JPG");
+            EXPECT_TRUE(cell(1)->ticked());
+        }
+        EXPECT_EQ(d.alerts().size(), c.alert ? 1u : 0u);
+        picker->dismissViewControllerAnimated(false);
+        d.settle();
+    }
+}
+
+TEST_F(MultiPictureTest, ACameraThatMayNotBeUsedOnlyLogs) {
+    test::UiDriver d;
+    openPicker(d);
+    editor->setCameraAllowed(false);
+    d.tapItem(*picker->libraryCollectionView, 0, 0);
+    d.advance(0.5);
+    EXPECT_EQ(editor->errorLog(), std::vector<std::string>{"Can not open camera"});
+    EXPECT_FALSE(picker->camera);
+}
+
+TEST_F(MultiPictureTest, WithoutLibraryAccessThePickerSaysSo) {
+    media::AssetsLibrary::setAuthorizationStatus(media::AuthorizationStatus::Denied);
+    test::UiDriver d;
+    picker = std::make_shared<SharePicLibraryVC>();
+    picker->bShowInRoot = true;
+    nav = present(d, picker);
+    d.advance(0.3);
+    ASSERT_EQ(d.alerts().size(), 1u);
+    EXPECT_EQ(d.alerts().front()->title(), "无法访问照片");
+    EXPECT_EQ(d.alerts().front()->message(), "请在设备的\"设置-隐私-照片\"选项中，允许ZGBComics访问你的手机相册");
+    EXPECT_EQ(picker->libraryCollectionView->numberOfItemsInSection(0), 1);
+}
+
+TEST_F(MultiPictureTest, CancelInRootModeEndsTheFlow) {
+    test::UiDriver d;
+    openPicker(d);
+    d.tap(*picker->backBtn);
+    d.advance(0.5);
+    EXPECT_FALSE(opener->presentedViewController());
+}
+
+TEST_F(MultiPictureTest, ThePickerOpensByNameWithItsInputs) {
+    auto screen = ui::ScreenRegistry::shared().make("Main", "SharePicLibraryVC");
+    auto p = std::dynamic_pointer_cast<SharePicLibraryVC>(screen);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->bShowInRoot);
+    HuaTiShouYeCellData value;
+    value.strID = "31";
+    EXPECT_TRUE(ui::setValueForKey(p.get(), "huaTiData", std::any{value}));
+    EXPECT_TRUE(ui::setValueForKey(p.get(), "ActivityName", std::any{std::string("夏日")}));
+    ASSERT_TRUE(p->huaTiData);
+    EXPECT_EQ(p->huaTiData->strID, "31");
+    EXPECT_EQ(p->ActivityName, "夏日");
+}
+
+}  // namespace
+}  // namespace publish_test
