@@ -7,6 +7,7 @@
 #include "posts/VidOraCommentEditViewController.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "posts/VidOraXiangQingTableViewCell.h"
+#include "posts/VidOraXiangQingViewController.h"
 
 namespace posts {
 
@@ -21,6 +22,8 @@ void registerPostsScreens() {
                                      [] { return std::make_shared<VidOraXiangQingMoreViewController>(); });
     registry.registerInterfaceScreen(VidOraCommentEditViewController::kInterfaceFile,
                                      [] { return std::make_shared<VidOraCommentEditViewController>(); });
+    registry.registerScreen(VidOraXiangQingViewController::kStoryboard, VidOraXiangQingViewController::kIdentifier,
+                            [] { return std::make_shared<VidOraXiangQingViewController>(); });
 }
 
 }  // namespace posts
