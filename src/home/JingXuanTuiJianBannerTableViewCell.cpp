@@ -32,6 +32,7 @@ void JingXuanTuiJianBannerTableViewCell::updateBanner(const std::vector<std::sha
     carousel_ = std::make_shared<CycleScrollView>(gfx::Rect(0, 0, W, H), kTurnSeconds,
                                                   std::vector<std::string>(addresses_.size()), false);
     carousel_->myShadowView()->setHidden(true);
+    if (carousel_->myBannerTitleLab()) carousel_->myBannerTitleLab()->setHidden(true);
     if (auto dots = carousel_->myPageControl()) {
         dots->removeFromSuperview();
         const gfx::Size size = dots->sizeForNumberOfPages(static_cast<int>(addresses_.size()));
