@@ -4,6 +4,7 @@
 
 #include "kit/PicAndNumButton.h"
 #include "kit/TimedTextHUD.h"
+#include "model/ServiceAddress.h"
 #include "model/ThemeSharePicData.h"
 #include "model/VidoraAndShareData.h"
 #include "model/WorkDetailData.h"
@@ -35,6 +36,44 @@ double viewerShownHeight(const ThemeSharePicData& pic, double width) {
 
 AllScreenPictureVC::AllScreenPictureVC() = default;
 AllScreenPictureVC::~AllScreenPictureVC() = default;
+
+bool AllScreenPictureVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "vidOraOrShareData") {
+        const auto* post = std::any_cast<std::shared_ptr<VidoraAndShareData>>(&value);
+        if (!post) return false;
+        vidOraOrShareData = *post;
+        return true;
+    }
+    if ((key == "currentPage" || key == "page") && ui::anyValue(value, currentPage)) return true;
+    const auto* text = std::any_cast<std::string>(&value);
+    if (!text) return false;
+    if (key == "page") {
+        currentPage = std::strtoll(text->c_str(), nullptr, 10);
+        return true;
+    }
+    if (key != "paths") return false;
+    auto post = std::make_shared<VidoraAndShareData>();
+    post->type = 6;
+    size_t start = 0;
+    while (start <= text->size()) {
+        const size_t end = std::min(text->find(',', start), text->size());
+        if (end > start) {
+            auto pic = std::make_shared<ThemeSharePicData>();
+            std::string path = text->substr(start, end - start);
+            // A path alone is a picture of the service.
+            if (path.front() == '/') path = ServiceAddress::rootAddress() + path;
+            pic->path = path;
+            pic->width_t = 3;
+            pic->height_t = 4;
+            post->picList.push_back(pic);
+        }
+        start = end + 1;
+    }
+    post->file_count = static_cast<int64_t>(post->picList.size());
+    vidOraOrShareData = post;
+    if (!post->picList.empty()) current_picData = post->picList.front();
+    return true;
+}
 
 AllScreenPictureVC::Shown AllScreenPictureVC::shown() const {
     Shown s;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -22,8 +23,13 @@ class Label;
 // zooming page per picture, a counter, save to the album and share. A single tap closes it.
 // The opener sets the tapped picture, the record and the tapped index, then presents it
 // without animation.
-class AllScreenPictureVC : public ui::ViewController, public ui::ScrollViewDelegate, public ui::GestureRecognizerDelegate {
+class AllScreenPictureVC : public ui::ViewController,
+                           public ui::ScrollViewDelegate,
+                           public ui::GestureRecognizerDelegate,
+                           public ui::KeyValueCoding {
 public:
+    static constexpr const char* kStoryboard = "Main";
+    static constexpr const char* kIdentifier = "AllScreenPictureVC";
     static constexpr long kPageTagBase = 100;
     static constexpr double kMaxZoom = 1.5;
 
@@ -35,6 +41,10 @@ public:
     std::string comeFrom;
     std::shared_ptr<ThemeSharePicData> current_picData;
     int64_t currentPage = 0;
+    // Named inputs for an opening by name: "vidOraOrShareData" (the record), "currentPage";
+    // and, as texts, "paths" (picture addresses joined by ",": a post of those pictures, 3:4;
+    // a path alone is one of the service's pictures) and "page".
+    bool setValueForKey(const std::string& key, const std::any& value) override;
 
     std::shared_ptr<ui::ScrollView> mainScrollView;
     std::shared_ptr<ui::ImageView> bottomView;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
+#include "posts/AllScreenPictureVC.h"
 #include "posts/ThemeDetailCell.h"
 #include "posts/VidOraCommentEditViewController.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
@@ -24,6 +25,8 @@ void registerPostsScreens() {
                                      [] { return std::make_shared<VidOraCommentEditViewController>(); });
     registry.registerScreen(VidOraXiangQingViewController::kStoryboard, VidOraXiangQingViewController::kIdentifier,
                             [] { return std::make_shared<VidOraXiangQingViewController>(); });
+    registry.registerScreen(AllScreenPictureVC::kStoryboard, AllScreenPictureVC::kIdentifier,
+                            [] { return std::make_shared<AllScreenPictureVC>(); });
 }
 
 }  // namespace posts
