@@ -18,6 +18,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/WebImage.h"
 #include "posts/ThemeDetailCellHost.h"
 
@@ -228,7 +229,24 @@ std::shared_ptr<ui::ScrollView> AllScreenPictureVC::pageAt(int64_t index) const 
     return nullptr;
 }
 
-void AllScreenPictureVC::hideImage() { dismissViewControllerAnimated(false); }
+void AllScreenPictureVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto nav = navigationController(); nav && !presentingViewController()) nav->setNavigationBarHidden(true, false);
+}
+
+void AllScreenPictureVC::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (auto nav = navigationController(); nav && !presentingViewController()) nav->setNavigationBarHidden(false, false);
+}
+
+void AllScreenPictureVC::hideImage() {
+    auto nav = navigationController();
+    if (nav && !presentingViewController()) {
+        nav->popViewControllerIfOnStack(this, false);
+        return;
+    }
+    dismissViewControllerAnimated(false);
+}
 
 void AllScreenPictureVC::zoomInScrollview(ui::ScrollView& page) {
     if (page.zoomScale() != kMaxZoom) {

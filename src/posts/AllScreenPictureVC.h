@@ -53,6 +53,9 @@ public:
     std::shared_ptr<ui::Label> numLabel;
 
     void viewDidLoad() override;
+    // Opened by name it sits on a navigation stack: the bar leaves while it shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void initPicFullScreen();
     void initBottomView();
     void hideImage();
