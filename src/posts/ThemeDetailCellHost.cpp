@@ -169,7 +169,7 @@ ActionMenuStep ThemeDetailCellHost::actionMenuStep(const ActionItemData& item) {
 }
 
 void ThemeDetailCellHost::guanZhu() {
-    if (!ZpUser::currentZpUser()) {
+    if (!getLoginState()) {
         showLogin();
         return;
     }
