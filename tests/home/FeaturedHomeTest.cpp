@@ -13,6 +13,7 @@
 #include "home/JingXuanShouYeViewController.h"
 #include "home/JingXuanTuiJianBannerTableViewCell.h"
 #include "kit/CycleScrollView.h"
+#include "kit/PicAndNumButton.h"
 #include "kit/Utility.h"
 #include "model/AppState.h"
 #include "model/HuaTiShouYeCellData.h"
@@ -34,7 +35,9 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/GlobalReportBlackList.h"
 #include "posts/PostsScreens.h"
+#include "posts/ThemeDetailCell.h"
 #include "posts/VidOraXiangQingViewController.h"
+#include "platform/ui/Label.h"
 #include "support/FakeService.h"
 #include "support/UiDriver.h"
 
@@ -194,6 +197,24 @@ TEST_F(FeaturedHomeTest, BannersComeFirstAndShiftThePosts) {
     waitForAction("list_recommend_banner", 3);
     driver.waitFor([&] { return page->arrayListBanners.empty(); });
     EXPECT_EQ(page->tabView->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(FeaturedHomeTest, ALikeFloatsOnThePostsRowBelowTheBanners) {
+    homeSignIn(9);
+    service.reply("add_article_like", test::FakeReply::json(R"({"status":true,"result":true})"));
+    auto page = openRecommended();
+    page->viewWillAppear(false);
+    driver.waitFor([&] { return page->arrayListBanners.size() == 1; });
+    driver.settle();
+    auto third = page->arrayListArticles[1];  // the second post sits on row 2
+    auto row = std::dynamic_pointer_cast<ThemeDetailCell>(page->tabView->cellForRowAtIndexPath(ui::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->vidOraAndShareData(), third);
+    driver.tap(*row->likeBtn);
+    waitForAction("add_article_like");
+    driver.waitFor([&] { return third->is_liked == 1; });
+    EXPECT_FALSE(row->likeCartoon->isHidden());
+    EXPECT_EQ(row->likeCartoon->text(), "+1");
 }
 
 TEST_F(FeaturedHomeTest, BannerTapsOpenByType) {

@@ -88,6 +88,25 @@ TEST_F(PostDetailScreenTest, PagesOnFromTheFirstPage) {
     }
 }
 
+TEST_F(PostDetailScreenTest, AFailedFirstPageLeavesTheNextPullUpAtPageZero) {
+    service.reply("show_article_detail", test::FakeReply::text("down", "text/plain", 502));
+    auto root = std::make_shared<ui::ViewController>();
+    driver.showInNavigation(root);
+    detail = std::make_shared<VidOraXiangQingViewController>();
+    detail->setIArticle_id(502);
+    driver.navigation()->pushViewController(detail, true);
+    driver.advance(ui::ViewController::kPushDuration);
+    waitForAction("show_article_detail");
+    driver.waitFor([&] { return !detail->header()->isRefreshing(); });
+    EXPECT_FALSE(detail->selectedArticle);
+    EXPECT_EQ(detail->tabView->numberOfSections(), 0);
+    service.reply("show_article_detail", test::FakeReply::json(detailPage()));
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 2);
+    EXPECT_EQ(detailRequest(1)["page"], 0);
+    driver.waitFor([&] { return detail->iPageNO == 1; });
+}
+
 TEST_F(PostDetailScreenTest, TheMenuNeedsASignInAndSwitchesTheOrder) {
     openDetail();
     driver.tap(*detail->moreButton());
