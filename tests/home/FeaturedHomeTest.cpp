@@ -217,6 +217,18 @@ TEST_F(FeaturedHomeTest, ALikeFloatsOnThePostsRowBelowTheBanners) {
     EXPECT_EQ(row->likeCartoon->text(), "+1");
 }
 
+TEST_F(FeaturedHomeTest, ABannerWithoutAPictureKeepsItsPlace) {
+    auto cell = std::make_shared<JingXuanTuiJianBannerTableViewCell>();
+    auto first = std::make_shared<JingXuanTuiJianBannerData>();
+    auto second = std::make_shared<JingXuanTuiJianBannerData>();
+    second->strImgURL = "http://127.0.0.1:9/b.png";
+    cell->updateBanner({first, second});
+    EXPECT_EQ(cell->pictureAddresses(), (std::vector<std::string>{"", "http://127.0.0.1:9/b.png"}));
+    EXPECT_EQ(cell->carousel()->totalPageCount(), 2);
+    cell->updateBanner({second});
+    EXPECT_TRUE(cell->carousel()->myPageControl()->isHidden());  // one picture: no dots
+}
+
 TEST_F(FeaturedHomeTest, BannerTapsOpenByType) {
     service.reply("list_recommend_banner", homeBanners({homeBanner(4, 502), homeBanner(6, 503), homeBanner(5, 57),
                                                         homeBanner(7, 0, "9"), homeBanner(3, 1), homeBanner(8, 1)}));

@@ -13,6 +13,7 @@
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "posts/VidOraXiangQingTableViewCell.h"
 #include "posts/VidOraXiangQingTableViewDataSource.h"
+#include "posts/VidOraXiangQingUITapGestureRecognizer.h"
 #include "posts/VidOraXiangQingViewController.h"
 
 namespace {
@@ -170,6 +171,41 @@ TEST_F(PostDetailScreenTest, RepliesFromACommentsText) {
     waitForAction("show_article_detail", 2);
     EXPECT_EQ(detailRequest(1)["page"], 0);
     EXPECT_EQ(detail->iToUserID, 0);
+}
+
+TEST_F(PostDetailScreenTest, AQuotedCommentAnswersLikeItsText) {
+    posts_test::signIn(40);
+    openDetail();
+    VidOraXiangQingUITapGestureRecognizer own;
+    own.setIndexPath(ui::IndexPath::forRow(0, 1));  // comment 31 by user 40
+    detail->tapCellMiddleView(own);
+    driver.settle();
+    EXPECT_EQ(driver.hudText(), "不能回复自己哦！");
+    driver.advance(2.0);
+    VidOraXiangQingUITapGestureRecognizer other;
+    other.setIndexPath(ui::IndexPath::forRow(1, 1));  // comment 32 by user 9
+    detail->tapCellMiddleView(other);
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    auto editor = std::dynamic_pointer_cast<VidOraCommentEditViewController>(driver.topScreen());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->placeHolderString, "回复:用户9");
+    EXPECT_EQ(detail->iToCommentID, 32);
+}
+
+TEST_F(PostDetailScreenTest, TheMoreButtonWaitsForThePost) {
+    posts_test::signIn(9);
+    service.reply("show_article_detail", test::FakeReply::text("down", "text/plain", 502));
+    auto root = std::make_shared<ui::ViewController>();
+    driver.showInNavigation(root);
+    detail = std::make_shared<VidOraXiangQingViewController>();
+    detail->setIArticle_id(502);
+    driver.navigation()->pushViewController(detail, true);
+    driver.advance(ui::ViewController::kPushDuration);
+    waitForAction("show_article_detail");
+    driver.tap(*detail->moreButton());
+    driver.settle();
+    EXPECT_TRUE(detail->vcMore->view()->isHidden());
 }
 
 TEST_F(PostDetailScreenTest, TheCommentButtonAndAFailedSend) {
