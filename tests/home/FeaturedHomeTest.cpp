@@ -1,4 +1,6 @@
 #include <any>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@
 #include "posts/VidOraXiangQingViewController.h"
 #include "platform/ui/Label.h"
 #include "support/FakeService.h"
+#include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
 namespace {
@@ -451,6 +454,29 @@ TEST_F(FeaturedHomeTest, APendingNotificationIsRoutedOnce) {
         driver.settle();
         EXPECT_EQ(driver.stackTitles().back(), "精选");  // routed once only
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The following page as people see it, at 375 x 667: to $ZGB_SNAPSHOT_DIR when it is set
+// ("home-following.png", "home-following-empty.png"), else the case's folder.
+TEST_F(FeaturedHomeTest, FollowingPagePictures) {
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    const std::filesystem::path folder = dir ? std::filesystem::path(dir) : test::tempDir();
+    homeSignIn(9);
+    openHome();
+    home->btnEventRightJingXuan();
+    driver.advance(1.0);
+    driver.settle();
+    EXPECT_FALSE(driver.screenshot(folder / "home-following.png").isNull());
+    service.reply("list_friend_article", homePosts({}));
+    home->vcGuanZhuan->header()->beginRefreshing();
+    waitForAction("list_friend_article", 2);
+    driver.waitFor([&] { return home->vcGuanZhuan->tabView->isHidden(); });
+    driver.advance(1.0);
+    EXPECT_FALSE(driver.screenshot(folder / "home-following-empty.png").isNull());
 }
 
 }  // namespace
