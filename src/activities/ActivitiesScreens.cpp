@@ -1,5 +1,6 @@
 #include "activities/ActivitiesScreens.h"
 
+#include "activities/H5ViewController.h"
 #include "activities/MyWorkCommentTableViewCell.h"
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/WorkDetailViewController.h"
@@ -14,6 +15,8 @@ void registerActivitiesScreens() {
                                    [] { return std::make_shared<MyWorkCommentTableViewCell>(); });
     registry.registerInterfaceScreen(WorkDetailViewController::kInterfaceFile,
                                      [] { return std::make_shared<WorkDetailViewController>(); });
+    registry.registerScreen(H5ViewController::kStoryboard, H5ViewController::kIdentifier,
+                            [] { return std::make_shared<H5ViewController>(); });
 }
 
 }  // namespace activities

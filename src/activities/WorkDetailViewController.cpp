@@ -1089,7 +1089,7 @@ void WorkDetailViewController::shareBtnAction() {
 
 void WorkDetailViewController::showPicOfAllScreen(PicDetailAllOfScreenTap& tap) {
     base::Log::line("进入全屏");
-    auto viewer = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("AllScreenPictureVC");
+    auto viewer = ui::ScreenRegistry::shared().make("Main", "AllScreenPictureVC");
     if (!viewer) {
         base::Log::line("full-screen viewer: not available in this build");
         return;

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "platform/ui/ScreenRegistry.h"
+#include "posts/AllScreenPictureVC.h"
 #include "posts/ThemeDetailCell.h"
 #include "posts/VidOraCommentEditViewController.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "posts/VidOraXiangQingTableViewCell.h"
+#include "posts/VidOraXiangQingViewController.h"
 
 namespace posts {
 
@@ -21,6 +23,10 @@ void registerPostsScreens() {
                                      [] { return std::make_shared<VidOraXiangQingMoreViewController>(); });
     registry.registerInterfaceScreen(VidOraCommentEditViewController::kInterfaceFile,
                                      [] { return std::make_shared<VidOraCommentEditViewController>(); });
+    registry.registerScreen(VidOraXiangQingViewController::kStoryboard, VidOraXiangQingViewController::kIdentifier,
+                            [] { return std::make_shared<VidOraXiangQingViewController>(); });
+    registry.registerScreen(AllScreenPictureVC::kStoryboard, AllScreenPictureVC::kIdentifier,
+                            [] { return std::make_shared<AllScreenPictureVC>(); });
 }
 
 }  // namespace posts

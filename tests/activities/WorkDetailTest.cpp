@@ -49,7 +49,7 @@ protected:
         auto& registry = ui::ScreenRegistry::shared();
         registry.registerInterfaceScreen("LoginNewVC", [] { return std::make_shared<StandIn>("LoginNewVC"); });
         registry.registerScreen("Main", "otherUserCenterVC", [] { return std::make_shared<StandIn>("otherUserCenterVC"); });
-        registry.registerInterfaceScreen("AllScreenPictureVC", [this] {
+        registry.registerScreen("Main", "AllScreenPictureVC", [this] {
             viewer = std::make_shared<StandIn>("AllScreenPictureVC");
             return viewer;
         });

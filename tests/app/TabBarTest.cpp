@@ -241,8 +241,8 @@ TEST_F(TabBar, APendingNotificationChoosesTheTabEvenSignedOut) {
         SCOPED_TRACE(type);
         launchToTabBar({{key, {{"content_type", type}, {"content_value", 1}}}});
         EXPECT_EQ(tabBar()->selectedIndex(), tab);
-        // The message centre clears it when it appears; the home tab's screen leaves it.
-        EXPECT_EQ(state().bIsPushNotification, tab != 3);
+        // The message centre and the featured home each clear it when they appear.
+        EXPECT_FALSE(state().bIsPushNotification);
         restart();
     }
 }

@@ -6,7 +6,6 @@
 // selected_star                      the total's star of an ended activity, 20 x 20 pt
 // remark                             the judges' remark mark, 5 x 5 pt
 // back_topic_blank                   the back arrow while pressed, 40 x 40 pt
-// 58                                 the share picture, 58 x 58 pt
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,19 +52,6 @@ gfx::Image drawBackArrow(const gfx::Color& color) {
     return ctx->makeImage();
 }
 
-gfx::Image drawSharePicture() {
-    const gfx::Size size{58, 58};
-    auto ctx = gfx::Context::create(size, kScale);
-    ctx->setFillColor(kCoral);
-    ctx->fillPath(gfx::Path::roundedRect({0, 0, size.width, size.height}, 12));
-    gfx::TextStyle style;
-    style.font = gfx::Font::boldSystem(34);
-    style.color = gfx::Color::white();
-    style.alignment = gfx::TextAlignment::Center;
-    ctx->drawText("Z", {0, (size.height - 34 * 1.3) / 2, size.width, 34 * 1.4}, style);
-    return ctx->makeImage();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +69,6 @@ int main(int argc, char** argv) {
     put("selected_star", drawStar(Fill::Full, 20, kCoral));
     put("remark", drawRemarkMark());
     put("back_topic_blank", drawBackArrow(gfx::Color::fromRGB255(200, 200, 200)));
-    put("58", drawSharePicture());
     if (!ok) std::fprintf(stderr, "activities-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

@@ -12,8 +12,11 @@
 // comment_face, comment_keyboard     the editor's emoji / system keyboard toggle, 30 x 30 pt
 // comment_featured                   the featured reply's tag, 52 x 19 pt
 // noHaveWork                         a comment author's portrait placeholder, 30 x 30 pt
-// blackListDeleteIcon                the detail's follow button while the author is black-listed, 40 x 40 pt
 // like_topic(_select), unlike_topic(_select), comment_topic, share_topic   the count bar, 24 x 24 pt
+// 58                                 the share sheet's application picture, 58 x 58 pt
+// allScreen_downLoad, allScreen_share   the picture viewer's save and share buttons, 65 x 65 pt
+// shareBtn_topic_blank               the web page's share button, 35 x 35 pt
+// my_diy_no_content_login, my_diy_no_content_unlogin   the following feed's empty states, 240 x 200 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -220,21 +223,77 @@ gfx::Image drawPortraitPlaceholder() {
     return ctx->makeImage();
 }
 
-gfx::Image drawBlackListed() {
-    auto ctx = gfx::Context::create({40, 40}, kScale);
-    ctx->setStrokeColor(gfx::Color::fromRGB255(89, 87, 87));
-    ctx->setLineWidth(1.6);
-    gfx::Path ring;
-    ring.addEllipse({11, 11, 18, 18});
-    ctx->strokePath(ring);
-    gfx::Path slash;
-    slash.moveTo({14, 26});
-    slash.lineTo({26, 14});
-    ctx->strokePath(slash);
+}  // namespace
+
+gfx::Image drawAppPicture() {
+    auto ctx = gfx::Context::create({58, 58}, kScale);
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, 58, 58}, 12));
+    centredText(*ctx, {58, 58}, "Z", 34, gfx::Color::white());
     return ctx->makeImage();
 }
 
-}  // namespace
+// A white stroked arrow down into a tray (save) or up out of a box (share), on a dark disc.
+gfx::Image drawViewerButton(bool save, double side, const gfx::Color& disc, const gfx::Color& line) {
+    auto ctx = gfx::Context::create({side, side}, kScale);
+    const double u = side / 24;
+    if (disc.a > 0) {
+        ctx->setFillColor(disc);
+        ctx->fillEllipse({4 * u, 4 * u, 16 * u, 16 * u});
+    }
+    ctx->setStrokeColor(line);
+    ctx->setLineWidth(1.4 * u);
+    ctx->setLineCap(gfx::LineCap::Round);
+    ctx->setLineJoin(gfx::LineJoin::Round);
+    gfx::Path p;
+    if (save) {
+        p.moveTo({12 * u, 7.5 * u});
+        p.lineTo({12 * u, 14.5 * u});
+        p.moveTo({9 * u, 11.5 * u});
+        p.lineTo({12 * u, 14.5 * u});
+        p.lineTo({15 * u, 11.5 * u});
+        p.moveTo({8 * u, 16.5 * u});
+        p.lineTo({16 * u, 16.5 * u});
+    } else {
+        p.moveTo({10.5 * u, 10.5 * u});
+        p.lineTo({8.5 * u, 10.5 * u});
+        p.lineTo({8.5 * u, 16.5 * u});
+        p.lineTo({15.5 * u, 16.5 * u});
+        p.lineTo({15.5 * u, 10.5 * u});
+        p.lineTo({13.5 * u, 10.5 * u});
+        p.moveTo({12 * u, 13.5 * u});
+        p.lineTo({12 * u, 7 * u});
+        p.moveTo({10 * u, 9 * u});
+        p.lineTo({12 * u, 7 * u});
+        p.lineTo({14 * u, 9 * u});
+    }
+    ctx->strokePath(p);
+    return ctx->makeImage();
+}
+
+// An empty picture frame with a line of text under it.
+gfx::Image drawEmptyState(const std::string& words) {
+    const gfx::Size size{240, 200};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setStrokeColor(gfx::Color::fromRGB255(200, 200, 205));
+    ctx->setLineWidth(2);
+    ctx->strokePath(gfx::Path::roundedRect({80, 40, 80, 70}, 8));
+    ctx->setFillColor(gfx::Color::fromRGB255(200, 200, 205));
+    ctx->fillEllipse({96, 54, 14, 14});
+    gfx::Path hill;
+    hill.moveTo({86, 104});
+    hill.lineTo({110, 80});
+    hill.lineTo({124, 94});
+    hill.lineTo({134, 86});
+    hill.lineTo({154, 104});
+    ctx->strokePath(hill);
+    gfx::TextStyle style;
+    style.font = gfx::Font::system(15);
+    style.color = gfx::Color::fromRGB255(150, 150, 155);
+    style.alignment = gfx::TextAlignment::Center;
+    ctx->drawText(words, {0, 130, size.width, 24}, style);
+    return ctx->makeImage();
+}
 
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
@@ -261,10 +320,15 @@ int main(int argc, char** argv) {
     put("comment_topic", drawCommentIcon());
     put("share_topic", drawShareIcon());
     put("comment_face", drawFace());
-    put("blackListDeleteIcon", drawBlackListed());
     put("comment_featured", drawFeaturedTag());
     put("noHaveWork", drawPortraitPlaceholder());
     put("comment_keyboard", drawKeyboard());
+    put("58", drawAppPicture());
+    put("allScreen_downLoad", drawViewerButton(true, 65, gfx::Color::fromRGB255(0, 0, 0, 0.35f), gfx::Color::white()));
+    put("allScreen_share", drawViewerButton(false, 65, gfx::Color::fromRGB255(0, 0, 0, 0.35f), gfx::Color::white()));
+    put("shareBtn_topic_blank", drawViewerButton(false, 35, gfx::Color::clear(), gfx::Color::fromRGB255(90, 90, 90)));
+    put("my_diy_no_content_login", drawEmptyState("关注的人还没有发布作品"));
+    put("my_diy_no_content_unlogin", drawEmptyState("登录后查看关注的人的作品"));
     if (!ok) std::fprintf(stderr, "posts-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

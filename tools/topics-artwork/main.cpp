@@ -148,7 +148,6 @@ int main(int argc, char** argv) {
     put("topicMore_share", drawShareIcon(kGrey, 20));
     put("administrator", drawAdministrator());
     put("shareBtn_topic", drawRoundButton(true, false));
-    put("shareBtn_topic_blank", drawRoundButton(true, true));
     put("shareCreate_Btn", drawCreate());
     put("loadingNew", drawLoading());
     if (!ok) std::fprintf(stderr, "topics-artwork: some pictures could not be written\n");

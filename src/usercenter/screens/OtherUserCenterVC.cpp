@@ -24,6 +24,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
+#include "posts/GlobalReportBlackList.h"
 #include "service/ZpApiForThemeUtil.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/screens/FriendshipView.h"
@@ -238,9 +239,8 @@ void OtherUserCenterVC::getThemesFromServer() {
 }
 
 void OtherUserCenterVC::filterData() {
-    // Posts reported from this device while signed out are kept out by the posts area's
-    // local list; until it is linked here every loaded post shows.
-    arrayTheme = arrayThemeSource;
+    // Posts reported from this device while signed out stay out of a signed-out view.
+    arrayTheme = GlobalReportBlackList::filter(arrayThemeSource, ZpUser::currentZpUser() != nullptr);
 }
 
 // ---- follow button

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/VidoraAndShareData.h"
+#include "platform/base/Error.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+#include "posts/ThemeDetailCellHost.h"
+
+namespace ui {
+class RefreshHeader;
+class RefreshBackFooter;
+}  // namespace ui
+
+// What the two pages of the featured tab share: one table of post rows paged by page number
+// (a pull-down asks page 0 and starts over, a pull-up appends the next page), the loaded list
+// and the shown list without the posts reported here while signed out, the reload mark set by
+// another screen's report notice, and the post row actions.
+class JingXuanFeedViewController : public ThemeDetailCellHost,
+                                   public ui::TableViewDataSource,
+                                   public ui::TableViewDelegate {
+public:
+    using Reply = std::function<void(const nlohmann::json& reply)>;
+    using Failure = std::function<void(const std::optional<base::Error>& error)>;
+    static constexpr int64_t kBackground = 0xEFEFF4;
+
+    JingXuanFeedViewController();
+    ~JingXuanFeedViewController() override;
+
+    int64_t iPageNO = 0;
+    bool bRefresh = false;
+    std::shared_ptr<ui::TableView> tabView;
+    std::vector<std::shared_ptr<VidoraAndShareData>> arrayListArticlesSource;
+    std::vector<std::shared_ptr<VidoraAndShareData>> arrayListArticles;
+
+    const std::shared_ptr<ui::RefreshHeader>& header() const { return header_; }
+    const std::shared_ptr<ui::RefreshBackFooter>& footer() const { return footer_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    virtual void headerRereshing();
+    virtual void footerRereshing();
+    void processData(const nlohmann::json& posts);
+    void filterData();
+    void refreshVC(const base::Notification& notification);
+
+    // ---- host hooks
+    ui::TableView* postTable() override { return tabView.get(); }
+    std::vector<std::shared_ptr<VidoraAndShareData>>& shownPosts() override { return arrayListArticles; }
+    std::vector<std::shared_ptr<VidoraAndShareData>>* loadedPosts() override { return &arrayListArticlesSource; }
+    void rebuildAfterLocalReport() override;
+
+    // ---- table
+    long numberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(ui::TableView&, long) override { return 0.01; }
+    double heightForFooterInSection(ui::TableView&, long) override { return 0.01; }
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+protected:
+    // The page's request for one page of posts, and the flags its rows are built with.
+    virtual void requestPage(int64_t page, Reply success, Failure failure) = 0;
+    virtual VidoraAndShareData::DisplayFlags displayFlags() const = 0;
+    // The shown post of a table row, or nullptr (a row that shows no post).
+    virtual std::shared_ptr<VidoraAndShareData> postAtRow(long row) const;
+    // After a successful pull-down's posts are in (before the reload).
+    virtual void firstPageLoaded() {}
+    // A pull-up's reply, for the console.
+    virtual void logNextPage(const nlohmann::json& reply) {}
+    void showFailure();
+    std::shared_ptr<JingXuanFeedViewController> feedSelf();
+
+    std::shared_ptr<ui::RefreshHeader> header_;
+    std::shared_ptr<ui::RefreshBackFooter> footer_;
+    // Counts pull-downs: a pull-up answered after a newer pull-down started is dropped.
+    uint64_t loadGeneration_ = 0;
+
+private:
+    base::ObserverToken reportObserver_;
+};
