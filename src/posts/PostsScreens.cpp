@@ -4,6 +4,10 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/AllScreenPictureVC.h"
+#include "posts/AllVidOraLikedUserVC.h"
+#include "posts/PortraitsLikeCell.h"
+#include "posts/VidOraDetailCells.h"
+#include "posts/ZpVidOraDetailNewVC.h"
 #include "posts/ThemeDetailCell.h"
 #include "posts/VidOraCommentEditViewController.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
@@ -27,6 +31,18 @@ void registerPostsScreens() {
                             [] { return std::make_shared<VidOraXiangQingViewController>(); });
     registry.registerScreen(AllScreenPictureVC::kStoryboard, AllScreenPictureVC::kIdentifier,
                             [] { return std::make_shared<AllScreenPictureVC>(); });
+    registry.registerScreen(AllVidOraLikedUserVC::kStoryboard, AllVidOraLikedUserVC::kIdentifier,
+                            [] { return std::make_shared<AllVidOraLikedUserVC>(); });
+    registry.registerScreen(ZpVidOraDetailNewVC::kStoryboard, ZpVidOraDetailNewVC::kIdentifier,
+                            [] { return std::make_shared<ZpVidOraDetailNewVC>(); });
+    registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraDetailAuthorCell::kReuseIdentifier,
+                                   [] { return std::make_shared<VidOraDetailAuthorCell>(); });
+    registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, "vidOraDescriptionCell",
+                                   [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "vidOraDescriptionCell"); });
+    registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraFunCell::kReuseIdentifier,
+                                   [] { return std::make_shared<VidOraFunCell>(); });
+    registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraDetailCommentRow::kReuseIdentifier,
+                                   [] { return std::make_shared<VidOraDetailCommentRow>(); });
 }
 
 }  // namespace posts
