@@ -238,7 +238,8 @@ TEST_F(DetailNewTest, ReplyTargetAndSend) {
     d.waitFor([&] { return requestsFor("add_comment").size() == 1; });
     d.settle();
     EXPECT_EQ(requestsFor("add_comment")[0].value()["content"], "  a&b=c ") << "untrimmed, & and = intact";
-    EXPECT_EQ(requestsFor("add_comment")[0].value()["to_user_id"], "10021");
+    EXPECT_EQ(requestsFor("add_comment")[0].value()["to_uid"], "10021");
+    EXPECT_EQ(requestsFor("add_comment")[0].value()["to_comment_id"], "881");
     EXPECT_EQ(detail->commentInputView->getInputText(), "  a&b=c ");
     EXPECT_EQ(detail->commentToId, 881);
     d.advance(1.0);
@@ -255,6 +256,16 @@ TEST_F(DetailNewTest, ReplyTargetAndSend) {
     EXPECT_EQ(detail->commentToRow, -1);
     EXPECT_EQ(detail->commentInputView->getInputText(), "");
     EXPECT_EQ(opener->counts, std::vector<int64_t>{3});
+    d.advance(1.0);
+
+    // Without a target the comment carries no reply fields.
+    detail->commentInputView->showKeyboard();
+    d.type("好");
+    d.pressReturn();
+    d.waitFor([&] { return requestsFor("add_comment").size() == 3; });
+    EXPECT_FALSE(requestsFor("add_comment")[2].value().contains("to_uid"));
+    d.waitFor([&] { return d.hudText() == "评论成功"; });
+    EXPECT_EQ(opener->counts, (std::vector<int64_t>{3, 4}));
     d.advance(1.0);
 }
 

@@ -28,9 +28,14 @@ TEST(ListCellsTest, ATapAnywhereOnTheCollectionCardReachesItsButton) {
     d.show(screen);
     screen->view()->addSubview(cell);
     d.settle();
-    d.tap(*cell->collectionIconImage);
-    d.tap(*cell->collectionDescLabel);
-    EXPECT_EQ(taps, 2);
+    // The icon, the text and the card's corner all answer with the button.
+    for (ui::View* view : std::initializer_list<ui::View*>{cell->collectionIconImage.get(), cell->collectionDescLabel.get(),
+                                                         cell->superWhiteView.get()}) {
+        const gfx::Point inCell = view->convertPointToView({2, 2}, cell.get());
+        EXPECT_EQ(cell->hitTest(inCell, nullptr), cell->backgroundBtn);
+    }
+    d.tap(*cell->backgroundBtn);
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
