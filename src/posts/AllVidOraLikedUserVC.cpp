@@ -1,6 +1,7 @@
 #include "posts/AllVidOraLikedUserVC.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit/Helper.h"
 #include "kit/TimedTextHUD.h"
@@ -24,7 +25,24 @@
 #include "usercenter/FriendsCell.h"
 #include "usercenter/UITapGestureRecognizerForFans.h"
 
-AllVidOraLikedUserVC::AllVidOraLikedUserVC() = default;
+namespace {
+
+// `--open` hands the id as text.
+bool likersIdFromText(const std::any& value, int64_t& out) {
+    if (ui::anyValue(value, out)) return true;
+    const auto* text = std::any_cast<std::string>(&value);
+    if (!text || text->empty()) return false;
+    char* end = nullptr;
+    const long long id = std::strtoll(text->c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = id;
+    return true;
+}
+
+}  // namespace
+
+// Every opener hides the tab bar for it.
+AllVidOraLikedUserVC::AllVidOraLikedUserVC() { setHidesBottomBarWhenPushed(true); }
 
 AllVidOraLikedUserVC::~AllVidOraLikedUserVC() = default;
 
@@ -33,7 +51,7 @@ std::shared_ptr<AllVidOraLikedUserVC> AllVidOraLikedUserVC::self() {
 }
 
 bool AllVidOraLikedUserVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "vidOra_id") return ui::anyValue(value, vidOra_id);
+    if (key == "vidOra_id") return likersIdFromText(value, vidOra_id);
     if (key == "type") return ui::anyValue(value, type);
     return false;
 }

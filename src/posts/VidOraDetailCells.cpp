@@ -53,8 +53,8 @@ void VidOraDetailAuthorCell::layoutSubviews() {
     authorImage->setFrame({10, 10, 40, 40});
     authorNameSuperView->setFrame({60, 10, width - 160, 21});
     authorDateLabel->setFrame({60, 33, 150, 16});
-    friendShipBtn->setFrame({width - 100, 15, 90, 30});
-    friendShipImage->setFrame({width - 96, 22, 16, 16});
+    friendShipBtn->setFrame({width - 70, 15, 60, 30});
+    friendShipImage->setFrame({width - 90, 22, 16, 16});
     vidoraImage->setFrame({0, 60, width, width});
 }
 

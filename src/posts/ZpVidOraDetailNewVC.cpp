@@ -1,6 +1,7 @@
 #include "posts/ZpVidOraDetailNewVC.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit/AttachIdButton.h"
 #include "kit/Helper.h"
@@ -69,7 +70,24 @@ std::size_t detailNewLength16(std::string_view text) { return gfx::AttributedStr
 
 }  // namespace
 
-ZpVidOraDetailNewVC::ZpVidOraDetailNewVC() = default;
+namespace {
+
+// `--open` hands the id as text.
+bool detailNewIdFromText(const std::any& value, int64_t& out) {
+    if (ui::anyValue(value, out)) return true;
+    const auto* text = std::any_cast<std::string>(&value);
+    if (!text || text->empty()) return false;
+    char* end = nullptr;
+    const long long id = std::strtoll(text->c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = id;
+    return true;
+}
+
+}  // namespace
+
+// Every opener hides the tab bar for it.
+ZpVidOraDetailNewVC::ZpVidOraDetailNewVC() { setHidesBottomBarWhenPushed(true); }
 
 ZpVidOraDetailNewVC::~ZpVidOraDetailNewVC() = default;
 
@@ -78,8 +96,14 @@ std::shared_ptr<ZpVidOraDetailNewVC> ZpVidOraDetailNewVC::self() {
 }
 
 bool ZpVidOraDetailNewVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "vidOra_id") return ui::anyValue(value, vidOra_id);
-    if (key == "showKeyBoard") return ui::anyValue(value, showKeyBoard);
+    if (key == "vidOra_id") return detailNewIdFromText(value, vidOra_id);
+    if (key == "showKeyBoard") {
+        if (ui::anyValue(value, showKeyBoard)) return true;
+        const auto* text = std::any_cast<std::string>(&value);
+        if (!text) return false;
+        showKeyBoard = *text == "1" || *text == "true";
+        return true;
+    }
     if (key == "delegate") {
         if (const auto* d = std::any_cast<std::shared_ptr<ZpVidOraDetailNewVCDelegate>>(&value)) {
             delegate_ = *d;
@@ -138,6 +162,12 @@ void ZpVidOraDetailNewVC::layoutBar() {
     if (!tableView_) return;
     const gfx::Rect bounds = view()->bounds();
     tableView_->setFrame({0, 0, bounds.width(), std::max(0.0, bounds.height() - bottomInset_)});
+    if (!keyboardUp_ && commentInputView) {
+        // Down: the bar sits on the bottom edge of this view (which may be shorter than the screen).
+        gfx::Rect bar = commentInputView->frame();
+        bar.origin.y = bounds.height() - bar.height();
+        commentInputView->setFrame(bar);
+    }
 }
 
 void ZpVidOraDetailNewVC::viewWillAppear(bool animated) {
@@ -490,16 +520,16 @@ void ZpVidOraDetailNewVC::keyboardChange(const base::Notification& notification)
     const unsigned curve = info.value(ui::Keyboard::AnimationCurveUserInfoKey, ui::Keyboard::kAnimationCurve);
     const bool showing = notification.name == ui::Keyboard::WillShowNotification;
     const double barHeight = commentInputView->frame().height();
-    // The keyboard's top in this view's space (the screen's end frame, this view at the top).
-    const double screenHeight = ui::Keyboard::shared().screenSize().height;
-    const double viewHeight = view()->bounds().height();
-    const double keyboardTop = end.y() - (screenHeight > 0 ? screenHeight - viewHeight : 0);
+    // The keyboard's top in this view's space (the end frame is in window points).
+    const double keyboardTop = view()->convertPointFromView({0, end.y()}, nullptr).y;
     auto weak = std::weak_ptr<ZpVidOraDetailNewVC>(self());
     ui::View::animate(duration, 0, curve << 16, [weak, showing, end, barHeight, keyboardTop] {
         auto vc = weak.lock();
         if (!vc) return;
         vc->bottomInset_ = showing ? end.height() + barHeight : barHeight;
+        vc->keyboardUp_ = showing;
         vc->layoutBar();
+        if (!showing) return;
         gfx::Rect bar = vc->commentInputView->frame();
         bar.origin.y = keyboardTop - barHeight;
         vc->commentInputView->setFrame(bar);

@@ -144,6 +144,7 @@ private:
     std::weak_ptr<ZpVidOraDetailNewVCDelegate> delegate_;
     std::shared_ptr<ui::TableView> tableView_;
     double bottomInset_ = 50;
+    bool keyboardUp_ = false;
     base::ObserverToken keyboardShow_;
     base::ObserverToken keyboardHide_;
 };
