@@ -7,6 +7,8 @@
 #include "posts/AllVidOraLikedUserVC.h"
 #include "posts/PortraitsLikeCell.h"
 #include "posts/VidOraDetailCells.h"
+#include "posts/ZPSubLayerCells.h"
+#include "posts/ZPVidOraDetailVC.h"
 #include "posts/ZpVidOraDetailNewVC.h"
 #include "posts/ThemeDetailCell.h"
 #include "posts/VidOraCommentEditViewController.h"
@@ -43,6 +45,24 @@ void registerPostsScreens() {
                                    [] { return std::make_shared<VidOraFunCell>(); });
     registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraDetailCommentRow::kReuseIdentifier,
                                    [] { return std::make_shared<VidOraDetailCommentRow>(); });
+
+    // The first-generation detail opens only by the earlier screens' segues; they hand it the post
+    // in prepareForSegue.
+    const auto firstDetail = [] { return std::make_shared<ZPVidOraDetailVC>(); };
+    for (const char* source : {"ZPVidOraVC", "ZPNewTopicContentVC", "ZPMinePageVC", "ZPMyWorksVC"}) {
+        registry.registerSegue(source, "segueToCommentDetail", firstDetail);
+    }
+    registry.registerSegue("ZPTopicDetailVC", "segueFromTopicToCommentDetail", firstDetail);
+    registry.registerPrototypeCell("ZPVidOraDetailVC", ZPSubLayerEliteMainCell::kReuseIdentifier,
+                                   [] { return std::make_shared<ZPSubLayerEliteMainCell>(); });
+    registry.registerPrototypeCell("ZPVidOraDetailVC", ZPSubLayerThemeCell::kReuseIdentifier,
+                                   [] { return std::make_shared<ZPSubLayerThemeCell>(); });
+    registry.registerPrototypeCell("ZPVidOraDetailVC", ZPSubLayerControlCell::kReuseIdentifier,
+                                   [] { return std::make_shared<ZPSubLayerControlCell>(); });
+    registry.registerPrototypeCell("ZPVidOraDetailVC", ZPSubLayerLikedCell::kReuseIdentifier,
+                                   [] { return std::make_shared<ZPSubLayerLikedCell>(); });
+    registry.registerPrototypeCell("ZPVidOraDetailVC", ZPDetailCommentCell::kReuseIdentifier,
+                                   [] { return std::make_shared<ZPDetailCommentCell>(); });
 }
 
 }  // namespace posts

@@ -90,8 +90,8 @@ std::string ZPSubLayerCell::withoutLineBreaks(std::string text) {
 
 // ---- picture row
 
-ZPSubLayerEliteMainCell::ZPSubLayerEliteMainCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerEliteMainCell::ZPSubLayerEliteMainCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     auto& content = *contentView();
     portraitIMG = subLayerImage(content);
     authorDisp = subLayerLabel(content, 14);
@@ -195,8 +195,8 @@ void ZPSubLayerEliteMainCell::downloadTouched() {
 
 // ---- topic and description rows
 
-ZPSubLayerTopicCell::ZPSubLayerTopicCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerTopicCell::ZPSubLayerTopicCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     topicDisp = subLayerLabel(*contentView(), 13);
     topicDisp->setFrame({12, 4, 280, 18});
 }
@@ -208,8 +208,8 @@ void ZPSubLayerTopicCell::cellConfigurationWithResult(const Result& result) {
     topicDisp->setText("#" + (title.empty() ? std::string("---") : title));
 }
 
-ZPSubLayerThemeCell::ZPSubLayerThemeCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerThemeCell::ZPSubLayerThemeCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     subjectDisp = subLayerLabel(*contentView(), 13);
     subjectDisp->setNumberOfLines(0);
 }
@@ -226,8 +226,8 @@ void ZPSubLayerThemeCell::cellConfigurationWithResult(const Result& result) {
 
 // ---- control row
 
-ZPSubLayerControlCell::ZPSubLayerControlCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerControlCell::ZPSubLayerControlCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     auto& content = *contentView();
     praiseBtn = subLayerButton(content);
     commentBtn = subLayerButton(content, "评论");
@@ -283,8 +283,8 @@ long ZPSubLayerLikedCell::slotCount(double contentWidth) {
     return std::max(0L, static_cast<long>((contentWidth - 12 - 80) / 36));
 }
 
-ZPSubLayerLikedCell::ZPSubLayerLikedCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {}
+ZPSubLayerLikedCell::ZPSubLayerLikedCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {}
 
 ZPSubLayerLikedCell::~ZPSubLayerLikedCell() = default;
 
@@ -335,8 +335,8 @@ void ZPSubLayerLikedCell::goToUserCenter(UITapGestureRecognizerForUser& tap) {
 
 // ---- comment rows
 
-ZPSubLayerCommentCell::ZPSubLayerCommentCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerCommentCell::ZPSubLayerCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     nikeNameDisp = subLayerLabel(*contentView(), 12);
     nikeNameDisp->setHidden(true);
     contentDisp = subLayerLabel(*contentView(), 12);
@@ -381,8 +381,8 @@ void ZPSubLayerCommentCell::cellConfigurationWithResult(const Result& result, in
 
 // ---- all-comments and activity rows
 
-ZPSubLayerLinkingCell::ZPSubLayerLinkingCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerLinkingCell::ZPSubLayerLinkingCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     moreBtn = subLayerButton(*contentView());
     moreBtn->setFrame({12, 2, 220, 22});
     moreDetailCommentBtn = subLayerButton(*contentView());
@@ -405,8 +405,8 @@ void ZPSubLayerLinkingCell::changeTags(int64_t index) {
     moreDetailCommentBtn->setTag(index);
 }
 
-ZPSubLayerAdditionalCell::ZPSubLayerAdditionalCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPSubLayerAdditionalCell::ZPSubLayerAdditionalCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     adMainImg = subLayerImage(*contentView());
     jionedCountDisp = subLayerLabel(*contentView(), 12);
     goDetailBtn = subLayerButton(*contentView(), "去看看");
@@ -444,8 +444,8 @@ void subLayerFillFullComment(const Comment_list& comment, const SubLayerTextAttr
 
 }  // namespace
 
-ZPDetailCommentCell::ZPDetailCommentCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+ZPDetailCommentCell::ZPDetailCommentCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     auto& content = *contentView();
     portraitIMG = subLayerImage(content);
     portraitIMG->setFrame({12, 8, 36, 36});
@@ -473,8 +473,8 @@ void ZPDetailCommentCell::commentCellConfiguration(const Comment_list& comment) 
                             *portraitIMG);
 }
 
-MainTableViewCell::MainTableViewCell(const std::string& reuseIdentifier)
-    : ZPSubLayerCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
+MainTableViewCell::MainTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZPSubLayerCell(style, reuseIdentifier) {
     auto& content = *contentView();
     commitImage = subLayerImage(content);
     commitImage->setFrame({12, 8, 36, 36});

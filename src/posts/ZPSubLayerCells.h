@@ -48,7 +48,8 @@ public:
 class ZPSubLayerEliteMainCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "EliteMain_SubCell";
-    explicit ZPSubLayerEliteMainCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerEliteMainCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerEliteMainCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     void changeTags(int64_t index) override;
@@ -81,7 +82,8 @@ private:
 class ZPSubLayerTopicCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "Topic_SubCell";
-    explicit ZPSubLayerTopicCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerTopicCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerTopicCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     const char* typeName() const override { return "ZPSubLayerTopicCell"; }
@@ -91,7 +93,8 @@ public:
 class ZPSubLayerThemeCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "Theme_SubCell";
-    explicit ZPSubLayerThemeCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerThemeCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerThemeCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     static SubLayerTextAttributes themeStringAttributes();
@@ -102,7 +105,8 @@ public:
 class ZPSubLayerControlCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "Control_SubCell";
-    explicit ZPSubLayerControlCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerControlCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerControlCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     void changeTags(int64_t index) override;
@@ -121,7 +125,8 @@ private:
 class ZPSubLayerLikedCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "Liked_SubCell";
-    explicit ZPSubLayerLikedCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerLikedCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerLikedCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     // Slots for a content width: (width − 92) / 36, never below 0.
@@ -140,7 +145,8 @@ private:
 class ZPSubLayerCommentCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "Comment_SubCell";
-    explicit ZPSubLayerCommentCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerCommentCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerCommentCell() override;
     void cellConfigurationWithResult(const Result& result, int64_t index);
     using ZPSubLayerCell::cellConfigurationWithResult;
@@ -159,7 +165,8 @@ public:
 class ZPSubLayerLinkingCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "Linking_SubCell";
-    explicit ZPSubLayerLinkingCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerLinkingCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerLinkingCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     void changeTags(int64_t index) override;
@@ -171,7 +178,8 @@ public:
 class ZPSubLayerAdditionalCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "AdditionalCell";
-    explicit ZPSubLayerAdditionalCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPSubLayerAdditionalCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPSubLayerAdditionalCell() override;
     void cellConfigurationWithResult(const Result& result) override;
     void changeTags(int64_t index) override;
@@ -185,7 +193,8 @@ public:
 class ZPDetailCommentCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "CommentsDetailCell";
-    explicit ZPDetailCommentCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit ZPDetailCommentCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~ZPDetailCommentCell() override;
     void commentCellConfiguration(const Comment_list& comment);
     static SubLayerTextAttributes commentStringAttributes();
@@ -203,7 +212,8 @@ public:
 class MainTableViewCell : public ZPSubLayerCell {
 public:
     static constexpr const char* kReuseIdentifier = "MainTableViewCell";
-    explicit MainTableViewCell(const std::string& reuseIdentifier = kReuseIdentifier);
+    explicit MainTableViewCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                  const std::string& reuseIdentifier = kReuseIdentifier);
     ~MainTableViewCell() override;
     void commentCellConfiguration(const Comment_list& comment);
     static SubLayerTextAttributes commentStringAttributes();
