@@ -53,6 +53,7 @@ void registerPostsScreens() {
         registry.registerSegue(source, "segueToCommentDetail", firstDetail);
     }
     registry.registerSegue("ZPTopicDetailVC", "segueFromTopicToCommentDetail", firstDetail);
+    registry.registerScreen("Main", ZPVidOraDetailVC::kLookIdentifier, firstDetail);
     registry.registerPrototypeCell("ZPVidOraDetailVC", ZPSubLayerEliteMainCell::kReuseIdentifier,
                                    [] { return std::make_shared<ZPSubLayerEliteMainCell>(); });
     registry.registerPrototypeCell("ZPVidOraDetailVC", ZPSubLayerThemeCell::kReuseIdentifier,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,28 @@ std::shared_ptr<ZPVidOraDetailVC> ZPVidOraDetailVC::self() {
     return std::static_pointer_cast<ZPVidOraDetailVC>(shared_from_this());
 }
 
+bool ZPVidOraDetailVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "currentVidOra") {
+        const auto* post = std::any_cast<std::shared_ptr<Result>>(&value);
+        if (!post) return false;
+        setCurrentVidOra(*post);
+        return true;
+    }
+    if (key != "vidOra_id") return false;
+    int64_t id = 0;
+    if (!ui::anyValue(value, id)) {
+        const auto* text = std::any_cast<std::string>(&value);
+        if (!text || text->empty()) return false;
+        char* end = nullptr;
+        id = std::strtoll(text->c_str(), &end, 10);
+        if (*end != '\0') return false;
+    }
+    auto post = std::make_shared<Result>();
+    post->xx_id = LegacyValue(id);
+    setCurrentVidOra(post);
+    return true;
+}
+
 void ZPVidOraDetailVC::setInputerContent(const std::string& text) { inputerContent_ = firstDetailWithoutBreaks(text); }
 
 void ZPVidOraDetailVC::setCurrentVidOra(const std::shared_ptr<Result>& post) {
@@ -108,6 +131,16 @@ void ZPVidOraDetailVC::viewDidLoad() {
     registerKeyboardObservers();
     makeCommentBar("添加评论");
     if (recordPositionY != 0) mainTable_->setContentOffset({0, recordPositionY});
+}
+
+void ZPVidOraDetailVC::viewDidLayoutSubviews() {
+    if (mainTable_) mainTable_->setFrame(view()->bounds());
+    if (key && !key->textView()->isFirstResponder()) {
+        gfx::Rect frame = key->frame();
+        frame.origin.y = view()->bounds().height() - frame.height();
+        frame.size.width = view()->bounds().width();
+        key->setFrame(frame);
+    }
 }
 
 void ZPVidOraDetailVC::viewWillAppear(bool animated) {
@@ -355,7 +388,8 @@ void ZPVidOraDetailVC::makeCommentBar(const std::string& placeholder) {
     const double bottom = view()->bounds().height() > 0 ? view()->bounds().height() : screen.height;
     key = std::make_shared<KeyBoardView>(gfx::Rect(0, bottom - kFirstDetailBarHeight, view()->bounds().width(), kFirstDetailBarHeight));
     key->setDelegate(std::static_pointer_cast<keyBoardViewDelegate>(self()));
-    key->textView()->becomeFirstResponder();  // not on screen yet: the bar waits for a tap
+    // A bar not yet on screen does not take the keyboard: it waits for a tap.
+    if (view()->window()) key->textView()->becomeFirstResponder();
     key->textView()->setReturnKeyType(ui::ReturnKeyType::Send);
     key->textLable()->setText(placeholder);
     view()->addSubview(key);

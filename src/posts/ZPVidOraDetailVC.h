@@ -8,6 +8,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,8 +29,14 @@ class ZPVidOraDetailVC : public ui::ViewController,
                          public ui::TableViewDelegate,
                          public keyBoardViewDelegate,
                          public ui::ActionSheetDelegate,
-                         public ui::AlertViewDelegate {
+                         public ui::AlertViewDelegate,
+                         public ui::KeyValueCoding {
 public:
+    // For a look without the earlier screens: "Main" / "ZPVidOraDetailVC" with "currentVidOra"
+    // (a std::shared_ptr<Result>) or "vidOra_id" (a number or its text: a post with that id only).
+    static constexpr const char* kLookIdentifier = "ZPVidOraDetailVC";
+    bool setValueForKey(const std::string& key, const std::any& value) override;
+
     ZPVidOraDetailVC();
     ~ZPVidOraDetailVC() override;
 
@@ -58,6 +65,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
 
     // ---- table

@@ -22,6 +22,9 @@
 // focusNew, focusedNew, friendsNew   its follow icon: follow, following, mutual, 16 x 16 pt
 // placeHolderImage-article (JPEG)    its picture placeholder, 100 x 100 pt
 // Topic-enter                        the theme card's join button, 112.5 x 30 pt
+// Praise-Click, Praise-Unclick       the first-generation like button, 30 x 30 pt
+// grey_placeholder_H, grey_placeholder (JPEG)   its picture and liker placeholders, 30 x 30 pt
+// Female, Male, Unknown              its gender icons, 14 x 14 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -364,6 +367,22 @@ gfx::Image drawJoinButton() {
     return ctx->makeImage();
 }
 
+gfx::Image drawGreyPlaceholder() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(226, 226, 230));
+    ctx->fillRect({0, 0, 30, 30});
+    return ctx->makeImage();
+}
+
+gfx::Image drawGenderIcon(const gfx::Color& fill, const std::string& mark) {
+    const gfx::Size size{14, 14};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(fill);
+    ctx->fillEllipse({0, 0, size.width, size.height});
+    centredText(*ctx, size, mark, 10, gfx::Color::white());
+    return ctx->makeImage();
+}
+
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
     const std::filesystem::path dir = root / "posts";
@@ -405,12 +424,20 @@ int main(int argc, char** argv) {
     put("focusedNew", drawFollowIcon(1));
     put("friendsNew", drawFollowIcon(2));
     put("Topic-enter", drawJoinButton());
-    {
-        const auto jpeg = drawArticlePlaceholder().jpegData(0.9);
-        ok = base::FileManager::writeAtomically(dir / "placeHolderImage-article@2x.jpg",
+    put("Praise-Click", drawHeart(30, true, false));
+    put("Praise-Unclick", drawHeart(30, false, false));
+    put("grey_placeholder_H", drawGreyPlaceholder());
+    put("Female", drawGenderIcon(gfx::Color::fromRGB255(240, 120, 170), "♀"));
+    put("Male", drawGenderIcon(gfx::Color::fromRGB255(80, 160, 230), "♂"));
+    put("Unknown", drawGenderIcon(gfx::Color::fromRGB255(170, 170, 170), "?"));
+    const auto putJpeg = [&](const char* name, const gfx::Image& image) {
+        const auto jpeg = image.jpegData(0.9);
+        ok = base::FileManager::writeAtomically(dir / (std::string(name) + "@2x.jpg"),
                                                 {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}) &&
              ok;
-    }
+    };
+    putJpeg("placeHolderImage-article", drawArticlePlaceholder());
+    putJpeg("grey_placeholder", drawGreyPlaceholder());
     if (!ok) std::fprintf(stderr, "posts-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }
