@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "PostsTestSupport.h"
+#include "PostRowHostSupport.h"
 #include "platform/base/FileManager.h"
 #include "platform/gfx/Image.h"
 #include "support/TestEnv.h"
@@ -90,6 +90,54 @@ TEST_F(EditorScreenshotTest, TheCommentEditorWithEmoji) {
     const gfx::Image shot = d.screenshot(postsShotPath("posts-editor.png"));
     ASSERT_TRUE(shot);
     EXPECT_EQ(editor->inputTextView->plainText(), "画得真好[e001]");
+}
+
+}  // namespace
+
+namespace {
+
+std::string postsSampleText(const std::string& name) {
+    return base::FileManager::readFile(gfx::Image::resourcesRoot() / "sample" / (name + ".json")).value_or("{}");
+}
+
+// The likers list and the second-generation detail with the sample service's replies.
+TEST_F(PostsScreenshotTest, LikersAndTheSecondGenerationDetail) {
+    posts_test::registerStandIns();
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    d.useService(service);
+    std::string detail = postsSampleText("show_article.article_id2052");
+    const std::string base = service.url("");
+    for (size_t at; (at = detail.find("{{base}}/")) != std::string::npos;) detail.replace(at, 9, base);
+    service.reply("show_article", test::FakeReply::json(detail));
+    service.reply("show_like_person", test::FakeReply::json(postsSampleText("show_like_person")));
+    service.replyAt("/pictures/comic_7001_1_750x750.jpg",
+                    test::FakeReply::text(base::FileManager::readFile(gfx::Image::resourcesRoot() / "sample-photos" / "旅行" /
+                                                                       "TRIP_0201.jpg")
+                                              .value_or(""),
+                                          "image/jpeg"));
+    auto root = std::make_shared<ui::ViewController>();
+    root->setTitle("主题");
+    d.showInNavigation(root);
+    d.settle();
+
+    auto screen = ui::ScreenRegistry::shared().make("Main", "sbZpVidOraDetailNew");
+    ASSERT_TRUE(screen);
+    ui::setValueForKey(screen.get(), "vidOra_id", std::string("2052"));
+    d.navigation()->pushViewController(screen, false);
+    d.waitFor([&] { return d.findText("画画的猫") != nullptr; });
+    d.waitFor([&] { return service.requestCount() >= 6; });
+    d.advance(1);
+    const gfx::Image shot = d.screenshot(postsShotPath("posts-detail-new.png"));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot.pixelWidth(), 750);
+
+    auto likers = ui::ScreenRegistry::shared().make("Main", "allVidOraLikedUserVC");
+    ASSERT_TRUE(likers);
+    ui::setValueForKey(likers.get(), "vidOra_id", int64_t{2052});
+    d.navigation()->pushViewController(likers, false);
+    d.waitFor([&] { return d.findText("土豆君") != nullptr; });
+    d.advance(1);
+    EXPECT_TRUE(d.screenshot(postsShotPath("posts-likers.png")));
 }
 
 }  // namespace

@@ -17,6 +17,13 @@
 // allScreen_downLoad, allScreen_share   the picture viewer's save and share buttons, 65 x 65 pt
 // shareBtn_topic_blank               the web page's share button, 35 x 35 pt
 // my_diy_no_content_login, my_diy_no_content_unlogin   the following feed's empty states, 240 x 200 pt
+// add_like_nor, add_like_press       the second-generation detail's like button, 30 x 30 pt
+// focusNew, focusedNew, friendsNew   its follow icon: follow, following, mutual, 16 x 16 pt
+// placeHolderImage-article (JPEG)    its picture placeholder, 100 x 100 pt
+// Topic-enter                        the theme card's join button, 112.5 x 30 pt
+// Praise-Click, Praise-Unclick       the first-generation like button, 30 x 30 pt
+// grey_placeholder_H, grey_placeholder (JPEG)   its picture and liker placeholders, 30 x 30 pt
+// Female, Male, Unknown              its gender icons, 14 x 14 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -295,6 +302,72 @@ gfx::Image drawEmptyState(const std::string& words) {
     return ctx->makeImage();
 }
 
+gfx::Image drawFollowIcon(int state) {
+    // 0 follow (a plus), 1 following (a tick), 2 mutual (two arrows).
+    auto ctx = gfx::Context::create({16, 16}, kScale);
+    ctx->setStrokeColor(state == 0 ? gfx::Color::fromRGB255(245, 123, 110) : gfx::Color::fromRGB255(198, 198, 198));
+    ctx->setLineWidth(1.6);
+    ctx->setLineCap(gfx::LineCap::Round);
+    gfx::Path mark;
+    if (state == 0) {
+        mark.moveTo({8, 3});
+        mark.lineTo({8, 13});
+        mark.moveTo({3, 8});
+        mark.lineTo({13, 8});
+    } else if (state == 1) {
+        mark.moveTo({3, 8.5});
+        mark.lineTo({6.5, 12});
+        mark.lineTo({13, 4.5});
+    } else {
+        mark.moveTo({3, 5.5});
+        mark.lineTo({13, 5.5});
+        mark.lineTo({10.5, 3});
+        mark.moveTo({13, 10.5});
+        mark.lineTo({3, 10.5});
+        mark.lineTo({5.5, 13});
+    }
+    ctx->strokePath(mark);
+    return ctx->makeImage();
+}
+
+gfx::Image drawArticlePlaceholder() {
+    const gfx::Size size{100, 100};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(239, 239, 244));
+    ctx->fillRect({0, 0, size.width, size.height});
+    ctx->setStrokeColor(gfx::Color::fromRGB255(200, 200, 206));
+    ctx->setLineWidth(2);
+    ctx->strokePath(gfx::Path::roundedRect({30, 32, 40, 36}, 4));
+    ctx->setFillColor(gfx::Color::fromRGB255(200, 200, 206));
+    ctx->fillEllipse({38, 40, 8, 8});
+    return ctx->makeImage();
+}
+
+gfx::Image drawJoinButton() {
+    const gfx::Size size{112.5, 30};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, size.width, size.height}, 15));
+    centredText(*ctx, size, "立即参与", 14, gfx::Color::white());
+    return ctx->makeImage();
+}
+
+gfx::Image drawGreyPlaceholder() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(226, 226, 230));
+    ctx->fillRect({0, 0, 30, 30});
+    return ctx->makeImage();
+}
+
+gfx::Image drawGenderIcon(const gfx::Color& fill, const std::string& mark) {
+    const gfx::Size size{14, 14};
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(fill);
+    ctx->fillEllipse({0, 0, size.width, size.height});
+    centredText(*ctx, size, mark, 10, gfx::Color::white());
+    return ctx->makeImage();
+}
+
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
     const std::filesystem::path dir = root / "posts";
@@ -329,6 +402,26 @@ int main(int argc, char** argv) {
     put("shareBtn_topic_blank", drawViewerButton(false, 35, gfx::Color::clear(), gfx::Color::fromRGB255(90, 90, 90)));
     put("my_diy_no_content_login", drawEmptyState("关注的人还没有发布作品"));
     put("my_diy_no_content_unlogin", drawEmptyState("登录后查看关注的人的作品"));
+    put("add_like_nor", drawHeart(30, false, false));
+    put("add_like_press", drawHeart(30, true, false));
+    put("focusNew", drawFollowIcon(0));
+    put("focusedNew", drawFollowIcon(1));
+    put("friendsNew", drawFollowIcon(2));
+    put("Topic-enter", drawJoinButton());
+    put("Praise-Click", drawHeart(30, true, false));
+    put("Praise-Unclick", drawHeart(30, false, false));
+    put("grey_placeholder_H", drawGreyPlaceholder());
+    put("Female", drawGenderIcon(gfx::Color::fromRGB255(240, 120, 170), "♀"));
+    put("Male", drawGenderIcon(gfx::Color::fromRGB255(80, 160, 230), "♂"));
+    put("Unknown", drawGenderIcon(gfx::Color::fromRGB255(170, 170, 170), "?"));
+    const auto putJpeg = [&](const char* name, const gfx::Image& image) {
+        const auto jpeg = image.jpegData(0.9);
+        ok = base::FileManager::writeAtomically(dir / (std::string(name) + "@2x.jpg"),
+                                                {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}) &&
+             ok;
+    };
+    putJpeg("placeHolderImage-article", drawArticlePlaceholder());
+    putJpeg("grey_placeholder", drawGreyPlaceholder());
     if (!ok) std::fprintf(stderr, "posts-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

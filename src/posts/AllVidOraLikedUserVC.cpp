@@ -1,0 +1,242 @@
+#include "posts/AllVidOraLikedUserVC.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "kit/Helper.h"
+#include "kit/TimedTextHUD.h"
+#include "model/AppState.h"
+#include "model/LikedUserData.h"
+#include "model/ZpUser.h"
+#include "platform/base/Weak.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebImage.h"
+#include "service/ZpApiUtil.h"
+#include "usercenter/FriendsCell.h"
+#include "usercenter/UITapGestureRecognizerForFans.h"
+
+namespace {
+
+// `--open` hands the id as text.
+bool likersIdFromText(const std::any& value, int64_t& out) {
+    if (ui::anyValue(value, out)) return true;
+    const auto* text = std::any_cast<std::string>(&value);
+    if (!text || text->empty()) return false;
+    char* end = nullptr;
+    const long long id = std::strtoll(text->c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = id;
+    return true;
+}
+
+}  // namespace
+
+// Every opener hides the tab bar for it.
+AllVidOraLikedUserVC::AllVidOraLikedUserVC() { setHidesBottomBarWhenPushed(true); }
+
+AllVidOraLikedUserVC::~AllVidOraLikedUserVC() = default;
+
+std::shared_ptr<AllVidOraLikedUserVC> AllVidOraLikedUserVC::self() {
+    return std::static_pointer_cast<AllVidOraLikedUserVC>(shared_from_this());
+}
+
+bool AllVidOraLikedUserVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "vidOra_id") return likersIdFromText(value, vidOra_id);
+    if (key == "type") return ui::anyValue(value, type);
+    return false;
+}
+
+void AllVidOraLikedUserVC::viewDidLoad() {
+    listFriendsInfo.clear();
+    last_like_id = 0;
+    setTitle("点赞的人");
+    auto table = tableView();
+    table->registerClass<FriendsCell>(FriendsCell::kIdentifier);
+    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](AllVidOraLikedUserVC& vc) { vc.refreshPullDown(); }));
+    header_->setTitle("", ui::RefreshState::Idle);
+    header_->stateLabel()->setHidden(true);
+    header_->lastUpdatedTimeLabel()->setHidden(true);
+    ui::setRefreshHeader(*table, header_);
+    footer_ = std::make_shared<ui::RefreshAutoFooter>(base::weakly(self(), [](AllVidOraLikedUserVC& vc) { vc.refreshPullUp(); }));
+    footer_->setTitle("", ui::RefreshState::Idle);
+    footer_->setRefreshingTitleHidden(true);
+    ui::setRefreshFooter(*table, footer_);
+    isFirst = true;
+    table->setRowHeight(FriendsCell::kHeight);
+    auto user = ZpUser::currentZpUser();
+    currentUserId = user ? user->user_id : 0;
+    setExtraCellLineHidden(*table);
+}
+
+void AllVidOraLikedUserVC::setExtraCellLineHidden(ui::TableView& tableView) {
+    auto footer = std::make_shared<ui::View>();
+    footer->setBackgroundColor(gfx::Color::clear());
+    tableView.setTableFooterView(footer);
+}
+
+void AllVidOraLikedUserVC::viewDidAppear(bool animated) {
+    ui::TableViewController::viewDidAppear(animated);
+    if (isFirst) {
+        header_->beginRefreshing();
+        isFirst = false;
+    }
+    respondToGlobal();
+}
+
+// ---- loading
+
+void AllVidOraLikedUserVC::refreshPullDown() {
+    mPullType = 1;
+    getLikedUserFromNet(0);
+}
+
+void AllVidOraLikedUserVC::refreshPullUp() {
+    mPullType = 2;
+    getLikedUserFromNet(last_like_id);
+}
+
+void AllVidOraLikedUserVC::getLikedUserFromNet(int64_t likeId) {
+    ZpApiUtil::showLikedUserTask(
+        vidOra_id, likeId,
+        base::weakly(self(), [](AllVidOraLikedUserVC& vc, std::vector<std::shared_ptr<LikedUserData>> page) {
+            vc.pageArrived(std::move(page));
+        }),
+        base::weakly(self(), [](AllVidOraLikedUserVC& vc, const std::optional<base::Error>&) {
+            // The rows, the last like id and the footer stay as they were.
+            if (vc.mPullType == 1) {
+                vc.header_->endRefreshing();
+            } else {
+                vc.footer_->endRefreshing();
+            }
+            TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
+        }));
+}
+
+void AllVidOraLikedUserVC::pageArrived(std::vector<std::shared_ptr<LikedUserData>> page) {
+    page.erase(std::remove(page.begin(), page.end(), nullptr), page.end());
+    if (mPullType == 1) {
+        // An empty first page keeps what was shown.
+        if (!page.empty()) listFriendsInfo.clear();
+        header_->endRefreshing();
+        footer_->setHidden(false);
+    } else {
+        footer_->endRefreshing();
+        // The end of the list: no more pull-ups until the next pull-down.
+        if (page.empty()) footer_->setHidden(true);
+    }
+    for (auto& liker : page) listFriendsInfo.push_back(liker);
+    if (!page.empty()) last_like_id = page.back()->like_id;
+    if (!listFriendsInfo.empty()) tableView()->reloadData();
+}
+
+// ---- follow toggles
+
+void AllVidOraLikedUserVC::relationShipEvent(UITapGestureRecognizerForFans& recognizer) {
+    if (currentUserId == 0) return;
+    auto it = std::find_if(listFriendsInfo.begin(), listFriendsInfo.end(),
+                           [&](const auto& liker) { return liker->user_id == recognizer.user_id; });
+    if (it == listFriendsInfo.end()) return;
+    auto liker = *it;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    const int64_t add = liker->is_m_friend ? 0 : 1;
+    ZpApiUtil::changeFriendshipTask(
+        liker->user_id, add,
+        base::weakly(self(), [liker, hud, add](AllVidOraLikedUserVC& vc, bool done) {
+            // A refused follow ("result" false) changes nothing and says so.
+            if (!done) {
+                Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add);
+                return;
+            }
+            // The record follows the reply even when its row has scrolled away, so the row shows
+            // the new relation when it comes back; the overlay always gets the result.
+            liker->is_m_friend = !liker->is_m_friend;
+            auto at = std::find(vc.listFriendsInfo.begin(), vc.listFriendsInfo.end(), liker);
+            if (at != vc.listFriendsInfo.end()) {
+                const auto path = ui::IndexPath::forRow(static_cast<long>(at - vc.listFriendsInfo.begin()), 0);
+                if (auto cell = std::dynamic_pointer_cast<FriendsCell>(vc.tableView()->cellForRowAtIndexPath(path))) {
+                    cell->friendRelationshipImage->setImage(FriendsCell::relationImage(liker->is_m_friend, liker->is_friend_m));
+                }
+            }
+            Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 0, add);
+        }),
+        [hud, add](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add); });
+}
+
+void AllVidOraLikedUserVC::respondToGlobal() {
+    if (listFriendsInfo.empty()) return;
+    // On the main loop, where replies change the list, so the scan never sees a half list.
+    for (const auto& change : AppState::shared().globalFriendshipSnapshot()) {
+        for (size_t i = 0; i < listFriendsInfo.size(); ++i) {
+            auto& liker = listFriendsInfo[i];
+            if (liker->user_id != change.user_id || liker->is_m_friend == change.is_m_friend) continue;
+            liker->is_m_friend = change.is_m_friend;
+            tableView()->reloadRowsAtIndexPaths({ui::IndexPath::forRow(static_cast<long>(i), 0)},
+                                                ui::TableViewRowAnimation::None);
+            break;
+        }
+    }
+}
+
+// ---- rows
+
+long AllVidOraLikedUserVC::numberOfRowsInSection(ui::TableView&, long) { return static_cast<long>(listFriendsInfo.size()); }
+
+double AllVidOraLikedUserVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return FriendsCell::kHeight; }
+
+std::shared_ptr<ui::TableViewCell> AllVidOraLikedUserVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                              const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<FriendsCell>(
+        tableView.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
+    if (!cell) cell = std::make_shared<FriendsCell>();
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return cell;
+    const auto& liker = *listFriendsInfo[static_cast<size_t>(indexPath.row)];
+    cell->friendNickLabel->setText(liker.user_nick.value_or(""));
+    cell->friendTimeLabel->setText(liker.createTime.value_or(""));
+    cell->friendTimeLabel->setHidden(true);
+    cell->friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(liker.user_gender)));
+    cell->friendPortraitView->layer()->setCornerRadius(6);
+    cell->friendPortraitView->setClipsToBounds(true);
+    cell->friendPortraitView->setImage({});
+    if (liker.user_portrait) ui::setImageWithURL(*cell->friendPortraitView, *liker.user_portrait);
+
+    // A reused row drops the carrier of the liker it showed before.
+    for (const auto& old : cell->friendRelationSuperView->gestureRecognizers()) {
+        cell->friendRelationSuperView->removeGestureRecognizer(old.get());
+    }
+    if (liker.user_id != currentUserId) {
+        cell->friendRelationshipImage->setImage(FriendsCell::relationImage(liker.is_m_friend, liker.is_friend_m));
+        auto tap = std::make_shared<UITapGestureRecognizerForFans>(
+            [weak = std::weak_ptr<AllVidOraLikedUserVC>(self())](ui::GestureRecognizer& r) {
+                if (auto vc = weak.lock()) vc->relationShipEvent(static_cast<UITapGestureRecognizerForFans&>(r));
+            });
+        tap->user_id = liker.user_id;
+        tap->relationImage = cell->friendRelationshipImage;
+        tap->is_m_friend = liker.is_m_friend;
+        tap->is_friend_m = liker.is_friend_m;
+        cell->friendRelationSuperView->addGestureRecognizer(tap);
+    } else {
+        // The own row: no relation to oneself.
+        cell->friendRelationshipImage->setImage({});
+    }
+    return cell;
+}
+
+void AllVidOraLikedUserVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return;
+    auto centre = ui::ScreenRegistry::shared().make(kStoryboard, "otherUserCenterVC");
+    auto nav = navigationController();
+    if (!centre || !nav) return;
+    ui::setValueForKey(centre.get(), "user_id", listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id);
+    nav->pushViewController(centre, true);
+}

@@ -1,0 +1,672 @@
+#include "posts/ZPVidOraDetailVC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/HUDDelegate.h"
+#include "model/AppState.h"
+#include "model/DataTransform.h"
+#include "model/LegacyRecords.h"
+#include "model/ServiceAddress.h"
+#include "model/ZPPersonLoginInfo.h"
+#include "kit/Helper.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/base/Weak.h"
+#include "platform/ext/Analytics.h"
+#include "platform/ext/Sharing.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/PictureFetch.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextView.h"
+#include "posts/ZPSubLayerCells.h"
+#include "service/JsonTransform.h"
+#include "service/ZGBAPIHelper.h"
+
+namespace {
+
+constexpr const char* kFirstDetailShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
+constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+constexpr double kFirstDetailBarHeight = 35;
+
+std::string firstDetailWithoutBreaks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+bool firstDetailBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// The request's parameters: one "value" holding the object as JSON text.
+nlohmann::json firstDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
+
+double firstDetailHeight(const std::string& text, double width, const SubLayerTextAttributes& attributes) {
+    gfx::AttributedString attributed(text, attributes.font);
+    attributed.setParagraphStyle(attributes.paragraph);
+    return gfx::TextMeasurer::current()->boundingSize(attributed, width).height;
+}
+
+int64_t firstDetailSignedInUid() {
+    const auto uid = Helper::getUserDefaultValueForKey("uid");
+    if (!uid) return 0;
+    if (uid->is_number()) return uid->get<int64_t>();
+    if (uid->is_string()) return LegacyValue(uid->get<std::string>()).integerValue();
+    return 0;
+}
+
+}  // namespace
+
+ZPVidOraDetailVC::ZPVidOraDetailVC() = default;
+
+ZPVidOraDetailVC::~ZPVidOraDetailVC() = default;
+
+std::shared_ptr<ZPVidOraDetailVC> ZPVidOraDetailVC::self() {
+    return std::static_pointer_cast<ZPVidOraDetailVC>(shared_from_this());
+}
+
+bool ZPVidOraDetailVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "currentVidOra") {
+        const auto* post = std::any_cast<std::shared_ptr<Result>>(&value);
+        if (!post) return false;
+        setCurrentVidOra(*post);
+        return true;
+    }
+    if (key != "vidOra_id") return false;
+    int64_t id = 0;
+    if (!ui::anyValue(value, id)) {
+        const auto* text = std::any_cast<std::string>(&value);
+        if (!text || text->empty()) return false;
+        char* end = nullptr;
+        id = std::strtoll(text->c_str(), &end, 10);
+        if (*end != '\0') return false;
+    }
+    auto post = std::make_shared<Result>();
+    post->xx_id = LegacyValue(id);
+    setCurrentVidOra(post);
+    return true;
+}
+
+void ZPVidOraDetailVC::setInputerContent(const std::string& text) { inputerContent_ = firstDetailWithoutBreaks(text); }
+
+void ZPVidOraDetailVC::setCurrentVidOra(const std::shared_ptr<Result>& post) {
+    currentVidOra_ = post;
+    maskParsed_ = false;
+    reloadCurrentVidOra();
+}
+
+// ---- lifecycle
+
+void ZPVidOraDetailVC::viewDidLoad() {
+    setTitle("贴贴详情");
+    view()->setBackgroundColor(gfx::Color::white());
+    mainTable_ = std::make_shared<ui::TableView>(view()->bounds());
+    mainTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+    mainTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerTopicCell>(ZPSubLayerTopicCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPDetailCommentCell>(ZPDetailCommentCell::kReuseIdentifier);
+    view()->addSubview(mainTable_);
+    contentDisp = std::make_shared<ui::Label>();
+    contentDisp->setHidden(true);
+    view()->addSubview(contentDisp);
+    registerKeyboardObservers();
+    makeCommentBar("添加评论");
+    if (recordPositionY != 0) mainTable_->setContentOffset({0, recordPositionY});
+}
+
+void ZPVidOraDetailVC::viewDidLayoutSubviews() {
+    if (mainTable_) mainTable_->setFrame(view()->bounds());
+    if (key && !key->textView()->isFirstResponder()) {
+        gfx::Rect frame = key->frame();
+        frame.origin.y = view()->bounds().height() - frame.height();
+        frame.size.width = view()->bounds().width();
+        key->setFrame(frame);
+    }
+}
+
+void ZPVidOraDetailVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    Helper::setUserDefaultValue(false, "backFromCamera");
+    if (auto tabs = AppState::shared().myTabController.lock()) tabs->tabBar()->setHidden(true);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
+void ZPVidOraDetailVC::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    // The next appearance shows the fresh list.
+    if (currentVidOra_) reloadCurrentVidOra();
+}
+
+// ---- loading
+
+void ZPVidOraDetailVC::reloadCurrentVidOra() {
+    dataArray.clear();
+    if (currentVidOra_) dataLoading();
+}
+
+void ZPVidOraDetailVC::dataLoading() {
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "show_article", "GET", firstDetailValue({{"article_id", currentVidOra_->xx_id.integerValue()}}),
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string& bytes) {
+            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForArticle(bytes).value_or(""));
+            if (envelope && envelope->result_article && envelope->result_article->comment_list) {
+                vc.dataArray.clear();
+                for (const auto& comment : *envelope->result_article->comment_list) {
+                    if (comment) vc.dataArray.push_back(comment);
+                }
+            }
+            if (vc.mainTable_) vc.mainTable_->reloadData();
+        }),
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+}
+
+void ZPVidOraDetailVC::networkFailed() {
+    if (mainTable_) mainTable_->reloadData();
+    hidHUD();
+    showHUDmessage(std::string("网络访问失败"));
+}
+
+void ZPVidOraDetailVC::showHUDmessage(const std::optional<std::string>& text) {
+    if (localHud_) localHud_->hide(false);
+    localHud_ = std::make_shared<ui::ProgressHUD>(view()->bounds());
+    localHud_->setRemoveFromSuperViewOnHide(true);
+    view()->addSubview(localHud_);
+    if (text) {
+        localHud_->setMode(ui::ProgressHUDMode::Text);
+        localHud_->setLabelText(*text);
+        localHud_->show(false);
+        localHud_->hide(true, 1.2);
+    } else {
+        localHud_->show(true);
+    }
+}
+
+void ZPVidOraDetailVC::hidHUD() {
+    if (!localHud_) return;
+    localHud_->hide(true);
+    localHud_.reset();
+}
+
+// ---- section 0 rows
+
+unsigned ZPVidOraDetailVC::maskOfPasteObjcetContentByResultData(const Result* post) {
+    if (!post) return 0;
+    unsigned mask = (1u << 0) | (1u << 3);
+    if (!post->xx_description.stringValue().empty()) mask |= 1u << 2;
+    if (post->liked_user && !post->liked_user->empty()) mask |= 1u << 4;
+    return mask;
+}
+
+long ZPVidOraDetailVC::numberOfRowsByResultDataWithMask(unsigned mask) { return static_cast<long>(kindOfRowsInSectionByMask(mask).size()); }
+
+std::vector<int> ZPVidOraDetailVC::kindOfRowsInSectionByMask(unsigned mask) {
+    std::vector<int> kinds;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (mask & (1u << bit)) kinds.push_back(bit);
+    }
+    return kinds;
+}
+
+unsigned ZPVidOraDetailVC::sectionZeroMask() {
+    const unsigned mask = maskOfPasteObjcetContentByResultData(currentVidOra_.get());
+    if (!maskParsed_) {
+        maskParseOfSection0_ = kindOfRowsInSectionByMask(mask);
+        maskParsed_ = true;
+    }
+    return mask;
+}
+
+long ZPVidOraDetailVC::lineCountForTheme(const std::string& text) const {
+    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
+    const auto attributes = ZPSubLayerThemeCell::themeStringAttributes();
+    const double one = firstDetailHeight("多谢", width, attributes);
+    if (one <= 0) return 0;
+    return static_cast<long>(std::ceil(firstDetailHeight(firstDetailWithoutBreaks(text), width, attributes) / one));
+}
+
+long ZPVidOraDetailVC::lineCountFotString(const std::string& text) const {
+    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 81;
+    const auto attributes = ZPDetailCommentCell::commentStringAttributes();
+    const double one = firstDetailHeight("谢谢", width, attributes);
+    if (one <= 0) return 0;
+    return static_cast<long>(std::ceil(firstDetailHeight(firstDetailWithoutBreaks(text), width, attributes) / one));
+}
+
+// ---- table
+
+long ZPVidOraDetailVC::numberOfSectionsInTableView(ui::TableView&) { return 2; }
+
+long ZPVidOraDetailVC::numberOfRowsInSection(ui::TableView&, long section) {
+    if (section == 0) return numberOfRowsByResultDataWithMask(sectionZeroMask());
+    return static_cast<long>(dataArray.size());
+}
+
+double ZPVidOraDetailVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.section == 0) {
+        // Every query works the mask out again, so it always follows the current post.
+        maskParsed_ = false;
+        sectionZeroMask();
+        if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= maskParseOfSection0_.size()) return 0;
+        switch (maskParseOfSection0_[static_cast<size_t>(indexPath.row)]) {
+            case 0: return view()->bounds().width() + 64;
+            case 1: return 32;
+            case 2: return static_cast<double>(lineCountForTheme(currentVidOra_->xx_description.stringValue())) * 19.5 + 9;
+            default: return 45;
+        }
+    }
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataArray.size()) return 0;
+    const auto& comment = *dataArray[static_cast<size_t>(indexPath.row)];
+    return static_cast<double>(lineCountFotString(comment.content.stringValue())) * 27.5 + 36;
+}
+
+std::shared_ptr<ui::TableViewCell> ZPVidOraDetailVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                          const ui::IndexPath& indexPath) {
+    if (indexPath.section == 1) {
+        auto cell = tableView.dequeueReusableCellWithIdentifier(ZPDetailCommentCell::kReuseIdentifier, indexPath);
+        auto comment = std::dynamic_pointer_cast<ZPDetailCommentCell>(cell);
+        if (comment && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < dataArray.size()) {
+            comment->commentCellConfiguration(*dataArray[static_cast<size_t>(indexPath.row)]);
+        }
+        return cell;
+    }
+    sectionZeroMask();
+    static const char* const ids[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
+                                      ZPSubLayerThemeCell::kReuseIdentifier, ZPSubLayerControlCell::kReuseIdentifier,
+                                      ZPSubLayerLikedCell::kReuseIdentifier};
+    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
+    const int kind = row < maskParseOfSection0_.size() ? maskParseOfSection0_[row] : 0;
+    auto cell = tableView.dequeueReusableCellWithIdentifier(ids[std::clamp(kind, 0, 4)], indexPath);
+    auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
+    if (!layer || !currentVidOra_) return cell;
+    // Set once: a change redraws the table, which must not happen while it asks for a row.
+    if ((kind == 3 || kind == 4) && !(tableView.separatorColor() == gfx::Color::clear())) {
+        tableView.setSeparatorColor(gfx::Color::clear());
+    }
+    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
+        liked->setSuperViewController(self());
+    }
+    layer->cellConfigurationWithResult(*currentVidOra_);
+    layer->changeTags(0);
+    if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
+        auto weak = std::weak_ptr<ZPVidOraDetailVC>(self());
+        control->praiseBtn->removeAllTargets();
+        control->praiseBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->praisesTouched(c);
+        }, "praisesTouched:");
+        control->commentBtn->removeAllTargets();
+        control->commentBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->commentsTouched(c);
+        }, "commentsTouched:");
+        control->shareBtn->removeAllTargets();
+        control->shareBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->sharesTouched(c);
+        }, "sharesTouched:");
+        control->moreBtn->removeAllTargets();
+        control->moreBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->moreSelectAction(c);
+        }, "moreSelectAction:");
+        control->deleteBtn->removeAllTargets();
+        control->deleteBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->moreSelectAction(c);
+        }, "moreSelectAction:");
+    }
+    return cell;
+}
+
+void ZPVidOraDetailVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.section == 0) {
+        blankAreaTouchDown();
+        return;
+    }
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= dataArray.size()) return;
+    if (inputBoxPoped) {
+        blankAreaTouchDown();
+        return;
+    }
+    if (!AppState::shared().myPersonLoginInfo) {
+        loginForComment();
+        return;
+    }
+    const auto& comment = *dataArray[static_cast<size_t>(indexPath.row)];
+    currnetToUserID = comment.author_id.integerValue();
+    currentToCommentID = comment.comment_id.integerValue();
+    registerKeyboardObservers();
+    const std::string hint = "回复 " + comment.author.stringValue();
+    if (!key) {
+        makeCommentBar(hint);
+    } else {
+        key->textLable()->setText(hint);
+    }
+}
+
+void ZPVidOraDetailVC::scrollViewWillBeginDragging(ui::ScrollView&) {
+    endBarEditing();
+    blankAreaTouchDown();
+}
+
+void ZPVidOraDetailVC::blankAreaTouchDown() {
+    currnetToUserID = 0;
+    currentToCommentID = 0;
+}
+
+// ---- comment bar
+
+void ZPVidOraDetailVC::registerKeyboardObservers() {
+    // One registration per notification: registering again replaces the earlier one, so the
+    // bar never moves twice for one keyboard change.
+    auto weak = std::weak_ptr<ZPVidOraDetailVC>(self());
+    auto& center = base::NotificationCenter::defaultCenter();
+    keyboardShow_ = center.addObserver(ui::Keyboard::WillShowNotification, [weak](const base::Notification& n) {
+        if (auto vc = weak.lock()) vc->keyboardWillShow(n);
+    });
+    keyboardHide_ = center.addObserver(ui::Keyboard::WillHideNotification, [weak](const base::Notification& n) {
+        if (auto vc = weak.lock()) vc->keyboardWillHide(n);
+    });
+}
+
+void ZPVidOraDetailVC::makeCommentBar(const std::string& placeholder) {
+    const gfx::Size screen = ui::Device::applicationFrame().size;
+    const double bottom = view()->bounds().height() > 0 ? view()->bounds().height() : screen.height;
+    key = std::make_shared<KeyBoardView>(gfx::Rect(0, bottom - kFirstDetailBarHeight, view()->bounds().width(), kFirstDetailBarHeight));
+    key->setDelegate(std::static_pointer_cast<keyBoardViewDelegate>(self()));
+    // A bar not yet on screen does not take the keyboard: it waits for a tap.
+    if (view()->window()) key->textView()->becomeFirstResponder();
+    key->textView()->setReturnKeyType(ui::ReturnKeyType::Send);
+    key->textLable()->setText(placeholder);
+    view()->addSubview(key);
+}
+
+void ZPVidOraDetailVC::keyboardWillShow(const base::Notification& notification) {
+    if (!key || !notification.info) return;
+    const gfx::Rect end = ui::Keyboard::frameFromUserInfo(*notification.info, ui::Keyboard::FrameEndUserInfoKey);
+    keyBoardHeight = end.height();
+    const double duration = notification.info->value(ui::Keyboard::AnimationDurationUserInfoKey, ui::Keyboard::kAnimationDuration);
+    // Animations hold the bar weakly: a pending one must not be what keeps it alive.
+    std::weak_ptr<KeyBoardView> bar = key;
+    const double y = view()->bounds().height() - kFirstDetailBarHeight - keyBoardHeight;
+    ui::View::animate(duration, [bar, y] {
+        auto shown = bar.lock();
+        if (!shown) return;
+        gfx::Rect frame = shown->frame();
+        frame.origin.y = y;
+        shown->setFrame(frame);
+    });
+}
+
+void ZPVidOraDetailVC::keyboardWillHide(const base::Notification& notification) {
+    if (!key) return;
+    const double duration =
+        notification.info ? notification.info->value(ui::Keyboard::AnimationDurationUserInfoKey, ui::Keyboard::kAnimationDuration)
+                           : ui::Keyboard::kAnimationDuration;
+    std::weak_ptr<KeyBoardView> bar = key;
+    const double y = view()->bounds().height() - kFirstDetailBarHeight;
+    auto weak = std::weak_ptr<ZPVidOraDetailVC>(self());
+    ui::View::animate(
+        duration, 0, 0,
+        [bar, y] {
+            auto shown = bar.lock();
+            if (!shown) return;
+            gfx::Rect frame = shown->frame();
+            frame.origin.y = y;
+            shown->setFrame(frame);
+        },
+        [weak, bar](bool) {
+            // The bar goes with the keyboard; the next comment makes a new one.
+            auto shown = bar.lock();
+            if (!shown) return;
+            shown->textView()->setText("");
+            shown->removeFromSuperview();
+            auto vc = weak.lock();
+            if (vc && vc->key == shown) vc->key.reset();
+        });
+}
+
+void ZPVidOraDetailVC::endBarEditing() {
+    if (key) key->textView()->resignFirstResponder();
+}
+
+void ZPVidOraDetailVC::keyBoardViewHide(KeyBoardView&, ui::TextView& textView) {
+    textView.resignFirstResponder();
+    sendFromBar();
+}
+
+void ZPVidOraDetailVC::textView(ui::TextView& textView) {
+    textView.resignFirstResponder();
+    sendFromBar();
+}
+
+void ZPVidOraDetailVC::submitTouched() { sendFromBar(); }
+
+void ZPVidOraDetailVC::sendFromBar() {
+    showHUDmessage(std::nullopt);
+    setInputerContent(key ? key->textView()->text() : "");
+    if (inputerContent_.empty() || firstDetailBlank(inputerContent_)) {
+        showHUDmessage(std::string("请输入评论内容!"));
+    } else if (!currentVidOra_ || currentVidOra_->xx_id.isNothing()) {
+        // Nothing to send to: the activity overlay goes instead of staying for ever.
+        hidHUD();
+    } else {
+        submitComment(currentVidOra_->xx_id.integerValue(), currnetToUserID, currentToCommentID, inputerContent_);
+    }
+    blankAreaTouchDown();
+}
+
+void ZPVidOraDetailVC::submitComment(int64_t articleId, int64_t toUserId, int64_t toCommentId, const std::string& content) {
+    const nlohmann::json object{
+        {"article_id", articleId}, {"to_uid", toUserId}, {"to_comment_id", toCommentId}, {"content", content}};
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "add_comment", "POST", firstDetailValue(object),
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string& bytes) {
+            if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_COMMENT_VIDORA");
+            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForComment(bytes).value_or(""));
+            const bool added = envelope && envelope->result_comment;
+            if (added) {
+                vc.dataArray.push_back(envelope->result_comment);
+            } else {
+                vc.showHUDmessage(std::string("未登录"));
+            }
+            if (vc.key) vc.key->textView()->setText("");
+            vc.inputerContent_.clear();
+            vc.contentDisp->setText("");
+            vc.blankAreaTouchDown();
+            vc.mainTable_->reloadData();
+            if (added) vc.showHUDmessage(std::string("评论成功"));
+        }),
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+}
+
+void ZPVidOraDetailVC::commentsTouched(ui::Control&) {
+    if (inputBoxPoped) {
+        blankAreaTouchDown();
+        return;
+    }
+    registerKeyboardObservers();
+    if (!key) makeCommentBar("添加评论");
+    key->textLable()->setText("添加评论");
+    blankAreaTouchDown();
+}
+
+void ZPVidOraDetailVC::keyboardTouched() {
+    if (inputBoxPoped) {
+        blankAreaTouchDown();
+        return;
+    }
+    if (!AppState::shared().myPersonLoginInfo) loginForComment();
+}
+
+void ZPVidOraDetailVC::pushLogin(ui::ViewController& from) {
+    auto nav = from.navigationController();
+    auto login = ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC");
+    if (nav && login) nav->pushViewController(login, true);
+}
+
+void ZPVidOraDetailVC::loginForComment() {
+    Helper::setUserDefaultValue(true, "isNeedLogin");
+    dataArray.clear();
+    pushLogin(*this);
+}
+
+// ---- like
+
+void ZPVidOraDetailVC::praisesTouched(ui::Control&) {
+    endBarEditing();
+    if (inputBoxPoped) return;
+    auto& app = AppState::shared();
+    if (!app.myPersonLoginInfo) {
+        if (auto feed = app.myVidOraVC.lock()) pushLogin(*feed);
+        return;
+    }
+    if (!currentVidOra_ || currentVidOra_->has_liked.integerValue() != 0) return;
+    hud_delegate::showHUD(hud_.lock());
+    auto post = currentVidOra_;
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "add_like", "POST", firstDetailValue({{"article_id", post->xx_id.integerValue()}}),
+        base::weakly(self(), [post](ZPVidOraDetailVC& vc, const std::string& bytes) {
+            if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
+            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
+            post->has_liked = LegacyValue(int64_t{1});
+            hud_delegate::showHUDwithMessage(vc.hud_.lock(), "已点赞");
+            auto liker = std::make_shared<Liked_user>();
+            liker->user_id = LegacyValue(envelope ? envelope->uid.integerValue() : int64_t{0});
+            const auto login = AppState::shared().myPersonLoginInfo;
+            if (!login) {
+                liker->avatar_path = LegacyValue("static/avatar_9.jpg");
+            } else if (login->avatar >= 0 && login->avatar <= 29) {
+                liker->avatar_path = LegacyValue("static/avatar_" + std::to_string(login->avatar + 1) + ".jpg");
+            } else {
+                liker->avatar_path = LegacyValue(login->avatar_path.value_or(""));
+            }
+            post->like_count = LegacyValue(post->like_count.integerValue() + 1);
+            if (!post->liked_user) post->liked_user.emplace();
+            post->liked_user->insert(post->liked_user->begin(), liker);
+            vc.maskParsed_ = false;
+            vc.mainTable_->reloadSections({0}, ui::TableViewRowAnimation::None);
+        }),
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+}
+
+// ---- share
+
+void ZPVidOraDetailVC::sharesTouched(ui::Control&) {
+    endBarEditing();
+    if (inputBoxPoped || !currentVidOra_) return;
+    auto sharing = ext::Sharing::shared();
+    if (!sharing) return;
+    const auto& post = *currentVidOra_;
+    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + post.xx_id.stringValue();
+    const std::string title = post.title.isNothing() ? "" : " ";
+    ext::ShareSheetRequest request;
+    request.appKey = base::Settings::shared().shareAppKey();
+    request.shareText = "你要分享的文字";
+    request.shareImage = gfx::Image::named("icon.png");
+    request.shareImageName = "icon.png";
+    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    sharing->presentSnsIconSheetView(view().get(), request);
+    auto& data = sharing->data();
+    data.setWechatMessageType(ext::kShareWechatMessageImage);
+    sharing->setFinishToast(true, ext::kShareToastCenter);
+    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
+        data.setUrl(platform, link);
+        data.setTitle(platform, title);
+        data.setText(platform, kFirstDetailShareSlogan);
+    }
+    data.setUrl(ext::kShareQzone, link);
+    data.setTitle(ext::kShareQzone, title);
+    data.setText(ext::kShareQzone, kFirstDetailWeiboText);
+    data.setText(ext::kShareSina, std::string(kFirstDetailWeiboText) + " " + link);
+    const std::string thumb = post.thumb_image.stringValue();
+    if (thumb.empty()) return;
+    std::weak_ptr<ext::Sharing> weakSharing = sharing;
+    net::fetchPicture(net::HttpClient::shared(), thumb, [weakSharing](net::Response response) {
+        auto component = weakSharing.lock();
+        if (!component || !response.ok2xx()) return;
+        auto picture = gfx::Image::fromData(std::string_view(response.body));
+        if (picture.isNull()) return;
+        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
+            component->data().setImage(platform, picture);
+        }
+    });
+}
+
+// ---- more menu
+
+void ZPVidOraDetailVC::moreSelectAction(ui::Control& sender) {
+    listOpIndex = sender.tag();
+    const bool own = AppState::shared().myPersonLoginInfo && currentVidOra_ &&
+                     currentVidOra_->author_user_id.integerValue() == firstDetailSignedInUid();
+    auto sheet = std::make_shared<ui::ActionSheet>(
+        "", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消", "",
+        own ? std::vector<std::string>{"删除"} : std::vector<std::string>{"举报该作品", "举报该用户"});
+    sheet->userData = own;
+    sheet->showInView(view().get());
+}
+
+void ZPVidOraDetailVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, long buttonIndex) {
+    if (!currentVidOra_ || buttonIndex == actionSheet.cancelButtonIndex()) return;
+    const bool own = std::any_cast<bool>(actionSheet.userData);
+    if (own) {
+        currentOpxxID = currentVidOra_->xx_id.integerValue();
+        if (buttonIndex != 0) return;
+        auto alert = std::make_shared<ui::AlertView>("删除贴贴", "是否确认删除",
+                                                     std::static_pointer_cast<ui::AlertViewDelegate>(self()), "否",
+                                                     std::vector<std::string>{"是的"});
+        alert->setTag(1);
+        alert->show();
+        return;
+    }
+    if (buttonIndex == 0) report(currentVidOra_->xx_id.integerValue());
+    if (buttonIndex == 1) report(0);
+}
+
+void ZPVidOraDetailVC::report(int64_t articleId) {
+    const nlohmann::json object{{"user_id", currentVidOra_->author_user_id.integerValue()}, {"article_id", articleId}};
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "report_user", "POST", firstDetailValue(object),
+        base::weakly(self(), [](ZPVidOraDetailVC&, const std::string&) {
+            auto alert = std::make_shared<ui::AlertView>("", "感谢您的帮助，Zing小管家将尽快核实并处理！",
+                                                         std::weak_ptr<ui::AlertViewDelegate>(), "");
+            alert->show();
+            std::weak_ptr<ui::AlertView> weakAlert = alert;
+            base::RunLoop::main().after(1.0, [weakAlert] {
+                if (auto shown = weakAlert.lock()) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), true);
+            });
+        }),
+        [](bool, const base::Error& error) { base::Log::linef("report failed: %s", error.description().c_str()); });
+}
+
+void ZPVidOraDetailVC::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
+    if (alertView.tag() != 1 || buttonIndex != 1) return;
+    dropVidOra(currentOpxxID, firstDetailSignedInUid(), listOpIndex);
+    if (auto nav = navigationController()) nav->popViewControllerIfOnStack(this, true);
+}
+
+void ZPVidOraDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t index) {
+    if (articleId == 0 || userId == 0 || index < 0) return;
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "drop_my_singlepic2", "POST", firstDetailValue({{"article_id", articleId}, {"user_id", userId}}),
+        // The screen is usually gone by now: a late reply does nothing to it.
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string&) {
+            vc.mainTable_->reloadData();
+            hud_delegate::showHUDwithMessage(vc.hud_.lock(), "删除成功");
+        }),
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+}
