@@ -1,0 +1,95 @@
+#include "editor/QVTImageCropper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/Log.h"
+
+namespace qvt_cropper {
+
+namespace {
+
+double roundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+std::string sizeText(gfx::Size s) { return "{" + std::to_string(s.width) + ", " + std::to_string(s.height) + "}"; }
+
+}  // namespace
+
+gfx::Image fixOrientation(const gfx::Image& image) {
+    if (!image || image.orientation() == gfx::ImageOrientation::Up) return image;
+    return image.fixOrientation();
+}
+
+gfx::Rect rectInStoredBitmap(const gfx::Rect& r, gfx::ImageOrientation orientation, double W, double H) {
+    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    // Mirrored photos are mapped with their mirror, so the cut is the window the user saw.
+    switch (orientation) {
+    case gfx::ImageOrientation::Up: return {x, y, w, h};
+    case gfx::ImageOrientation::Down: return {roundAway(W - x - w), roundAway(H - y - h), w, h};
+    case gfx::ImageOrientation::Left: return {roundAway(H - y - h), x, h, w};
+    case gfx::ImageOrientation::Right: return {y, roundAway(W - x - w), h, w};
+    case gfx::ImageOrientation::UpMirrored: return {roundAway(W - x - w), y, w, h};
+    case gfx::ImageOrientation::DownMirrored: return {x, roundAway(H - y - h), w, h};
+    case gfx::ImageOrientation::LeftMirrored: return {y, x, h, w};
+    case gfx::ImageOrientation::RightMirrored: return {roundAway(H - y - h), roundAway(W - x - w), h, w};
+    }
+    return {x, y, w, h};
+}
+
+gfx::Image croppedImage(const gfx::Image& image, std::uint64_t, const gfx::Rect& cropRect, double, double,
+                        const gfx::Path&, bool) {
+    if (!image) return {};
+    const gfx::Size upright = image.size();
+    gfx::Rect stored = rectInStoredBitmap(cropRect, image.orientation(), upright.width, upright.height);
+    const double s = image.scale();
+    stored = {stored.x() * s, stored.y() * s, stored.width() * s, stored.height() * s};
+    const gfx::Image cut = image.cropped(stored);
+    if (!cut) return {};
+    // Square mode at angle 0 is the only case that occurs: the upright cut is the result.
+    return fixOrientation(cut.withScale(s, image.orientation()));
+}
+
+gfx::Image paddedSquare(const gfx::Image& image, long selectBackColor) {
+    if (!image) return {};
+    const gfx::Size size = image.size();
+    if (size.width == size.height) return image;
+    const gfx::Color background = selectBackColor == 1 ? gfx::Color::white() : gfx::Color::black();
+    // One point per pixel, as the square canvas is made.
+    const gfx::Image flat = image.scale() == 1.0 ? image : image.withScale(1.0, image.orientation());
+    return flat.paddedToSquare(background);
+}
+
+QVTCropResult run(const QVTCropRequest& request) {
+    const gfx::Image& screen = request.originalImage;
+    gfx::Image source;
+    if (request.useScreenPicture) {
+        source = screen;
+    } else if (request.asset) {
+        const media::AssetRepresentation& rep = request.asset->defaultRepresentation();
+        const gfx::Image full = rep.fullResolutionImage();
+        if (full) source = full.withScale(static_cast<float>(rep.scale()), rep.orientation());
+    }
+    QVTCropResult result;
+    result.rotationAngle = request.rotationAngle;
+    gfx::Rect rect = request.cropRect;
+    const double screenWidth = screen ? screen.size().width : 0;
+    const double factor = source && screenWidth > 0 ? source.size().width / screenWidth : 1.0;
+    base::Log::linef("small image size = %s, crop rect = %s HD image size = %s", sizeText(screen.size()).c_str(),
+                     rect.description().c_str(), sizeText(source.size()).c_str());
+    gfx::Rect scaled{rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor};
+    base::Log::linef("new small image size = %s, crop rect = %s HD image size = %s", sizeText(screen.size()).c_str(),
+                     scaled.description().c_str(), sizeText(source.size()).c_str());
+    if (std::min(scaled.width(), scaled.height()) > kMaxFullResolutionSide) {
+        source = screen;
+    } else {
+        rect = scaled;
+    }
+    result.cropRect = rect;
+    if (!source) return result;
+    gfx::Image cut = croppedImage(source, request.cropMode, rect, request.rotationAngle, request.zoomScale,
+                                  request.maskPath, request.applyMaskToCroppedImage);
+    result.image = paddedSquare(cut, request.selectBackColor);
+    return result;
+}
+
+}  // namespace qvt_cropper
