@@ -85,7 +85,7 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
     // 375 / 750, centred, so the window is (0, 125, 750, 750) of the screen picture.
     const gfx::Image screen = probe.fixOrientation().scaledToSize({750, 1000});
     const gfx::Rect window{0, 125, 750, 750};
-    std::vector<double> pipelines, decodes, halves;
+    std::vector<double> pipelines, decodes, halves, cuts, redraws;
     for (auto _ : state) {
         auto start = CropClock::now();
         const gfx::Image full = gfx::Jpeg::decode(data);
@@ -102,18 +102,23 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
 
         start = CropClock::now();
         // The pipeline's own steps: the stored bitmap decoded in full (as the library's
-        // full-resolution representation gives it: not turned), then cut, turned and padded.
+        // full-resolution representation gives it: not turned), then cut, turned and padded,
+        // then the editor's redraw.
         gfx::JpegDecodeOptions stored;
         stored.applyExifOrientation = false;
         const gfx::Image bitmap = gfx::Jpeg::decode(data, stored).withScale(1, gfx::ImageOrientation::Right);
+        const double decoded = cropBenchSeconds(start);
         const double factor = bitmap.size().width / screen.size().width;
         const gfx::Rect scaledWindow{window.x() * factor, window.y() * factor, window.width() * factor,
                                      window.height() * factor};
         const gfx::Image cut = qvt_cropper::paddedSquare(
             qvt_cropper::croppedImage(bitmap, QVTImageCropModeSquare, scaledWindow, 0, 0.5, {}, false), 0);
+        const double cutDone = cropBenchSeconds(start);
         const gfx::Image redrawn = CameraEditPictureVC::scaleImage(cut, {1200, 1200});
         const double seconds = cropBenchSeconds(start);
         pipelines.push_back(seconds);
+        cuts.push_back(cutDone - decoded);
+        redraws.push_back(seconds - cutDone);
         state.SetIterationTime(seconds);
         if (cut.pixelWidth() != 3024 || redrawn.pixelWidth() != 1200) {
             state.SkipWithError("the cut is not 3024 square");
@@ -124,6 +129,8 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
     state.counters["pipeline_ms"] = pipeline * 1e3;
     state.counters["decode_ms"] = decode * 1e3;
     state.counters["half_decode_ms"] = cropBenchMedian(halves) * 1e3;
+    state.counters["cut_ms"] = cropBenchMedian(cuts) * 1e3;
+    state.counters["redraw_ms"] = cropBenchMedian(redraws) * 1e3;
     state.counters["ratio"] = pipeline / decode;
 }
 BENCHMARK(BM_LibraryCropPipeline)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

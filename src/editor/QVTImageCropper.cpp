@@ -36,6 +36,49 @@ gfx::Rect rectInStoredBitmap(const gfx::Rect& r, gfx::ImageOrientation orientati
     return {x, y, w, h};
 }
 
+gfx::Image cutUpright(const gfx::Image& image, const gfx::Rect& storedPixels) {
+    if (!image) return {};
+    const gfx::Bitmap& src = *image.bitmap();
+    const gfx::Rect r = storedPixels.integral().intersection(gfx::Rect(0, 0, src.width(), src.height()));
+    if (r.isEmpty()) return {};
+    const int rx = static_cast<int>(r.x()), ry = static_cast<int>(r.y());
+    const int rw = static_cast<int>(r.width()), rh = static_cast<int>(r.height());
+    const gfx::ImageOrientation o = image.orientation();
+    const bool swap = gfx::orientationSwapsSides(o);
+    const int uw = swap ? rh : rw, uh = swap ? rw : rh;
+    auto out = gfx::Bitmap::createUninitialized(uw, uh);
+    if (!out) return {};
+    // Upright pixel (x, y) reads the cut's pixel (cx, cy) = (ax·x + bx·y + cx0, ay·x + by·y + cy0).
+    int ax = 1, bx = 0, cx0 = 0, ay = 0, by = 1, cy0 = 0;
+    switch (o) {
+    case gfx::ImageOrientation::Up: break;
+    case gfx::ImageOrientation::Down: ax = -1, cx0 = rw - 1, by = -1, cy0 = rh - 1; break;
+    case gfx::ImageOrientation::Left: ax = 0, bx = -1, cx0 = rw - 1, ay = 1, by = 0; break;
+    case gfx::ImageOrientation::Right: ax = 0, bx = 1, ay = -1, by = 0, cy0 = rh - 1; break;
+    case gfx::ImageOrientation::UpMirrored: ax = -1, cx0 = rw - 1; break;
+    case gfx::ImageOrientation::DownMirrored: by = -1, cy0 = rh - 1; break;
+    case gfx::ImageOrientation::LeftMirrored: ax = 0, bx = 1, ay = 1, by = 0; break;
+    case gfx::ImageOrientation::RightMirrored: ax = 0, bx = -1, cx0 = rw - 1, ay = -1, by = 0, cy0 = rh - 1; break;
+    }
+    const std::ptrdiff_t stride = src.width();
+    const std::ptrdiff_t step = ax + ay * stride;
+    const std::uint32_t* base = src.row(ry) + rx;
+    // In tiles, so the quarter turns read the source a few cache lines at a time.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < uh; ty += kTile) {
+        const int yEnd = std::min(uh, ty + kTile);
+        for (int tx = 0; tx < uw; tx += kTile) {
+            const int xEnd = std::min(uw, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                const std::uint32_t* from = base + (ax * tx + bx * y + cx0) + (ay * tx + by * y + cy0) * stride;
+                std::uint32_t* to = out->row(y) + tx;
+                for (int x = tx; x < xEnd; ++x, from += step) *to++ = *from;
+            }
+        }
+    }
+    return gfx::Image(std::move(out), image.scale(), gfx::ImageOrientation::Up);
+}
+
 gfx::Image croppedImage(const gfx::Image& image, std::uint64_t, const gfx::Rect& cropRect, double, double,
                         const gfx::Path&, bool) {
     if (!image) return {};
@@ -43,10 +86,9 @@ gfx::Image croppedImage(const gfx::Image& image, std::uint64_t, const gfx::Rect&
     gfx::Rect stored = rectInStoredBitmap(cropRect, image.orientation(), upright.width, upright.height);
     const double s = image.scale();
     stored = {stored.x() * s, stored.y() * s, stored.width() * s, stored.height() * s};
-    const gfx::Image cut = image.cropped(stored);
-    if (!cut) return {};
-    // Square mode at angle 0 is the only case that occurs: the upright cut is the result.
-    return fixOrientation(cut.withScale(s, image.orientation()));
+    // Square mode at angle 0 is the only case that occurs: the upright cut is the result. The
+    // cut and the turn are one pass over the pixels.
+    return cutUpright(image, stored);
 }
 
 gfx::Image paddedSquare(const gfx::Image& image, long selectBackColor) {

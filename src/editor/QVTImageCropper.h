@@ -43,6 +43,10 @@ gfx::Image fixOrientation(const gfx::Image& image);
 // coordinates, for a picture of upright size W × H shown with `orientation`.
 gfx::Rect rectInStoredBitmap(const gfx::Rect& rect, gfx::ImageOrientation orientation, double W, double H);
 
+// The stored bitmap's pixels inside `storedPixels` (grown to whole pixels, clipped to the
+// bitmap), turned upright in the same pass; the picture's scale is kept.
+gfx::Image cutUpright(const gfx::Image& image, const gfx::Rect& storedPixels);
+
 // The window cut out of the stored bitmap, upright. A window larger than the picture gives
 // the part inside it.
 gfx::Image croppedImage(const gfx::Image& image, std::uint64_t cropMode, const gfx::Rect& cropRect,
