@@ -40,6 +40,13 @@ bool CameraContainerVC::setValueForKey(const std::string& key, const std::any& v
         }
         return ui::anyValue(value, huaTiData_);
     }
+    if (key == "currentPageIndex") {
+        // Runs opened by name may start on the capture page (1).
+        int64_t page = 0;
+        if (!ui::anyValue(value, page) || (page != 0 && page != 1)) return false;
+        startPage_ = page;
+        return true;
+    }
     if (key == "strID" || key == "strName") {
         std::string text;
         if (!ui::anyValue(value, text)) return false;
@@ -155,6 +162,7 @@ void CameraContainerVC::viewDidLoad() {
 
     currentPageIndex_ = 0;
     setBottomFlag(0);
+    if (startPage_ == 1) switchToCamera();
 }
 
 void CameraContainerVC::setBottomFlag(long flag) {
@@ -182,6 +190,7 @@ void CameraContainerVC::switchToLibrary() {
     containerScrollView_->setContentOffset({0, containerScrollView_->contentOffset().y}, false);
     currentPageIndex_ = 0;
     setBottomFlag(0);
+    if (startPage_ == 1) switchToCamera();
 }
 
 void CameraContainerVC::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

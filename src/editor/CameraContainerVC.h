@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,7 @@ struct HuaTiShouYeCellData;
 // pushed on the flow's stack. Registered as "Camera" / "CameraContainerVC", "cameraTool" /
 // "CameraContainerVC" and the interface screen "CameraContainerVC", with the named input
 // "huaTiData" (a HuaTiShouYeCellData, by value or shared; for runs opened by name also the
-// texts "strID" and "strName").
+// texts "strID" and "strName", and "currentPageIndex" 1 to start on the capture page).
 class CameraContainerVC : public ui::ViewController,
                           public ui::ScrollViewDelegate,
                           public CameraLibraryDelegate,
@@ -82,6 +83,7 @@ private:
     void openEditor(const gfx::Image& picture, bool keepLayers);
 
     long currentPageIndex_ = 0;
+    int64_t startPage_ = 0;
     std::shared_ptr<HuaTiShouYeCellData> huaTiData_;
     std::shared_ptr<ui::ScrollView> containerScrollView_;
     std::shared_ptr<ui::View> bottomLeftView_;
