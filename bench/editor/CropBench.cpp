@@ -4,8 +4,8 @@
 // editor's 1200 x 1200 redraw. Beside it, timed in the same run and interleaved, the full
 // gfx::Jpeg::decode of the same file (the floor the cut needs) and the half-size scaled decode.
 //
-//   BM_LibraryCropPipeline   pipeline_ms, decode_ms, half_decode_ms,
-//                            ratio = pipeline / full decode (target <= 1.3)
+//   BM_LibraryCropPipeline   pipeline_ms (cut_ms: decode, cut and turn; redraw_ms), decode_ms,
+//                            half_decode_ms, ratio = pipeline / full decode (target <= 1.3)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,23 +101,21 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
         benchmark::DoNotOptimize(scaled);
 
         start = CropClock::now();
-        // The pipeline's own steps: the stored bitmap decoded in full (as the library's
-        // full-resolution representation gives it: not turned), then cut, turned and padded,
+        // The pipeline's own steps: the window mapped into the stored bitmap, decoded from
+        // the file and turned upright in one go (only its rows and block columns), padded,
         // then the editor's redraw.
-        gfx::JpegDecodeOptions stored;
-        stored.applyExifOrientation = false;
-        const gfx::Image bitmap = gfx::Jpeg::decode(data, stored).withScale(1, gfx::ImageOrientation::Right);
-        const double decoded = cropBenchSeconds(start);
-        const double factor = bitmap.size().width / screen.size().width;
+        const double factor = 3024.0 / screen.size().width;
         const gfx::Rect scaledWindow{window.x() * factor, window.y() * factor, window.width() * factor,
                                      window.height() * factor};
-        const gfx::Image cut = qvt_cropper::paddedSquare(
-            qvt_cropper::croppedImage(bitmap, QVTImageCropModeSquare, scaledWindow, 0, 0.5, {}, false), 0);
+        const gfx::Rect stored =
+            qvt_cropper::rectInStoredBitmap(scaledWindow, gfx::ImageOrientation::Right, 3024, 4032);
+        const gfx::Image cut =
+            qvt_cropper::paddedSquare(qvt_cropper::decodeUprightCut(data, stored, gfx::ImageOrientation::Right), 0);
         const double cutDone = cropBenchSeconds(start);
         const gfx::Image redrawn = CameraEditPictureVC::scaleImage(cut, {1200, 1200});
         const double seconds = cropBenchSeconds(start);
         pipelines.push_back(seconds);
-        cuts.push_back(cutDone - decoded);
+        cuts.push_back(cutDone);
         redraws.push_back(seconds - cutDone);
         state.SetIterationTime(seconds);
         if (cut.pixelWidth() != 3024 || redrawn.pixelWidth() != 1200) {

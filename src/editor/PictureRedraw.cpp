@@ -13,50 +13,51 @@ namespace editor {
 
 namespace {
 
-// The source pixels one new pixel covers along an axis, with 14-bit weights summing to 1.
+// The source pixels each new pixel covers along an axis: its first source pixel and
+// `taps` 14-bit weights summing to 1, in one flat table (kRedrawMaxTaps per new pixel).
+constexpr int kRedrawMaxTaps = 8;
+
 struct RedrawTaps {
-    int first = 0;
+    std::vector<int> first;
     std::vector<std::uint32_t> weights;
+    int taps = 1;
 };
 
-std::vector<RedrawTaps> redrawTaps(int from, int to) {
-    std::vector<RedrawTaps> out(static_cast<std::size_t>(to));
+RedrawTaps redrawTaps(int from, int to) {
+    RedrawTaps out;
+    out.first.resize(static_cast<std::size_t>(to));
+    out.weights.assign(static_cast<std::size_t>(to) * kRedrawMaxTaps, 0);
     const double k = static_cast<double>(from) / to;
     constexpr std::uint32_t kOne = 1u << 14;
     for (int i = 0; i < to; ++i) {
         const double a = i * k, b = std::min<double>(from, (i + 1) * k);
         const int first = static_cast<int>(std::floor(a));
-        const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
-        RedrawTaps& t = out[static_cast<std::size_t>(i)];
-        t.first = first;
+        const int last = std::min({from - 1, static_cast<int>(std::ceil(b)) - 1, first + kRedrawMaxTaps - 1});
+        std::uint32_t* w = &out.weights[static_cast<std::size_t>(i) * kRedrawMaxTaps];
         std::uint32_t sum = 0;
+        int biggest = 0;
         for (int s = first; s <= last; ++s) {
             const double cover = std::min<double>(s + 1, b) - std::max<double>(s, a);
-            const auto w = static_cast<std::uint32_t>(std::lround(std::max(0.0, cover) / k * kOne));
-            t.weights.push_back(w);
-            sum += w;
+            w[s - first] = static_cast<std::uint32_t>(std::lround(std::max(0.0, cover) / k * kOne));
+            sum += w[s - first];
+            if (w[s - first] > w[biggest]) biggest = s - first;
         }
-        if (t.weights.empty()) t.weights.push_back(0);
         // Rounding leftovers go to the largest tap, so flat colours stay exact.
-        auto biggest = std::max_element(t.weights.begin(), t.weights.end());
-        *biggest = *biggest + kOne - sum;
+        w[biggest] = w[biggest] + kOne - sum;
+        out.first[static_cast<std::size_t>(i)] = first;
+        out.taps = std::max(out.taps, last - first + 1);
+    }
+    // Every new pixel reads `taps` source pixels: near the end the window moves back and the
+    // weights with it, so no read passes the last source pixel.
+    for (int i = 0; i < to; ++i) {
+        int& first = out.first[static_cast<std::size_t>(i)];
+        const int shift = first + out.taps - from;
+        if (shift <= 0) continue;
+        std::uint32_t* w = &out.weights[static_cast<std::size_t>(i) * kRedrawMaxTaps];
+        for (int t = out.taps - 1; t >= 0; --t) w[t] = t >= shift ? w[t - shift] : 0;
+        first -= shift;
     }
     return out;
-}
-
-inline std::uint32_t redrawBlend(const std::uint32_t* px, std::ptrdiff_t step, const RedrawTaps& t) {
-    std::uint32_t a = 0, r = 0, g = 0, b = 0;
-    const std::uint32_t* p = px + t.first * step;
-    for (std::uint32_t w : t.weights) {
-        const std::uint32_t v = *p;
-        a += (v >> 24) * w;
-        r += ((v >> 16) & 0xFF) * w;
-        g += ((v >> 8) & 0xFF) * w;
-        b += (v & 0xFF) * w;
-        p += step;
-    }
-    constexpr std::uint32_t kHalf = 1u << 13;
-    return (((a + kHalf) >> 14) << 24) | (((r + kHalf) >> 14) << 16) | (((g + kHalf) >> 14) << 8) | ((b + kHalf) >> 14);
 }
 
 // Runs fn(begin, end) over [0, count) in up to four bands at once.
@@ -95,20 +96,52 @@ gfx::Image redrawSquare(const gfx::Image& image, int side) {
     auto across = gfx::Bitmap::createUninitialized(side, uh);
     auto out = gfx::Bitmap::createUninitialized(side, side);
     if (!across || !out) return {};
-    const std::vector<RedrawTaps> xs = redrawTaps(uw, side), ys = redrawTaps(uh, side);
+    const RedrawTaps xs = redrawTaps(uw, side), ys = redrawTaps(uh, side);
+    constexpr std::uint32_t kHalf = 1u << 13;
     redrawInBands(uh, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const std::uint32_t* row = src.row(y);
             std::uint32_t* to = across->row(y);
-            for (int x = 0; x < side; ++x) to[x] = redrawBlend(row, 1, xs[static_cast<std::size_t>(x)]);
+            for (int x = 0; x < side; ++x) {
+                const std::uint32_t* p = row + xs.first[static_cast<std::size_t>(x)];
+                const std::uint32_t* w = &xs.weights[static_cast<std::size_t>(x) * kRedrawMaxTaps];
+                std::uint32_t a = kHalf, r = kHalf, g = kHalf, b = kHalf;
+                for (int t = 0; t < xs.taps; ++t) {
+                    const std::uint32_t v = p[t], k = w[t];
+                    a += (v >> 24) * k;
+                    r += ((v >> 16) & 0xFF) * k;
+                    g += ((v >> 8) & 0xFF) * k;
+                    b += (v & 0xFF) * k;
+                }
+                to[x] = ((a >> 14) << 24) | ((r >> 14) << 16) | ((g >> 14) << 8) | (b >> 14);
+            }
         }
     });
     const gfx::Bitmap& mid = *across;
     redrawInBands(side, [&](int begin, int end) {
+        std::vector<std::uint32_t> acc(static_cast<std::size_t>(side) * 4);
         for (int y = begin; y < end; ++y) {
+            std::fill(acc.begin(), acc.end(), kHalf);
+            const int first = ys.first[static_cast<std::size_t>(y)];
+            const std::uint32_t* w = &ys.weights[static_cast<std::size_t>(y) * kRedrawMaxTaps];
+            for (int t = 0; t < ys.taps; ++t) {
+                const std::uint32_t k = w[t];
+                if (k == 0) continue;
+                const std::uint32_t* row = mid.row(first + t);
+                std::uint32_t* c = acc.data();
+                for (int x = 0; x < side; ++x, c += 4) {
+                    const std::uint32_t v = row[x];
+                    c[0] += (v >> 24) * k;
+                    c[1] += ((v >> 16) & 0xFF) * k;
+                    c[2] += ((v >> 8) & 0xFF) * k;
+                    c[3] += (v & 0xFF) * k;
+                }
+            }
             std::uint32_t* to = out->row(y);
-            const RedrawTaps& t = ys[static_cast<std::size_t>(y)];
-            for (int x = 0; x < side; ++x) to[x] = redrawBlend(mid.row(0) + x, side, t);
+            const std::uint32_t* c = acc.data();
+            for (int x = 0; x < side; ++x, c += 4) {
+                to[x] = ((c[0] >> 14) << 24) | ((c[1] >> 14) << 16) | ((c[2] >> 14) << 8) | (c[3] >> 14);
+            }
         }
     });
     return gfx::Image(std::move(out), 1.0, gfx::ImageOrientation::Up);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/base/Log.h"
 
@@ -101,35 +102,67 @@ gfx::Image paddedSquare(const gfx::Image& image, long selectBackColor) {
     return flat.paddedToSquare(background);
 }
 
+namespace {
+
+constexpr std::int64_t kMaxCutFileBytes = std::int64_t{256} << 20;
+
+std::vector<std::uint8_t> readAssetBytes(const media::AssetRepresentation& rep) {
+    std::vector<std::uint8_t> bytes;
+    const std::int64_t size = rep.size();
+    if (size <= 0 || size > kMaxCutFileBytes) return {};
+    bytes.reserve(static_cast<std::size_t>(size));
+    while (static_cast<std::int64_t>(bytes.size()) < size) {
+        auto part = rep.getBytes(static_cast<std::int64_t>(bytes.size()), media::kMaxRangeBytes);
+        if (part.empty()) return {};
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+gfx::Image cutFromAsset(const media::Asset& asset, const gfx::Rect& cropRect) {
+    const media::AssetRepresentation& rep = asset.defaultRepresentation();
+    const gfx::ImageOrientation orientation = rep.orientation();
+    if (rep.UTI() == "public.jpeg" && rep.scale() == 1.0) {
+        const gfx::Size upright = rep.dimensions();
+        const gfx::Rect stored = rectInStoredBitmap(cropRect, orientation, upright.width, upright.height);
+        const std::vector<std::uint8_t> bytes = readAssetBytes(rep);
+        if (!bytes.empty()) {
+            if (gfx::Image cut = decodeUprightCut(bytes, stored, orientation)) return cut;
+        }
+    }
+    const gfx::Image full = rep.fullResolutionImage();
+    if (!full) return {};
+    return croppedImage(full.withScale(static_cast<float>(rep.scale()), orientation), QVTImageCropModeSquare, cropRect,
+                        0, 1, {}, false);
+}
+
 QVTCropResult run(const QVTCropRequest& request) {
     const gfx::Image& screen = request.originalImage;
-    gfx::Image source;
-    if (request.useScreenPicture) {
-        source = screen;
-    } else if (request.asset) {
-        const media::AssetRepresentation& rep = request.asset->defaultRepresentation();
-        const gfx::Image full = rep.fullResolutionImage();
-        if (full) source = full.withScale(static_cast<float>(rep.scale()), rep.orientation());
-    }
+    // The full-resolution source is known by its size before anything is decoded.
+    const media::AssetPtr asset = request.useScreenPicture ? nullptr : request.asset;
+    bool full = static_cast<bool>(asset);
+    const gfx::Size sourceSize = full ? asset->defaultRepresentation().dimensions() : screen.size();
     QVTCropResult result;
     result.rotationAngle = request.rotationAngle;
     gfx::Rect rect = request.cropRect;
     const double screenWidth = screen ? screen.size().width : 0;
-    const double factor = source && screenWidth > 0 ? source.size().width / screenWidth : 1.0;
+    const double factor = full && screenWidth > 0 ? sourceSize.width / screenWidth : 1.0;
     base::Log::linef("small image size = %s, crop rect = %s HD image size = %s", sizeText(screen.size()).c_str(),
-                     rect.description().c_str(), sizeText(source.size()).c_str());
+                     rect.description().c_str(), sizeText(sourceSize).c_str());
     gfx::Rect scaled{rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor};
     base::Log::linef("new small image size = %s, crop rect = %s HD image size = %s", sizeText(screen.size()).c_str(),
-                     scaled.description().c_str(), sizeText(source.size()).c_str());
+                     scaled.description().c_str(), sizeText(sourceSize).c_str());
     if (std::min(scaled.width(), scaled.height()) > kMaxFullResolutionSide) {
-        source = screen;
+        full = false;
     } else {
         rect = scaled;
     }
     result.cropRect = rect;
-    if (!source) return result;
-    gfx::Image cut = croppedImage(source, request.cropMode, rect, request.rotationAngle, request.zoomScale,
-                                  request.maskPath, request.applyMaskToCroppedImage);
+    const gfx::Image cut = full ? cutFromAsset(*asset, rect)
+                                : croppedImage(screen, request.cropMode, rect, request.rotationAngle,
+                                               request.zoomScale, request.maskPath, request.applyMaskToCroppedImage);
     result.image = paddedSquare(cut, request.selectBackColor);
     return result;
 }

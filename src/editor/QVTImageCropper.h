@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
@@ -46,6 +47,16 @@ gfx::Rect rectInStoredBitmap(const gfx::Rect& rect, gfx::ImageOrientation orient
 // The stored bitmap's pixels inside `storedPixels` (grown to whole pixels, clipped to the
 // bitmap), turned upright in the same pass; the picture's scale is kept.
 gfx::Image cutUpright(const gfx::Image& image, const gfx::Rect& storedPixels);
+
+// The same cut decoded straight from a baseline JPEG's bytes (only the window's rows and
+// block columns are decoded). No picture for other files, broken or cut-short data, or
+// pictures over the pixel cap; the caller then takes the plain decode.
+gfx::Image decodeUprightCut(std::span<const std::uint8_t> jpeg, const gfx::Rect& storedPixels,
+                            gfx::ImageOrientation orientation);
+
+// The window `cropRect` (points of the photo as seen) cut from a library photo at full
+// resolution, upright: straight from the JPEG when it can, else from the decoded bitmap.
+gfx::Image cutFromAsset(const media::Asset& asset, const gfx::Rect& cropRect);
 
 // The window cut out of the stored bitmap, upright. A window larger than the picture gives
 // the part inside it.

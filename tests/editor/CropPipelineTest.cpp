@@ -3,6 +3,7 @@
 #include "CameraFlowFixture.h"
 
 #include "editor/QVTImageCropper.h"
+#include "platform/gfx/Jpeg.h"
 
 namespace camera_flow_test {
 namespace {
@@ -140,6 +141,45 @@ TEST_F(CropPipelineLibrary, NoFullResolutionBitmapGivesNoPicture) {
     fs::remove(asset->path());
     const QVTCropResult result = qvt_cropper::run(request);
     EXPECT_FALSE(result.image);
+}
+
+}  // namespace
+}  // namespace camera_flow_test
+
+namespace camera_flow_test {
+namespace {
+
+TEST(CropPipelineJpeg, TheWindowDecodedStraightFromTheFileMatchesTheWholeDecodeForEveryOrientation) {
+    // A stored 96 × 64 picture with detail in every block, as a baseline JPEG.
+    const std::vector<std::uint8_t> jpeg = gfx::Jpeg::encode(coded(96, 64), 0.9);
+    gfx::JpegDecodeOptions plain;
+    plain.applyExifOrientation = false;
+    const gfx::Image whole = gfx::Jpeg::decode(jpeg, plain);
+    ASSERT_TRUE(whole);
+    const gfx::Rect window{13, 7, 40, 40};  // upright points, away from block edges
+    for (int o = 0; o <= 7; ++o) {
+        SCOPED_TRACE("orientation " + std::to_string(o));
+        const auto orientation = static_cast<gfx::ImageOrientation>(o);
+        const gfx::Image shown = whole.withScale(1, orientation);
+        const gfx::Size upright = shown.size();
+        const gfx::Rect stored = qvt_cropper::rectInStoredBitmap(window, orientation, upright.width, upright.height);
+        const gfx::Image direct = qvt_cropper::decodeUprightCut(jpeg, stored, orientation);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(direct.orientation(), gfx::ImageOrientation::Up);
+        EXPECT_TRUE(samePixels(direct, shown.fixOrientation().cropped(window)));
+    }
+}
+
+TEST(CropPipelineJpeg, BrokenOrForeignDataGivesNoPictureForThePlainPath) {
+    std::vector<std::uint8_t> jpeg = gfx::Jpeg::encode(coded(64, 64), 0.9);
+    const gfx::Rect all{0, 0, 64, 64};
+    EXPECT_TRUE(qvt_cropper::decodeUprightCut(jpeg, all, gfx::ImageOrientation::Up));
+    std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+    EXPECT_FALSE(qvt_cropper::decodeUprightCut(cut, all, gfx::ImageOrientation::Up));
+    const std::vector<std::uint8_t> png = gfx::Png::encode(coded(8, 8));
+    EXPECT_FALSE(qvt_cropper::decodeUprightCut(png, all, gfx::ImageOrientation::Up));
+    EXPECT_FALSE(qvt_cropper::decodeUprightCut({}, all, gfx::ImageOrientation::Up));
+    EXPECT_FALSE(qvt_cropper::decodeUprightCut(jpeg, {100, 100, 10, 10}, gfx::ImageOrientation::Up));  // outside
 }
 
 }  // namespace
