@@ -93,15 +93,43 @@ gfx::Image redrawSquare(const gfx::Image& image, int side) {
                                    : qvt_cropper::cutUpright(image, gfx::Rect(0, 0, image.pixelWidth(), image.pixelHeight()));
     if (!upright) return {};
     const gfx::Bitmap& src = *upright.bitmap();
-    auto across = gfx::Bitmap::createUninitialized(side, uh);
+    // Down first (whole rows at a time, which vectorises), then across the fewer rows left.
+    auto down = gfx::Bitmap::createUninitialized(uw, side);
     auto out = gfx::Bitmap::createUninitialized(side, side);
-    if (!across || !out) return {};
+    if (!down || !out) return {};
     const RedrawTaps xs = redrawTaps(uw, side), ys = redrawTaps(uh, side);
     constexpr std::uint32_t kHalf = 1u << 13;
-    redrawInBands(uh, [&](int begin, int end) {
+    redrawInBands(side, [&](int begin, int end) {
+        std::vector<std::uint32_t> acc(static_cast<std::size_t>(uw) * 4);
         for (int y = begin; y < end; ++y) {
-            const std::uint32_t* row = src.row(y);
-            std::uint32_t* to = across->row(y);
+            std::fill(acc.begin(), acc.end(), kHalf);
+            const int first = ys.first[static_cast<std::size_t>(y)];
+            const std::uint32_t* w = &ys.weights[static_cast<std::size_t>(y) * kRedrawMaxTaps];
+            for (int t = 0; t < ys.taps; ++t) {
+                const std::uint32_t k = w[t];
+                if (k == 0) continue;
+                const std::uint32_t* row = src.row(first + t);
+                std::uint32_t* c = acc.data();
+                for (int x = 0; x < uw; ++x, c += 4) {
+                    const std::uint32_t v = row[x];
+                    c[0] += (v >> 24) * k;
+                    c[1] += ((v >> 16) & 0xFF) * k;
+                    c[2] += ((v >> 8) & 0xFF) * k;
+                    c[3] += (v & 0xFF) * k;
+                }
+            }
+            std::uint32_t* to = down->row(y);
+            const std::uint32_t* c = acc.data();
+            for (int x = 0; x < uw; ++x, c += 4) {
+                to[x] = ((c[0] >> 14) << 24) | ((c[1] >> 14) << 16) | ((c[2] >> 14) << 8) | (c[3] >> 14);
+            }
+        }
+    });
+    const gfx::Bitmap& mid = *down;
+    redrawInBands(side, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint32_t* row = mid.row(y);
+            std::uint32_t* to = out->row(y);
             for (int x = 0; x < side; ++x) {
                 const std::uint32_t* p = row + xs.first[static_cast<std::size_t>(x)];
                 const std::uint32_t* w = &xs.weights[static_cast<std::size_t>(x) * kRedrawMaxTaps];
@@ -114,33 +142,6 @@ gfx::Image redrawSquare(const gfx::Image& image, int side) {
                     b += (v & 0xFF) * k;
                 }
                 to[x] = ((a >> 14) << 24) | ((r >> 14) << 16) | ((g >> 14) << 8) | (b >> 14);
-            }
-        }
-    });
-    const gfx::Bitmap& mid = *across;
-    redrawInBands(side, [&](int begin, int end) {
-        std::vector<std::uint32_t> acc(static_cast<std::size_t>(side) * 4);
-        for (int y = begin; y < end; ++y) {
-            std::fill(acc.begin(), acc.end(), kHalf);
-            const int first = ys.first[static_cast<std::size_t>(y)];
-            const std::uint32_t* w = &ys.weights[static_cast<std::size_t>(y) * kRedrawMaxTaps];
-            for (int t = 0; t < ys.taps; ++t) {
-                const std::uint32_t k = w[t];
-                if (k == 0) continue;
-                const std::uint32_t* row = mid.row(first + t);
-                std::uint32_t* c = acc.data();
-                for (int x = 0; x < side; ++x, c += 4) {
-                    const std::uint32_t v = row[x];
-                    c[0] += (v >> 24) * k;
-                    c[1] += ((v >> 16) & 0xFF) * k;
-                    c[2] += ((v >> 8) & 0xFF) * k;
-                    c[3] += (v & 0xFF) * k;
-                }
-            }
-            std::uint32_t* to = out->row(y);
-            const std::uint32_t* c = acc.data();
-            for (int x = 0; x < side; ++x, c += 4) {
-                to[x] = ((c[0] >> 14) << 24) | ((c[1] >> 14) << 16) | ((c[2] >> 14) << 8) | (c[3] >> 14);
             }
         }
     });
