@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,33 @@ RedrawTaps redrawTaps(int from, int to) {
 
 // Runs fn(begin, end) over [0, count) in up to four bands at once.
 template <class F>
+void redrawInBands(int count, const F& fn);
+
+// Every 2 × 2 block averaged into one pixel (a last odd row or column is left out).
+std::shared_ptr<gfx::Bitmap> redrawHalved(const gfx::Bitmap& src) {
+    const int w = src.width() / 2, h = src.height() / 2;
+    auto out = gfx::Bitmap::createUninitialized(w, h);
+    if (!out) return nullptr;
+    redrawInBands(h, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const std::uint32_t* a = src.row(2 * y);
+            const std::uint32_t* b = src.row(2 * y + 1);
+            std::uint32_t* to = out->row(y);
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], t = b[2 * x + 1];
+                // Two channels at a time in 16-bit lanes: 0x00AA00GG and 0x00RR00BB.
+                const std::uint32_t hi = ((p >> 8) & 0x00FF00FFu) + ((q >> 8) & 0x00FF00FFu) + ((r >> 8) & 0x00FF00FFu) +
+                                         ((t >> 8) & 0x00FF00FFu) + 0x00020002u;
+                const std::uint32_t lo = (p & 0x00FF00FFu) + (q & 0x00FF00FFu) + (r & 0x00FF00FFu) + (t & 0x00FF00FFu) +
+                                         0x00020002u;
+                to[x] = (((hi >> 2) & 0x00FF00FFu) << 8) | ((lo >> 2) & 0x00FF00FFu);
+            }
+        }
+    });
+    return out;
+}
+
+template <class F>
 void redrawInBands(int count, const F& fn) {
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
     if (threads == 1 || count < 64) return fn(0, count);
@@ -92,15 +120,24 @@ gfx::Image redrawSquare(const gfx::Image& image, int side) {
                                    ? image
                                    : qvt_cropper::cutUpright(image, gfx::Rect(0, 0, image.pixelWidth(), image.pixelHeight()));
     if (!upright) return {};
-    const gfx::Bitmap& src = *upright.bitmap();
+    // Whole halvings first while the picture stays at least twice the side (cheap block
+    // averages), then the exact cover averages for the rest.
+    std::shared_ptr<const gfx::Bitmap> source = upright.bitmap();
+    while (source->width() >= 2 * side && source->height() >= 2 * side) {
+        auto halved = redrawHalved(*source);
+        if (!halved) return {};
+        source = std::move(halved);
+    }
+    const gfx::Bitmap& src = *source;
+    const int sw = src.width(), sh = src.height();
     // Down first (whole rows at a time, which vectorises), then across the fewer rows left.
-    auto down = gfx::Bitmap::createUninitialized(uw, side);
+    auto down = gfx::Bitmap::createUninitialized(sw, side);
     auto out = gfx::Bitmap::createUninitialized(side, side);
     if (!down || !out) return {};
-    const RedrawTaps xs = redrawTaps(uw, side), ys = redrawTaps(uh, side);
+    const RedrawTaps xs = redrawTaps(sw, side), ys = redrawTaps(sh, side);
     constexpr std::uint32_t kHalf = 1u << 13;
     redrawInBands(side, [&](int begin, int end) {
-        std::vector<std::uint32_t> acc(static_cast<std::size_t>(uw) * 4);
+        std::vector<std::uint32_t> acc(static_cast<std::size_t>(sw) * 4);
         for (int y = begin; y < end; ++y) {
             std::fill(acc.begin(), acc.end(), kHalf);
             const int first = ys.first[static_cast<std::size_t>(y)];
@@ -110,7 +147,7 @@ gfx::Image redrawSquare(const gfx::Image& image, int side) {
                 if (k == 0) continue;
                 const std::uint32_t* row = src.row(first + t);
                 std::uint32_t* c = acc.data();
-                for (int x = 0; x < uw; ++x, c += 4) {
+                for (int x = 0; x < sw; ++x, c += 4) {
                     const std::uint32_t v = row[x];
                     c[0] += (v >> 24) * k;
                     c[1] += ((v >> 16) & 0xFF) * k;
@@ -120,7 +157,7 @@ gfx::Image redrawSquare(const gfx::Image& image, int side) {
             }
             std::uint32_t* to = down->row(y);
             const std::uint32_t* c = acc.data();
-            for (int x = 0; x < uw; ++x, c += 4) {
+            for (int x = 0; x < sw; ++x, c += 4) {
                 to[x] = ((c[0] >> 14) << 24) | ((c[1] >> 14) << 16) | ((c[2] >> 14) << 8) | (c[3] >> 14);
             }
         }
