@@ -170,6 +170,28 @@ TEST(CropPipelineJpeg, TheWindowDecodedStraightFromTheFileMatchesTheWholeDecodeF
     }
 }
 
+TEST(CropPipelineJpeg, AWideWindowDecodedInStripsMatchesTheWholeDecode) {
+    const std::vector<std::uint8_t> jpeg = gfx::Jpeg::encode(coded(1100, 900), 0.9);
+    gfx::JpegDecodeOptions plain;
+    plain.applyExifOrientation = false;
+    const gfx::Image whole = gfx::Jpeg::decode(jpeg, plain);
+    ASSERT_TRUE(whole);
+    const gfx::Rect window{37, 21, 860, 860};
+    for (auto orientation : {gfx::ImageOrientation::Up, gfx::ImageOrientation::Right, gfx::ImageOrientation::Down,
+                             gfx::ImageOrientation::LeftMirrored}) {
+        SCOPED_TRACE(static_cast<int>(orientation));
+        const gfx::Image shown = whole.withScale(1, orientation);
+        const gfx::Rect stored =
+            qvt_cropper::rectInStoredBitmap(window, orientation, shown.size().width, shown.size().height);
+        const gfx::Image direct = qvt_cropper::decodeUprightCut(jpeg, stored, orientation);
+        ASSERT_TRUE(direct);
+        EXPECT_TRUE(samePixels(direct, shown.fixOrientation().cropped(window)));
+    }
+    // Cut short, every strip stops: no picture.
+    const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3));
+    EXPECT_FALSE(qvt_cropper::decodeUprightCut(cut, {0, 0, 1100, 900}, gfx::ImageOrientation::Up));
+}
+
 TEST(CropPipelineJpeg, BrokenOrForeignDataGivesNoPictureForThePlainPath) {
     std::vector<std::uint8_t> jpeg = gfx::Jpeg::encode(coded(64, 64), 0.9);
     const gfx::Rect all{0, 0, 64, 64};
