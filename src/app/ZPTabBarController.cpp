@@ -24,6 +24,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBar.h"
 #include "publish/SharePicLibraryVC.h"
@@ -223,7 +224,14 @@ void ZPTabBarController::showCamera() {
         base::Log::line("showCamera: no camera container");
         return;
     }
-    presentInNavigation(registry.make("cameraTool", "CameraContainerVC"));
+    auto container = registry.make("cameraTool", "CameraContainerVC");
+    // The flow's own navigation controller: its bar stays hidden over the container's top bar.
+    auto nav = registry.make("Camera", "CameraNavigationC");
+    if (nav && ui::setValueForKey(nav.get(), "rootViewController", container)) {
+        presentViewController(nav, true);
+        return;
+    }
+    presentInNavigation(container);
 }
 
 // ---- publishing and the login gate

@@ -1,11 +1,13 @@
 #include "editor/CameraEditPictureVC.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "canvas/CanvasMerge.h"
 #include "canvas/VidOraEditView.h"
+#include "editor/PictureRedraw.h"
 #include "editor/CameraNavigationC.h"
 #include "model/AppState.h"
 #include "model/HuaTiShouYeCellData.h"
@@ -159,12 +161,7 @@ void CameraEditPictureVC::preparePicture() {
     const uint64_t generation = ++redrawGeneration_;
     auto weak = std::weak_ptr<CameraEditPictureVC>(self());
     base::DispatchQueue::global()->async([received, generation, weak] {
-        auto context = gfx::Context::create({kPictureSide, kPictureSide}, 1.0);
-        gfx::Image redrawn;
-        if (context) {
-            context->drawImage(received, gfx::Rect(0, 0, kPictureSide, kPictureSide));
-            redrawn = context->makeImage();
-        }
+        const gfx::Image redrawn = editor::redrawSquare(received, kPictureSide);
         // The field is only ever written on the main queue: a tool reading it meanwhile sees
         // the received picture, never a half-made one.
         base::DispatchQueue::mainQueue()->async([redrawn, generation, weak] {
@@ -195,7 +192,9 @@ void CameraEditPictureVC::changeBackImage(const gfx::Image& image) {
 gfx::Image CameraEditPictureVC::scaleImage(const gfx::Image& image, gfx::Size finalSize) {
     base::Log::line("beigin scale");
     gfx::Image out;
-    if (auto context = gfx::Context::create(finalSize, 1.0)) {
+    if (finalSize.width == finalSize.height && finalSize.width == std::floor(finalSize.width)) {
+        out = editor::redrawSquare(image, static_cast<int>(finalSize.width));
+    } else if (auto context = gfx::Context::create(finalSize, 1.0)) {
         context->drawImage(image, gfx::Rect(0, 0, finalSize.width, finalSize.height));
         out = context->makeImage();
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editor/CameraContainerVC.h"
 #include "editor/CameraEditPictureVC.h"
 #include "editor/CameraNavigationC.h"
 #include "editor/JCameraVC.h"
@@ -16,6 +17,13 @@ void registerEditorScreens() {
                             [] { return std::make_shared<CameraEditPictureVC>(); });
     registry.registerInterfaceScreen(CameraNavigationC::kInterfaceName,
                                      [] { return std::make_shared<CameraNavigationC>(); });
+    registry.registerScreen(CameraNavigationC::kStoryboard, CameraNavigationC::kInterfaceName,
+                            [] { return std::make_shared<CameraNavigationC>(); });
+    registry.registerScreen(CameraContainerVC::kStoryboard, CameraContainerVC::kIdentifier,
+                            [] { return std::make_shared<CameraContainerVC>(); });
+    registry.registerScreen(CameraContainerVC::kToolStoryboard, CameraContainerVC::kIdentifier,
+                            [] { return std::make_shared<CameraContainerVC>(); });
+    registry.registerInterfaceScreen(CameraContainerVC::kIdentifier, [] { return std::make_shared<CameraContainerVC>(); });
 }
 
 }  // namespace editor

@@ -26,6 +26,7 @@ struct CameraState {
     std::optional<AuthorizationStatus> video;
     bool backAvailable = true;
     bool frontAvailable = true;
+    std::optional<CameraHolding> holding;
 
     void reset() {
         std::lock_guard lock(mutex);
@@ -33,6 +34,7 @@ struct CameraState {
         next = 0;
         video.reset();
         backAvailable = frontAvailable = true;
+        holding.reset();
     }
 };
 
@@ -114,7 +116,18 @@ gfx::Image CameraFrames::currentFrame() { return frame(false); }
 
 gfx::Image CameraFrames::takeFrame() { return frame(true); }
 
+void CameraFrames::setHoldingForTesting(std::optional<CameraHolding> holding) {
+    CameraState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.holding = holding;
+}
+
 CameraHolding CameraFrames::holding() {
+    {
+        CameraState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.holding) return *s.holding;
+    }
     const std::string value = base::Settings::shared().string("cameraOrientation", "portrait");
     if (value == "portraitUpsideDown") return CameraHolding::PortraitUpsideDown;
     if (value == "landscapeLeft") return CameraHolding::LandscapeLeft;

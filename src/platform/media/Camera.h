@@ -41,8 +41,11 @@ public:
     // A frame as the device stores a still: JPEG-coded (quality 0.9), turned as the holding
     // leaves it, with its orientation, scale 1. Null for a null frame.
     static gfx::Image stillFromFrame(const gfx::Image& frame);
-    // How the device is held now (Settings "cameraOrientation"; anything else: portrait).
+    // How the device is held now: what a test set, else Settings "cameraOrientation"
+    // ("portraitUpsideDown", "landscapeLeft", "landscapeRight"; anything else: portrait).
     static CameraHolding holding();
+    // Tests: hold the device so until reset (nullopt: the setting again).
+    static void setHoldingForTesting(std::optional<CameraHolding> holding);
     // The orientation a still carries when the device is held so.
     static gfx::ImageOrientation stillOrientation(CameraHolding holding);
 };

@@ -110,6 +110,19 @@ TEST_F(CameraTest, TheHoldingSetsHowAStillIsStoredAndTagged) {
     base::Settings::shared().unset("cameraOrientation");
 }
 
+TEST_F(CameraTest, ATestHoldingOverridesTheSettingUntilCleared) {
+    base::Settings::shared().setString("cameraOrientation", "portraitUpsideDown");
+    media::CameraFrames::setHoldingForTesting(media::CameraHolding::LandscapeLeft);
+    EXPECT_EQ(media::CameraFrames::holding(), media::CameraHolding::LandscapeLeft);
+    const gfx::Image still = media::CameraFrames::stillFromFrame(quadrants(80, 60));
+    EXPECT_EQ(still.orientation(), gfx::ImageOrientation::Up);
+    EXPECT_EQ(still.pixelWidth(), 80);
+    EXPECT_EQ(cornersSeen(still), "rgby");
+    media::CameraFrames::setHoldingForTesting(std::nullopt);
+    EXPECT_EQ(media::CameraFrames::holding(), media::CameraHolding::PortraitUpsideDown);
+    base::Settings::shared().unset("cameraOrientation");
+}
+
 TEST_F(CameraTest, TheSamplePhotosAreUprightFramesInEveryOrientation) {
     // The run's camera holds the sample photos; their EXIF orientations (1, 3, 6, 8) are honoured.
     base::Settings::shared().setString("cameraFolder",

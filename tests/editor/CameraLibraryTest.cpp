@@ -1,0 +1,284 @@
+// The library page with its crop drawer, and the album list with its title button.
+#include "CameraFlowFixture.h"
+
+#include "kit/TimedTextHUD.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/ui/TableView.h"
+
+namespace camera_flow_test {
+namespace {
+
+// Hosts the library page as its only child and records what the page reports.
+class LibraryHost : public ui::ViewController, public CameraLibraryGroupDelegate, public CameraLibraryDelegate {
+public:
+    void viewDidLoad() override {
+        const gfx::Size s = ui::Device::screenSize();
+        page = CameraLibraryVC::initWithFrame({0, 0, s.width, s.height - 94});
+        page->setDelegate(std::weak_ptr<CameraLibraryGroupDelegate>(
+            std::static_pointer_cast<CameraLibraryGroupDelegate>(std::static_pointer_cast<LibraryHost>(shared_from_this()))));
+        addChildViewController(page);
+        view()->addSubview(page->view());
+        page->didMoveToParentViewController(this);
+    }
+    void cameraLibrarySelectGroup(const media::AssetsGroupPtr& group) override {
+        calls.push_back("group " + (group ? group->name() : std::string("-")));
+    }
+    void cameracompleteCropPhoto(const gfx::Image& picture) override {
+        calls.push_back("crop");
+        cropped = picture;
+    }
+    void groupDidSelectedIndex(long index, const media::AssetsGroupPtr& group) override {
+        calls.push_back("row " + std::to_string(index) + " " + group->name());
+    }
+    std::shared_ptr<CameraLibraryVC> page;
+    std::vector<std::string> calls;
+    gfx::Image cropped;
+};
+
+class LibraryPage : public CameraFlowTest {
+protected:
+    std::shared_ptr<CameraLibraryVC> open(test::UiDriver& d) {
+        host = std::make_shared<LibraryHost>();
+        d.show(host);
+        d.settle();
+        return host->page;
+    }
+    double drawerBottom() const { return host->page->cropContainerView()->frame().maxY(); }
+    double gridTop() const { return host->page->libraryCollectionView()->frame().y(); }
+    std::shared_ptr<LibraryHost> host;
+};
+
+TEST_F(LibraryPage, At320TheGridDrawerAndOpenPositionHaveTheirNumbers) {
+    test::UiDriver d(gfx::Size{320, 568});
+    auto page = open(d);
+    EXPECT_EQ(gridTop(), 320);
+    EXPECT_EQ(page->cropContainerView()->frame().height(), 338);
+    page->reloadCollectionDataFromOtherVC(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
+    d.settle();
+    auto grid = page->libraryCollectionView();
+    auto fourth = grid->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(3, 0));
+    auto fifth = grid->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(4, 0));
+    ASSERT_TRUE(fourth && fifth);
+    EXPECT_DOUBLE_EQ(fourth->frame.width(), 79.25);
+    EXPECT_EQ(fourth->frame.y(), 0);  // four columns
+    EXPECT_DOUBLE_EQ(fifth->frame.y(), 79.25 + 1);
+    page->firedListOpen();
+    d.advance(0.25);
+    EXPECT_NEAR(drawerBottom(), 50.7, 1e-5);
+    EXPECT_NEAR(gridTop(), 32.7, 1e-5);
+    EXPECT_EQ(page->libraryCollectionView()->frame().maxY(), 568 - 94);  // the bottom edge stays
+}
+
+TEST_F(LibraryPage, SettlingOpensOrClosesByGridTopAndSpeed) {
+    const struct {
+        double gridTop, velocity;
+        bool open;
+    } cases[] = {
+        {338, 0, false},   // at or below the lowest edge: down
+        {100, 101, false}, // a downward speed over 100: down
+        {300, -1, true},   // any upward speed: up
+        {60, 0, true},     // at rest above 0.2 × 338 = 67.6: up
+        {68, 0, false},    // at rest below it: down
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gridTop);
+        test::UiDriver d(gfx::Size{320, 568});
+        auto page = open(d);
+        const gfx::Rect f = page->libraryCollectionView()->frame();
+        page->libraryCollectionView()->setFrame({f.x(), c.gridTop, f.width(), f.maxY() - c.gridTop});
+        page->startTransitionWithVelocity({0, c.velocity});
+        d.advance(0.3);
+        if (c.open) {
+            EXPECT_NEAR(drawerBottom(), page->sliderMinVertical(), 1e-9);
+        } else {
+            EXPECT_EQ(page->cropContainerView()->frame().y(), 0);
+        }
+    }
+}
+
+TEST_F(LibraryPage, TheHandleDragClampsAndTheGridFollowsTheDrawer) {
+    test::UiDriver d(gfx::Size{320, 568});
+    auto page = open(d);
+    // The handle strip is the drawer's last 48 points: 290…338.
+    d.touchDown({160, 320});
+    for (double y = 310; y >= 120; y -= 10) d.touchMove({160, y});
+    EXPECT_NEAR(drawerBottom(), 338 - 200, 1e-9);
+    EXPECT_NEAR(gridTop(), drawerBottom() - 18, 1e-9);
+    for (double y = 110; y >= -200; y -= 20) d.touchMove({160, y});
+    EXPECT_NEAR(drawerBottom(), page->sliderMinVertical(), 1e-9);  // held at its highest
+    EXPECT_NEAR(gridTop(), page->sliderMinVertical() - 18, 1e-9);
+    d.advance(0.2);
+    d.touchUp({160, -200});  // released at rest near the top: up
+    d.advance(0.3);
+    EXPECT_NEAR(drawerBottom(), page->sliderMinVertical(), 1e-9);
+    // Pulled below its lowest place the drawer stays fully down.
+    page->firedListClose();
+    d.advance(0.3);
+    d.touchDown({160, 320});
+    for (double y = 330; y <= 420; y += 10) d.touchMove({160, y});
+    EXPECT_EQ(page->cropContainerView()->frame().y(), 0);
+    d.touchUp({160, 420});
+    d.advance(0.3);
+}
+
+TEST_F(LibraryPage, TheAlbumWithTheNewestPhotoIsShownItsNewestPhotoSelected) {
+    test::UiDriver d;
+    auto page = open(d);
+    ASSERT_TRUE(page->currentLibraryGroup());
+    EXPECT_EQ(page->currentLibraryGroup()->name(), "旅行");
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"group 旅行"}));
+    EXPECT_EQ(page->selectedPictureIndex(), 0);
+    EXPECT_TRUE(page->currentHasPhotoFlag());
+    ASSERT_TRUE(page->cropPictureVC()->selectAsset());
+    EXPECT_EQ(page->cropPictureVC()->selectAsset()->path().filename(), "TRIP_1.jpg");
+    // Newest first within an album.
+    const auto& roll = page->allGroupPictures().at(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
+    EXPECT_EQ(roll.front()->path().filename(), "IMG_3.jpg");
+}
+
+TEST_F(LibraryPage, EqualNewestDatesKeepTheEarlierAlbum) {
+    mediatest::writeFile(root / "Camera Roll" / "IMG_9.jpg",
+                         mediatest::jpegWithExif(mediatest::quadrants(60, 60), 1, "2021:05:05 10:00:00"));
+    test::UiDriver d;
+    auto page = open(d);
+    EXPECT_EQ(page->currentLibraryGroup()->name(), "Camera Roll");  // listed before 旅行
+}
+
+TEST_F(LibraryPage, ATapPutsThePhotoIntoTheWindowAndBringsTheDrawerDownRetappingDoesNothing) {
+    test::UiDriver d;
+    auto page = open(d);
+    page->reloadCollectionDataFromOtherVC(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
+    d.settle();
+    page->firedListOpen();
+    d.advance(0.3);
+    d.tapItem(*page->libraryCollectionView(), 0, 0);  // the selected one
+    d.advance(0.3);
+    EXPECT_LT(page->cropContainerView()->frame().y(), 0);  // still up
+    const auto first = page->cropPictureVC()->selectAsset();
+    d.tapItem(*page->libraryCollectionView(), 0, 1);
+    d.advance(0.3);
+    EXPECT_EQ(page->selectedPictureIndex(), 1);
+    EXPECT_EQ(page->cropContainerView()->frame().y(), 0);
+    EXPECT_NE(page->cropPictureVC()->selectAsset(), first);
+    EXPECT_EQ(page->cropPictureVC()->selectAsset()->path().filename(), "IMG_2.jpg");
+}
+
+TEST_F(LibraryPage, AnEmptyAlbumOrUnknownIdShowsNoPhotoForOneSecondAndCropsNothing) {
+    for (const std::string album : {"空", "unknown"}) {
+        SCOPED_TRACE(album);
+        test::UiDriver d;
+        auto page = open(d);
+        const auto group = groupNamed(page->listGroup(), album);
+        page->reloadCollectionDataFromOtherVC(group ? group->persistentID() : "0123456789abcdef");
+        d.settle();
+        EXPECT_EQ(page->selectedPictureIndex(), -1);
+        EXPECT_TRUE(page->cropPictureVC()->imageScrollView()->isHidden());
+        page->cropPictureEvent();
+        EXPECT_EQ(d.hudText(), "没有照片");
+        d.settle();
+        d.advance(1.5);
+        EXPECT_TRUE(d.huds().empty());
+        EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "crop"), 0);
+    }
+}
+
+TEST_F(LibraryPage, ACropHandsTheSquareOnThenNamesTheAlbum) {
+    test::UiDriver d;
+    auto page = open(d);
+    host->calls.clear();
+    page->cropPictureEvent();
+    d.settle();
+    d.advance(0.5);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"crop", "group 旅行"}));
+    EXPECT_EQ(host->cropped.pixelWidth(), host->cropped.pixelHeight());
+}
+
+TEST_F(LibraryPage, APhotoWhoseBitmapIsGoneByTheCropShowsNoPhotoAndHandsNothingOn) {
+    test::UiDriver d;
+    auto page = open(d);
+    host->calls.clear();
+    fs::remove(page->cropPictureVC()->selectAsset()->path());
+    page->cropPictureEvent();
+    d.settle();
+    d.advance(0.5);
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_EQ(d.hudText(), "没有照片");
+}
+
+TEST_F(LibraryPage, ABrokenPhotoCannotBeCropped) {
+    test::UiDriver d;
+    auto page = open(d);
+    page->reloadCollectionDataFromOtherVC(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
+    d.settle();
+    const auto& assets = page->currentLibraryAssets();
+    const auto broken = std::find_if(assets.begin(), assets.end(),
+                                     [](const media::AssetPtr& a) { return a->path().filename() == "broken.jpg"; });
+    if (broken == assets.end()) GTEST_SKIP() << "the library does not list a picture without a readable header";
+    d.tapItem(*page->libraryCollectionView(), 0, static_cast<long>(broken - assets.begin()));
+    d.advance(0.3);
+    EXPECT_FALSE(page->currentHasPhotoFlag());
+    page->cropPictureEvent();
+    EXPECT_EQ(d.hudText(), "没有照片");
+}
+
+TEST_F(LibraryPage, WithoutAccessAnAlertNamesTheAppAndNothingLoads) {
+    media::AssetsLibrary::setAuthorizationStatus(media::AuthorizationStatus::Denied);
+    test::UiDriver d;
+    auto page = open(d);
+    ASSERT_EQ(d.alerts().size(), 1u);
+    EXPECT_EQ(d.alerts()[0]->title(), "无法访问照片");
+    EXPECT_EQ(d.alerts()[0]->message(),
+              "请在设备的\"设置-隐私-照片\"选项中，允许" + ui::Device::bundleDisplayName() + "访问你的手机相册");
+    EXPECT_TRUE(page->listGroup().empty());
+    d.tapAlertButton("好的");
+}
+
+// ---- album title and list
+
+TEST(SelectLibraryGroupView, TheTitleWidensAroundTheNameAndStaysCentred) {
+    test::UiDriver d;
+    auto title = SelectLibraryGroupView::initWithCenter({187.5, 25}, 50);
+    EXPECT_EQ(title->frame().size, (gfx::Size{0, 0}));
+    for (const std::string name : {"旅行", "A much longer album name"}) {
+        title->setGroupName(name);
+        const double measured = gfx::TextMeasurer::current()->singleLineSize(name, gfx::Font::boldSystem(17)).width;
+        EXPECT_DOUBLE_EQ(title->frame().width(), measured + 5 + 2 + 50.0 / 3);
+        EXPECT_EQ(title->frame().height(), 50);
+        EXPECT_EQ(title->center(), (gfx::Point{187.5, 25}));
+        EXPECT_EQ(title->flagView()->frame().x(), measured + 5 + 2);
+    }
+}
+
+TEST(SelectLibraryGroupView, TheArrowTurns181DegreesOpenAndBackFromHalfATurn) {
+    test::UiDriver d;
+    auto title = SelectLibraryGroupView::initWithCenter({187.5, 25}, 50);
+    title->beginOpenLibraryAnimation();
+    d.advance(0.3);
+    const gfx::AffineTransform open = title->flagView()->transform();
+    EXPECT_NEAR(std::atan2(open.b, open.a), 181.0 * M_PI / 180 - 2 * M_PI, 1e-6);
+    title->beginCloseLibraryAnimation();
+    d.advance(0.3);
+    EXPECT_EQ(title->flagView()->transform(), gfx::AffineTransform::identity());
+}
+
+TEST_F(LibraryPage, TheAlbumListShowsNameCountPosterAndReportsATappedRow) {
+    test::UiDriver d;
+    auto groups = loadGroups(d);
+    host = std::make_shared<LibraryHost>();
+    auto list = CameraLibraryGroupsVC::initWithFrame({0, 50, 375, 617}, groups);
+    list->setDelegate(std::weak_ptr<CameraLibraryDelegate>(std::static_pointer_cast<CameraLibraryDelegate>(host)));
+    d.show(list);
+    d.settle();
+    const auto rows = d.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    // Every JPEG and PNG whose header reads counts, the truncated one too.
+    EXPECT_EQ(rows[0].texts, (std::vector<std::string>{"Camera Roll", "5"}));
+    EXPECT_EQ(rows[1].texts, (std::vector<std::string>{"旅行", "1"}));
+    EXPECT_EQ(rows[2].texts, (std::vector<std::string>{"空", "0"}));
+    d.tapRow({0, 1});
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"row 1 旅行"}));
+}
+
+}  // namespace
+}  // namespace camera_flow_test
