@@ -14,6 +14,8 @@
 #include "app/ZPMyNavigationC.h"
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
+#include "editor/JCameraVC.h"
+#include "editor/JEditVC.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -103,6 +105,84 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
     }
 }
 
+// The first-generation flow has no entry a person can use in this shell (the centre tab lies
+// under the create button): the tour selects the centre tab from code, shoots a sample camera
+// frame, decorates it and shows the sticker panel, the package list and the publish form.
+static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_ptr<bool>& signedIn) {
+    auto centreNav = [] {
+        auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
+        return tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+    };
+    tour.addStep("first-generation-camera", [signedIn](ui::ScreenshotTour& t) {
+        if (!*signedIn) return false;
+        appRunCloseOpened();
+        auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
+        if (!tabs) return false;
+        tabs->jumpToBeforeVCWith(2);
+        auto camera = [tabs] {
+            auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+            return nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        };
+        appRunWaitUntil(t, [camera] { return camera() && camera()->presentedViewController(); }, 10);
+        t.settle();
+        return camera() != nullptr;
+    });
+    tour.addStep("first-generation-editor", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera || !camera->presentedViewController()) return false;
+        camera->cameraBtnPressed();
+        appRunWaitUntil(t, [nav] { return std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) != nullptr; }, 10);
+        auto editor = std::dynamic_pointer_cast<JEditVC>(nav->topViewController());
+        if (!editor) return false;
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        editor->changeRahmenInEditView("frame_16.png");
+        editor->clickNormalModelText();
+        editor->editView()->clearAllEditMode();
+        t.settle();
+        return true;
+    });
+    tour.addStep("first-generation-sticker-panel", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) : nullptr;
+        if (!editor) return false;
+        editor->showCollectionVC();
+        appRunWaitUntil(t, [] { return false; }, 1.0);
+        return true;
+    });
+    tour.addStep("first-generation-package-list", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) : nullptr;
+        if (!editor) return false;
+        editor->didPressDownloadBtn();
+        appRunWaitUntil(t, [] { return false; }, 2.0);
+        return true;
+    });
+    tour.addStep("first-generation-publish-form", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? nav->firstViewControllerOfType<JEditVC>() : nullptr;
+        if (!editor) return false;
+        nav->popToViewController(editor.get(), false);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        editor->nextBtnPressed();
+        appRunWaitUntil(t, [nav, editor] { return nav->topViewController() != editor; }, 5);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        return true;
+    });
+    // Out of the flow as its back button leaves it: the centre tab returns to the first tab.
+    tour.addStep("first-generation-left", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera) return false;
+        nav->popToViewController(camera.get(), false);
+        t.settle();
+        camera->setShouldBackToEditVC(false);
+        camera->backBtnPressed();
+        appRunWaitUntil(t, [] { return false; }, 1.0);
+        return false;
+    });
+}
+
 void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     using Stage = ui::ScreenshotTour::Stage;
     // Every welcome page; the last one has the start button.
@@ -166,6 +246,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
                 return t.tapView(*tabs->tabBar()->itemViews()[i]);
             });
         }
+        addFirstGenerationSteps(tour, signedIn);
     }
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {

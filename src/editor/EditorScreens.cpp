@@ -5,6 +5,9 @@
 #include "editor/CameraEditPictureVC.h"
 #include "editor/CameraNavigationC.h"
 #include "editor/JCameraVC.h"
+#include "editor/JEditVC.h"
+#include "editor/JImageVC.h"
+#include "editor/JRahmenVC.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace editor {
@@ -14,6 +17,9 @@ void registerEditorScreens() {
     registry.registerScreen(JCameraVC::kStoryboard, JCameraVC::kIdentifier, [] { return std::make_shared<JCameraVC>(); });
     registry.registerScreen(CameraEditPictureVC::kStoryboard, CameraEditPictureVC::kIdentifier,
                             [] { return std::make_shared<CameraEditPictureVC>(); });
+    registry.registerScreen(JImageVC::kStoryboard, JImageVC::kIdentifier, [] { return std::make_shared<JImageVC>(); });
+    registry.registerScreen(JEditVC::kStoryboard, JEditVC::kIdentifier, [] { return std::make_shared<JEditVC>(); });
+    registry.registerScreen(JRahmenVC::kStoryboard, JRahmenVC::kIdentifier, [] { return std::make_shared<JRahmenVC>(); });
     registry.registerInterfaceScreen(CameraNavigationC::kInterfaceName,
                                      [] { return std::make_shared<CameraNavigationC>(); });
 }

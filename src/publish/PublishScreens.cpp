@@ -4,6 +4,7 @@
 
 #include "platform/ui/ScreenRegistry.h"
 #include "publish/CameraUploadVC.h"
+#include "publish/JUploadViewController.h"
 #include "publish/ShareUploadVC.h"
 
 namespace publish {
@@ -14,6 +15,8 @@ void registerPublishScreens() {
                             [] { return std::make_shared<CameraUploadVC>(); });
     registry.registerScreen(ShareUploadVC::kStoryboard, ShareUploadVC::kIdentifier,
                             [] { return std::make_shared<ShareUploadVC>(); });
+    registry.registerScreen(JUploadViewController::kStoryboard, JUploadViewController::kIdentifier,
+                            [] { return std::make_shared<JUploadViewController>(); });
 }
 
 }  // namespace publish

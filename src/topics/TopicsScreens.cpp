@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "topics/HuaTiShouYeViewController.h"
 #include "topics/SearchHuaTiFromShareViewController.h"
+#include "topics/ZPEnterJoinTopicVC.h"
 
 namespace topics {
 
@@ -15,6 +16,8 @@ void registerTopicsScreens() {
     ui::ScreenRegistry::shared().registerScreen(SearchHuaTiFromShareViewController::kStoryboard,
                                                 SearchHuaTiFromShareViewController::kIdentifier,
                                                 [] { return std::make_shared<SearchHuaTiFromShareViewController>(); });
+    ui::ScreenRegistry::shared().registerScreen(ZPEnterJoinTopicVC::kStoryboard, ZPEnterJoinTopicVC::kIdentifier,
+                                                [] { return std::make_shared<ZPEnterJoinTopicVC>(); });
 }
 
 }  // namespace topics
