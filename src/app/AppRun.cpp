@@ -14,6 +14,7 @@
 #include "app/ZPMyNavigationC.h"
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
+#include "canvas/JEditView.h"
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
 #include "model/ServiceAddress.h"

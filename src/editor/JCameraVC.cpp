@@ -392,3 +392,9 @@ void JCameraVC::imagePickerControllerDidCancel(media::ImagePicker& picker) {
                                       base::RunLoop::main().post(base::weakly(s.self(), [](JCameraVC& c) { c.cameraAppeared(); }));
                                   }));
 }
+
+void JCameraVC::imagePickerControllerDidFailToReadPicture(media::ImagePicker& picker) {
+    std::make_shared<ui::AlertView>("", kUnreadablePhotoMessage, std::weak_ptr<ui::AlertViewDelegate>(), "我知道啦")->show();
+    // From the album: back to the camera, as a cancel does. A failed shot leaves the camera up.
+    if (albumPicker_ && &picker == albumPicker_->picker().get()) imagePickerControllerDidCancel(picker);
+}

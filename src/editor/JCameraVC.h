@@ -81,6 +81,9 @@ public:
     // ---- capture view
     void imagePickerControllerDidFinishPickingMediaWithInfo(media::ImagePicker& picker, const media::PickedMedia& info) override;
     void imagePickerControllerDidCancel(media::ImagePicker& picker) override;
+    // A photo too large for the decoders (or broken): a message, and the camera stays.
+    void imagePickerControllerDidFailToReadPicture(media::ImagePicker& picker) override;
+    static constexpr const char* kUnreadablePhotoMessage = "这张照片太大或已损坏，换一张试试吧";
 
     // ---- view controller
     void viewDidLoad() override;

@@ -194,6 +194,22 @@ TEST_F(FirstGenerationTest, CancellingTheAlbumBringsTheCameraBack) {
     EXPECT_EQ(camera->presentedViewController(), camera->cameraPicker());
 }
 
+TEST_F(FirstGenerationTest, AnUnreadableAlbumPhotoSaysSoAndTheCameraComesBack) {
+    const auto file = test::tempDir() / "broken.jpg";
+    ASSERT_TRUE(base::FileManager::writeAtomically(file, "\xFF\xD8\xFF\xE0 not a picture"));
+    test::UiDriver d({320, 568});
+    openCamera(d);
+    d.tap(*camera->albumBtn());
+    d.advance(1);
+    camera->albumPicker()->picker()->pickFile(file);
+    d.waitFor([&] { return !d.alerts().empty(); });
+    d.advance(1);
+    EXPECT_EQ(d.alerts().front()->message(), "这张照片太大或已损坏，换一张试试吧");
+    EXPECT_EQ(nav->topViewController(), camera);
+    EXPECT_EQ(camera->presentedViewController(), camera->cameraPicker());
+    EXPECT_FALSE(camera->imageVC());
+}
+
 TEST_F(FirstGenerationTest, ThePickedAlbumPhotoIsFramedNext) {
     const auto file = test::tempDir() / "pick.jpg";
     const auto jpeg = quadrants(300, 400).jpegData(0.9);
