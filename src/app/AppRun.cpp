@@ -17,6 +17,11 @@
 #include "canvas/JEditView.h"
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
+#include "platform/base/UserDefaults.h"
+#include "stickers/shop/JCollectionVC.h"
+#include "stickers/shop/JDownloadCell.h"
+#include "stickers/shop/JDownloadVC.h"
+#include "stickers/store/JExpressionPackage.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -143,28 +148,41 @@ static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_
         t.settle();
         return true;
     });
-    tour.addStep("first-generation-sticker-panel", [centreNav](ui::ScreenshotTour& t) {
-        auto nav = centreNav();
-        auto editor = nav ? std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) : nullptr;
-        if (!editor) return false;
-        editor->showCollectionVC();
-        appRunWaitUntil(t, [] { return false; }, 1.0);
-        return true;
-    });
     tour.addStep("first-generation-package-list", [centreNav](ui::ScreenshotTour& t) {
         auto nav = centreNav();
         auto editor = nav ? std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) : nullptr;
         if (!editor) return false;
         editor->didPressDownloadBtn();
-        appRunWaitUntil(t, [] { return false; }, 2.0);
+        auto list = std::dynamic_pointer_cast<JDownloadVC>(editor->downloadVC());
+        if (!list) return false;
+        appRunWaitUntil(t, [list] { return !list->dataArray().empty(); }, 5);
+        if (list->dataArray().empty()) return true;
+        // The first package downloaded, so the sticker panel has one to show.
+        const std::string key = expressionPackageDownloadKey(list->dataArray().front()->packageID);
+        if (auto cell = std::dynamic_pointer_cast<JDownloadCell>(list->mTableView()->cellForRowAtIndexPath({0, 0}))) {
+            if (!base::UserDefaults::standard().boolForKey(key)) t.tapView(*cell->downloadBtn());
+        }
+        appRunWaitUntil(t, [key] { return base::UserDefaults::standard().boolForKey(key); }, 15);
+        appRunWaitUntil(t, [] { return false; }, 0.5);
+        return true;
+    });
+    tour.addStep("first-generation-sticker-panel", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? nav->firstViewControllerOfType<JEditVC>() : nullptr;
+        if (!editor) return false;
+        nav->popToViewController(editor.get(), false);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        editor->showCollectionVC();
+        appRunWaitUntil(t, [] { return false; }, 1.5);
         return true;
     });
     tour.addStep("first-generation-publish-form", [centreNav](ui::ScreenshotTour& t) {
         auto nav = centreNav();
         auto editor = nav ? nav->firstViewControllerOfType<JEditVC>() : nullptr;
         if (!editor) return false;
-        nav->popToViewController(editor.get(), false);
-        appRunWaitUntil(t, [] { return false; }, 0.6);
+        if (editor->collectionVC()) editor->collectionVC()->hideCollectionView();
+        // The frame layer is new after the visit to the package list: choose the frame again.
+        editor->changeRahmenInEditView("frame_16.png");
         editor->nextBtnPressed();
         appRunWaitUntil(t, [nav, editor] { return nav->topViewController() != editor; }, 5);
         appRunWaitUntil(t, [] { return false; }, 0.6);

@@ -363,8 +363,17 @@ void JCameraVC::showCameraImage(const gfx::Image& picture) {
     if (!upright) return;
     const gfx::Size shot(upright.pixelWidth(), upright.pixelHeight());
     const gfx::Rect cut = cutRect(shot, view()->bounds().width(), maskRect(), ui::Device::screenBounds().height());
-    // Whole pixels with the cut's own size, so the square stays square.
-    const gfx::Rect pixels(std::round(cut.x()), std::round(cut.y()), std::round(cut.width()), std::round(cut.height()));
+    // Whole pixels with the cut's own size, so the square stays square; a cut larger than the
+    // shot (a landscape frame) becomes the largest square inside it around the cut's centre.
+    double side = std::round(std::min(cut.width(), cut.height()));
+    double x = std::round(cut.x()), y = std::round(cut.y());
+    if (side > shot.width || side > shot.height || x < 0 || y < 0 || x + side > shot.width || y + side > shot.height) {
+        const double cx = cut.x() + cut.width() / 2, cy = cut.y() + cut.height() / 2;
+        side = std::min({side, shot.width, shot.height});
+        x = std::clamp(std::round(cx - side / 2), 0.0, shot.width - side);
+        y = std::clamp(std::round(cy - side / 2), 0.0, shot.height - side);
+    }
+    const gfx::Rect pixels(x, y, side, side);
     finalImage_ = upright.cropped(pixels).withScale(1.0, gfx::ImageOrientation::Up);
     sureBtnPressed();
 }

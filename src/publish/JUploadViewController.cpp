@@ -1,5 +1,7 @@
 #include "publish/JUploadViewController.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
@@ -136,11 +138,12 @@ void JUploadViewController::viewDidLoad() {
     setTitle("发表");
     view()->setBackgroundColor(gfx::Color::fromRGB255(241, 241, 241));
     setAutomaticallyAdjustsScrollViewInsets(false);
-    mTableView_ = std::make_shared<ui::TableView>(gfx::Rect(0, 64, view()->bounds().width(), view()->bounds().height() - 64));
+    mTableView_ = std::make_shared<ui::TableView>(view()->bounds());
     mTableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     mTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
     mTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
     mTableView_->registerClass<JUploadCell>(JUploadCell::kReuseIdentifier);
+    mTableView_->setTableFooterView(std::make_shared<ui::View>());
     view()->addSubview(mTableView_);
     navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         "发表", ui::BarButtonItemStyle::Plain,
@@ -159,6 +162,18 @@ void JUploadViewController::viewDidLoad() {
 void JUploadViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
+void JUploadViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    // The row starts below the bar, whether the bar lies over this view or above it.
+    double top = 0;
+    if (auto nav = navigationController(); nav && !nav->isNavigationBarHidden()) {
+        const auto& bar = nav->navigationBar();
+        top = std::max(0.0, bar->convertRectToView(bar->bounds(), view().get()).maxY());
+    }
+    const gfx::Rect b = view()->bounds();
+    mTableView_->setFrame({0, top, b.width(), std::max(0.0, b.height() - top)});
 }
 
 long JUploadViewController::numberOfRowsInSection(ui::TableView&, long) { return 1; }

@@ -101,6 +101,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     // ---- state
     bool shouldSaveToLocal() const { return shouldSaveToLocal_; }

@@ -137,6 +137,18 @@ TEST_F(FirstGenerationTest, ShotsHeldAnyWayAreTurnedUprightBeforeTheCut) {
     }
 }
 
+TEST_F(FirstGenerationTest, ALandscapeShotGivesTheLargestSquareInsideIt) {
+    test::UiDriver d({320, 568});
+    openCamera(d);
+    // 400 × 300 upright: the window's cut (0, 136.5, 400, 400) runs past the bottom.
+    camera->showCameraImage(quadrants(400, 300));
+    EXPECT_EQ(camera->finalImage().size(), gfx::Size(300, 300));
+    // Centred on the cut: columns 50 to 349, so both halves of the shot show.
+    EXPECT_TRUE(firstgen_test::near(camera->finalImage().colorAt(5, 5), gfx::Color::red()));
+    EXPECT_TRUE(firstgen_test::near(camera->finalImage().colorAt(295, 5), gfx::Color::green()));
+    d.advance(1);
+}
+
 TEST_F(FirstGenerationTest, BackLeavesTheFlowOrReturnsToTheEditor) {
     test::UiDriver d({320, 568});
     openCamera(d, std::string("猫片"), 31);

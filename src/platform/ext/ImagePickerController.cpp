@@ -26,7 +26,6 @@ public:
         preview_ = std::make_shared<ui::ImageView>(view()->bounds());
         preview_->setContentMode(ui::ContentMode::ScaleAspectFill);
         preview_->setClipsToBounds(true);
-        preview_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         view()->addSubview(preview_);
         const gfx::Rect b = view()->bounds();
         shutter_ = std::make_shared<ui::Button>(gfx::Rect(b.width() / 2 - 36, b.height() - 96, 72, 72));
@@ -53,7 +52,12 @@ public:
     void refresh() {
         auto owner = owner_.lock();
         if (!owner || !isViewLoaded()) return;
-        preview_->setImage(owner->previewImage());
+        // As the phone's camera view: the frame at the screen's width, from the top.
+        const gfx::Image frame = owner->previewImage();
+        const gfx::Size size = frame.size();
+        const double W = view()->bounds().width();
+        preview_->setFrame(size.width > 0 ? gfx::Rect(0, 0, W, W * size.height / size.width) : view()->bounds());
+        preview_->setImage(frame);
         const bool controls = owner->picker()->showsCameraControls();
         shutter_->setHidden(!controls);
         cancel_->setHidden(!controls);
