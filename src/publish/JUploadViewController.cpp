@@ -16,6 +16,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -52,6 +53,9 @@ JUploadCell::JUploadCell(ui::TableViewCellStyle style, std::string reuseIdentifi
     mImageView_ = std::make_shared<ui::ImageView>(gfx::Rect(10, 10, 130, 130));
     mImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     mImageView_->setClipsToBounds(true);
+    // A tap on the comic puts the keyboard away.
+    mImageView_->setUserInteractionEnabled(true);
+    mImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { dismissKeyboard(); }));
     mTextView_ = std::make_shared<ui::TextView>(gfx::Rect(150, 10, 160, 80));
     mTextView_->setText(kPlaceholder);
     mTextView_->setFont(gfx::Font::system(15));

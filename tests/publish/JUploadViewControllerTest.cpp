@@ -81,14 +81,15 @@ TEST_F(JUploadTest, TheDescriptionGoesAsTypedAndTheTopicTitleAsTheTitle) {
     } cases[] = {
         {"untouched, no topic", {}, false, R"({"description":"","title":"","keyword_id_list":[0,1]})"},
         {"spaces kept, topic", "  一只猫  ", true,
-         R"({"description":"  一只猫  ","title":"猫片","keyword_id_list":[0,1],"theme_id":31})"},
+         R"({"description":"  一只猫  ","title":"猫\"片\\","keyword_id_list":[0,1],"theme_id":31})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         base::UserDefaults::standard().removeObjectForKey("udTopicTitle");
         base::UserDefaults::standard().removeObjectForKey("udTopicTheme");
         if (c.topic) {
-            base::UserDefaults::standard().setString("udTopicTitle", "猫片");
+            // The service's text goes out as a JSON string, quotes and backslashes escaped.
+            base::UserDefaults::standard().setString("udTopicTitle", "猫\"片\\");
             base::UserDefaults::standard().setInteger("udTopicTheme", 31);
         }
         service.reply("post_singlepic2", test::FakeReply::text(R"({"status":true})"));
@@ -98,13 +99,15 @@ TEST_F(JUploadTest, TheDescriptionGoesAsTypedAndTheTopicTitleAsTheTitle) {
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->mTitleLabel()->isHidden(), !c.topic);
         if (c.topic) {
-            EXPECT_EQ(cell->mTitleLabel()->text(), "#猫片");
+            EXPECT_EQ(cell->mTitleLabel()->text(), "#猫\"片\\");
         }
         EXPECT_EQ(cell->mTextView()->text(), "说点什么");
         if (c.typed) {
             d.tap(*cell->mTextView());
             EXPECT_EQ(cell->mTextView()->text(), "");
             d.type(*c.typed);
+            d.tap(*cell->mImageView());
+            EXPECT_FALSE(d.keyboardVisible());
         }
         d.tapBarItem("发表");
         ASSERT_TRUE(waitForAlert(d));
