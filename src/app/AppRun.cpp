@@ -17,6 +17,8 @@
 #include "canvas/JEditView.h"
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
+#include "editor/JImageVC.h"
+#include "platform/ext/ImagePickerController.h"
 #include "platform/base/UserDefaults.h"
 #include "stickers/shop/JCollectionVC.h"
 #include "stickers/shop/JDownloadCell.h"
@@ -187,6 +189,29 @@ static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_
         appRunWaitUntil(t, [nav, editor] { return nav->topViewController() != editor; }, 5);
         appRunWaitUntil(t, [] { return false; }, 0.6);
         return true;
+    });
+    // The album path: the library's pictures, then the framing screen with the first of them.
+    tour.addStep("first-generation-album", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera) return false;
+        nav->popToViewController(camera.get(), false);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        if (!camera->presentedViewController()) camera->retakeBtnPressed();
+        appRunWaitUntil(t, [camera] { return camera->presentedViewController() != nullptr; }, 2);
+        camera->albumBtnPressed();
+        appRunWaitUntil(t, [camera] { return camera->albumPicker() && !camera->albumPicker()->assets().empty(); }, 5);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        return camera->albumPicker() != nullptr;
+    });
+    tour.addStep("first-generation-framing", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera || !camera->albumPicker() || camera->albumPicker()->assets().empty()) return false;
+        camera->albumPicker()->pickAssetAt(0);
+        appRunWaitUntil(t, [nav] { return std::dynamic_pointer_cast<JImageVC>(nav->topViewController()) != nullptr; }, 5);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        return std::dynamic_pointer_cast<JImageVC>(nav->topViewController()) != nullptr;
     });
     // Out of the flow as its back button leaves it: the centre tab returns to the first tab.
     tour.addStep("first-generation-left", [centreNav](ui::ScreenshotTour& t) {

@@ -80,6 +80,13 @@ void CameraCropPictureVC::setImageForCrop(const gfx::Image& image) {
     showPictureView_->setImage(image);
 }
 
+bool CameraCropPictureVC::setValueForKey(const std::string& key, const std::any& value) {
+    const auto* picture = key == "image" ? std::any_cast<gfx::Image>(&value) : nullptr;
+    if (!picture) return false;
+    setImageForCrop(*picture);
+    return true;
+}
+
 gfx::Image CameraCropPictureVC::getCroppedImage() {
     if (containScrollView_) {
         const gfx::Point o = containScrollView_->contentOffset();

@@ -1,7 +1,10 @@
 #pragma once
+#include <any>
 #include <memory>
+#include <string>
 
 #include "platform/gfx/Image.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -12,9 +15,12 @@ class ImageView;
 
 // An earlier square framing screen that nothing opens: the picture in a zoomable square
 // (W × W, zoom 1 to 2) that turns by quarter turns, with a rotate and a centre-crop button
-// (the latter does nothing) in the square's lower right corner.
-class CameraCropPictureVC : public ui::ViewController, public ui::ScrollViewDelegate {
+// (the latter does nothing) in the square's lower right corner. Only `--open` shows it
+// ("cameraTool" / "CameraCropPictureVC", input "image").
+class CameraCropPictureVC : public ui::ViewController, public ui::ScrollViewDelegate, public ui::KeyValueCoding {
 public:
+    static constexpr const char* kStoryboard = "cameraTool";
+    static constexpr const char* kIdentifier = "CameraCropPictureVC";
     static constexpr long kScrollTag = 1;
     static constexpr long kPictureTag = 2;
     static constexpr double kRotateDuration = 0.2;
@@ -23,6 +29,7 @@ public:
     ~CameraCropPictureVC() override;
 
     void setImageForCrop(const gfx::Image& image);
+    bool setValueForKey(const std::string& key, const std::any& value) override;
     // Logs the zoom and offset and gives the bundle's "avatar_22.jpg", whatever the view.
     gfx::Image getCroppedImage();
     void setScrollViewContentSize();

@@ -51,6 +51,13 @@ JImageVC::~JImageVC() = default;
 
 std::shared_ptr<JImageVC> JImageVC::self() { return std::static_pointer_cast<JImageVC>(shared_from_this()); }
 
+bool JImageVC::setValueForKey(const std::string& key, const std::any& value) {
+    const auto* photo = key == "image" ? std::any_cast<gfx::Image>(&value) : nullptr;
+    if (!photo) return false;
+    setImage(*photo);
+    return true;
+}
+
 void JImageVC::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);

@@ -1,7 +1,11 @@
 #pragma once
 #include <memory>
 
+#include <any>
+#include <string>
+
 #include "platform/gfx/Image.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
@@ -39,7 +43,10 @@ private:
 // ("auto") or filling ("custom"), turned by quarter turns, with a black or white fill where
 // the photo does not reach. Confirming hands an s × s square (s the photo's shorter side) to
 // the shared editor.
-class JImageVC : public ui::ViewController, public ui::ScrollViewDelegate, public JTouchScrollViewProtocol {
+class JImageVC : public ui::ViewController,
+                 public ui::ScrollViewDelegate,
+                 public JTouchScrollViewProtocol,
+                 public ui::KeyValueCoding {
 public:
     static constexpr const char* kStoryboard = "cameraTool";
     static constexpr const char* kIdentifier = "JImageVC";
@@ -51,6 +58,8 @@ public:
     // Upright, stored, and a fresh placement (custom mode, filling zoom, offset zero).
     void setImage(const gfx::Image& photo);
     const gfx::Image& image() const { return image_; }
+    // Named input "image" (a gfx::Image): setImage, for openers by name.
+    bool setValueForKey(const std::string& key, const std::any& value) override;
     // The photo turned by `deg` degrees (positive: clockwise on screen).
     static gfx::Image imageRotatedByDegrees(const gfx::Image& image, double deg);
     // The upright redraw of the first step of setImage (mirrored orientations stay as given).

@@ -342,7 +342,7 @@ gfx::Image drawCropRotation() {
     auto ctx = lightIcon(32);
     iconDisc(*ctx, 32);
     gfx::Path a;
-    a.addArc({16, 16}, 7, M_PI * 0.2, M_PI * 1.7, false);
+    a.addArc({16, 16}, 7, M_PI * 0.2, M_PI * 1.7, true);
     ctx->setLineWidth(1.8);
     ctx->strokePath(a);
     ctx->fillEllipse({20, 8, 4, 4});
