@@ -180,6 +180,12 @@ TEST_F(JEditVCTest, TheMergeHoldsPhotoFrameAndStickerAt1200) {
     EXPECT_TRUE(near(comic.colorAt(600, 600), gfx::Color::blue()));   // the sticker
     EXPECT_TRUE(near(comic.colorAt(300, 300), gfx::Color::red()));    // the photo
     EXPECT_TRUE(near(comic.colorAt(30, 600), gfx::Color::white()));   // the frame's band
+    // Back from the form: a new, empty frame layer; the sticker stays.
+    d.tapBarItem("返回");
+    d.advance(1);
+    EXPECT_EQ(nav->topViewController(), editor);
+    EXPECT_FALSE(editor->myDefaultRahmenIV()->image());
+    EXPECT_EQ(layerTypes(), (std::vector<std::string>{"JExpressionView", "ImageView"}));
 }
 
 }  // namespace
