@@ -15,10 +15,16 @@
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
+#include "canvas/JEditView.h"
+#include "editor/JCameraVC.h"
+#include "editor/JEditVC.h"
+#include "editor/JImageVC.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ext/ImagePickerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DesktopHost.h"
@@ -37,6 +43,10 @@
 #include "topics/HuaTiErJiTableViewCell.h"
 #include "topics/HuaTiErJiViewController.h"
 #include "topics/HuaTiShouYeViewController.h"
+#include "stickers/shop/JCollectionVC.h"
+#include "stickers/shop/JDownloadCell.h"
+#include "stickers/shop/JDownloadVC.h"
+#include "stickers/store/JExpressionPackage.h"
 
 namespace app {
 namespace {
@@ -158,6 +168,120 @@ static void addComicGroupSteps(ui::ScreenshotTour& tour) {
     });
 }
 
+// The first-generation flow has no entry a person can use in this shell (the centre tab lies
+// under the create button): the tour selects the centre tab from code, shoots a sample camera
+// frame, decorates it and shows the sticker panel, the package list and the publish form.
+static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_ptr<bool>& signedIn) {
+    auto centreNav = [] {
+        auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
+        return tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+    };
+    tour.addStep("first-generation-camera", [signedIn](ui::ScreenshotTour& t) {
+        if (!*signedIn) return false;
+        appRunCloseOpened();
+        auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
+        if (!tabs) return false;
+        tabs->jumpToBeforeVCWith(2);
+        auto camera = [tabs] {
+            auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+            return nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        };
+        appRunWaitUntil(t, [camera] { return camera() && camera()->presentedViewController(); }, 10);
+        t.settle();
+        return camera() != nullptr;
+    });
+    tour.addStep("first-generation-editor", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera || !camera->presentedViewController()) return false;
+        camera->cameraBtnPressed();
+        appRunWaitUntil(t, [nav] { return std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) != nullptr; }, 10);
+        auto editor = std::dynamic_pointer_cast<JEditVC>(nav->topViewController());
+        if (!editor) return false;
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        editor->changeRahmenInEditView("frame_16.png");
+        editor->clickNormalModelText();
+        editor->editView()->clearAllEditMode();
+        t.settle();
+        return true;
+    });
+    tour.addStep("first-generation-package-list", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? std::dynamic_pointer_cast<JEditVC>(nav->topViewController()) : nullptr;
+        if (!editor) return false;
+        editor->didPressDownloadBtn();
+        auto list = std::dynamic_pointer_cast<JDownloadVC>(editor->downloadVC());
+        if (!list) return false;
+        appRunWaitUntil(t, [list] { return !list->dataArray().empty(); }, 5);
+        if (list->dataArray().empty()) return true;
+        // The first package downloaded, so the sticker panel has one to show.
+        const std::string key = expressionPackageDownloadKey(list->dataArray().front()->packageID);
+        if (auto cell = std::dynamic_pointer_cast<JDownloadCell>(list->mTableView()->cellForRowAtIndexPath({0, 0}))) {
+            if (!base::UserDefaults::standard().boolForKey(key)) t.tapView(*cell->downloadBtn());
+        }
+        appRunWaitUntil(t, [key] { return base::UserDefaults::standard().boolForKey(key); }, 15);
+        appRunWaitUntil(t, [] { return false; }, 0.5);
+        return true;
+    });
+    tour.addStep("first-generation-sticker-panel", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? nav->firstViewControllerOfType<JEditVC>() : nullptr;
+        if (!editor) return false;
+        nav->popToViewController(editor.get(), false);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        editor->showCollectionVC();
+        appRunWaitUntil(t, [] { return false; }, 1.5);
+        return true;
+    });
+    tour.addStep("first-generation-publish-form", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto editor = nav ? nav->firstViewControllerOfType<JEditVC>() : nullptr;
+        if (!editor) return false;
+        if (editor->collectionVC()) editor->collectionVC()->hideCollectionView();
+        // The frame layer is new after the visit to the package list: choose the frame again.
+        editor->changeRahmenInEditView("frame_16.png");
+        editor->nextBtnPressed();
+        appRunWaitUntil(t, [nav, editor] { return nav->topViewController() != editor; }, 5);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        return true;
+    });
+    // The album path: the library's pictures, then the framing screen with the first of them.
+    tour.addStep("first-generation-album", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera) return false;
+        nav->popToViewController(camera.get(), false);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        if (!camera->presentedViewController()) camera->retakeBtnPressed();
+        appRunWaitUntil(t, [camera] { return camera->presentedViewController() != nullptr; }, 2);
+        camera->albumBtnPressed();
+        appRunWaitUntil(t, [camera] { return camera->albumPicker() && !camera->albumPicker()->assets().empty(); }, 5);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        return camera->albumPicker() != nullptr;
+    });
+    tour.addStep("first-generation-framing", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera || !camera->albumPicker() || camera->albumPicker()->assets().empty()) return false;
+        camera->albumPicker()->pickAssetAt(0);
+        appRunWaitUntil(t, [nav] { return std::dynamic_pointer_cast<JImageVC>(nav->topViewController()) != nullptr; }, 5);
+        appRunWaitUntil(t, [] { return false; }, 0.6);
+        return std::dynamic_pointer_cast<JImageVC>(nav->topViewController()) != nullptr;
+    });
+    // Out of the flow as its back button leaves it: the centre tab returns to the first tab.
+    tour.addStep("first-generation-left", [centreNav](ui::ScreenshotTour& t) {
+        auto nav = centreNav();
+        auto camera = nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
+        if (!camera) return false;
+        nav->popToViewController(camera.get(), false);
+        t.settle();
+        camera->setShouldBackToEditVC(false);
+        camera->backBtnPressed();
+        appRunWaitUntil(t, [] { return false; }, 1.0);
+        return false;
+    });
+}
+
 void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     using Stage = ui::ScreenshotTour::Stage;
     // Every welcome page; the last one has the start button.
@@ -254,6 +378,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
                 return t.tapView(*tabs->tabBar()->itemViews()[i]);
             });
         }
+        addFirstGenerationSteps(tour, signedIn);
     }
     addComicGroupSteps(tour);
     for (const auto& [name, screen] : plan.open) {

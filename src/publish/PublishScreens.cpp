@@ -8,6 +8,7 @@
 #include "publish/IssuePictureViewController.h"
 #include "publish/SelectCreateWayVC.h"
 #include "publish/SharePicLibraryVC.h"
+#include "publish/JUploadViewController.h"
 #include "publish/ShareUploadVC.h"
 
 namespace publish {
@@ -33,6 +34,8 @@ void registerPublishScreens() {
                             [] { return std::make_shared<FaBuShouYeViewController>(); });
     registry.registerScreen(SelectCreateWayVC::kStoryboard, SelectCreateWayVC::kIdentifier,
                             [] { return std::make_shared<SelectCreateWayVC>(); });
+    registry.registerScreen(JUploadViewController::kStoryboard, JUploadViewController::kIdentifier,
+                            [] { return std::make_shared<JUploadViewController>(); });
 }
 
 }  // namespace publish

@@ -17,6 +17,7 @@
 
 #include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 
 namespace {
@@ -208,6 +209,172 @@ gfx::Image drawFrameThumb(const FrameLook& f) {
     return ctx->makeImage();
 }
 
+// ---- the first-generation camera, framing screen and publish form
+
+std::unique_ptr<gfx::Context> lightIcon(double side = 50) {
+    auto ctx = gfx::Context::create({side, side}, 2);
+    ctx->setStrokeColor(gfx::Color::white());
+    ctx->setFillColor(gfx::Color::white());
+    ctx->setLineWidth(2.2);
+    ctx->setLineCap(gfx::LineCap::Round);
+    ctx->setLineJoin(gfx::LineJoin::Round);
+    return ctx;
+}
+
+// A round dark disc behind a light icon, so it reads over any photo or the white mask.
+void iconDisc(gfx::Context& ctx, double side) {
+    ctx.setFillColor(gfx::Color(0, 0, 0, 0.45f));
+    ctx.fillEllipse({3, 3, side - 6, side - 6});
+    ctx.setFillColor(gfx::Color::white());
+}
+
+gfx::Image drawShutterHalf(bool top) {  // the closing shutter: 320-pt square's halves
+    const double w = 320, h = top ? 200 : 160;
+    auto ctx = gfx::Context::create({w, h}, 2, true);
+    ctx->setFillColor(gfx::Color::fromRGB255(40, 40, 40));
+    ctx->fillRect({0, 0, w, h});
+    ctx->setStrokeColor(gfx::Color::fromRGB255(70, 70, 70));
+    ctx->setLineWidth(3);
+    const double edge = top ? h - 40 : 0;
+    for (double x = -40; x < w + 40; x += 40) {
+        gfx::Path blade;
+        blade.moveTo({x, top ? 0 : h});
+        blade.lineTo({x + 40, edge + (top ? 40 : 0)});
+        ctx->strokePath(blade);
+    }
+    ctx->setFillColor(kCoral);
+    ctx->fillRect({0, top ? h - 6 : 0, w, 6});
+    return ctx->makeImage();
+}
+
+gfx::Image drawFlash(int mode) {  // 1 on, -1 off, 0 auto
+    auto ctx = lightIcon();
+    iconDisc(*ctx, 50);
+    gfx::Path bolt;
+    bolt.moveTo({27, 11});
+    bolt.lineTo({17, 27});
+    bolt.lineTo({24, 27});
+    bolt.lineTo({21, 39});
+    bolt.lineTo({33, 22});
+    bolt.lineTo({26, 22});
+    bolt.close();
+    if (mode == 1) ctx->setFillColor(gfx::Color::fromRGB255(255, 214, 92));
+    ctx->fillPath(bolt);
+    if (mode == -1) {
+        ctx->setStrokeColor(kCoral);
+        gfx::Path slash;
+        slash.moveTo({14, 14});
+        slash.lineTo({36, 36});
+        ctx->strokePath(slash);
+    } else if (mode == 0) {
+        ctx->setFillColor(gfx::Color::white());
+        ctx->drawText("A", gfx::Point{33, 27}, gfx::Font::boldSystem(10), gfx::Color::white());
+    }
+    return ctx->makeImage();
+}
+
+gfx::Image drawCameraBack() {
+    auto ctx = lightIcon();
+    iconDisc(*ctx, 50);
+    gfx::Path p;
+    p.moveTo({28, 16});
+    p.lineTo({19, 25});
+    p.lineTo({28, 34});
+    ctx->strokePath(p);
+    return ctx->makeImage();
+}
+
+gfx::Image drawCameraSwitch() {  // two turning arrows
+    auto ctx = lightIcon();
+    iconDisc(*ctx, 50);
+    gfx::Path a;
+    a.addArc({25, 25}, 10, M_PI * 1.1, M_PI * 1.9, false);
+    ctx->strokePath(a);
+    gfx::Path b;
+    b.addArc({25, 25}, 10, M_PI * 0.1, M_PI * 0.9, false);
+    ctx->strokePath(b);
+    for (const gfx::Point tip : {gfx::Point{33, 19}, gfx::Point{17, 31}}) ctx->fillEllipse({tip.x - 2.5, tip.y - 2.5, 5, 5});
+    return ctx->makeImage();
+}
+
+gfx::Image drawShutterButton() {
+    auto ctx = gfx::Context::create({72, 72}, 2);
+    ctx->setFillColor(kCoral);
+    ctx->fillEllipse({2, 2, 68, 68});
+    ctx->setFillColor(gfx::Color::white());
+    ctx->fillEllipse({10, 10, 52, 52});
+    ctx->setFillColor(kCoral);
+    ctx->fillEllipse({16, 16, 40, 40});
+    return ctx->makeImage();
+}
+
+gfx::Image drawAlbumButton() {  // a little landscape, shown until the newest photo arrives
+    auto ctx = gfx::Context::create({50, 50}, 2);
+    ctx->setFillColor(gfx::Color::fromRGB255(236, 236, 236));
+    ctx->fillPath(gfx::Path::roundedRect({1, 1, 48, 48}, 6));
+    ctx->setFillColor(gfx::Color::fromRGB255(120, 190, 240));
+    gfx::Path hill;
+    hill.moveTo({6, 42});
+    hill.lineTo({20, 24});
+    hill.lineTo({30, 34});
+    hill.lineTo({36, 28});
+    hill.lineTo({44, 42});
+    hill.close();
+    ctx->fillPath(hill);
+    ctx->setFillColor(kCoral);
+    ctx->fillEllipse({32, 9, 9, 9});
+    return ctx->makeImage();
+}
+
+gfx::Image drawViewMode(bool fitted) {  // a square with the photo fitted inside or filling it
+    auto ctx = lightIcon();
+    iconDisc(*ctx, 50);
+    ctx->strokePath(gfx::Path::rect({14, 14, 22, 22}));
+    if (fitted) {
+        ctx->fillRect({18, 19, 14, 12});
+    } else {
+        ctx->fillRect({12, 12, 26, 26});
+    }
+    return ctx->makeImage();
+}
+
+gfx::Image drawCropRotation() {
+    auto ctx = lightIcon(32);
+    iconDisc(*ctx, 32);
+    gfx::Path a;
+    a.addArc({16, 16}, 7, M_PI * 0.2, M_PI * 1.7, true);
+    ctx->setLineWidth(1.8);
+    ctx->strokePath(a);
+    ctx->fillEllipse({20, 8, 4, 4});
+    return ctx->makeImage();
+}
+
+gfx::Image drawCenterCrop() {
+    auto ctx = lightIcon(32);
+    iconDisc(*ctx, 32);
+    ctx->setLineWidth(1.8);
+    ctx->strokePath(gfx::Path::rect({10, 10, 12, 12}));
+    ctx->fillEllipse({14.5, 14.5, 3, 3});
+    return ctx->makeImage();
+}
+
+gfx::Image drawSwitch(bool on) {
+    auto ctx = gfx::Context::create({26, 26}, 2);
+    ctx->setFillColor(on ? kCoral : gfx::Color::fromRGB255(223, 223, 223));
+    ctx->fillPath(gfx::Path::roundedRect({1, 1, 24, 24}, 5));
+    if (on) {
+        ctx->setStrokeColor(gfx::Color::white());
+        ctx->setLineWidth(2.4);
+        ctx->setLineCap(gfx::LineCap::Round);
+        gfx::Path tick;
+        tick.moveTo({7, 13});
+        tick.lineTo({11, 17});
+        tick.lineTo({19, 8});
+        ctx->strokePath(tick);
+    }
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +390,22 @@ int main(int argc, char** argv) {
     png("add_frame_nor@2x.png", drawFrameIcon());
     png("add_text_nor@2x.png", drawTextIcon());
     png("add_other_nor@2x.png", drawOtherIcon());
+
+    png("cam_top_1@2x.png", drawShutterHalf(true));
+    png("cam_bottom@2x.png", drawShutterHalf(false));
+    png("JflashOpenBtn@2x.png", drawFlash(1));
+    png("JflashCloseBtn@2x.png", drawFlash(-1));
+    png("JflashAutoBtn@2x.png", drawFlash(0));
+    png("JcameraBackBtn@2x.png", drawCameraBack());
+    png("JcameraSwitchBtn@2x.png", drawCameraSwitch());
+    png("JcameraShutterBtn@2x.png", drawShutterButton());
+    png("JcameraAlbumBtn@2x.png", drawAlbumButton());
+    png("JviewModeAutoBtn@2x.png", drawViewMode(true));
+    png("JviewModeCustomBtn@2x.png", drawViewMode(false));
+    png("camera_picture_rotation@2x.png", drawCropRotation());
+    png("camera_picture_centercorp@2x.png", drawCenterCrop());
+    png("JswitchOnBtn@2x.png", drawSwitch(true));
+    png("JswitchOffBtn@2x.png", drawSwitch(false));
 
     auto rgb = [](int r, int g, int b) { return gfx::Color::fromRGB255(r, g, b); };
     const FrameLook frames[] = {

@@ -76,10 +76,10 @@ void ImagePicker::pickFile(const std::filesystem::path& path) {
     });
 }
 
-void ImagePicker::cancel() { finishWith({}, {}, false); }
+void ImagePicker::cancel() { finishWith({}, {}, false, false); }
 
 // Any thread: prepares the result, then reports on the main thread.
-void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool editing) {
+void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked) {
     PickedMedia info;
     if (original) {
         info.originalImage = original;
@@ -92,12 +92,13 @@ void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool
         }
     }
     auto weak = weak_from_this();
-    base::RunLoop::main().post([weak, info = std::move(info)] {
+    base::RunLoop::main().post([weak, info = std::move(info), picked] {
         auto self = weak.lock();
         if (!self) return;
         auto delegate = self->delegate();
         if (!delegate) return;
         if (info.originalImage) delegate->imagePickerControllerDidFinishPickingMediaWithInfo(*self, info);
+        else if (picked) delegate->imagePickerControllerDidFailToReadPicture(*self);
         else delegate->imagePickerControllerDidCancel(*self);
     });
 }

@@ -37,6 +37,9 @@ public:
     virtual ~ImagePickerDelegate() = default;
     virtual void imagePickerControllerDidFinishPickingMediaWithInfo(ImagePicker& picker, const PickedMedia& info) {}
     virtual void imagePickerControllerDidCancel(ImagePicker& picker) {}
+    // A picture was chosen or shot but gave no picture (unreadable, or over the decoders'
+    // size limit). Unless overridden this is a cancel, as the phone reports it.
+    virtual void imagePickerControllerDidFailToReadPicture(ImagePicker& picker) { imagePickerControllerDidCancel(picker); }
 };
 
 class ImagePicker : public std::enable_shared_from_this<ImagePicker> {
@@ -77,7 +80,8 @@ public:
 
 private:
     ImagePicker() = default;
-    void finishWith(gfx::Image original, std::string referenceURL, bool editing);
+    // `picked`: the person chose something (a missing picture is then a failure to read it).
+    void finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked = true);
 
     ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;

@@ -1,0 +1,103 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/FileManager.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/ext/ImagePickerController.h"
+#include "platform/gfx/Color.h"
+#include "platform/media/Camera.h"
+#include "platform/ui/ImageView.h"
+#include "support/TestEnv.h"
+#include "support/UiDriver.h"
+
+namespace {
+
+// Records what the picker reports.
+class PickRecorder : public media::ImagePickerDelegate {
+public:
+    void imagePickerControllerDidFinishPickingMediaWithInfo(media::ImagePicker&, const media::PickedMedia& info) override {
+        calls.push_back("picked " + std::to_string(info.originalImage.pixelWidth()));
+    }
+    void imagePickerControllerDidCancel(media::ImagePicker&) override { calls.push_back("cancel"); }
+    std::vector<std::string> calls;
+};
+
+class Presenter : public ui::ViewController {
+public:
+    void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::white()); }
+};
+
+class ImagePickerControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::Settings::shared().setString("libraryFolder", (test::tempDir() / "Pictures").string());
+        media::CameraFrames::setInjectedFrames({gfx::Image::filled(30, 40, gfx::Color::red())});
+    }
+    void TearDown() override {
+        media::CameraFrames::setInjectedFrames({});
+        base::RunLoop::main().runUntilIdle();
+    }
+    std::shared_ptr<PickRecorder> recorder = std::make_shared<PickRecorder>();
+};
+
+TEST_F(ImagePickerControllerTest, TheCameraShowsTheFrameUnderTheCallersOverlay) {
+    test::UiDriver d({320, 568});
+    auto presenter = std::make_shared<Presenter>();
+    d.show(presenter);
+    auto picker = ext::ImagePickerController::create(media::ImagePickerSourceType::Camera);
+    picker->setDelegate(recorder);
+    auto overlay = std::make_shared<ui::View>();
+    picker->setCameraOverlayView(overlay);
+    picker->setShowsCameraControls(false);
+    presenter->presentViewController(picker, false);
+    d.settle();
+    auto page = picker->topViewController();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(overlay->superview(), page->view());
+    EXPECT_EQ(overlay->frame(), gfx::Rect(0, 0, 320, 568));
+    // The frame at the screen's width from the top, as the phone's camera view shows it.
+    auto preview = std::dynamic_pointer_cast<ui::ImageView>(page->view()->subviews().front());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->frame(), gfx::Rect(0, 0, 320, 320.0 * 40 / 30));
+    EXPECT_TRUE(d.findAllText("取消").empty());
+    picker->takePicture();
+    d.waitFor([&] { return !recorder->calls.empty(); });
+    // The still lies on its side (orientation Right): 40 stored pixels across.
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"picked 40"}));
+}
+
+TEST_F(ImagePickerControllerTest, TheLibraryListsNewestFirstAndAnUnreadablePickIsACancelByDefault) {
+    const auto album = test::tempDir() / "Pictures" / "Camera Roll";
+    std::filesystem::create_directories(album);
+    for (const auto& [name, side] : {std::pair{"IMG_0001.JPG", 20}, std::pair{"IMG_0002.JPG", 24}}) {
+        const auto jpeg = gfx::Image::filled(side, side, gfx::Color::blue()).jpegData(0.9);
+        ASSERT_TRUE(base::FileManager::writeAtomically(album / name, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}));
+    }
+    test::UiDriver d({320, 568});
+    auto presenter = std::make_shared<Presenter>();
+    d.show(presenter);
+    auto picker = ext::ImagePickerController::create(media::ImagePickerSourceType::PhotoLibrary);
+    picker->setDelegate(recorder);
+    presenter->presentViewController(picker, false);
+    d.waitFor([&] { return picker->assets().size() == 2; });
+    d.settle();
+    EXPECT_EQ(d.rows().size(), 2u);
+    d.tapRow({0, 0});
+    d.waitFor([&] { return !recorder->calls.empty(); });
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"picked 24"}));
+    // A file that gives no picture: the default delegate hears a cancel.
+    const auto broken = test::tempDir() / "broken.jpg";
+    ASSERT_TRUE(base::FileManager::writeAtomically(broken, "not a picture"));
+    picker->picker()->pickFile(broken);
+    d.waitFor([&] { return recorder->calls.size() == 2; });
+    EXPECT_EQ(recorder->calls.back(), "cancel");
+    d.tapBarItem("取消");
+    d.settle();
+    EXPECT_EQ(recorder->calls.back(), "cancel");
+    EXPECT_EQ(recorder->calls.size(), 3u);
+}
+
+}  // namespace
