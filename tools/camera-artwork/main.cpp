@@ -8,7 +8,6 @@
 // capture_flip                            the front/back switch, 48 x 48 pt
 // camera_flash_close/open/auto            the flash modes, 48 x 48 pt
 // camera_out_focus_ok, camera_in_focus_ok the focus targets, 74 / 36 pt
-// camera_picture_rotation                 the crop window's rotate icon, 32 x 32 pt
 // openLibraryFlag                         the album title's arrow, 16 x 16 pt
 // gradual_shadow_bg                       the crop drawer's shadow strip, 320 x 18 pt
 // cancelBtn                               the flow's cancel cross, 50 x 50 pt
@@ -139,21 +138,6 @@ gfx::Image drawTarget(double side, const gfx::Color& color) {
     return ctx->makeImage();
 }
 
-gfx::Image drawRotation() {
-    auto ctx = canvas(32, 32);
-    ctx->setStrokeColor(gfx::Color::white());
-    ctx->setLineWidth(2);
-    gfx::Path a;
-    a.addArc({16, 16}, 10, -kPi * 0.4, kPi * 1.3, false);
-    ctx->strokePath(a);
-    gfx::Path t;
-    t.moveTo({19, 3});
-    t.lineTo({20, 8});
-    t.lineTo({15, 9});
-    ctx->strokePath(t);
-    return ctx->makeImage();
-}
-
 gfx::Image drawArrow() {
     auto ctx = canvas(16, 16);
     ctx->setFillColor(kInk);
@@ -217,7 +201,6 @@ int main(int argc, char** argv) {
     }));
     png("camera_out_focus_ok", drawTarget(74, kCoral));
     png("camera_in_focus_ok", drawTarget(36, gfx::Color::white()));
-    png("camera_picture_rotation", drawRotation());
     png("openLibraryFlag", drawArrow());
     ok = writeBytes(out / "gradual_shadow_bg.png", drawShadow().pngData()) && ok;
     png("cancelBtn", drawCancel());
