@@ -386,6 +386,35 @@ TEST_F(DetailNewTest, DeletePopsAfterOneAndAHalfSeconds) {
     EXPECT_EQ(d.stack().size(), 1u);
 }
 
+TEST_F(DetailNewTest, PortraitsOpenTheirUsersCentres) {
+    test::UiDriver d{test::UiDriver::kMediumScreen};
+    open(d, article(2, 2));
+    auto author =
+        std::dynamic_pointer_cast<VidOraDetailAuthorCell>(detail->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(author);
+    EXPECT_TRUE(author->friendShipBtn->isHidden()) << "signed out: no follow button";
+    std::vector<int64_t> opened;
+    const auto openedUser = [&] {
+        d.advance(ui::ViewController::kPushDuration);
+        d.settle();
+        auto centre = std::dynamic_pointer_cast<StandIn>(d.navigation()->topViewController());
+        int64_t id = 0;
+        if (centre) ui::anyValue(centre->inputs["user_id"], id);
+        opened.push_back(id);
+        d.navigation()->popViewControllerAnimated(false);
+        d.settle();
+    };
+    d.tap(*author->authorImage);
+    openedUser();
+    detail->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(2, 0), ui::TableViewScrollPosition::Middle, false);
+    d.settle();
+    auto row = strip();
+    ASSERT_TRUE(row);
+    d.tap(*row->subviews()[1]);
+    openedUser();
+    EXPECT_EQ(opened, (std::vector<int64_t>{10002, 20001}));
+}
+
 TEST_F(DetailNewTest, SaveToTheAlbum) {
     test::UiDriver d;
     const auto png = gfx::Image::named("58.png").pngData();
