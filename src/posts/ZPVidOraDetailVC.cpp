@@ -40,7 +40,7 @@
 namespace {
 
 constexpr const char* kFirstDetailShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kFirstDetailBarHeight = 35;
 
 std::string firstDetailWithoutBreaks(std::string text) {
