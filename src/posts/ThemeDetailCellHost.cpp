@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "kit/ShareSheet.h"
 #include "kit/ActionItemData.h"
 #include "kit/Helper.h"
 #include "kit/PicAndNumButton.h"
@@ -486,12 +487,7 @@ void posts::sharePost(ui::ViewController& host, VidoraAndShareData& post, PicAnd
     const std::string address = shareAddressOf(post.article_id);
     const std::string name = post.name.value_or("");
     if (sharing) {
-        ext::ShareSheetRequest request;
-        request.appKey = base::Settings::shared().shareAppKey();
-        request.shareText = "你要分享的文字";
-        request.shareImage = gfx::Image::named("58.png");
-        request.shareImageName = "58.png";
-        request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+        ext::ShareSheetRequest request = kit::shareSheetRequest();
         sharing->presentSnsController(host.view().get(), request);
         sharing->setFinishToast(true, ext::kShareToastCenter);
         auto& data = sharing->data();

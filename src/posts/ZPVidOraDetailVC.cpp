@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ShareSheet.h"
 #include "kit/HUDDelegate.h"
 #include "model/AppState.h"
 #include "model/DataTransform.h"
@@ -574,12 +575,7 @@ void ZPVidOraDetailVC::sharesTouched(ui::Control&) {
     const auto& post = *currentVidOra_;
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + post.xx_id.stringValue();
     const std::string title = post.title.isNothing() ? "" : " ";
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("icon.png");
-    request.shareImageName = "icon.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png");
     sharing->presentSnsIconSheetView(view().get(), request);
     auto& data = sharing->data();
     data.setWechatMessageType(ext::kShareWechatMessageImage);

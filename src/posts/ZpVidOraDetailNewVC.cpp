@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kit/ShareSheet.h"
 #include "kit/AttachIdButton.h"
 #include "kit/Helper.h"
 #include "kit/TimedTextHUD.h"
@@ -692,12 +693,7 @@ void ZpVidOraDetailNewVC::shareEvent() {
     const auto& post = *vidOraInfo;
     const std::string title = post.vidOra_theme_title ? " " : "";
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(vidOra_id);
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("58.png");
-    request.shareImageName = "58.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest();
     sharing->presentSnsController(view().get(), request);
     sharing->setFinishToast(true, ext::kShareToastCenter);
     auto& data = sharing->data();
