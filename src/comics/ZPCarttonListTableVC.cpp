@@ -283,6 +283,14 @@ void ZPCarttonListTableVC::appendPage(const std::string& body) {
     base::RunLoop::main().after(0.8, base::weakly(self(), [](ZPCarttonListTableVC& vc) {
                                     vc.tableView()->reloadData();
                                     if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
+                                    if (vc.isIOS8 || vc.oldListCount <= 0) return;
+                                    // Older systems keep the last row seen at the bottom.
+                                    base::RunLoop::main().after(0.01, base::weakly(vc.self(), [](ZPCarttonListTableVC& later) {
+                                        const long row = later.oldListCount - 1;
+                                        if (row >= later.tableView()->numberOfRowsInSection(0)) return;
+                                        later.tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 0),
+                                                                                  ui::TableViewScrollPosition::Bottom, false);
+                                    }));
                                 }));
 }
 

@@ -148,6 +148,13 @@ TEST_F(SingleComicReaderTest, AFirstLoadWithoutAComicPops) {
     EXPECT_EQ(driver.stackTitles(), (std::vector<std::string>{"根"}));
 }
 
+TEST_F(SingleComicReaderTest, AnIdThatIsNoNumberAsksNothingAndPops) {
+    auto reader = open("single_push_string", std::any{std::string("7x")});
+    driver.advance(ui::ViewController::kPushDuration);
+    EXPECT_TRUE(requestsFor("show_article").empty());
+    EXPECT_EQ(driver.stackTitles(), (std::vector<std::string>{"根"}));
+}
+
 TEST_F(SingleComicReaderTest, TheRowIsTheBodyAndOneHundredThirtyOne) {
     auto reader = openAt(3);
     reader->article->heightOfArticle = 200;
