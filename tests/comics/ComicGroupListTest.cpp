@@ -88,7 +88,14 @@ TEST_F(ComicGroupListTest, RecommendedFirstThenTheOthersOnce) {
 
 TEST_F(ComicGroupListTest, FurtherPagesCountOnAndARefreshStartsAgain) {
     auto list = showList();
-    pullAtTheBottom(*list, 1);
+    ui::refreshFooter(*list->tableView())->beginRefreshing();
+    driver.waitFor([&] { return list->cartoonGroupArr.size() == 5; });
+    // The page is in the list at once; the rows and the footer follow 0.8 s later.
+    EXPECT_TRUE(ui::refreshFooter(*list->tableView())->isRefreshing());
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 4);
+    driver.advance(0.8);
+    driver.settle();
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 5);
     // Group 7 is listed already; 9 is new.
     EXPECT_EQ(ids(*list), (std::vector<std::string>{"3", "7", "1", "5", "9"}));
     EXPECT_FALSE(ui::refreshFooter(*list->tableView())->isRefreshing());

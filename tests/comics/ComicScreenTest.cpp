@@ -60,6 +60,20 @@ TEST_F(ComicScreenTest, TheUnderlineFollowsThePages) {
     EXPECT_EQ(comics->myScroll->contentOffset(), (gfx::Point{0, -64}));
 }
 
+TEST_F(ComicScreenTest, AfterTheSingleReaderTheUnderlineReturnsOnceShown) {
+    auto comics = showComics();
+    comics->myHeaderChooseView->setFrame({0, 0, 200, 44});
+    comics->clickNewestBtn();
+    driver.advance(0.3);
+    comics->jumpArticleWithListArticleInfo(std::make_shared<ListArticleInfo>(), comics->myCollection->listArticleItems);
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.navigation()->popViewControllerAnimated(true);
+    EXPECT_TRUE(comics->myBtnBottomLab->isHidden());
+    driver.advance(ui::ViewController::kPushDuration);
+    EXPECT_FALSE(comics->myBtnBottomLab->isHidden());
+    EXPECT_DOUBLE_EQ(comics->myBtnBottomLab->frame().x(), 102);
+}
+
 TEST_F(ComicScreenTest, RefreshGoesToThePageShown) {
     auto comics = showComics();
     const size_t groups = requestsFor("list_rec_group").size();
