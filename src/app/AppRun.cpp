@@ -19,6 +19,8 @@
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
 #include "editor/JImageVC.h"
+#include "comics/ZPComicVC.h"
+#include "comics/ZPShowArticleTVC.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -27,6 +29,7 @@
 #include "platform/ext/ImagePickerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/DesktopHost.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/HostOptions.h"
@@ -282,6 +285,54 @@ static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_
     });
 }
 
+// The comics screen on the topics tab (only storyboard scenes open it): the comic group list,
+// the newest comics grid after a refresh, then the single-comic reader opened from a card.
+static void addComicsScreenSteps(ui::ScreenshotTour& tour) {
+    auto comics = std::make_shared<std::weak_ptr<ZPComicVC>>();
+    tour.addStep("comics-list", [comics](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto* tabs = ui::ScreenshotTour::findTabBarController();
+        if (!tabs || tabs->tabBar()->itemViews().size() < 2) return false;
+        t.tapView(*tabs->tabBar()->itemViews()[1]);
+        t.settle();
+        auto screen = std::dynamic_pointer_cast<ZPComicVC>(
+            ui::ScreenRegistry::shared().make(ZPComicVC::kStoryboard, ZPComicVC::kIdentifier));
+        if (!screen) return false;
+        *comics = screen;
+        showOpenedScreen(screen);
+        appRunWaitUntil(t, [screen] {
+            return screen->myListVC && !screen->myListVC->cartoonGroupArr.empty() && screen->myListVC->myBannerScorll;
+        }, 12);
+        return screen->myListVC && !screen->myListVC->cartoonGroupArr.empty();
+    });
+    tour.addStep("comics-newest", [comics](ui::ScreenshotTour& t) {
+        auto screen = comics->lock();
+        if (!screen || !screen->myCollection) return false;
+        screen->clickNewestBtn();
+        screen->clickRefresh();
+        auto grid = screen->myCollection;
+        appRunWaitUntil(t, [grid] { return !grid->listArticleItems->empty() && grid->myBannerScorll; }, 12);
+        grid->collectionView()->reloadData();
+        t.settle();
+        return !grid->listArticleItems->empty();
+    });
+    tour.addStep("comic-single", [comics](ui::ScreenshotTour& t) {
+        auto screen = comics->lock();
+        if (!screen || !screen->myCollection) return false;
+        auto cells = screen->myCollection->collectionView()->visibleCells();
+        if (cells.empty()) return false;
+        t.tapView(*cells.front());
+        auto* window = ui::Window::keyWindow();
+        appRunWaitUntil(t, [window] {
+            auto nav = window ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController()) : nullptr;
+            auto stack = nav ? std::dynamic_pointer_cast<ui::NavigationController>(nav->selectedViewController()) : nullptr;
+            auto reader = stack ? std::dynamic_pointer_cast<ZPShowArticleTVC>(stack->topViewController()) : nullptr;
+            return reader && reader->article;
+        }, 12);
+        return true;
+    });
+}
+
 void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     using Stage = ui::ScreenshotTour::Stage;
     // Every welcome page; the last one has the start button.
@@ -381,6 +432,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         addFirstGenerationSteps(tour, signedIn);
     }
     addComicGroupSteps(tour);
+    addComicsScreenSteps(tour);
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {
             appRunCloseOpened();
