@@ -374,6 +374,7 @@ void MyWorkViewController::applyFirstPage(long page, const nlohmann::json& reply
     if (page != index) return;
     iACS = myWorkHasFeatured(reply) ? 0 : 1;
     datSource->setIACS(iACS);
+    if (vcMore) vcMore->setIACS(iACS);
     datSource->setWork_status(base::integerValue(nlohmann::json(work_status)));
     datSource->setStopStar(true);
     datSource->setComeFrom(std::string("myWork"));
@@ -389,6 +390,7 @@ void MyWorkViewController::showStoredPage(long page) {
     _iPageNO = 1;
     iACS = myWorkHasFeatured(stored) ? 0 : 1;
     datSource->setIACS(iACS);
+    if (vcMore) vcMore->setIACS(iACS);
     datSource->updateDataSoureBegin(stored);
     updataRemarkWith(stored);
     tableArr[static_cast<size_t>(page)]->reloadData();

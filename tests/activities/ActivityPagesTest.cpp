@@ -23,6 +23,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ext/Sharing.h"
+#include "posts/VidOraXiangQingMoreViewController.h"
 #include "publish/SharePicLibraryVC.h"
 
 namespace {
@@ -632,6 +634,39 @@ TEST_F(MyWorkPagesTest, AFailedCommentKeepsItsText) {
     EXPECT_EQ(base::integerValue(requestsFor("add_article_comment").back().value(), "article_id"), 1000);
     mine->commentInputViewSendMessage(mine->commentInputView->textViewInput(), "");
     EXPECT_EQ(d.hudText(), "评论不能为空");
+}
+
+TEST_F(MyWorkPagesTest, MenuRowsOrderShareAndBlackList) {
+    test::UiDriver d;
+    auto mine = open(d);
+    ASSERT_EQ(mine->iACS, 0);
+    // Row 0 inverts the order and reloads the page with it; the reply sets it again.
+    mine->vcMore->blkFun(0);
+    EXPECT_EQ(mine->iACS, 1);
+    d.waitForRequests(3);
+    d.settle();
+    EXPECT_EQ(base::integerValue(requestsFor("show_hd_article_detail").back().value(), "asc"), 1);
+    EXPECT_EQ(mine->iACS, 0);
+    // Row 1 shares the entry: not a single picture, no pictures → the app's picture, kind 0.
+    mine->vcMore->blkFun(1);
+    d.settle();
+    auto& data = ext::Sharing::shared()->data();
+    EXPECT_EQ(data.wechatMessageType(), 0);
+    EXPECT_EQ(data.content(ext::kShareQzone).title, "夏");
+    EXPECT_EQ(data.content(ext::kShareSina).image.size().width, 58);
+    // Row 4 adds the author to the black list, then removes them.
+    service.reply("add_user_blacklist", okReply({{"status", 1}}));
+    service.reply("del_user_blacklist", okReply(1));
+    mine->vcMore->blkFun(4);
+    d.waitFor([&] { return !requestsFor("add_user_blacklist").empty(); });
+    d.settle();
+    EXPECT_EQ(d.hudText(), "加入黑名单成功");
+    d.advance(2);
+    mine->vcMore->blkFun(4);
+    d.waitFor([&] { return !requestsFor("del_user_blacklist").empty(); });
+    d.settle();
+    EXPECT_EQ(d.hudText(), "移除成功");
+    EXPECT_EQ(base::integerValue(requestsFor("del_user_blacklist").back().value(), "user_id"), 501);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // remark                             the judges' remark mark, 5 x 5 pt
 // back_topic_blank                   the back arrow while pressed, 40 x 40 pt
 // 58                                 the share picture, 58 x 58 pt
+// self_work                          the entries page's "my entries" button, 25 x 25 pt
+// reward_mark                        the award mark on an awarded entry's tile, 30 x 30 pt
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -66,6 +68,37 @@ gfx::Image drawSharePicture() {
     return ctx->makeImage();
 }
 
+gfx::Image drawSelfWork() {
+    auto ctx = gfx::Context::create({25, 25}, kScale);
+    // A picture frame with a head and shoulders: "my entries".
+    artwork::stroke(*ctx, gfx::Path::roundedRect({2.5, 2.5, 20, 20}, 3), kCoral, 2);
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(gfx::Path::ellipse({9, 6.5, 7, 7}));
+    gfx::Path body;
+    body.moveTo({6, 20});
+    body.lineTo({7.5, 16});
+    body.lineTo({17.5, 16});
+    body.lineTo({19, 20});
+    body.close();
+    ctx->fillPath(body);
+    return ctx->makeImage();
+}
+
+gfx::Image drawRewardMark() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    // A corner ribbon with a star.
+    gfx::Path ribbon;
+    ribbon.moveTo({0, 0});
+    ribbon.lineTo({30, 0});
+    ribbon.lineTo({30, 30});
+    ribbon.close();
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(ribbon);
+    ctx->drawImage(ext::StarRatingView::drawnStar(ext::StarRatingView::StarFill::Full, 12, gfx::Color::white()),
+                   {16, 3, 12, 12});
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +117,8 @@ int main(int argc, char** argv) {
     put("remark", drawRemarkMark());
     put("back_topic_blank", drawBackArrow(gfx::Color::fromRGB255(200, 200, 200)));
     put("58", drawSharePicture());
+    put("self_work", drawSelfWork());
+    put("reward_mark", drawRewardMark());
     if (!ok) std::fprintf(stderr, "activities-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }
