@@ -1,4 +1,5 @@
 #include <any>
+#include <functional>
 #include <map>
 
 #include "ActivitiesTestSupport.h"
@@ -136,6 +137,61 @@ TEST_F(ActivityPagesTest, AwardedRowHeightRule) {
     row->setRewardListCellData(data);
     EXPECT_EQ(row->likeBtn->titleForState(ui::ControlStateNormal).value_or(""), "12");
     EXPECT_EQ(row->rewardLabel->text(), "一等奖");
+}
+
+TEST_F(ActivityPagesTest, EntryRowHeightRuleTerms) {
+    useFixedMetrics();
+    test::UiDriver d;
+    const double w = d.screenSize().width;
+    auto pictures = [](std::vector<int64_t> over) {
+        std::vector<std::shared_ptr<ThemeSharePicData>> list;
+        for (auto o : over) {
+            auto p = std::make_shared<ThemeSharePicData>();
+            p->overSize = o;
+            p->path_t = "";
+            list.push_back(p);
+        }
+        return list;
+    };
+    // The base: no description, no pictures, no state, no remark, no featured comment, latest
+    // comments present: 0.1 + 61.1 + 0.1 + 0.1 + 5 + 5.
+    const double base = 0.1 + 61.1 + 0.1 + 0.1 + 5 + 5;
+    struct Case {
+        const char* name;
+        std::function<void(WorkDetailData&)> change;
+        double delta;
+        int marks;
+    } cases[] = {
+        {"base", [](WorkDetailData&) {}, 0, 0},
+        {"description", [](WorkDetailData& e) { e.description_art = "说明"; }, 16 * 1.2 + 15 + 61 - 61.1, 0},
+        {"single picture", [&](WorkDetailData& e) { e.type = 4; e.file_count = 1; e.picList = pictures({0}); }, w - 60 - 0.1, 0},
+        {"several, none", [](WorkDetailData& e) { e.type = 6; e.file_count = 0; }, 0, 0},
+        {"one square", [&](WorkDetailData& e) { e.type = 6; e.file_count = 1; e.picList = pictures({0}); }, (w - 60) * 0.75 - 0.1, 0},
+        {"one wide", [&](WorkDetailData& e) { e.type = 6; e.file_count = 1; e.picList = pictures({1}); }, (w - 60) * 0.75 * 0.625 - 0.1, 1},
+        {"one tall", [&](WorkDetailData& e) { e.type = 6; e.file_count = 1; e.picList = pictures({-1}); }, (w - 60) * 0.75 - 0.1, 1},
+        {"one odd", [&](WorkDetailData& e) { e.type = 6; e.file_count = 1; e.picList = pictures({7}); }, 0, 0},
+        {"one, list empty", [](WorkDetailData& e) { e.type = 6; e.file_count = 1; }, 0, 0},
+        {"four", [&](WorkDetailData& e) { e.type = 6; e.file_count = 4; e.picList = pictures({0, 1, 0, -1}); }, (w - 74) / 3 * 2 + 7 - 0.1, 2},
+        {"four counted, two listed", [&](WorkDetailData& e) { e.type = 6; e.file_count = 4; e.picList = pictures({0, 0}); }, (w - 74) / 3 * 2 + 7 - 0.1, 0},
+        {"ended", [](WorkDetailData& e) { e.work_status = 2; }, 50 - 0.1, 0},
+        {"running", [](WorkDetailData& e) { e.work_status = 1; }, 150 - 0.1, 0},
+        {"no latest comments", [](WorkDetailData& e) { e.ifComment = false; }, 25, 0},
+        {"featured", [](WorkDetailData& e) { e.ifShowShen = "0"; e.content_hot = "好"; e.nickName_hot = "甲"; }, 15 * 1.2 + 40 - 5, 0},
+        {"featured hidden", [](WorkDetailData& e) { e.ifShowShen = "1"; e.content_hot = "好"; }, 0, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = std::make_shared<WorkDetailData>();
+        e->ifComment = true;
+        c.change(*e);
+        EXPECT_NEAR(MyWorkTableViewCell::getCellHeight(nullptr, *e, false), base + c.delta, 1e-9);
+        // The row lays the same entry out without reading past its list; marks only for ±1.
+        auto row = std::make_shared<MyWorkTableViewCell>();
+        row->setWorkDetailData(e, false);
+        int marks = 0;
+        for (auto& picture : row->picBackView->subviews()) marks += static_cast<int>(picture->subviews().size());
+        EXPECT_EQ(marks, c.marks);
+    }
 }
 
 // ---- activity home
