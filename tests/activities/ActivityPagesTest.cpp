@@ -549,6 +549,54 @@ TEST_F(ActivityPagesTest, AwardedMenuMethodsReachTheirRequests) {
     EXPECT_EQ(d.topScreen()->title(), "LoginNewVC");
 }
 
+TEST_F(ActivityPagesTest, AwardedMenuAsksNoticesOrRuns) {
+    struct Case {
+        const char* name;
+        int64_t viewer;  // 0: signed out
+        int64_t authorPrivilege;
+        const char* title;
+        std::string message;  // empty: runs at once
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"signed out, report asks", 0, 0, "举报该作品", "是否举报该作品", {"否", "是的"}},
+        {"signed out, report of an administrator", 0, 3, "举报该作品", "呔！大胆刁民！竟敢举报管理员？！你还没有那个权限！嘿嘿", {"确定"}},
+        {"signed out, follow logs in", 0, 0, "关注", "", {}},
+        {"signed in, black list asks", 9, 0, "加入黑名单", "相逢相遇都是缘，你真的决定要拉黑我吗……", {"否", "是的"}},
+        {"signed in, administrator refused", 9, 2, "加入黑名单", "呔！大胆刁民！竟敢拉黑管理员？！你还没有那个权限！嘿嘿", {"确定"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.viewer) activities_test::signIn(c.viewer);
+        else ZpUser::logout();
+        test::UiDriver d;
+        auto list = std::make_shared<EndRewardWorksVC>();
+        d.showInNavigation(list);
+        d.settle();
+        auto button = std::make_shared<PicAndNumButton>();
+        button->workDetailData = WorkDetailData::listFromAwards(nlohmann::json::array({award(1, 501)})).front();
+        button->workDetailData->user_privilege = c.authorPrivilege;
+        list->moreBtnAction(*button);
+        d.settle();
+        d.tapSheetButton(c.title);
+        d.advance(1);
+        if (c.message.empty()) {
+            EXPECT_TRUE(d.alerts().empty());
+            EXPECT_EQ(d.stackTitles().back(), "LoginNewVC");
+            continue;
+        }
+        ASSERT_FALSE(d.alerts().empty());
+        auto alert = d.alerts().back();
+        EXPECT_EQ(alert->message(), c.message);
+        std::vector<std::string> buttons;
+        for (long i = 0; i < alert->numberOfButtons(); ++i) buttons.push_back(alert->buttonTitleAtIndex(i));
+        EXPECT_EQ(buttons, c.buttons);
+        d.tapAlertButtonAt(0);
+        d.settle();
+        EXPECT_TRUE(requestsFor("add_article_blacklist").empty());
+        EXPECT_TRUE(requestsFor("add_user_blacklist").empty());
+    }
+}
+
 // ---- own entries
 
 TEST_F(ActivityPagesTest, NoOwnEntriesShowsTheEmptyPageAndAFailureNothing) {
