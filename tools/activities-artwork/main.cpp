@@ -70,9 +70,9 @@ gfx::Image drawSharePicture() {
 
 gfx::Image drawSelfWork() {
     auto ctx = gfx::Context::create({25, 25}, kScale);
-    // A picture frame with a head and shoulders: "my entries".
-    artwork::stroke(*ctx, gfx::Path::roundedRect({2.5, 2.5, 20, 20}, 3), kCoral, 2);
-    ctx->setFillColor(kCoral);
+    // A picture frame with a head and shoulders: "my entries" (white, on the coral bar).
+    artwork::stroke(*ctx, gfx::Path::roundedRect({2.5, 2.5, 20, 20}, 3), gfx::Color::white(), 2);
+    ctx->setFillColor(gfx::Color::white());
     ctx->fillPath(gfx::Path::ellipse({9, 6.5, 7, 7}));
     gfx::Path body;
     body.moveTo({6, 20});
