@@ -25,6 +25,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ext/Sharing.h"
+#include "platform/gfx/Context.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "publish/SharePicLibraryVC.h"
 
@@ -771,6 +772,36 @@ TEST_F(MyWorkPagesTest, MenuRowsOrderShareAndBlackList) {
     d.settle();
     EXPECT_EQ(d.hudText(), "移除成功");
     EXPECT_EQ(base::integerValue(requestsFor("del_user_blacklist").back().value(), "user_id"), 501);
+}
+
+TEST_F(MyWorkPagesTest, ASinglePictureEntrySharesItsPictureAsAPicture) {
+    auto tile = gfx::Context::create({10, 10}, 1);
+    const auto png = tile->makeImage().pngData();
+    service.replyAt("/pics/a.png", test::FakeReply::text(std::string(png.begin(), png.end()), "image/png"));
+    test::UiDriver d;
+    auto mine = open(d);
+    auto stored = mine->dateSourceArr[0];
+    stored["result"]["article"]["type"] = 4;
+    stored["result"]["article"]["article"]["file_count"] = 1;
+    stored["result"]["article"]["article"]["pic_list"] = {{{"path", service.url("/pics/a.png")}}};
+    mine->dateSourceArr[0] = stored;
+    mine->shareBtnAction();
+    d.waitFor([&] { return ext::Sharing::shared()->data().content(ext::kShareSina).image.size().width == 10; });
+    d.settle();
+    auto& data = ext::Sharing::shared()->data();
+    EXPECT_EQ(data.wechatMessageType(), 2);
+    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
+        EXPECT_EQ(data.content(platform).image.size().width, 10) << platform;
+    }
+    EXPECT_TRUE(data.content(ext::kShareWechatSession).url.ends_with("/share/article.html?article_id=1000"));
+}
+
+TEST_F(MyWorkPagesTest, AnOwnEntryTakesNoRatingAndSaysSo) {
+    test::UiDriver d;
+    auto mine = open(d);
+    base::NotificationCenter::defaultCenter().post("cantPingFeng");
+    d.settle();
+    EXPECT_EQ(d.hudText(), "不能对自己的作品评分喔");
 }
 
 }  // namespace
