@@ -804,4 +804,43 @@ TEST_F(MyWorkPagesTest, AnOwnEntryTakesNoRatingAndSaysSo) {
     EXPECT_EQ(d.hudText(), "不能对自己的作品评分喔");
 }
 
+TEST_F(MyWorkPagesTest, RepliesGoToTheAnsweredCommentAndNeverToOneself) {
+    activities_test::signIn(502);
+    test::UiDriver d;
+    auto mine = open(d);
+    auto reply = [&](int64_t user, int64_t commentId, const char* name) {
+        base::NotificationCenter::defaultCenter().post(
+            "NOTICE_TIE_TIE_LABEL_HIT_EVENT", mine->tableArr[0].get(),
+            nlohmann::json{{"NOTICE_TIE_TIE_LABEL_HIT_EVENT", {{"x", 0}, {"y", 120}}},
+                           {"LOCAL_USRE_ID", user},
+                           {"LOCAL_USER_NAME", name},
+                           {"LOCAL_COMMENT_ID", commentId}},
+            gfx::Point{0, 120});
+        d.settle();
+    };
+    reply(502, 9001, "阿喵");
+    EXPECT_EQ(d.hudText(), "不能回复自己哦！");
+    EXPECT_TRUE(mine->commentInputView->isHidden());
+    EXPECT_EQ(mine->iToUserID, 0);
+    d.advance(2);
+    reply(77, 9005, "小熊");
+    EXPECT_FALSE(mine->commentInputView->isHidden());
+    service.reply("add_article_comment", okReply({{"comment_id", 1}}));
+    mine->commentInputViewSendMessage(mine->commentInputView->textViewInput(), "谢谢");
+    d.waitFor([&] { return !requestsFor("add_article_comment").empty(); });
+    d.settle();
+    auto sent = requestsFor("add_article_comment").back().value();
+    EXPECT_EQ(base::integerValue(sent, "to_user_id"), 77);
+    EXPECT_EQ(base::integerValue(sent, "to_comment_id"), 9005);
+    EXPECT_EQ(base::integerValue(sent, "article_id"), 1000);
+    EXPECT_EQ(d.hudText(), "评论成功");
+    // A plain comment next: 0 and 0.
+    mine->commentInputViewSendMessage(mine->commentInputView->textViewInput(), "再来");
+    d.waitFor([&] { return requestsFor("add_article_comment").size() == 2; });
+    sent = requestsFor("add_article_comment").back().value();
+    EXPECT_EQ(base::integerValue(sent, "to_user_id"), 0);
+    EXPECT_EQ(base::integerValue(sent, "to_comment_id"), 0);
+    d.settle();
+}
+
 }  // namespace
