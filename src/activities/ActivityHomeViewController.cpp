@@ -279,7 +279,7 @@ void ActivityHomeViewController::joinBtnAction() {
     }
     auto picker = std::make_shared<SharePicLibraryVC>();
     picker->setHidesBottomBarWhenPushed(true);
-    picker->choseArray = {};
+    picker->choseArray = std::make_shared<PictureItemList>();
     picker->bShowInRoot = true;
     auto& defaults = base::UserDefaults::standard();
     defaults.setString("hd_id", *id);

@@ -268,7 +268,7 @@ void ActivityMainVC::canjiaBtnAction() {
     }
     auto picker = std::make_shared<SharePicLibraryVC>();
     picker->setHidesBottomBarWhenPushed(true);
-    picker->choseArray = {};
+    picker->choseArray = std::make_shared<PictureItemList>();
     picker->bShowInRoot = true;
     auto& defaults = base::UserDefaults::standard();
     defaults.setString("hd_id", *id);

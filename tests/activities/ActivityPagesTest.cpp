@@ -322,7 +322,8 @@ TEST_F(ActivityPagesTest, JoinStoresTheActivityOnlyForASignedInUserAndAKnownId) 
         auto picker = std::dynamic_pointer_cast<SharePicLibraryVC>(nav->viewControllers().front());
         ASSERT_TRUE(picker);
         EXPECT_TRUE(picker->bShowInRoot);
-        EXPECT_TRUE(picker->choseArray.empty());
+        ASSERT_TRUE(picker->choseArray);
+        EXPECT_TRUE(picker->choseArray->empty());
     }
 }
 
