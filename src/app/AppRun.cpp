@@ -37,6 +37,8 @@
 #include "topics/HuaTiErJiTableViewCell.h"
 #include "topics/HuaTiErJiViewController.h"
 #include "topics/HuaTiShouYeViewController.h"
+#include "topics/ZPTopicDetailVC.h"
+#include "topics/ZPTopicListVC.h"
 
 namespace app {
 namespace {
@@ -119,6 +121,33 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
     } else {
         top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);
     }
+}
+
+// The first-generation topic list pushed on the topics tab (no tab opens it), then its first
+// topic (the activity topic of the sample service) with its check-in block when signed in.
+static void addFirstGenerationTopicSteps(ui::ScreenshotTour& tour) {
+    tour.addStep("topic-list-first-generation", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto top = appRunTopicsTop(t);
+        auto nav = top ? top->navigationController() : nullptr;
+        auto list = std::dynamic_pointer_cast<ZPTopicListVC>(
+            ui::ScreenRegistry::shared().make(ZPTopicListVC::kStoryboard, ZPTopicListVC::kIdentifier));
+        if (!nav || !list) return false;
+        nav->pushViewController(list, false);
+        appRunWaitUntil(t, [list] { return !list->dataArray().empty() && list->myBannerScorll(); }, 12);
+        return !list->dataArray().empty();
+    });
+    tour.addStep("topic-detail-first-generation", [](ui::ScreenshotTour& t) {
+        auto list = std::dynamic_pointer_cast<ZPTopicListVC>(appRunTopicsTop(t));
+        if (!list || list->dataArray().empty()) return false;
+        auto cell = list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        if (!cell || !t.tapView(*cell)) return false;
+        t.settle();
+        auto detail = std::dynamic_pointer_cast<ZPTopicDetailVC>(appRunTopicsTop(t));
+        if (!detail) return false;
+        appRunWaitUntil(t, [detail] { return !detail->dataArray.empty() && !detail->isReturnMarkStateOK && detail->UserMarkState; }, 12);
+        return !detail->dataArray.empty();
+    });
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -255,6 +284,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
             });
         }
     }
+    addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {
