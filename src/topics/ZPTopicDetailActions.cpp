@@ -322,8 +322,6 @@ void ZPTopicDetailVC::makeInputBox() {
     }, "submitTouched:");
     inputBox->addSubview(inputTextArea);
     inputBox->addSubview(submitButton);
-    // The box waits off screen below the list until the keyboard brings it up.
-    inputBox->setHidden(true);
     view()->addSubview(inputBox);
     bottomConstraint_ = std::make_shared<ui::BottomPin>(inputBox, 0);
 }

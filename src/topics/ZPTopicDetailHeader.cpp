@@ -160,6 +160,10 @@ void ZPTopicDetailVC::layoutHeader() {
         headerContainer_.reset();
         mainTable_->setTableHeaderView(themHeaderView);
         myMarkTitleLab->setText(login->nickname.value_or(""));
+        const double nameWidth = std::min(
+            gfx::TextMeasurer::current()->boundingSize(gfx::AttributedString(login->nickname.value_or(""), gfx::Font::system(14)), 150).width,
+            150.0);
+        myMarkGenderIV->setFrame({58 + nameWidth + 6, 12, 14, 14});
         myMarkPortraitIV->layer()->setCornerRadius(5);
         myMarkPortraitIV->setClipsToBounds(true);
         if (login->avatar < 0 || login->avatar > 29) {

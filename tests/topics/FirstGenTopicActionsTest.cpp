@@ -3,6 +3,7 @@
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/TextView.h"
 
 namespace {
@@ -296,6 +297,24 @@ TEST_F(TopicActionsTest, TheCommentBoxGrowsByLinesUpToItsCap) {
     detail->inputTextArea->setText(std::string("一二三四五六七八九十一二三四") + "一二三四五六七八九十一二三四" + "一");
     detail->textViewDidChange(*detail->inputTextArea);
     EXPECT_GE(detail->inputBoxHeight(), 69);
+}
+
+TEST_F(TopicActionsTest, TheCommentBoxFollowsTheKeyboardAndHidesWithIt) {
+    open({post(801)});
+    auto box = detail->inputBox;
+    EXPECT_DOUBLE_EQ(box->frame().maxY(), detail->view()->bounds().height());
+    d.tap(*detail->inputTextArea);
+    d.advance(0.3);
+    EXPECT_TRUE(detail->inputBoxPoped);
+    EXPECT_GT(detail->bottomConstraint()->distance(), 0);
+    EXPECT_DOUBLE_EQ(box->frame().maxY(), detail->view()->bounds().height() - detail->bottomConstraint()->distance());
+    // A like while the keyboard is up only closes it.
+    detail->praisesTouched(*tagged(0));
+    d.advance(0.3);
+    EXPECT_FALSE(detail->inputBoxPoped);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(box->superview(), detail->view());
+    EXPECT_TRUE(requestsFor("add_like").empty());
 }
 
 TEST_F(TopicActionsTest, ThePortraitOpensTheAuthorsCentre) {
