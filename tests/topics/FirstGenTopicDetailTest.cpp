@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "FirstGenTopicsSupport.h"
 
 #include "model/DataTransform.h"
@@ -170,6 +172,17 @@ TEST_F(TopicDetailTest, EveryAppearanceReloadsThePageAndRestoresTheScrollPositio
     EXPECT_EQ(lastPage(), 0);
     // The title follows the topic the first page brought.
     EXPECT_EQ(detail->title(), "每日一画");
+}
+
+TEST_F(TopicDetailTest, ATopicWithoutAPictureSizeShowsASquarePicture) {
+    service.reply("show_singlepic2_theme", themeReply({}));
+    openDetail();
+    auto topic = std::make_shared<Result>();
+    topic->xx_id = LegacyValue(int64_t{31});
+    detail->setMainThem(topic);
+    detail->configureTableHeaderViewRefresh(true);
+    EXPECT_DOUBLE_EQ(detail->topIMG->frame().height(), 320);
+    EXPECT_TRUE(std::isfinite(detail->mainTable()->tableHeaderView()->frame().height()));
 }
 
 TEST_F(TopicDetailTest, StateSentences) {
