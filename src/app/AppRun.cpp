@@ -15,6 +15,7 @@
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
+#include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ScreenshotTour.h"
@@ -147,6 +149,27 @@ static void addFirstGenerationTopicSteps(ui::ScreenshotTour& tour) {
         if (!detail) return false;
         appRunWaitUntil(t, [detail] { return !detail->dataArray.empty() && !detail->isReturnMarkStateOK && detail->UserMarkState; }, 12);
         return !detail->dataArray.empty();
+    });
+    // A post with five comments or more: its comment rows and the link to all of them.
+    tour.addStep("topic-detail-first-generation-posts", [](ui::ScreenshotTour& t) {
+        auto detail = std::dynamic_pointer_cast<ZPTopicDetailVC>(appRunTopicsTop(t));
+        if (!detail || detail->dataArray.empty()) return false;
+        long section = static_cast<long>(detail->dataArray.size()) - 1;
+        for (size_t i = 0; i < detail->dataArray.size(); ++i) {
+            const auto& comments = detail->dataArray[i]->comment_list;
+            if (comments && comments->size() >= 5) {
+                section = static_cast<long>(i);
+                break;
+            }
+        }
+        const auto table = detail->mainTable();
+        // No pull-up starts down there.
+        if (auto footer = ui::refreshFooter(*table)) footer->setHidden(true);
+        const gfx::Rect row = table->rectForRowAtIndexPath(ui::IndexPath::forRow(2, section));
+        table->setContentOffset({0, row.y() - 64});
+        detail->scrollViewDidScroll(*table);
+        t.settle();
+        return true;
     });
 }
 
