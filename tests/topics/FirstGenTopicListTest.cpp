@@ -148,6 +148,24 @@ TEST_F(TopicListTest, ASingleBannerShowsThreeCopiesAndATapOpensItsTopic) {
     EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
 }
 
+TEST_F(TopicListTest, EachBannerReplyReplacesTheCarousel) {
+    nlohmann::json banners = nlohmann::json::array();
+    banners.push_back({{"id", 9}, {"theme_id", 33}, {"title", "横幅"}, {"banner_path", "pics/banner.png"}});
+    banners.push_back({{"id", 10}, {"theme_id", 34}, {"title", "横幅二"}, {"banner_path", "pics/banner2.png"}});
+    service.reply("list_singlepic2_theme_banner", ok(banners));
+    openList();
+    d.waitFor([&] { return list->myBannerScorll() != nullptr; });
+    auto first = list->myBannerScorll();
+    list->pullDown();
+    d.waitFor([&] { return list->myBannerScorll() != first; });
+    size_t carousels = 0;
+    for (const auto& sub : list->myListHeaderView()->subviews()) {
+        if (std::dynamic_pointer_cast<CycleScrollView>(sub)) ++carousels;
+    }
+    EXPECT_EQ(carousels, 1u);
+    EXPECT_EQ(list->myBannerScorll()->totalPageCount(), 4);
+}
+
 TEST_F(TopicListTest, ARowIsTheSameHeightEverywhere) {
     EXPECT_NEAR(ZPTopicListVC::rowHeightForWidth(320), 285.0, 0.05);
     EXPECT_NEAR(ZPTopicListVC::rowHeightForWidth(375), 359 * 33.0 / 85 + 343.0 / 3 + 71, 1e-9);
