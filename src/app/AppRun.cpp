@@ -21,6 +21,7 @@
 #include "editor/JImageVC.h"
 #include "comics/ZPComicVC.h"
 #include "comics/ZPShowArticleTVC.h"
+#include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ScreenshotTour.h"
@@ -50,6 +52,8 @@
 #include "stickers/shop/JDownloadCell.h"
 #include "stickers/shop/JDownloadVC.h"
 #include "stickers/store/JExpressionPackage.h"
+#include "topics/ZPTopicDetailVC.h"
+#include "topics/ZPTopicListVC.h"
 
 namespace app {
 namespace {
@@ -132,6 +136,54 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
     } else {
         top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);
     }
+}
+
+// The first-generation topic list pushed on the topics tab (no tab opens it), then its first
+// topic (the activity topic of the sample service) with its check-in block when signed in.
+static void addFirstGenerationTopicSteps(ui::ScreenshotTour& tour) {
+    tour.addStep("topic-list-first-generation", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto top = appRunTopicsTop(t);
+        auto nav = top ? top->navigationController() : nullptr;
+        auto list = std::dynamic_pointer_cast<ZPTopicListVC>(
+            ui::ScreenRegistry::shared().make(ZPTopicListVC::kStoryboard, ZPTopicListVC::kIdentifier));
+        if (!nav || !list) return false;
+        nav->pushViewController(list, false);
+        appRunWaitUntil(t, [list] { return !list->dataArray().empty() && list->myBannerScorll(); }, 12);
+        return !list->dataArray().empty();
+    });
+    tour.addStep("topic-detail-first-generation", [](ui::ScreenshotTour& t) {
+        auto list = std::dynamic_pointer_cast<ZPTopicListVC>(appRunTopicsTop(t));
+        if (!list || list->dataArray().empty()) return false;
+        auto cell = list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        if (!cell || !t.tapView(*cell)) return false;
+        t.settle();
+        auto detail = std::dynamic_pointer_cast<ZPTopicDetailVC>(appRunTopicsTop(t));
+        if (!detail) return false;
+        appRunWaitUntil(t, [detail] { return !detail->dataArray.empty() && !detail->isReturnMarkStateOK && detail->UserMarkState; }, 12);
+        return !detail->dataArray.empty();
+    });
+    // A post with five comments or more: its comment rows and the link to all of them.
+    tour.addStep("topic-detail-first-generation-posts", [](ui::ScreenshotTour& t) {
+        auto detail = std::dynamic_pointer_cast<ZPTopicDetailVC>(appRunTopicsTop(t));
+        if (!detail || detail->dataArray.empty()) return false;
+        long section = static_cast<long>(detail->dataArray.size()) - 1;
+        for (size_t i = 0; i < detail->dataArray.size(); ++i) {
+            const auto& comments = detail->dataArray[i]->comment_list;
+            if (comments && comments->size() >= 5) {
+                section = static_cast<long>(i);
+                break;
+            }
+        }
+        const auto table = detail->mainTable();
+        // No pull-up starts down there.
+        if (auto footer = ui::refreshFooter(*table)) footer->setHidden(true);
+        const gfx::Rect row = table->rectForRowAtIndexPath(ui::IndexPath::forRow(2, section));
+        table->setContentOffset({0, row.y() - 64});
+        detail->scrollViewDidScroll(*table);
+        t.settle();
+        return true;
+    });
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -431,6 +483,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         }
         addFirstGenerationSteps(tour, signedIn);
     }
+    addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);
     addComicsScreenSteps(tour);
     for (const auto& [name, screen] : plan.open) {

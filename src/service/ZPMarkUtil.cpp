@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ServiceAddress.h"
+#include "model/ZPMarkParser.h"
+#include "model/LegacyValue.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
@@ -36,6 +38,25 @@ void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_
             state->status = base::int32Value(result, "status");
             state->continue_1 = base::int32Value(result, "continue");
             state->join = base::int32Value(result, "join");
+            if (back) back(state);
+        });
+}
+
+void ZPMarkUtil::getMarkStateWithApi(const std::string& api, const std::string& themeID, Back back,
+                                     std::function<void(const std::string& error)> failed) {
+    nlohmann::ordered_json value;
+    value["theme_id"] = LegacyValue(themeID).integerValue();
+    service_transport::send(
+        ServiceAddress::baseAddress(), api, "GET", service_transport::valueParameter(base::jsonStringUTF8(value)),
+        [back = std::move(back), failed = std::move(failed)](const std::optional<std::string>& bytes,
+                                                              const std::optional<base::Error>& error) {
+            if (error) {
+                base::Log::line("请求失败" + error->description());
+                if (failed) failed("error");
+                return;
+            }
+            auto reply = service_transport::readObject(bytes);
+            auto state = ZPMarkParser::parseMarkStateByDic(reply ? *reply : nlohmann::json::object());
             if (back) back(state);
         });
 }

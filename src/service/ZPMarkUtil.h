@@ -18,6 +18,13 @@ public:
     // a reply that is not JSON, or a transport failure (logged "请求失败..."). Screens that
     // wait on the answer pass `nothing`, which runs exactly in those cases, so that a waiting
     // overlay never stays. Callbacks run on the main thread.
+    // getMarkStateWithApi:andThemeID:withBack: — the base address and `api` (the topic pages
+    // pass "check_progress"), value {"theme_id":N} with the id text read as an integer; no
+    // "Cookie" header of its own. Any reply gives `back` a state from ZPMarkParser (all zero
+    // when the reply is not JSON or has no "result"); a transport failure is logged
+    // "请求失败..." and gives `failed` (the text "error" of the earlier screens).
+    static void getMarkStateWithApi(const std::string& api, const std::string& themeID, Back back,
+                                    std::function<void(const std::string& error)> failed);
     static void getReadyShowMarkStateWithApi(const std::string& api, int64_t packID, Back back,
                                              std::function<void()> nothing = nullptr);
 };
