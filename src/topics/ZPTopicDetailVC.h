@@ -26,6 +26,7 @@ class GradientProgressView;
 }
 namespace ui {
 class BottomPin;
+class Control;
 class Button;
 class ImageView;
 class Label;
