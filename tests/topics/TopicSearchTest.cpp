@@ -1,0 +1,243 @@
+#include <filesystem>
+#include <fstream>
+
+#include "TopicsTestSupport.h"
+
+#include "platform/base/Paths.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "topics/HuaTiErJiViewController.h"
+#include "topics/SearchHuaTiViewController.h"
+
+namespace {
+
+using topics_test::ok;
+
+HuaTiShouYeCellData historyTopic(int id, std::string name = "") {
+    HuaTiShouYeCellData topic;
+    topic.strID = std::to_string(id);
+    topic.strName = name.empty() ? "话题" + std::to_string(id) : name;
+    topic.strCount = std::to_string(id * 10);
+    topic.strImagePath = "http://pics.example/" + std::to_string(id) + ".png";
+    return topic;
+}
+
+std::vector<std::string> historyIds() {
+    std::vector<std::string> out;
+    for (const auto& entry : SearchHuaTiHistoryViewController::getDataFromDatabase()) {
+        if (const auto* topic = std::get_if<std::shared_ptr<HuaTiShouYeCellData>>(&entry)) out.push_back((*topic)->strID.value_or("?"));
+        else out.push_back(std::get<std::string>(entry));
+    }
+    return out;
+}
+
+std::filesystem::path historyFile() { return base::Paths::documents() / "SearchHistory.sqlite"; }
+
+TEST(SearchHistoryStore, ShowsTheNewestTwentyThenTheClearRowAndKeepsTheOlderRows) {
+    EXPECT_TRUE(historyIds().empty());
+    EXPECT_FALSE(SearchHuaTiHistoryViewController::bHasHistoryData());
+    for (int id = 1; id <= 25; ++id) SearchHuaTiHistoryViewController::insertDB(historyTopic(id));
+    std::vector<std::string> expected;
+    for (int id = 25; id >= 6; --id) expected.push_back(std::to_string(id));
+    expected.push_back("清空历史记录");
+    EXPECT_EQ(historyIds(), expected);
+    // A topic already kept is neither added again nor moved forward.
+    SearchHuaTiHistoryViewController::insertDB(historyTopic(24, "又一次"));
+    EXPECT_EQ(historyIds(), expected);
+    // The five oldest stay in the file.
+    auto db = SearchHuaTiHistoryViewController::openDatabase();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->query("SELECT ID FROM searchTable").value().size(), 25u);
+    EXPECT_TRUE(SearchHuaTiHistoryViewController::bHasHistoryData());
+
+    SearchHuaTiHistoryViewController::DeleteRemoveAll();
+    EXPECT_TRUE(historyIds().empty());
+    EXPECT_FALSE(SearchHuaTiHistoryViewController::bHasHistoryData());
+}
+
+TEST(SearchHistoryStore, QuotesAndCommentMarksRoundTripAsPlainText) {
+    const std::vector<std::string> names = {"it's", "a'); DELETE FROM searchTable; --", "--", "' OR '1'='1"};
+    int id = 1;
+    for (const auto& name : names) {
+        auto topic = historyTopic(id++, name);
+        topic.strCount = name;
+        SearchHuaTiHistoryViewController::insertDB(topic);
+    }
+    // An id holding a quote is looked up as itself, not matched against every row.
+    HuaTiShouYeCellData odd = historyTopic(9);
+    odd.strID = "' OR ''='";
+    SearchHuaTiHistoryViewController::insertDB(odd);
+    auto entries = SearchHuaTiHistoryViewController::getDataFromDatabase();
+    ASSERT_EQ(entries.size(), names.size() + 2);
+    EXPECT_EQ(std::get<std::shared_ptr<HuaTiShouYeCellData>>(entries[0])->strID, "' OR ''='");
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto& topic = std::get<std::shared_ptr<HuaTiShouYeCellData>>(entries[names.size() - i]);
+        EXPECT_EQ(topic->strName, names[i]);
+        EXPECT_EQ(topic->strCount, names[i]);
+    }
+}
+
+TEST(SearchHistoryStore, ADamagedFileGivesNothingAndIsLeftAsItWas) {
+    const std::string garbage(4096, '\x5a');
+    {
+        std::ofstream out(historyFile(), std::ios::binary);
+        out << garbage;
+    }
+    EXPECT_TRUE(historyIds().empty());
+    EXPECT_FALSE(SearchHuaTiHistoryViewController::bHasHistoryData());
+    EXPECT_TRUE(SearchHuaTiHistoryViewController::insertDB(historyTopic(1)));
+    EXPECT_TRUE(SearchHuaTiHistoryViewController::DeleteRemoveAll());
+    std::ifstream in(historyFile(), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, garbage);
+}
+
+class TopicSearchTest : public topics_test::TopicsTest {
+protected:
+    void SetUp() override {
+        TopicsTest::SetUp();
+        ui::Keyboard::shared().reset();
+    }
+    void TearDown() override {
+        ui::Keyboard::shared().reset();
+        TopicsTest::TearDown();
+    }
+    std::shared_ptr<SearchHuaTiViewController> open(int64_t subType) {
+        search = std::make_shared<SearchHuaTiViewController>();
+        search->subType = subType;
+        d.useService(service);
+        d.showInNavigation(std::make_shared<ui::ViewController>())->pushViewController(search, false);
+        d.settle();
+        return search;
+    }
+    static nlohmann::json found(int id, const std::string& name) {
+        return {{"theme_id", id}, {"name", name}, {"article_count", id * 2}, {"path2", nullptr}};
+    }
+
+    test::UiDriver d{test::UiDriver::kMediumScreen};
+    std::shared_ptr<SearchHuaTiViewController> search;
+};
+
+TEST_F(TopicSearchTest, OpensOnTheHistoryOrOnTheRecommendedTopics) {
+    open(2);
+    EXPECT_TRUE(search->vcHistory()->view()->isHidden());
+    EXPECT_TRUE(d.findText("  推荐话题"));
+    EXPECT_FALSE(d.findText("  没有匹配到相关话题"));
+    EXPECT_EQ(search->heightForHeaderInSection(*search->tabView(), 0), 25.01);
+    // The search bar has the focus and the keyboard is up.
+    EXPECT_TRUE(search->searchBar()->isEditing());
+
+    SearchHuaTiHistoryViewController::insertDB(historyTopic(3));
+    d.navigation()->popViewControllerAnimated(false);
+    open(1);
+    EXPECT_FALSE(search->vcHistory()->view()->isHidden());
+    EXPECT_TRUE(d.findText("话题3"));
+    EXPECT_TRUE(d.findText("30个作品"));
+    EXPECT_TRUE(d.findText("清空历史记录"));
+}
+
+TEST_F(TopicSearchTest, TypingIsRefusedWhileASearchRunsAndEachEditSearchesFromPageZero) {
+    service.reply("search_theme", ok(nlohmann::json::array({found(4, "猫"), found(5, "猫咪")})));
+    open(2);
+    service.hold("search_theme");
+    auto& field = *search->searchBar()->textField();
+    field.insertText("猫");
+    EXPECT_TRUE(search->bIsLoading);
+    field.insertText("咪");
+    EXPECT_EQ(search->searchBar()->text(), "猫");
+    service.release("search_theme");
+    d.waitFor([&] { return !search->bIsLoading; });
+    EXPECT_EQ(search->vcResult()->arrayList().size(), 2u);
+    EXPECT_EQ(search->vcResult()->iPage, 1);
+    d.type("咪");
+    EXPECT_EQ(search->searchBar()->text(), "猫咪");
+    d.waitFor([&] { return !search->bIsLoading; });
+    const auto sent = requestsFor("search_theme");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].value()["page"], 0);
+    EXPECT_FALSE(search->vcResult()->view()->isHidden());
+    EXPECT_TRUE(d.findText("10个作品"));
+
+    // The footer asks for the next page of the same text and appends it.
+    search->vcResult()->footerRereshing();
+    d.waitFor([&] { return search->vcResult()->arrayList().size() == 4; });
+    EXPECT_EQ(requestsFor("search_theme").back().value()["page"], 1);
+}
+
+TEST_F(TopicSearchTest, NoMatchShowsTheNoticeOverTheRecommendedTopics) {
+    service.reply("search_theme", ok(nlohmann::json::array()));
+    open(2);
+    d.type("无");
+    d.waitFor([&] { return !search->bIsLoading; });
+    EXPECT_TRUE(search->bShowNotResult);
+    EXPECT_TRUE(search->vcResult()->view()->isHidden());
+    EXPECT_EQ(search->heightForHeaderInSection(*search->tabView(), 0), 50.01);
+    EXPECT_TRUE(d.findText("  没有匹配到相关话题"));
+    EXPECT_TRUE(d.findText("  推荐话题"));
+}
+
+TEST_F(TopicSearchTest, EmptyingTheTextShowsTheHistoryWhenThereIsAny) {
+    service.reply("search_theme", ok(nlohmann::json::array({found(4, "猫")})));
+    for (bool withHistory : {false, true}) {
+        SCOPED_TRACE(withHistory ? "history" : "none");
+        if (withHistory) SearchHuaTiHistoryViewController::insertDB(historyTopic(8));
+        open(2);
+        d.type("猫");
+        d.waitFor([&] { return !search->bIsLoading; });
+        d.deleteBackward();
+        EXPECT_EQ(search->vcHistory()->view()->isHidden(), !withHistory);
+        EXPECT_EQ(search->vcResult()->view()->isHidden(), !withHistory);
+        if (withHistory) EXPECT_TRUE(d.findText("话题8"));
+        else EXPECT_TRUE(d.findText("  推荐话题"));
+        d.navigation()->popViewControllerAnimated(false);
+        d.settle();
+    }
+}
+
+TEST_F(TopicSearchTest, AResultIsStoredAndOpenedAndAHistoryTapStoresNothing) {
+    service.reply("search_theme", ok(nlohmann::json::array({found(4, "猫")})));
+    open(2);
+    d.type("猫");
+    d.waitFor([&] { return !search->bIsLoading; });
+    d.tapRow(*search->vcResult()->tabView(), ui::IndexPath::forRow(0, 0));
+    d.settle();
+    auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(d.topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->huaTiData()->strID, "4");
+    EXPECT_EQ(historyIds(), (std::vector<std::string>{"4", "清空历史记录"}));
+
+    d.navigation()->setViewControllers({d.stack().front()}, false);
+    d.settle();
+    open(1);
+    d.tapRow(*search->vcHistory()->tabView(), ui::IndexPath::forRow(0, 0));
+    d.settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<HuaTiErJiViewController>(d.topScreen()));
+    EXPECT_EQ(historyIds(), (std::vector<std::string>{"4", "清空历史记录"}));
+}
+
+TEST_F(TopicSearchTest, ClearingTheHistoryShowsTheRecommendedTopics) {
+    SearchHuaTiHistoryViewController::insertDB(historyTopic(8));
+    open(1);
+    d.tap("清空历史记录");
+    d.settle();
+    EXPECT_TRUE(search->vcHistory()->arrayList().empty());
+    EXPECT_TRUE(search->vcHistory()->view()->isHidden());
+    EXPECT_FALSE(SearchHuaTiHistoryViewController::bHasHistoryData());
+    EXPECT_TRUE(d.findText("  推荐话题"));
+}
+
+TEST_F(TopicSearchTest, TheListsComeBackToRestWhenTheKeyboardHides) {
+    open(2);
+    ASSERT_TRUE(d.keyboardVisible());
+    d.advance(1);
+    EXPECT_LT(search->tabView()->frame().maxY(), search->view()->bounds().height() - 100);
+    search->searchBar()->resignFirstResponder();
+    d.advance(1);
+    EXPECT_EQ(search->tabView()->frame().maxY(), search->view()->bounds().height());
+    EXPECT_EQ(search->vcResult()->view()->frame().maxY(), search->view()->bounds().height());
+    EXPECT_EQ(search->vcHistory()->view()->frame().maxY(), search->view()->bounds().height());
+}
+
+}  // namespace
