@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -238,6 +239,112 @@ TEST_F(TopicSearchTest, TheListsComeBackToRestWhenTheKeyboardHides) {
     EXPECT_EQ(search->tabView()->frame().maxY(), search->view()->bounds().height());
     EXPECT_EQ(search->vcResult()->view()->frame().maxY(), search->view()->bounds().height());
     EXPECT_EQ(search->vcHistory()->view()->frame().maxY(), search->view()->bounds().height());
+}
+
+}  // namespace
+
+#include "platform/ui/Label.h"
+#include "topics/SearchHuaTiFromShareViewController.h"
+#include "topics/SearchHuaTiResultViewController.h"
+
+namespace {
+
+// The form that opened the chooser: it keeps what it is handed.
+class ChoosingForm : public ui::ViewController, public SearchHuaTiFromShareViewControllerDelete {
+public:
+    void selectTheme(const std::shared_ptr<HuaTiShouYeCellData>& topic) override { chosen.push_back(topic); }
+    std::vector<std::shared_ptr<HuaTiShouYeCellData>> chosen;
+};
+
+class TopicChooserSearchTest : public TopicSearchTest {
+protected:
+    std::shared_ptr<SearchHuaTiFromShareViewController> openChooser(const std::shared_ptr<ui::ViewController>& form,
+                                                                    int64_t pageType) {
+        service.reply("get_theme_list", ok(nlohmann::json::array({found(40, "日常"), found(41, "四格")})));
+        auto screen = ui::ScreenRegistry::shared().make("Main", "SearchHuaTiFromShareViewController");
+        ui::setValueForKey(screen.get(), "delegate", std::any(form));
+        auto current = std::make_shared<HuaTiShouYeCellData>(historyTopic(7));
+        ui::setValueForKey(screen.get(), "dataAleadyTheme", std::any(current));
+        ui::setValueForKey(screen.get(), "pageType", std::any(pageType));
+        chooser = std::dynamic_pointer_cast<SearchHuaTiFromShareViewController>(screen);
+        d.useService(service);
+        d.showInNavigation(form)->pushViewController(chooser, false);
+        d.waitFor([&] { return d.findText("日常") != nullptr; });
+        return chooser;
+    }
+    std::vector<std::string> headerTexts(long section) {
+        std::vector<std::string> out;
+        auto header = chooser->viewForHeaderInSection(*chooser->tabView(), section);
+        for (auto& v : header->subviews()) {
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) {
+                out.push_back(label->text() + "@" + std::to_string(std::lround(label->frame().y() * 100)));
+            }
+        }
+        return out;
+    }
+    std::shared_ptr<SearchHuaTiFromShareViewController> chooser;
+};
+
+TEST_F(TopicChooserSearchTest, HeadersByPageTypeAndSearchOutcome) {
+    struct Case {
+        int64_t pageType;
+        bool noResult;
+        long section;
+        double height;
+        std::vector<std::string> labels;  // text@y in hundredths
+    } cases[] = {
+        {3, false, 0, 25.01, {"  推荐话题@1"}},
+        {3, true, 0, 50.01, {"  没有匹配到相关话题@0", "  推荐话题@2501"}},
+        {2, false, 0, 25.01, {"  当前话题@1"}},
+        {2, true, 0, 50.01, {"  没有匹配到相关话题@0", "  当前话题@2501"}},
+        {2, true, 1, 25, {"  推荐话题@1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pageType) + (c.noResult ? " no result" : "") + " section " + std::to_string(c.section));
+        openChooser(std::make_shared<ChoosingForm>(), c.pageType);
+        chooser->bShowNotResult = c.noResult;
+        EXPECT_EQ(chooser->heightForHeaderInSection(*chooser->tabView(), c.section), c.height);
+        EXPECT_EQ(headerTexts(c.section), c.labels);
+        d.navigation()->setViewControllers({d.stack().front()}, false);
+        d.settle();
+    }
+}
+
+TEST_F(TopicChooserSearchTest, AResultGoesToTheFormAndTheHistoryStaysAsItWas) {
+    auto form = std::make_shared<ChoosingForm>();
+    service.reply("search_theme", ok(nlohmann::json::array({found(4, "猫")})));
+    openChooser(form, 2);
+    d.type("猫");
+    d.waitFor([&] { return !chooser->bIsLoading && !chooser->vcResult()->arrayList().empty(); });
+    EXPECT_FALSE(chooser->vcResult()->view()->isHidden());
+    d.tapRow(*chooser->vcResult()->tabView(), ui::IndexPath::forRow(0, 0));
+    d.advance(1);
+    EXPECT_EQ(d.topScreen(), form);
+    ASSERT_EQ(form->chosen.size(), 1u);
+    EXPECT_EQ(form->chosen[0]->strID, "4");
+    EXPECT_TRUE(historyIds().empty());
+}
+
+TEST_F(TopicChooserSearchTest, NoMatchShowsTheNoticeAndEmptyTextBringsTheListBack) {
+    service.reply("search_theme", ok(nlohmann::json::array()));
+    openChooser(std::make_shared<ChoosingForm>(), 3);
+    d.type("无");
+    d.waitFor([&] { return !chooser->bIsLoading; });
+    EXPECT_TRUE(chooser->bShowNotResult);
+    EXPECT_TRUE(d.findText("  没有匹配到相关话题"));
+    d.deleteBackward();
+    EXPECT_FALSE(chooser->bShowNotResult);
+    EXPECT_FALSE(d.findText("  没有匹配到相关话题"));
+}
+
+TEST_F(TopicChooserSearchTest, TheCurrentTopicIsHandedBackItself) {
+    auto form = std::make_shared<ChoosingForm>();
+    openChooser(form, 2);
+    d.tapRow(*chooser->tabView(), ui::IndexPath::forRow(0, 0));
+    d.advance(1);
+    ASSERT_EQ(form->chosen.size(), 1u);
+    EXPECT_EQ(form->chosen[0]->strID, "7");
+    EXPECT_EQ(d.topScreen(), form);
 }
 
 }  // namespace
