@@ -37,7 +37,11 @@
 #include "topics/HuaTiErJiTableViewCell.h"
 #include "topics/HuaTiErJiViewController.h"
 #include "topics/HuaTiShouYeViewController.h"
+#include "topics/SearchHuaTiFromShareViewController.h"
 #include "topics/SearchHuaTiViewController.h"
+#include "topics/ZpThemeDetailSecVC.h"
+#include "model/HuaTiShouYeCellData.h"
+#include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/TextField.h"
 
 namespace app {
@@ -255,7 +259,8 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     tour.addStep("topic-search", [](ui::ScreenshotTour& t) {
         appRunCloseOpened();
         auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(appRunTopicsTop(t));
-        if (!home) return false;
+        // Without the topic home's rows (no service) there is nothing to show.
+        if (!home || home->arrayBottom().empty()) return false;
         home->btnEventSearch();
         t.settle();
         return std::dynamic_pointer_cast<SearchHuaTiViewController>(appRunTopicsTop(t)) != nullptr;
@@ -267,6 +272,22 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         appRunWaitUntil(t, [search] { return !search->bIsLoading; }, 5);
         return !search->vcResult()->arrayList().empty();
     });
+    // The second layout of a topic page (its opener, the earlier home's hot page, pushes it
+    // with a topic value).
+    tour.addStep("topic-second-layout", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto page = ui::ScreenRegistry::shared().make("Main", "ZpThemeDetailSecVC");
+        if (!page) return false;
+        HuaTiShouYeCellData topic;
+        topic.strID = "31";
+        ui::setValueForKey(page.get(), "huaTiData", std::any(topic));
+        showOpenedScreen(page);
+        auto layout = std::dynamic_pointer_cast<ZpThemeDetailSecVC>(page);
+        appRunWaitUntil(t, [layout] { return layout && !layout->hotList()->posts.empty(); }, 5);
+        if (layout && !layout->hotList()->posts.empty()) return true;
+        appRunCloseOpened();
+        return false;
+    });
     // The topic chooser of the publish forms, as a form without a topic opens it.
     tour.addStep("topic-chooser", [](ui::ScreenshotTour& t) {
         appRunCloseOpened();
@@ -274,9 +295,11 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         if (!chooser) return false;
         ui::setValueForKey(chooser.get(), "pageType", std::any(int32_t{3}));
         showOpenedScreen(chooser);
-        t.settle();
-        appRunWaitUntil(t, [] { return false; }, 1);
-        return true;
+        auto shown = std::dynamic_pointer_cast<SearchHuaTiFromShareViewController>(chooser);
+        appRunWaitUntil(t, [shown] { return shown && !shown->arrayRecommend().empty(); }, 5);
+        if (shown && !shown->arrayRecommend().empty()) return true;
+        appRunCloseOpened();
+        return false;
     });
 
     if (plan.signIn) {

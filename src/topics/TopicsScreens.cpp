@@ -10,6 +10,7 @@
 #include "topics/TopicAdminListVC.h"
 #include "topics/TopicMoreVC.h"
 #include "topics/SearchHuaTiFromShareViewController.h"
+#include "topics/ZpThemeDetailSecVC.h"
 
 namespace topics {
 
@@ -29,6 +30,8 @@ void registerTopicsScreens() {
                                                        [] { return std::make_shared<HuaTiErJiTableViewCell>(); });
     ui::ScreenRegistry::shared().registerInterfaceView("AdminCell", [] { return std::make_shared<AdminCell>(); });
     ui::ScreenRegistry::shared().registerInterfaceView("TopicMoreCell", [] { return std::make_shared<TopicMoreCell>(); });
+    ui::ScreenRegistry::shared().registerScreen(ZpThemeDetailSecVC::kStoryboard, ZpThemeDetailSecVC::kIdentifier,
+                                                [] { return std::make_shared<ZpThemeDetailSecVC>(); });
 }
 
 }  // namespace topics
