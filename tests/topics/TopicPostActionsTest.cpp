@@ -232,6 +232,22 @@ TEST_F(TopicPostActionsTest, TheRefreshNoticeSelectsNewAndReloadsBothListsWithou
     EXPECT_EQ(shownIds(), std::vector<int64_t>{2});
 }
 
+TEST_F(TopicPostActionsTest, LaterAppearancesAskForNothingAndKeepTheLists) {
+    lists(nlohmann::json::array({topicPost(1, 7)}), nlohmann::json::array({topicPost(2, 7)}));
+    open();
+    page->selectNew();
+    service.clearRequests();
+    d.navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);
+    d.settle();
+    d.navigation()->popViewControllerAnimated(false);
+    d.settle();
+    d.advance(1);
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(page->iSelected(), 2);
+    EXPECT_EQ(shownIds(), std::vector<int64_t>{2});
+    EXPECT_EQ(page->iPageHot(), 1);
+}
+
 TEST_F(TopicPostActionsTest, CountersAdvanceOnEmptyPages) {
     lists(nlohmann::json::array(), nlohmann::json::array());
     open();
