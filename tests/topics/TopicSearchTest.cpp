@@ -348,3 +348,47 @@ TEST_F(TopicChooserSearchTest, TheCurrentTopicIsHandedBackItself) {
 }
 
 }  // namespace
+
+#include "model/AppState.h"
+#include "platform/ui/TabBarController.h"
+#include "topics/HuaTiShouYeViewController.h"
+
+namespace {
+
+class RecommendedTopicsTest : public topics_test::TopicsTest {};
+
+TEST_F(RecommendedTopicsTest, TheTopicHomeRowsFlattenWithAndWithoutTheStrip) {
+    using topics_test::topicJson;
+    struct Case {
+        const char* name;
+        nlohmann::json pins;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"with strip", nlohmann::json::array({topicJson(31, "每日一画"), topicJson(32, "猫咪")}), {"31", "32", "34", "35"}},
+        {"without strip", nlohmann::json::array(), {"34", "35"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(topics::recommendedTopics().empty());
+        service.reply("list_theme_main", ok({{"top_theme_list", c.pins},
+                                             {"admin_theme_list", nlohmann::json::array()},
+                                             {"theme_list", nlohmann::json::array({topicJson(34, "吃货"), topicJson(35, "夏日")})}}));
+        test::UiDriver d{test::UiDriver::kMediumScreen};
+        d.useService(service);
+        auto tabs = std::make_shared<ui::TabBarController>();
+        auto home = std::make_shared<HuaTiShouYeViewController>();
+        tabs->setViewControllers({std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>()),
+                                  std::make_shared<ui::NavigationController>(home)},
+                                 false);
+        AppState::shared().myTabController = tabs;
+        d.show(tabs);
+        tabs->setSelectedIndex(1);
+        d.waitFor([&] { return !home->arrayBottom().empty(); });
+        std::vector<std::string> ids;
+        for (const auto& topic : topics::recommendedTopics()) ids.push_back(topic->strID.value_or(""));
+        EXPECT_EQ(ids, c.ids);
+        AppState::shared().myTabController.reset();
+    }
+}
+
+}  // namespace
