@@ -54,6 +54,12 @@
 #include "stickers/store/JExpressionPackage.h"
 #include "topics/ZPTopicDetailVC.h"
 #include "topics/ZPTopicListVC.h"
+#include "topics/SearchHuaTiFromShareViewController.h"
+#include "topics/SearchHuaTiViewController.h"
+#include "topics/ZpThemeDetailSecVC.h"
+#include "model/HuaTiShouYeCellData.h"
+#include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/TextField.h"
 
 namespace app {
 namespace {
@@ -456,6 +462,71 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         if (!page || !t.tapView(*page->btnShare())) return false;
         t.settle();
         return !page->otherView()->isHidden();
+    });
+    // The topic page scrolled down to its posts (the floating hot/new bar over them), then the
+    // new list.
+    tour.addStep("topic-page-posts", [](ui::ScreenshotTour& t) {
+        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+        if (!page || !page->tabView()) return false;
+        if (!page->otherView()->isHidden()) page->hiddenTopicMore();
+        const double W = page->view()->bounds().width();
+        page->tabView()->setContentOffset({0, W + 60});
+        page->scrollViewDidScroll(*page->tabView());
+        t.settle();
+        return !page->viewHotNew()->isHidden();
+    });
+    tour.addStep("topic-page-new", [](ui::ScreenshotTour& t) {
+        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+        if (!page) return false;
+        page->selectNew();
+        appRunWaitUntil(t, [page] { return !page->arrayNew().empty(); }, 5);
+        return !page->arrayNew().empty();
+    });
+    // The topic home's search control: the search, then a search for "猫".
+    tour.addStep("topic-search", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(appRunTopicsTop(t));
+        // Without the topic home's rows (no service) there is nothing to show.
+        if (!home || home->arrayBottom().empty()) return false;
+        home->btnEventSearch();
+        t.settle();
+        return std::dynamic_pointer_cast<SearchHuaTiViewController>(appRunTopicsTop(t)) != nullptr;
+    });
+    tour.addStep("topic-search-results", [](ui::ScreenshotTour& t) {
+        auto search = std::dynamic_pointer_cast<SearchHuaTiViewController>(appRunTopicsTop(t));
+        if (!search) return false;
+        search->searchBar()->textField()->insertText("猫");
+        appRunWaitUntil(t, [search] { return !search->bIsLoading; }, 5);
+        return !search->vcResult()->arrayList().empty();
+    });
+    // The second layout of a topic page (its opener, the earlier home's hot page, pushes it
+    // with a topic value).
+    tour.addStep("topic-second-layout", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto page = ui::ScreenRegistry::shared().make("Main", "ZpThemeDetailSecVC");
+        if (!page) return false;
+        HuaTiShouYeCellData topic;
+        topic.strID = "31";
+        ui::setValueForKey(page.get(), "huaTiData", std::any(topic));
+        showOpenedScreen(page);
+        auto layout = std::dynamic_pointer_cast<ZpThemeDetailSecVC>(page);
+        appRunWaitUntil(t, [layout] { return layout && !layout->hotList()->posts.empty(); }, 5);
+        if (layout && !layout->hotList()->posts.empty()) return true;
+        appRunCloseOpened();
+        return false;
+    });
+    // The topic chooser of the publish forms, as a form without a topic opens it.
+    tour.addStep("topic-chooser", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto chooser = ui::ScreenRegistry::shared().make("Main", "SearchHuaTiFromShareViewController");
+        if (!chooser) return false;
+        ui::setValueForKey(chooser.get(), "pageType", std::any(int32_t{3}));
+        showOpenedScreen(chooser);
+        auto shown = std::dynamic_pointer_cast<SearchHuaTiFromShareViewController>(chooser);
+        appRunWaitUntil(t, [shown] { return shown && !shown->arrayRecommend().empty(); }, 5);
+        if (shown && !shown->arrayRecommend().empty()) return true;
+        appRunCloseOpened();
+        return false;
     });
 
     if (plan.signIn) {

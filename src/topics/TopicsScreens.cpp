@@ -14,6 +14,7 @@
 #include "topics/ZPTopicDetailVC.h"
 #include "topics/ZPTopicListCell.h"
 #include "topics/ZPTopicListVC.h"
+#include "topics/ZpThemeDetailSecVC.h"
 
 namespace topics {
 
@@ -52,6 +53,8 @@ void registerTopicsScreens() {
     ui::ScreenRegistry::shared().registerScreen(ZPEnterJoinTopicVC::kStoryboard, ZPEnterJoinTopicVC::kIdentifier,
                                                 [] { return std::make_shared<ZPEnterJoinTopicVC>(); });
     registerFirstGenerationTopicScreens();
+    ui::ScreenRegistry::shared().registerScreen(ZpThemeDetailSecVC::kStoryboard, ZpThemeDetailSecVC::kIdentifier,
+                                                [] { return std::make_shared<ZpThemeDetailSecVC>(); });
 }
 
 }  // namespace topics
