@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The check-in state that a single-picture upload answers with.
 struct ZPMarkUploadReturn {
@@ -19,4 +20,7 @@ struct ZPMarkUploadReturn {
 
     // "status-user_times-need_times-valid" ("%d-%d-%d-%d"), the text stored under kMarkStateKey.
     std::string markStateText() const;
+    // Reads such a text back: four decimal integers (each may carry a minus sign) joined by
+    // "-", filling status, user_times, need_times and valid. Nothing for any other text.
+    static std::optional<ZPMarkUploadReturn> fromMarkStateText(std::string_view text);
 };
