@@ -64,7 +64,7 @@ TEST_F(ThemeActionsTest, LikeAndUnlikeChangeTheRowsOfThePost) {
         if (!c.liked) {
             EXPECT_EQ(post(0).listLikeUser->front()->like_user_id, 10001);
             auto bar = std::dynamic_pointer_cast<VidOraListFunCell>(
-                page->mainTableView->cellForRowAtIndexPath(ui::IndexPath::forRow(c.rowsAfter - 1, 0)));
+                page->cellForRowAtIndexPath(*page->mainTableView, ui::IndexPath::forRow(c.rowsAfter - 1, 0)));
             ASSERT_TRUE(bar);
             EXPECT_EQ(bar->likeCount->text(), std::to_string(c.replyCount));
         }
@@ -237,6 +237,7 @@ TEST_F(ThemeActionsTest, SavesThePictureOrSaysItFailed) {
         page->moreSelectEvent(b);
         driver.settle();
         driver.tapSheetButton("保存到相册");
+        driver.advance(0.5);
         driver.waitFor([&] { return driver.hudText() == c.text; });
         driver.advance(1.5);
         driver.settle();

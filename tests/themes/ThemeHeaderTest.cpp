@@ -126,7 +126,7 @@ TEST_F(ThemeHeaderTest, StickerButtonHiddenWithoutPackageOrUser) {
         int64_t expId;
         bool hidden;
     };
-    for (const Case& c : {Case{true, 0, true}, Case{false, 0, true}, Case{false, 7, true}, Case{true, 7, false}}) {
+    for (const Case& c : {Case{false, 0, true}, Case{false, 7, true}, Case{true, 0, true}, Case{true, 7, false}}) {
         SCOPED_TRACE(std::to_string(c.signedIn) + " " + std::to_string(c.expId));
         if (c.signedIn) signIn(10001);
         auto header = ThemeDetailHeaderView::initWithThemeData(record(1, c.expId));

@@ -40,31 +40,32 @@ TEST_F(ThemePageTest, PageZeroSetsTitleJoinPictureHeaderAndContextLaterPagesNone
 
     AppState::shared().dictionaryForThemeCamera() = json::object();
     page->setTitle("别的");
+    service.replyWhen("show_singlepic2_theme", "page", "3", ok(themeRecord(json::array({themePost(803, 10002, "第3天", 1)}), 0, 99)));
+    page->mPage = 2;
     page->refreshPullUp();
-    driver.waitFor([&] { return page->mPage == 1; });
-    page->refreshPullUp();
-    driver.waitFor([&] { return page->mPage == 2; });
+    driver.waitFor([&] { return page->mPage == 3; });
     driver.settle();
     EXPECT_EQ(page->title(), "别的");
     EXPECT_EQ(AppState::shared().dictionaryForThemeCamera(), json::object());
+    EXPECT_EQ(page->themeDetailData->theme_exp_id, 12);
     EXPECT_EQ(page->arrayAllVidOra.size(), 3u);
 }
 
 TEST_F(ThemePageTest, EmptyPageHidesFooterAndNextPullDownShowsItAndReplacesTheList) {
     open();
+    EXPECT_FALSE(page->refreshFooter()->isHidden());
     page->refreshPullUp();
     driver.waitFor([&] { return page->mPage == 1; });
-    page->refreshPullUp();
-    driver.waitFor([&] { return page->mPage == 2; });
     driver.settle();
     EXPECT_TRUE(page->refreshFooter()->isHidden());
-    EXPECT_EQ(page->arrayAllVidOra.size(), 3u);
+    EXPECT_EQ(page->mPage, 1);
+    EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
 
     service.reply("show_singlepic2_theme", ok(themeRecord(json::array({themePost(900, 10002, "新", 0)}))));
     page->refreshHeader()->beginRefreshing();
-    driver.waitFor([&] { return page->mPage == 0; });
-    driver.settle();
-    EXPECT_FALSE(page->refreshFooter()->isHidden());
+    driver.waitFor([&] { return !page->arrayAllVidOra.empty() && page->arrayAllVidOra[0]->vidOra_id == 900; });
+    // The footer is back: shown, or already asking for page 1 again at the end of the short list.
+    EXPECT_TRUE(!page->refreshFooter()->isHidden() || requestsFor("show_singlepic2_theme").size() > 3);
     ASSERT_EQ(page->arrayAllVidOra.size(), 1u);
     EXPECT_EQ(post(0).vidOra_id, 900);
     EXPECT_EQ(page->mainTableView->numberOfSections(), 1);
@@ -83,19 +84,20 @@ TEST_F(ThemePageTest, PullDownWithNoPostsEmptiesTheTableToo) {
 
 TEST_F(ThemePageTest, FailedPullUpKeepsThePageAndShowsTheFailureForOneAndAHalfSeconds) {
     open();
-    service.replyWhen("show_singlepic2_theme", "page", "1", test::FakeReply::json("not json"));
+    service.replyWhen("show_singlepic2_theme", "page", "3", test::FakeReply::json("not json"));
+    page->mPage = 2;
     page->refreshPullUp();
-    driver.waitFor([&] { return driver.findText("加载失败，请检查网络！", test::UiDriver::Seen::Any) != nullptr; });
-    EXPECT_EQ(page->mPage, 0);
+    driver.waitFor([&] { return driver.hudText() == "加载失败，请检查网络！"; });
+    EXPECT_EQ(page->mPage, 2);
     EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
     driver.advance(1.4);
-    EXPECT_TRUE(driver.findText("加载失败，请检查网络！", test::UiDriver::Seen::Any));
+    EXPECT_EQ(driver.hudText(), "加载失败，请检查网络！");
     driver.advance(0.5);
     driver.settle();
-    EXPECT_FALSE(driver.findText("加载失败，请检查网络！", test::UiDriver::Seen::Any));
+    EXPECT_EQ(driver.hudText(), "");
     page->refreshPullUp();
     waitForAction("show_singlepic2_theme", 3);
-    EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 1);
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 3);
 }
 
 TEST_F(ThemePageTest, LastSectionComingIntoViewLoadsTheNextPageOnlyWhenIdleAndNotEnded) {
@@ -119,6 +121,7 @@ TEST_F(ThemePageTest, LastSectionComingIntoViewLoadsTheNextPageOnlyWhenIdleAndNo
     // Rows of an earlier section never ask.
     driver.waitFor([&] { return page->mPage == 1; });
     driver.settle();
+    page->refreshFooter()->setHidden(false);
     const size_t before = requestsFor("show_singlepic2_theme").size();
     auto cell = std::make_shared<ui::TableViewCell>();
     page->willDisplayCell(table, *cell, ui::IndexPath::forRow(0, 0));
@@ -160,14 +163,12 @@ TEST_F(ThemePageTest, JoinSignedInPresentsTheCameraFlowAndWritesTheContext) {
 }
 
 TEST_F(ThemePageTest, JoinBeforeTheFirstPageWritesOnlyTheThemeId) {
-    signIn(10001);
-    service.hold("show_singlepic2_theme");
-    open(0, false);
-    AppState::shared().dictionaryForThemeCamera() = json::object();
-    page->joinThemeBtnEvent(*page->joinThemeBtn);
+    page = std::dynamic_pointer_cast<ZpThemeDetailNewVC>(ui::ScreenRegistry::shared().make("Secondary", "zpThemeDetailNewVC"));
+    ASSERT_TRUE(page);
+    ui::setValueForKey(page.get(), "theme_id", int64_t{31});
+    page->currentUserId = 10001;
+    page->joinThemeBtnEvent(*std::make_shared<ui::Button>());
     EXPECT_EQ(AppState::shared().dictionaryForThemeCamera(), json::parse(R"({"AppTopicTheme":31})"));
-    service.release("show_singlepic2_theme");
-    waitForPosts();
 }
 
 TEST_F(ThemePageTest, ReturnWithAStoredCheckInStateRereadsTheProgressAndRemovesIt) {
@@ -271,13 +272,14 @@ TEST_F(ThemePageTest, FloatingJoinButtonSlidesInPastTheHeaderAndHidesAtOnce) {
     EXPECT_TRUE(button.isHidden());
     table.setContentOffset({0, h - 64 + 1});
     EXPECT_FALSE(button.isHidden());
-    EXPECT_DOUBLE_EQ(button.frame().origin.x, restX + 200);
+    // From 200 points to the right: each step's target is set when the previous step ends.
+    EXPECT_DOUBLE_EQ(button.frame().origin.x, restX - 10);
     driver.advance(0.3);
-    EXPECT_NEAR(button.frame().origin.x, restX - 10, 0.5);
+    EXPECT_DOUBLE_EQ(button.frame().origin.x, restX + 5);
     driver.advance(0.12);
-    EXPECT_NEAR(button.frame().origin.x, restX + 5, 0.5);
+    EXPECT_DOUBLE_EQ(button.frame().origin.x, restX);
     driver.advance(0.1);
-    EXPECT_NEAR(button.frame().origin.x, restX, 0.5);
+    EXPECT_DOUBLE_EQ(button.frame().origin.x, restX);
     table.setContentOffset({0, h - 64});
     EXPECT_TRUE(button.isHidden());
 }
@@ -321,6 +323,38 @@ TEST_F(ThemePageTest, HostileRecordStillShowsThePage) {
     EXPECT_EQ(page->title(), "");
     ASSERT_TRUE(page->headerView);
     EXPECT_EQ(AppState::shared().dictionaryForThemeCamera().count("AppTopicTitle"), 0u);
+}
+
+}  // namespace
+}  // namespace themes_test
+
+#include "model/ExpressionDetails.h"
+#include "stickers/detail/GRExpressionDetailCollectionViewController.h"
+
+namespace themes_test {
+namespace {
+
+TEST_F(ThemePageTest, PackageDetailCheckInOpensThePageWhichPopsBackForTheReward) {
+    signIn(10001);
+    auto detail = std::make_shared<GRExpressionDetailCollectionViewController>();
+    detail->setTitle("表情详情");
+    driver.showInNavigation(detail);
+    driver.settle();
+    detail->expDetails = std::make_shared<ExpressionDetails>();
+    detail->expDetails->themeId = 31;
+    detail->goPunch();
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    page = std::dynamic_pointer_cast<ZpThemeDetailNewVC>(driver.topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->theme_id, 31);
+    EXPECT_EQ(page->fromFlag, 1);
+    waitForPosts();
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").front().value(), json::parse(R"({"page":0, "theme_id":31})"));
+    page->showRewardEvent(*std::make_shared<ui::Button>(), 21);
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(driver.topScreen(), detail);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ protected:
                       ok(themeRecord(json::array({themePost(801, 10002, "第1天", 0), themePost(802, 10003, "", 2, false,
                                                                                                    json::array({json{{"user_id", 10004}, {"avatar_path", "a.jpg"}},
                                                                                                                 json{{"user_id", 10005}}}))}))));
-        service.replyWhen("show_singlepic2_theme", "page", "1", ok(json{{"list", json::array({themePost(803, 10002, "第3天", 1)})}}));
+        service.replyWhen("show_singlepic2_theme", "page", "1", ok(json{{"list", json::array()}}));
         service.replyWhen("show_singlepic2_theme", "page", "2", ok(json{{"list", json::array()}}));
         service.reply("check_progress", ok(checkIn(true, 0, true, 3, 5)));
         service.reply("show_expression_cat", ok(json{{"list", json::array()}}));
