@@ -213,6 +213,13 @@ void ZpThemeDetailNewVC::processAuthorCell(ui::TableViewCell& base, const VidOra
     // The top of the card: the cell's bands are (W - 20) and (W - 22) wide with the top corners rounded.
     cell->boundView->setFrame({10, 0, W - 20, 60});
     cell->backView->setFrame({1, 1, W - 22, 59});
+    // The 10 points under it continue the card's sides down to the picture.
+    auto sides = themeTaggedView<ui::View>(*cell->contentView(), 3);
+    sides->setFrame({10, 60, W - 20, 10});
+    sides->setBackgroundColor(gfx::Color(0.86f, 0.87f, 0.87f));
+    auto inside = themeTaggedView<ui::View>(*sides, 1);
+    inside->setFrame({1, 0, W - 22, 10});
+    inside->setBackgroundColor(gfx::Color::white());
 }
 
 void ZpThemeDetailNewVC::processVidOraImageCell(ui::TableViewCell& base, const VidOraArticleInfo& post) {
