@@ -45,6 +45,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/SdlWindow.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/KeyValueCoding.h"
+#include "themes/ZpThemeDetailNewVC.h"
 #include "topics/HuaTiErJiTableViewCell.h"
 #include "topics/HuaTiErJiViewController.h"
 #include "topics/HuaTiShouYeViewController.h"
@@ -189,6 +191,47 @@ static void addFirstGenerationTopicSteps(ui::ScreenshotTour& tour) {
         detail->scrollViewDidScroll(*table);
         t.settle();
         return true;
+    });
+}
+
+// The theme page as the package detail's "这就去打卡" opens it: the detail of package 12 (its
+// sample names theme 31) pushed on the topics tab, then the button tapped.
+static std::shared_ptr<ui::Button> appRunFindButton(ui::View& root, const std::string& title) {
+    if (auto* button = dynamic_cast<ui::Button*>(&root)) {
+        if (button->titleForState(ui::ControlStateNormal) == title) {
+            return std::static_pointer_cast<ui::Button>(button->shared_from_this());
+        }
+    }
+    for (const auto& sub : root.subviews()) {
+        if (auto found = appRunFindButton(*sub, title)) return found;
+    }
+    return nullptr;
+}
+
+static void addThemePageStep(ui::ScreenshotTour& tour, const std::string& name) {
+    tour.addStep(name, [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        if (!appRunTopicsTop(t)) return false;
+        auto detail = ui::ScreenRegistry::shared().make("GRStoryboard", "grExpressionDetailCollectionViewController");
+        if (!detail) return false;
+        ui::setValueForKey(detail.get(), "expPackID", std::any{int64_t{12}});
+        showOpenedScreen(detail);
+        std::shared_ptr<ui::Button> punch;
+        appRunWaitUntil(t, [&] { return (punch = appRunFindButton(*detail->view(), "这就去打卡")) != nullptr; }, 12);
+        if (!punch) return false;
+        // The first visit lays a one-time hint over the screen, which the first tap takes away.
+        std::shared_ptr<ZpThemeDetailNewVC> theme;
+        for (int attempt = 0; attempt < 3 && !theme; ++attempt) {
+            if (!t.tapView(*punch)) return false;
+            appRunWaitUntil(t, [&] {
+                theme = std::dynamic_pointer_cast<ZpThemeDetailNewVC>(appRunTopicsTop(t));
+                return theme && !theme->arrayAllVidOra.empty() && theme->headerView;
+            }, 3);
+        }
+        if (!theme) return false;
+        appRunWaitUntil(t, [&] { return theme->checkInData != nullptr || !theme->headerView->currentUserView; }, 5);
+        t.settle();
+        return !theme->arrayAllVidOra.empty();
     });
 }
 
@@ -529,6 +572,8 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         return false;
     });
 
+    addThemePageStep(tour, "theme-page");
+
     if (plan.signIn) {
         auto signedIn = std::make_shared<bool>(false);
         tour.addStep("sign-in", [demo = *plan.signIn, signedIn](ui::ScreenshotTour& t) {
@@ -557,6 +602,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);
     addComicsScreenSteps(tour);
+    if (plan.signIn) addThemePageStep(tour, "theme-page-signed-in");
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {
             appRunCloseOpened();

@@ -39,3 +39,14 @@ std::optional<ZPMarkUploadReturn::StoredState> ZPMarkUploadReturn::takeStoredMar
     if (!stored->is_string()) return std::nullopt;
     return parseMarkStateText(stored->get<std::string>());
 }
+
+std::optional<ZPMarkUploadReturn> ZPMarkUploadReturn::fromMarkStateText(std::string_view text) {
+    const auto fields = parseMarkStateText(std::string(text));
+    if (!fields) return std::nullopt;
+    ZPMarkUploadReturn state;
+    state.status = fields->status;
+    state.user_times = fields->user_times;
+    state.need_times = fields->need_times;
+    state.valid = fields->valid;
+    return state;
+}

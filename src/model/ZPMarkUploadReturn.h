@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The check-in state that a single-picture upload answers with.
 struct ZPMarkUploadReturn {
@@ -33,4 +34,6 @@ struct ZPMarkUploadReturn {
     // the reminder. Nothing when none is stored (a stored text that does not read is removed
     // too).
     static std::optional<StoredState> takeStoredMarkState();
+    // The same four fields as a record (status, user_times, need_times, valid).
+    static std::optional<ZPMarkUploadReturn> fromMarkStateText(std::string_view text);
 };
