@@ -5,7 +5,6 @@
 // topicUpon, normalTopicUpon        the floating join button, 56 x 56 pt (coral for activity
 //                                   themes, teal for ordinary ones)
 // normalTopic-enter                 the header's join button of an ordinary theme, 94 x 25 pt
-// face_download, face_gain_d        the sticker package button, 48 x 25 pt (to fetch / fetched)
 // goodNew.png, goodNew_no.png       a post card's like, 24 x 24 pt (not liked / liked)
 #include <cstdio>
 #include <filesystem>
@@ -108,8 +107,6 @@ int main(int argc, char** argv) {
     put("topicUpon", drawFloatingJoin(kCoral));
     put("normalTopicUpon", drawFloatingJoin(kTeal));
     put("normalTopic-enter", drawPill(94, kTeal, gfx::Color::white(), "参与话题", true));
-    put("face_download", drawPill(48, kCoral, kCoral, "表情", false));
-    put("face_gain_d", drawPill(48, kGrey, gfx::Color::white(), "已领", true));
     put("goodNew", drawThumb(false));
     put("goodNew_no", drawThumb(true));
     if (!ok) std::fprintf(stderr, "themes-artwork: some pictures could not be written\n");
