@@ -382,6 +382,21 @@ TEST_F(FirstGenerationFeaturedTest, VoteButtonsGrowWithTheScreenHeight) {
     }
 }
 
+// The list with its banner header as people see it: to $ZGB_SNAPSHOT_DIR when it is set
+// ("home-elite-featured.png"), else the case's folder.
+TEST_F(FirstGenerationFeaturedTest, FeaturedListPicture) {
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    const std::filesystem::path folder = dir ? std::filesystem::path(dir) : test::tempDir();
+    openList(true, "1");
+    driver.advance(1.0);
+    driver.settle();
+    const gfx::Image shot = driver.screenshot(folder / "home-elite-featured.png");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelWidth(), static_cast<int>(driver.screenSize().width * 2));
+    // The tag title of the first topic shows under the header.
+    EXPECT_TRUE(driver.findText("A"));
+}
+
 // ---- the feeds' container protocols
 
 class NavigationRecorder : public ZPVidOraVCProtocol {
