@@ -36,7 +36,12 @@ std::shared_ptr<ZPNewEliteTVC> ZPNewEliteTVC::self() {
 }
 
 bool ZPNewEliteTVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "param") return ui::anyValue(value, param);
+    if (key == "param") {
+        // The list type as text; a whole number (as --open hands "1") is taken as its digits.
+        int64_t number = 0;
+        if (ui::anyValue(value, number)) return param = std::to_string(number), true;
+        return ui::anyValue(value, param);
+    }
     if (key == "isNeedHeader") return ui::anyValue(value, isNeedHeader);
     return false;
 }

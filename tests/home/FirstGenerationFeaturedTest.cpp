@@ -284,6 +284,9 @@ TEST_F(FirstGenerationFeaturedTest, TheHeaderCarriesTheCarouselVotesAndDots) {
     openList(true, "1");
     ASSERT_EQ(count("list_singlepic2_to_interest"), 1u);
     EXPECT_EQ(requestsFor("list_singlepic2_theme_with_tag")[0].valueText, R"({"type":1})");
+    EXPECT_TRUE(ui::setValueForKey(list.get(), "param", std::any{int64_t{2}}));
+    EXPECT_EQ(list->param, "2");
+    EXPECT_FALSE(ui::setValueForKey(list.get(), "colour", std::any{std::string("red")}));
     ASSERT_TRUE(list->ld_flowView);
     EXPECT_EQ(list->ld_flowView->numberOfPages(), 3);
     EXPECT_EQ(list->ld_imageArray[0], service.appBase() + "b/901.jpg");
