@@ -1,5 +1,6 @@
 #include "comics/ZPShowArticleTVC.h"
 
+#include "kit/ShareSheet.h"
 #include <nlohmann/json.hpp>
 
 #include "comics/ComicIds.h"
@@ -447,12 +448,7 @@ void ZPShowArticleTVC::clickShare() {
     if (article && (title.empty() || !entry || entry->article_id != idText)) title = article->title.value_or(title);
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + idText;
     auto sharing = ext::Sharing::shared();
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("icon.png");
-    request.shareImageName = "icon.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareSina, ext::kShareQzone, ext::kShareWechatTimeline};
+    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png", {ext::kShareWechatSession, ext::kShareSina, ext::kShareQzone, ext::kShareWechatTimeline});
     sharing->presentSnsIconSheetView(view().get(), request);
     auto& data = sharing->data();
     data.setWechatMessageType(ext::kShareWechatMessageWeb);

@@ -1,6 +1,7 @@
 // The theme page's answers to its header and to the buttons of its post cards.
 #include <algorithm>
 
+#include "kit/ShareSheet.h"
 #include "kit/AttachIdButton.h"
 #include "kit/Helper.h"
 #include "kit/TimedTextHUD.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr const char* kThemeShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kThemeShareWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+constexpr const char* kThemeShareWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 
 }  // namespace
 
@@ -200,12 +201,7 @@ void ZpThemeDetailNewVC::shareEvent(AttachIdButton& sender) {
     if (!post || !sharing) return;
     const std::string title = post->vidOra_theme_title ? " " : "";
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(post->vidOra_id);
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("58.png");
-    request.shareImageName = "58.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest();
     sharing->presentSnsController(view().get(), request);
     sharing->setFinishToast(true, ext::kShareToastCenter);
     auto& data = sharing->data();

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ShareSheet.h"
 #include "kit/HUDDelegate.h"
 #include "kit/Helper.h"
 #include "kit/UITapGestureRecognizerForUser.h"
@@ -36,7 +37,7 @@
 namespace {
 
 constexpr const char* kTopicActionSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kTopicActionWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+constexpr const char* kTopicActionWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 
 nlohmann::json topicActionValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
 
@@ -166,12 +167,7 @@ void ZPTopicDetailVC::sharesTouched(ui::Control& sender) {
     const Result& post = *found;
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(post.xx_id.integerValue());
     const std::string title = post.title.isNothing() ? "" : " ";
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("icon.png");
-    request.shareImageName = "icon.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png");
     request.delegate = std::static_pointer_cast<ext::ShareDelegate>(self());
     request.hasDelegate = true;
     sharing->presentSnsIconSheetView(view().get(), request);

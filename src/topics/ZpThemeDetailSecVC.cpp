@@ -1,5 +1,6 @@
 #include "topics/ZpThemeDetailSecVC.h"
 
+#include "kit/ShareSheet.h"
 #include "kit/ActionItemData.h"
 #include "kit/ActionSheetZingbo.h"
 #include "kit/PicAndNumButton.h"
@@ -358,12 +359,7 @@ ZpThemeDetailSecVC::SharePayload ZpThemeDetailSecVC::postSharePayload(const Vido
 void ZpThemeDetailSecVC::share(const SharePayload& payload) {
     auto sharing = ext::Sharing::shared();
     if (!sharing) return;
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("58.png");
-    request.shareImageName = "58.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest();
     sharing->presentSnsController(view().get(), request);
     sharing->setFinishToast(true, ext::kShareToastCenter);
     auto& data = sharing->data();

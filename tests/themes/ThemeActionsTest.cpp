@@ -269,7 +269,7 @@ TEST_F(ThemeActionsTest, SharePayloads) {
         }
         EXPECT_EQ(data.content(ext::kShareWechatSession).text,
                   "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！");
-        EXPECT_EQ(data.content(ext::kShareSina).text, "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片! " + link);
+        EXPECT_EQ(data.content(ext::kShareSina).text, "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片! " + link);
         sharing->cancel();
         driver.settle();
         driver.tapBack();

@@ -275,8 +275,8 @@ TEST_F(TopicActionsTest, ShareTextsAndLinkAndTheForwardEventOnlyOnSuccess) {
         EXPECT_EQ(data.content(ext::kShareWechatTimeline).title, " ");
         EXPECT_EQ(data.content(ext::kShareWechatSession).text,
                   "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！");
-        EXPECT_EQ(data.content(ext::kShareQzone).text, "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!");
-        EXPECT_EQ(data.content(ext::kShareSina).text, "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片! " + link);
+        EXPECT_EQ(data.content(ext::kShareQzone).text, "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!");
+        EXPECT_EQ(data.content(ext::kShareSina).text, "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片! " + link);
         const size_t events = analytics->events().size();
         sharing->share(ext::kShareWechatSession);
         d.settle();
