@@ -281,6 +281,7 @@ void ActivityHomeViewController::joinBtnAction() {
     picker->setHidesBottomBarWhenPushed(true);
     picker->choseArray = std::make_shared<PictureItemList>();
     picker->bShowInRoot = true;
+    picker->ActivityName = ActivityName;
     auto& defaults = base::UserDefaults::standard();
     defaults.setString("hd_id", *id);
     defaults.synchronize();

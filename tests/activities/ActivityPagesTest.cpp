@@ -324,6 +324,8 @@ TEST_F(ActivityPagesTest, JoinStoresTheActivityOnlyForASignedInUserAndAKnownId) 
         EXPECT_TRUE(picker->bShowInRoot);
         ASSERT_TRUE(picker->choseArray);
         EXPECT_TRUE(picker->choseArray->empty());
+        EXPECT_EQ(picker->ActivityName.value_or(""), home->ActivityName);
+        EXPECT_FALSE(home->ActivityName.empty());
     }
 }
 
