@@ -1,9 +1,14 @@
 #include "activities/ActivitiesScreens.h"
 
+#include "activities/ActivityBottomView.h"
+#include "activities/ActivityWebViewController.h"
+#include "activities/EndRewardWorksTableViewCell.h"
+#include "activities/EndWorksTotalVC.h"
 #include "activities/H5ViewController.h"
 #include "activities/MyWorkCommentTableViewCell.h"
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/WorkDetailViewController.h"
+#include "activities/ZPVoteWebViewController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace activities {
@@ -17,6 +22,17 @@ void registerActivitiesScreens() {
                                      [] { return std::make_shared<WorkDetailViewController>(); });
     registry.registerScreen(H5ViewController::kStoryboard, H5ViewController::kIdentifier,
                             [] { return std::make_shared<H5ViewController>(); });
+    registry.registerInterfaceScreen(EndWorksTotalVC::kInterfaceFile, [] { return std::make_shared<EndWorksTotalVC>(); });
+    registry.registerInterfaceView(EndWorksTotalCollectionViewCell::kInterfaceFile,
+                                   [] { return std::make_shared<EndWorksTotalCollectionViewCell>(); });
+    registry.registerInterfaceView(EndRewardWorksTableViewCell::kInterfaceFile,
+                                   [] { return std::make_shared<EndRewardWorksTableViewCell>(); });
+    registry.registerInterfaceView(ActivityBottomView::kInterfaceFile, [] { return ActivityBottomView::initbottomButtonView(); });
+    registry.registerScreen(ActivityWebViewController::kStoryboard, ActivityWebViewController::kIdentifier,
+                            [] { return std::make_shared<ActivityWebViewController>(); });
+    registry.registerScreen(ZPWebAD::kStoryboard, ZPWebAD::kIdentifier, [] { return std::make_shared<ZPWebAD>(); });
+    registry.registerScreen(ZPVoteWebViewController::kStoryboard, ZPVoteWebViewController::kIdentifier,
+                            [] { return std::make_shared<ZPVoteWebViewController>(); });
 }
 
 }  // namespace activities
