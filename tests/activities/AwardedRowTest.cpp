@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/ViewController.h"
 #include "posts/PostTapCarriers.h"
+#include "support/TestEnv.h"
 #include "ActivitiesTestSupport.h"
 
 namespace {
@@ -66,7 +68,54 @@ double stacked(const EndRewardWorksTableViewCell& c) {
            c.buttonHeightConstraint + c.remarHeightConstraint;
 }
 
+// A small host: awarded rows in a table, heights from the row's rule.
+class AwardListHost : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<std::shared_ptr<WorkDetailData>> entries;
+    std::shared_ptr<ui::TableView> table;
+    void viewDidLoad() override {
+        setTitle("获奖作品");
+        table = std::make_shared<ui::TableView>(view()->bounds());
+        auto self = std::static_pointer_cast<AwardListHost>(shared_from_this());
+        table->setDataSource(self);
+        table->setDelegate(self);
+        view()->addSubview(table);
+    }
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(entries.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& t, const ui::IndexPath& indexPath) override {
+        auto cell = std::dynamic_pointer_cast<EndRewardWorksTableViewCell>(t.dequeueReusableCellWithIdentifier("EndRewardCell"));
+        if (!cell) cell = std::make_shared<EndRewardWorksTableViewCell>();
+        cell->setRewardListCellData(entries[static_cast<size_t>(indexPath.row)]);
+        return cell;
+    }
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        return EndRewardWorksTableViewCell::getCellHeight(nullptr, *entries[static_cast<size_t>(indexPath.row)]);
+    }
+};
+
 class AwardedRowTest : public ActivitiesTest {};
+
+TEST_F(AwardedRowTest, RowsInAListTakeTheRuleHeights) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    d.useService(service);
+    auto host = std::make_shared<AwardListHost>();
+    auto first = award(6, 3, {0, 1, 0});
+    first->description_art = "夏天的猫咪在窗台上睡觉";
+    first->c_list = std::make_shared<json>(json::array(
+        {{{"givers_avatar", service.url("/pictures/j.jpg")}, {"givers_name", "评委 阿喵"}, {"givers_content", "构图有趣，色彩大胆，值得一看"}}}));
+    auto second = award(4, 1, {0});
+    second->award_name = "二等奖";
+    host->entries = {first, second};
+    d.showInNavigation(host);
+    d.settle();
+    const auto rows = d.rows(host->table.get());
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NEAR(rows[i].cell->frame().height(), EndRewardWorksTableViewCell::getCellHeight(nullptr, *host->entries[i]), 1e-9);
+    EXPECT_NE(std::find(rows[0].texts.begin(), rows[0].texts.end(), "一等奖"), rows[0].texts.end());
+    EXPECT_NE(std::find(rows[0].texts.begin(), rows[0].texts.end(), "评委 阿喵"), rows[0].texts.end());
+    d.screenshot(test::tempDir() / "awarded-rows.png");
+}
 
 TEST_F(AwardedRowTest, HeightsFollowTheRecord) {
     test::UiDriver d(test::UiDriver::kSmallScreen);
