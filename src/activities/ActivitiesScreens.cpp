@@ -5,7 +5,11 @@
 #include "activities/EndRewardWorksTableViewCell.h"
 #include "activities/EndWorksTotalVC.h"
 #include "activities/H5ViewController.h"
+#include "activities/ActivityHomeViewController.h"
+#include "activities/ActivityMainVC.h"
+#include "activities/EndRewardWorksVC.h"
 #include "activities/MyWorkCommentTableViewCell.h"
+#include "activities/MyWorkViewController.h"
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/WorkDetailViewController.h"
 #include "activities/ZPVoteWebViewController.h"
@@ -33,6 +37,14 @@ void registerActivitiesScreens() {
     registry.registerScreen(ZPWebAD::kStoryboard, ZPWebAD::kIdentifier, [] { return std::make_shared<ZPWebAD>(); });
     registry.registerScreen(ZPVoteWebViewController::kStoryboard, ZPVoteWebViewController::kIdentifier,
                             [] { return std::make_shared<ZPVoteWebViewController>(); });
+    // The activity road: home (the topic home's banner opens it) → entries page → awarded list,
+    // own entries.
+    registry.registerInterfaceScreen(ActivityHomeViewController::kInterfaceFile,
+                                     [] { return std::make_shared<ActivityHomeViewController>(); });
+    registry.registerScreen("Main", "ActivityHomeViewController", [] { return std::make_shared<ActivityHomeViewController>(); });
+    registry.registerInterfaceScreen(ActivityMainVC::kInterfaceFile, [] { return std::make_shared<ActivityMainVC>(); });
+    registry.registerInterfaceScreen(MyWorkViewController::kInterfaceFile, [] { return std::make_shared<MyWorkViewController>(); });
+    registry.registerInterfaceScreen(EndRewardWorksVC::kInterfaceFile, [] { return std::make_shared<EndRewardWorksVC>(); });
 }
 
 }  // namespace activities

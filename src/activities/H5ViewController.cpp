@@ -1,5 +1,6 @@
 #include "activities/H5ViewController.h"
 
+#include "kit/ShareSheet.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/ext/Sharing.h"
@@ -99,12 +100,7 @@ void H5ViewController::webViewDidFinishLoad(ui::WebView&) {
 
 void H5ViewController::shareAction() {
     if (auto sharing = ext::Sharing::shared()) {
-        ext::ShareSheetRequest request;
-        request.appKey = base::Settings::shared().shareAppKey();
-        request.shareText = "你要分享的文字";
-        request.shareImage = gfx::Image::named("58.png");
-        request.shareImageName = "58.png";
-        request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+        ext::ShareSheetRequest request = kit::shareSheetRequest();
         sharing->presentSnsIconSheetView(view().get(), request);
         sharing->setFinishToast(true, ext::kShareToastCenter);
         auto& data = sharing->data();

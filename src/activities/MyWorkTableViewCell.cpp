@@ -435,7 +435,9 @@ void MyWorkTableViewCell::comLikeBtn(PicAndNumButton& sender) {
     std::weak_ptr<PicAndNumButton> button = std::static_pointer_cast<PicAndNumButton>(sender.shared_from_this());
     ZpApiForThemeUtil::getCommentLike(
         entry->comment_id_hot,
-        [entry, button](bool) {
+        [entry, button](bool liked) {
+            // A like the service did not take leaves the comment as it was.
+            if (!liked) return;
             entry->is_liked_comment_hot = 1;
             if (auto b = button.lock()) b->setImage(gfx::Image::named("comLiked_btn.png"), ui::ControlStateNormal);
         },

@@ -19,6 +19,9 @@
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
 #include "editor/JImageVC.h"
+#include "comics/ZPComicVC.h"
+#include "comics/ZPShowArticleTVC.h"
+#include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -27,12 +30,14 @@
 #include "platform/ext/ImagePickerController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/DesktopHost.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/HostOptions.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ScreenshotTour.h"
@@ -40,6 +45,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/SdlWindow.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/KeyValueCoding.h"
+#include "themes/ZpThemeDetailNewVC.h"
 #include "topics/HuaTiErJiTableViewCell.h"
 #include "topics/HuaTiErJiViewController.h"
 #include "topics/HuaTiShouYeViewController.h"
@@ -47,6 +54,14 @@
 #include "stickers/shop/JDownloadCell.h"
 #include "stickers/shop/JDownloadVC.h"
 #include "stickers/store/JExpressionPackage.h"
+#include "topics/ZPTopicDetailVC.h"
+#include "topics/ZPTopicListVC.h"
+#include "topics/SearchHuaTiFromShareViewController.h"
+#include "topics/SearchHuaTiViewController.h"
+#include "topics/ZpThemeDetailSecVC.h"
+#include "model/HuaTiShouYeCellData.h"
+#include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/TextField.h"
 
 namespace app {
 namespace {
@@ -129,6 +144,95 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
     } else {
         top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);
     }
+}
+
+// The first-generation topic list pushed on the topics tab (no tab opens it), then its first
+// topic (the activity topic of the sample service) with its check-in block when signed in.
+static void addFirstGenerationTopicSteps(ui::ScreenshotTour& tour) {
+    tour.addStep("topic-list-first-generation", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto top = appRunTopicsTop(t);
+        auto nav = top ? top->navigationController() : nullptr;
+        auto list = std::dynamic_pointer_cast<ZPTopicListVC>(
+            ui::ScreenRegistry::shared().make(ZPTopicListVC::kStoryboard, ZPTopicListVC::kIdentifier));
+        if (!nav || !list) return false;
+        nav->pushViewController(list, false);
+        appRunWaitUntil(t, [list] { return !list->dataArray().empty() && list->myBannerScorll(); }, 12);
+        return !list->dataArray().empty();
+    });
+    tour.addStep("topic-detail-first-generation", [](ui::ScreenshotTour& t) {
+        auto list = std::dynamic_pointer_cast<ZPTopicListVC>(appRunTopicsTop(t));
+        if (!list || list->dataArray().empty()) return false;
+        auto cell = list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        if (!cell || !t.tapView(*cell)) return false;
+        t.settle();
+        auto detail = std::dynamic_pointer_cast<ZPTopicDetailVC>(appRunTopicsTop(t));
+        if (!detail) return false;
+        appRunWaitUntil(t, [detail] { return !detail->dataArray.empty() && !detail->isReturnMarkStateOK && detail->UserMarkState; }, 12);
+        return !detail->dataArray.empty();
+    });
+    // A post with five comments or more: its comment rows and the link to all of them.
+    tour.addStep("topic-detail-first-generation-posts", [](ui::ScreenshotTour& t) {
+        auto detail = std::dynamic_pointer_cast<ZPTopicDetailVC>(appRunTopicsTop(t));
+        if (!detail || detail->dataArray.empty()) return false;
+        long section = static_cast<long>(detail->dataArray.size()) - 1;
+        for (size_t i = 0; i < detail->dataArray.size(); ++i) {
+            const auto& comments = detail->dataArray[i]->comment_list;
+            if (comments && comments->size() >= 5) {
+                section = static_cast<long>(i);
+                break;
+            }
+        }
+        const auto table = detail->mainTable();
+        // No pull-up starts down there.
+        if (auto footer = ui::refreshFooter(*table)) footer->setHidden(true);
+        const gfx::Rect row = table->rectForRowAtIndexPath(ui::IndexPath::forRow(2, section));
+        table->setContentOffset({0, row.y() - 64});
+        detail->scrollViewDidScroll(*table);
+        t.settle();
+        return true;
+    });
+}
+
+// The theme page as the package detail's "这就去打卡" opens it: the detail of package 12 (its
+// sample names theme 31) pushed on the topics tab, then the button tapped.
+static std::shared_ptr<ui::Button> appRunFindButton(ui::View& root, const std::string& title) {
+    if (auto* button = dynamic_cast<ui::Button*>(&root)) {
+        if (button->titleForState(ui::ControlStateNormal) == title) {
+            return std::static_pointer_cast<ui::Button>(button->shared_from_this());
+        }
+    }
+    for (const auto& sub : root.subviews()) {
+        if (auto found = appRunFindButton(*sub, title)) return found;
+    }
+    return nullptr;
+}
+
+static void addThemePageStep(ui::ScreenshotTour& tour, const std::string& name) {
+    tour.addStep(name, [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        if (!appRunTopicsTop(t)) return false;
+        auto detail = ui::ScreenRegistry::shared().make("GRStoryboard", "grExpressionDetailCollectionViewController");
+        if (!detail) return false;
+        ui::setValueForKey(detail.get(), "expPackID", std::any{int64_t{12}});
+        showOpenedScreen(detail);
+        std::shared_ptr<ui::Button> punch;
+        appRunWaitUntil(t, [&] { return (punch = appRunFindButton(*detail->view(), "这就去打卡")) != nullptr; }, 12);
+        if (!punch) return false;
+        // The first visit lays a one-time hint over the screen, which the first tap takes away.
+        std::shared_ptr<ZpThemeDetailNewVC> theme;
+        for (int attempt = 0; attempt < 3 && !theme; ++attempt) {
+            if (!t.tapView(*punch)) return false;
+            appRunWaitUntil(t, [&] {
+                theme = std::dynamic_pointer_cast<ZpThemeDetailNewVC>(appRunTopicsTop(t));
+                return theme && !theme->arrayAllVidOra.empty() && theme->headerView;
+            }, 3);
+        }
+        if (!theme) return false;
+        appRunWaitUntil(t, [&] { return theme->checkInData != nullptr || !theme->headerView->currentUserView; }, 5);
+        t.settle();
+        return !theme->arrayAllVidOra.empty();
+    });
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -282,6 +386,54 @@ static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_
     });
 }
 
+// The comics screen on the topics tab (only storyboard scenes open it): the comic group list,
+// the newest comics grid after a refresh, then the single-comic reader opened from a card.
+static void addComicsScreenSteps(ui::ScreenshotTour& tour) {
+    auto comics = std::make_shared<std::weak_ptr<ZPComicVC>>();
+    tour.addStep("comics-list", [comics](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto* tabs = ui::ScreenshotTour::findTabBarController();
+        if (!tabs || tabs->tabBar()->itemViews().size() < 2) return false;
+        t.tapView(*tabs->tabBar()->itemViews()[1]);
+        t.settle();
+        auto screen = std::dynamic_pointer_cast<ZPComicVC>(
+            ui::ScreenRegistry::shared().make(ZPComicVC::kStoryboard, ZPComicVC::kIdentifier));
+        if (!screen) return false;
+        *comics = screen;
+        showOpenedScreen(screen);
+        appRunWaitUntil(t, [screen] {
+            return screen->myListVC && !screen->myListVC->cartoonGroupArr.empty() && screen->myListVC->myBannerScorll;
+        }, 12);
+        return screen->myListVC && !screen->myListVC->cartoonGroupArr.empty();
+    });
+    tour.addStep("comics-newest", [comics](ui::ScreenshotTour& t) {
+        auto screen = comics->lock();
+        if (!screen || !screen->myCollection) return false;
+        screen->clickNewestBtn();
+        screen->clickRefresh();
+        auto grid = screen->myCollection;
+        appRunWaitUntil(t, [grid] { return !grid->listArticleItems->empty() && grid->myBannerScorll; }, 12);
+        grid->collectionView()->reloadData();
+        t.settle();
+        return !grid->listArticleItems->empty();
+    });
+    tour.addStep("comic-single", [comics](ui::ScreenshotTour& t) {
+        auto screen = comics->lock();
+        if (!screen || !screen->myCollection) return false;
+        auto cells = screen->myCollection->collectionView()->visibleCells();
+        if (cells.empty()) return false;
+        t.tapView(*cells.front());
+        auto* window = ui::Window::keyWindow();
+        appRunWaitUntil(t, [window] {
+            auto nav = window ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController()) : nullptr;
+            auto stack = nav ? std::dynamic_pointer_cast<ui::NavigationController>(nav->selectedViewController()) : nullptr;
+            auto reader = stack ? std::dynamic_pointer_cast<ZPShowArticleTVC>(stack->topViewController()) : nullptr;
+            return reader && reader->article;
+        }, 12);
+        return true;
+    });
+}
+
 void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     using Stage = ui::ScreenshotTour::Stage;
     // Every welcome page; the last one has the start button.
@@ -354,6 +506,73 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         t.settle();
         return !page->otherView()->isHidden();
     });
+    // The topic page scrolled down to its posts (the floating hot/new bar over them), then the
+    // new list.
+    tour.addStep("topic-page-posts", [](ui::ScreenshotTour& t) {
+        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+        if (!page || !page->tabView()) return false;
+        if (!page->otherView()->isHidden()) page->hiddenTopicMore();
+        const double W = page->view()->bounds().width();
+        page->tabView()->setContentOffset({0, W + 60});
+        page->scrollViewDidScroll(*page->tabView());
+        t.settle();
+        return !page->viewHotNew()->isHidden();
+    });
+    tour.addStep("topic-page-new", [](ui::ScreenshotTour& t) {
+        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+        if (!page) return false;
+        page->selectNew();
+        appRunWaitUntil(t, [page] { return !page->arrayNew().empty(); }, 5);
+        return !page->arrayNew().empty();
+    });
+    // The topic home's search control: the search, then a search for "猫".
+    tour.addStep("topic-search", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(appRunTopicsTop(t));
+        // Without the topic home's rows (no service) there is nothing to show.
+        if (!home || home->arrayBottom().empty()) return false;
+        home->btnEventSearch();
+        t.settle();
+        return std::dynamic_pointer_cast<SearchHuaTiViewController>(appRunTopicsTop(t)) != nullptr;
+    });
+    tour.addStep("topic-search-results", [](ui::ScreenshotTour& t) {
+        auto search = std::dynamic_pointer_cast<SearchHuaTiViewController>(appRunTopicsTop(t));
+        if (!search) return false;
+        search->searchBar()->textField()->insertText("猫");
+        appRunWaitUntil(t, [search] { return !search->bIsLoading; }, 5);
+        return !search->vcResult()->arrayList().empty();
+    });
+    // The second layout of a topic page (its opener, the earlier home's hot page, pushes it
+    // with a topic value).
+    tour.addStep("topic-second-layout", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto page = ui::ScreenRegistry::shared().make("Main", "ZpThemeDetailSecVC");
+        if (!page) return false;
+        HuaTiShouYeCellData topic;
+        topic.strID = "31";
+        ui::setValueForKey(page.get(), "huaTiData", std::any(topic));
+        showOpenedScreen(page);
+        auto layout = std::dynamic_pointer_cast<ZpThemeDetailSecVC>(page);
+        appRunWaitUntil(t, [layout] { return layout && !layout->hotList()->posts.empty(); }, 5);
+        if (layout && !layout->hotList()->posts.empty()) return true;
+        appRunCloseOpened();
+        return false;
+    });
+    // The topic chooser of the publish forms, as a form without a topic opens it.
+    tour.addStep("topic-chooser", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        auto chooser = ui::ScreenRegistry::shared().make("Main", "SearchHuaTiFromShareViewController");
+        if (!chooser) return false;
+        ui::setValueForKey(chooser.get(), "pageType", std::any(int32_t{3}));
+        showOpenedScreen(chooser);
+        auto shown = std::dynamic_pointer_cast<SearchHuaTiFromShareViewController>(chooser);
+        appRunWaitUntil(t, [shown] { return shown && !shown->arrayRecommend().empty(); }, 5);
+        if (shown && !shown->arrayRecommend().empty()) return true;
+        appRunCloseOpened();
+        return false;
+    });
+
+    addThemePageStep(tour, "theme-page");
 
     if (plan.signIn) {
         auto signedIn = std::make_shared<bool>(false);
@@ -380,7 +599,10 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         }
         addFirstGenerationSteps(tour, signedIn);
     }
+    addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);
+    addComicsScreenSteps(tour);
+    if (plan.signIn) addThemePageStep(tour, "theme-page-signed-in");
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {
             appRunCloseOpened();

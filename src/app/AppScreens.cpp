@@ -16,6 +16,7 @@
 #include "posts/PostsScreens.h"
 #include "stickers/detail/ExpressionDetailScreens.h"
 #include "stickers/shop/ShopScreens.h"
+#include "themes/ThemesScreens.h"
 #include "topics/TopicsScreens.h"
 #include "usercenter/UserCenterScreens.h"
 #include "usercenter/screens/UserCenterMainScreens.h"
@@ -44,6 +45,7 @@ void registerAllScreens() {
     posts::registerPostsScreens();
     activities::registerActivitiesScreens();
     comics::registerComicsScreens();
+    themes::registerThemesScreens();
     stickers::registerExpressionDetailScreens();
     stickers_shop::registerShopScreens();
     registerAppScreens();

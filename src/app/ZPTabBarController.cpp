@@ -103,6 +103,8 @@ bool ZPTabBarController::signedIn() const { return ZpUser::currentZpUser() != nu
 void ZPTabBarController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::clear());
     lastestChooseIndex = 0;
+    // By name, for the earlier topic list, which does not link the shell.
+    registerAction("removeRedDot", [this] { removeRedDot(); });
     setUpItems();
     tabBar()->setTintColor(gfx::Color::pattern(gfx::Image::named("NavigationBar-Backgroud")));
     setUpCreateButton();

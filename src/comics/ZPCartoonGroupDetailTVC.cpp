@@ -7,6 +7,7 @@
 #include "comics/ComicIds.h"
 #include "comics/ZPCartoonCommentCell.h"
 #include "comics/ZPCartoonGroupDetailCell.h"
+#include "kit/ShareSheet.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/AppState.h"
 #include "model/CartoonCommentList.h"
@@ -499,12 +500,7 @@ void ZPCartoonGroupDetailTVC::comic_list_share() {
         ServiceAddress::rootAddress() + "/webApp/forward_lianzai.html?id=" + std::to_string(groupId);
     const std::string title = cartoonGroup->title.value_or("");
     auto sharing = ext::Sharing::shared();
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("icon.png");
-    request.shareImageName = "icon.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareSina, ext::kShareQzone, ext::kShareWechatTimeline};
+    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png", {ext::kShareWechatSession, ext::kShareSina, ext::kShareQzone, ext::kShareWechatTimeline});
     sharing->presentSnsIconSheetView(view().get(), request);
     auto& data = sharing->data();
     data.setWechatMessageType(ext::kShareWechatMessageWeb);

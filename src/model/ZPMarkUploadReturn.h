@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The check-in state that a single-picture upload answers with.
 struct ZPMarkUploadReturn {
@@ -19,4 +20,20 @@ struct ZPMarkUploadReturn {
 
     // "status-user_times-need_times-valid" ("%d-%d-%d-%d"), the text stored under kMarkStateKey.
     std::string markStateText() const;
+
+    // The four fields read back from a stored text ("%d-%d-%d-%d"); nothing when the text has
+    // not exactly four whole numbers.
+    struct StoredState {
+        int32_t status = 0;
+        int32_t user_times = 0;
+        int32_t need_times = 0;
+        int32_t valid = 0;
+    };
+    static std::optional<StoredState> parseMarkStateText(const std::string& text);
+    // Reads and removes the stored text, so that only the first topic page to appear shows
+    // the reminder. Nothing when none is stored (a stored text that does not read is removed
+    // too).
+    static std::optional<StoredState> takeStoredMarkState();
+    // The same four fields as a record (status, user_times, need_times, valid).
+    static std::optional<ZPMarkUploadReturn> fromMarkStateText(std::string_view text);
 };

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ElitePictureAddress.h"
 #include "model/ReplyList.h"
-#include "model/ReplyPath.h"
 #include "model/ReplyText.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Settings.h"
@@ -64,7 +64,8 @@ std::vector<std::shared_ptr<ZPNewEliteSVImgModel>> ZPNewEliteParser::parseSVImgB
         auto picture = std::make_shared<ZPNewEliteSVImgModel>();
         picture->article_id = base::int32Value(element, "article_id");
         picture->url_server = model::replyText(element, "path_t");
-        picture->url_real = model::baseAddressPlusPath(element, "path_t");
+        // A path with control characters gives no address at all (nothing to load).
+        if (picture->url_server) picture->url_real = model::elitePictureAddress(*picture->url_server);
         pictures.push_back(std::move(picture));
     });
     return pictures;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ShareSheet.h"
 #include "kit/PicAndNumButton.h"
 #include "kit/TimedTextHUD.h"
 #include "model/ServiceAddress.h"
@@ -333,12 +334,7 @@ void AllScreenPictureVC::shareBtnAction() {
     const Shown s = shown();
     const std::string address = entry->path.value_or("");
     if (auto sharing = ext::Sharing::shared()) {
-        ext::ShareSheetRequest request;
-        request.appKey = base::Settings::shared().shareAppKey();
-        request.shareText = "你要分享的文字";
-        request.shareImage = gfx::Image::named("58.png");
-        request.shareImageName = "58.png";
-        request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+        ext::ShareSheetRequest request = kit::shareSheetRequest();
         sharing->presentSnsController(view().get(), request);
         sharing->setFinishToast(true, ext::kShareToastCenter);
         auto& data = sharing->data();

@@ -6,6 +6,7 @@
 #include "posts/AllScreenPictureVC.h"
 #include "posts/AllVidOraLikedUserVC.h"
 #include "posts/PortraitsLikeCell.h"
+#include "posts/VidOraCommentCell.h"
 #include "posts/VidOraDetailCells.h"
 #include "posts/ZPSubLayerCells.h"
 #include "posts/ZPVidOraDetailVC.h"
@@ -43,8 +44,8 @@ void registerPostsScreens() {
                                    [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "vidOraDescriptionCell"); });
     registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraFunCell::kReuseIdentifier,
                                    [] { return std::make_shared<VidOraFunCell>(); });
-    registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraDetailCommentRow::kReuseIdentifier,
-                                   [] { return std::make_shared<VidOraDetailCommentRow>(); });
+    registry.registerPrototypeCell(ZpVidOraDetailNewVC::kIdentifier, VidOraCommentCell::kIdentifier,
+                                   [] { return std::make_shared<VidOraCommentCell>(); });
 
     // The first-generation detail opens only by the earlier screens' segues; they hand it the post
     // in prepareForSegue.

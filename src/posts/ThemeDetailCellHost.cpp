@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "kit/ShareSheet.h"
 #include "kit/ActionItemData.h"
 #include "kit/Helper.h"
 #include "kit/PicAndNumButton.h"
@@ -356,7 +357,7 @@ void ThemeDetailCellHost::removePostRow(const std::shared_ptr<VidoraAndShareData
     const long row = rowForPostAt(index);
     shown.erase(at);
     if (auto* loaded = loadedPosts()) loaded->erase(std::remove(loaded->begin(), loaded->end(), post), loaded->end());
-    if (auto* table = postTable()) table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Fade);
+    if (auto* table = postTable()) table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(row, postSection())}, ui::TableViewRowAnimation::Fade);
 }
 
 void ThemeDetailCellHost::removeAuthorRows(const std::shared_ptr<VidoraAndShareData>& post) {
@@ -365,7 +366,7 @@ void ThemeDetailCellHost::removeAuthorRows(const std::shared_ptr<VidoraAndShareD
     auto& shown = shownPosts();
     std::vector<ui::IndexPath> rows;
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] && shown[i]->user_id_art == author) rows.push_back(ui::IndexPath::forRow(rowForPostAt(i), 0));
+        if (shown[i] && shown[i]->user_id_art == author) rows.push_back(ui::IndexPath::forRow(rowForPostAt(i), postSection()));
     }
     if (rows.empty()) return;
     auto byAuthor = [author](const std::shared_ptr<VidoraAndShareData>& p) { return p && p->user_id_art == author; };
@@ -387,7 +388,7 @@ ThemeDetailCell* ThemeDetailCellHost::cellShowing(const VidoraAndShareData& post
     if (!table) return nullptr;
     for (size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].get() != &post) continue;
-        return dynamic_cast<ThemeDetailCell*>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(rowForPostAt(i), 0)).get());
+        return dynamic_cast<ThemeDetailCell*>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(rowForPostAt(i), postSection())).get());
     }
     return nullptr;
 }
@@ -486,12 +487,7 @@ void posts::sharePost(ui::ViewController& host, VidoraAndShareData& post, PicAnd
     const std::string address = shareAddressOf(post.article_id);
     const std::string name = post.name.value_or("");
     if (sharing) {
-        ext::ShareSheetRequest request;
-        request.appKey = base::Settings::shared().shareAppKey();
-        request.shareText = "你要分享的文字";
-        request.shareImage = gfx::Image::named("58.png");
-        request.shareImageName = "58.png";
-        request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+        ext::ShareSheetRequest request = kit::shareSheetRequest();
         sharing->presentSnsController(host.view().get(), request);
         sharing->setFinishToast(true, ext::kShareToastCenter);
         auto& data = sharing->data();

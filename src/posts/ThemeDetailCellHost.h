@@ -47,8 +47,9 @@ public:
     virtual std::vector<std::shared_ptr<VidoraAndShareData>>& shownPosts() = 0;
     // The list the shown one is built from, when the host keeps one.
     virtual std::vector<std::shared_ptr<VidoraAndShareData>>* loadedPosts() { return nullptr; }
-    // The table row of the shown post at `index` (section 0).
+    // The table row of the shown post at `index`, and the section the posts are in.
     virtual long rowForPostAt(size_t index) const { return static_cast<long>(index); }
+    virtual long postSection() const { return 0; }
     // The tag this host's report and black-list notices carry.
     virtual std::string noticeTag() const { return kRecommendedTag; }
     // Rebuilds the shown list after a post was reported while signed out, and reloads.

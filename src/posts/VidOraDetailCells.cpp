@@ -81,33 +81,3 @@ void VidOraFunCell::layoutSubviews() {
     shareBtn->setFrame({width - 140, 10, 60, 30});
     moreBtn->setFrame({width - 70, 10, 60, 30});
 }
-
-VidOraDetailCommentRow::VidOraDetailCommentRow(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-    : ui::TableViewCell(style, reuseIdentifier) {
-    contentView()->setBackgroundColor(gfx::Color::white());
-    authorPortraitView = std::make_shared<ui::ImageView>();
-    authorPortraitView->setBackgroundColor(gfx::Color::fromRGB255(239, 239, 244));
-    authorPortraitView->setUserInteractionEnabled(true);
-    authorNameLabel = std::make_shared<ui::Label>();
-    authorNameLabel->setFont(gfx::Font::system(13));
-    authorNameLabel->setTextColor(gfx::Color::withWhite(0.24f));
-    commentTimeLabel = std::make_shared<ui::Label>();
-    commentTimeLabel->setFont(gfx::Font::system(11));
-    commentTimeLabel->setTextColor(gfx::Color::withWhite(0.53f));
-    commentTimeLabel->setTextAlignment(gfx::TextAlignment::Right);
-    for (auto view : std::initializer_list<std::shared_ptr<ui::View>>{authorPortraitView, authorNameLabel, commentTimeLabel}) {
-        contentView()->addSubview(view);
-    }
-    // The frames are fixed (not laid out from the row's width) so the detail can place the text
-    // under the name while it measures the row.
-    authorPortraitView->setFrame({10, 10, 36, 36});
-    authorNameLabel->setFrame({56, 10, 160, 18});
-}
-
-VidOraDetailCommentRow::~VidOraDetailCommentRow() = default;
-
-void VidOraDetailCommentRow::layoutSubviews() {
-    ui::TableViewCell::layoutSubviews();
-    const double width = contentView()->bounds().width();
-    commentTimeLabel->setFrame({width - 110, 10, 100, 16});
-}

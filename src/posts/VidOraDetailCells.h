@@ -49,18 +49,3 @@ public:
     std::shared_ptr<AttachIdButton> moreBtn;
 };
 
-// A comment row of the detail: portrait, name and time; the detail adds the text label (tag 4)
-// below the name. Stands where the shared comment row will be used once it is joined.
-class VidOraDetailCommentRow : public ui::TableViewCell {
-public:
-    static constexpr const char* kReuseIdentifier = "vidOraDetailCommentRow";
-    explicit VidOraDetailCommentRow(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
-                                    const std::string& reuseIdentifier = kReuseIdentifier);
-    ~VidOraDetailCommentRow() override;
-    void layoutSubviews() override;
-    const char* typeName() const override { return "VidOraDetailCommentRow"; }
-
-    std::shared_ptr<ui::ImageView> authorPortraitView;
-    std::shared_ptr<ui::Label> authorNameLabel;
-    std::shared_ptr<ui::Label> commentTimeLabel;
-};

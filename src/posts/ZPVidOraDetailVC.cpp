@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ShareSheet.h"
 #include "kit/HUDDelegate.h"
 #include "model/AppState.h"
 #include "model/DataTransform.h"
@@ -40,7 +41,7 @@
 namespace {
 
 constexpr const char* kFirstDetailShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kFirstDetailBarHeight = 35;
 
 std::string firstDetailWithoutBreaks(std::string text) {
@@ -574,12 +575,7 @@ void ZPVidOraDetailVC::sharesTouched(ui::Control&) {
     const auto& post = *currentVidOra_;
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + post.xx_id.stringValue();
     const std::string title = post.title.isNothing() ? "" : " ";
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("icon.png");
-    request.shareImageName = "icon.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png");
     sharing->presentSnsIconSheetView(view().get(), request);
     auto& data = sharing->data();
     data.setWechatMessageType(ext::kShareWechatMessageImage);

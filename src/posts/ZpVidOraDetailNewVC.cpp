@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kit/ShareSheet.h"
 #include "kit/AttachIdButton.h"
 #include "kit/Helper.h"
 #include "kit/TimedTextHUD.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
+#include "posts/VidOraCommentCell.h"
 #include "posts/VidOraDetailCells.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
@@ -42,7 +44,7 @@
 namespace {
 
 constexpr const char* kDetailNewShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kDetailNewWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+constexpr const char* kDetailNewWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kDetailNewStripHeight = 45;
 constexpr long kDetailNewStripTag = 2;
 constexpr long kDetailNewTextTag = 4;
@@ -141,7 +143,7 @@ void ZpVidOraDetailNewVC::viewDidLoad() {
     tableView_->registerClass<VidOraDetailAuthorCell>(VidOraDetailAuthorCell::kReuseIdentifier);
     tableView_->registerClass<ui::TableViewCell>("vidOraDescriptionCell");
     tableView_->registerClass<VidOraFunCell>(VidOraFunCell::kReuseIdentifier);
-    tableView_->registerClass<VidOraDetailCommentRow>(VidOraDetailCommentRow::kReuseIdentifier);
+    tableView_->registerClass<VidOraCommentCell>(VidOraCommentCell::kIdentifier);
     tableView_->setScrollsToTop(true);
     view()->addSubview(tableView_);
 
@@ -283,7 +285,7 @@ std::shared_ptr<ui::TableViewCell> ZpVidOraDetailNewVC::cellForRowAtIndexPath(ui
         if (indexPath.row == 2) fillBarRow(*cell);
         return cell;
     }
-    auto cell = tableView.dequeueReusableCellWithIdentifier(VidOraDetailCommentRow::kReuseIdentifier, indexPath);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(VidOraCommentCell::kIdentifier, indexPath);
     fillCommentRow(*cell, indexPath.row);
     return cell;
 }
@@ -455,7 +457,7 @@ void ZpVidOraDetailNewVC::fillBarRow(ui::TableViewCell& base) {
 }
 
 void ZpVidOraDetailNewVC::fillCommentRow(ui::TableViewCell& base, long row) {
-    auto* cell = dynamic_cast<VidOraDetailCommentRow*>(&base);
+    auto* cell = dynamic_cast<VidOraCommentCell*>(&base);
     const auto& comments = vidOraInfo->listComment;
     if (!cell || !comments || row < 0 || static_cast<size_t>(row) >= comments->size()) return;
     const auto& comment = *(*comments)[static_cast<size_t>(row)];
@@ -691,12 +693,7 @@ void ZpVidOraDetailNewVC::shareEvent() {
     const auto& post = *vidOraInfo;
     const std::string title = post.vidOra_theme_title ? " " : "";
     const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(vidOra_id);
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("58.png");
-    request.shareImageName = "58.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest();
     sharing->presentSnsController(view().get(), request);
     sharing->setFinishToast(true, ext::kShareToastCenter);
     auto& data = sharing->data();

@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 struct VidOraArticleInfo;
+struct VidOraCommentInfo;
 class AttachIdButton;
 class UITapGestureRecognizerForUser;
 namespace gfx {

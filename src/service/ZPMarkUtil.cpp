@@ -4,6 +4,7 @@
 
 #include "model/ServiceAddress.h"
 #include "model/ZPMarkParser.h"
+#include "model/LegacyValue.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormatter.h"
 #include "platform/base/Json.h"
@@ -54,22 +55,6 @@ void sendMarkRequest(const std::string& action, const nlohmann::ordered_json& va
 
 }  // namespace
 
-void ZPMarkUtil::getMarkStateWithApi(const std::string& api, int64_t themeID, std::function<void(const std::any&)> back) {
-    nlohmann::ordered_json value;
-    value["theme_id"] = themeID;
-    sendMarkRequest(api, value,
-                    [back = std::move(back)](const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
-                        if (error) {
-                            base::Log::line("请求失败" + error->description());
-                            if (back) back(std::any{std::string("error")});
-                            return;
-                        }
-                        auto reply = service_transport::readObject(bytes);
-                        auto state = ZPMarkParser::parseMarkStateByDic(reply ? *reply : nlohmann::json());
-                        if (back) back(std::any{state});
-                    });
-}
-
 void ZPMarkUtil::getRecMarkWithApi(const std::string& api, const std::string& key, Back back) {
     nlohmann::ordered_json value;
     value[key] = 1;
@@ -111,4 +96,23 @@ void ZPMarkUtil::checkNewestTopicUpdate(int64_t maxTopicID, std::function<void(b
                         }
                         if (back) back(hasNew);
                     });
+}
+
+void ZPMarkUtil::getMarkStateWithApi(const std::string& api, const std::string& themeID, Back back,
+                                     std::function<void(const std::string& error)> failed) {
+    nlohmann::ordered_json value;
+    value["theme_id"] = LegacyValue(themeID).integerValue();
+    service_transport::send(
+        ServiceAddress::baseAddress(), api, "GET", service_transport::valueParameter(base::jsonStringUTF8(value)),
+        [back = std::move(back), failed = std::move(failed)](const std::optional<std::string>& bytes,
+                                                              const std::optional<base::Error>& error) {
+            if (error) {
+                base::Log::line("请求失败" + error->description());
+                if (failed) failed("error");
+                return;
+            }
+            auto reply = service_transport::readObject(bytes);
+            auto state = ZPMarkParser::parseMarkStateByDic(reply ? *reply : nlohmann::json::object());
+            if (back) back(state);
+        });
 }

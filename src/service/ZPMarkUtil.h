@@ -14,12 +14,6 @@ class ZPMarkUtil {
 public:
     using Back = std::function<void(const std::shared_ptr<ZPUserMarkState>& state)>;
 
-    // `api` with {"theme_id":<id>}. Success (whatever the reply's "status"): `back` gets a
-    // std::shared_ptr<ZPUserMarkState> parsed from the whole reply (all zero when it has no
-    // "result" or is not JSON). Transport failure: logged "请求失败...", `back` gets the
-    // std::string "error".
-    static void getMarkStateWithApi(const std::string& api, int64_t themeID, std::function<void(const std::any&)> back);
-
     // `api` with {"<key>":1} ("check_info" with "no_join" or "no_finish"). A reply holding a
     // "status" entry and a non-empty "result" gives `back` the parsed state first; then, in
     // every case (failures included), `back` gets nullptr once more.
@@ -41,6 +35,13 @@ public:
     // a reply that is not JSON, or a transport failure (logged "请求失败..."). Screens that
     // wait on the answer pass `nothing`, which runs exactly in those cases, so that a waiting
     // overlay never stays. Callbacks run on the main thread.
+    // getMarkStateWithApi:andThemeID:withBack: — the base address and `api` (the topic pages
+    // pass "check_progress"), value {"theme_id":N} with the id text read as an integer; no
+    // "Cookie" header of its own. Any reply gives `back` a state from ZPMarkParser (all zero
+    // when the reply is not JSON or has no "result"); a transport failure is logged
+    // "请求失败..." and gives `failed` (the text "error" of the earlier screens).
+    static void getMarkStateWithApi(const std::string& api, const std::string& themeID, Back back,
+                                    std::function<void(const std::string& error)> failed);
     static void getReadyShowMarkStateWithApi(const std::string& api, int64_t packID, Back back,
                                              std::function<void()> nothing = nullptr);
 };

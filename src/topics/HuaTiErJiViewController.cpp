@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ActionItemData.h"
 #include "kit/ColorHex.h"
 #include "kit/GifView.h"
+#include "kit/PicAndNumButton.h"
+#include "kit/TimedTextHUD.h"
 #include "kit/ZingboFont.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/FileManager.h"
@@ -15,6 +18,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/WebImage.h"
+#include "posts/GlobalReportBlackList.h"
 #include "posts/ThemeDetailCell.h"
 #include "service/ZpApiForThemeUtil.h"
 #include "topics/HuaTiErJiTableViewCell.h"
@@ -194,20 +199,34 @@ void HuaTiErJiViewController::viewDidLoad() {
     // The create button, over the list.
     btnRoot_ = huaTiErJiBarButton({W - 41 - 25, H - 41 - 25, 41, 41}, "shareCreate_Btn");
     btnRoot_->addTarget(ui::ControlEventTouchUpInside,
-                        base::weakly(self(), [](HuaTiErJiViewController& page, ui::Control&) { page.btnEventChuangZuo(); }));
+                        base::weakly(self(), [](HuaTiErJiViewController& page, ui::Control&) { page.btnEventCreate(); }));
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        base::weakly(self(), [](HuaTiErJiViewController& page, ui::GestureRecognizer& recognizer) {
+            // Act once, when the press is recognised.
+            if (recognizer.state() == ui::GestureState::Began) page.longPressCreate();
+        }));
+    press->minimumPressDuration = 0.8;
+    btnRoot_->addGestureRecognizer(press);
     root->addSubview(btnRoot_);
 
-    currentUser_ = ZpUser::currentZpUser();
+    // The comic editor's way in: a small "创作" control in the top bar, beside the share button.
+    btnChuangZuo_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(W - 90, 27, 44, 30));
+    btnChuangZuo_->setTitle("创作", ui::ControlStateNormal);
+    btnChuangZuo_->titleLabel()->setFont(getFont(3));
+    btnChuangZuo_->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+    btnChuangZuo_->setBackgroundColor(colorWithHex(0xF57B6E));
+    btnChuangZuo_->layer()->setCornerRadius(15);
+    btnChuangZuo_->addTarget(ui::ControlEventTouchUpInside,
+                             base::weakly(self(), [](HuaTiErJiViewController& page, ui::Control&) { page.btnEventChuangZuo(); }));
+    root->addSubview(btnChuangZuo_);
+
+    readCurrentUser();
+    registerRowActions();
+    registerAction("addTopicAdmin", base::weakly(self(), [](HuaTiErJiViewController& page) { page.addTopicAdmin(); }));
+    registerAction("deleteTopicAdmin", base::weakly(self(), [](HuaTiErJiViewController& page) { page.deleteTopicAdmin(); }));
     refreshObserver_ = base::NotificationCenter::defaultCenter().addObserver(
         "NOTICE_REFRESH_HUA_TI_ER_JI", base::weakly(self(), [](HuaTiErJiViewController& page, const base::Notification&) {
-            page.iSelected_ = 2;
-            page.iPageHot_ = 0;
-            page.iPageNew_ = 0;
-            page.arrayHot_.clear();
-            page.arrayNew_.clear();
-            page.tabView_->reloadData();
-            page.requestList(true);
-            page.requestList(false);
+            page.refreshNoticefacation();
         }));
 
     // The topic menu in its overlay, hidden until the share button opens it.
@@ -239,8 +258,7 @@ void HuaTiErJiViewController::viewWillAppear(bool animated) {
         nav->navigationBar()->setTranslucent(true);
         nav->setNavigationBarHidden(true, false);
     }
-    currentUser_ = ZpUser::currentZpUser();
-    currentUserId_ = currentUser_ ? currentUser_->user_id : 0;
+    readCurrentUser();
     if (!bFlagInit_) {
         iPageHot_ = 0;
         iPageNew_ = 0;
@@ -289,10 +307,11 @@ void HuaTiErJiViewController::requestList(bool hot) {
         huaTiData_->topicId(), hot ? iPageHot_ : iPageNew_, hot,
         base::weakly(self(),
                      [hot](HuaTiErJiViewController& page, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
-                         auto& list = hot ? page.arrayHot_ : page.arrayNew_;
-                         list.insert(list.end(), posts.begin(), posts.end());
-                         ++(hot ? page.iPageHot_ : page.iPageNew_);
+                         auto& source = hot ? page.arrayHotSource_ : page.arrayNewSource_;
+                         source.insert(source.end(), posts.begin(), posts.end());
+                         page.filterData();
                          page.tabView_->reloadData();
+                         ++(hot ? page.iPageHot_ : page.iPageNew_);
                          page.footer_->endRefreshing();
                      }),
         base::weakly(self(), [](HuaTiErJiViewController& page, const std::optional<base::Error>&) {
@@ -306,9 +325,43 @@ const std::vector<std::shared_ptr<VidoraAndShareData>>& HuaTiErJiViewController:
     return iSelected_ == 1 ? arrayHot_ : arrayNew_;
 }
 
+void HuaTiErJiViewController::filterData() {
+    auto& shown = iSelected_ == 1 ? arrayHot_ : arrayNew_;
+    const auto& source = iSelected_ == 1 ? arrayHotSource_ : arrayNewSource_;
+    shown = GlobalReportBlackList::filter(source, ZpUser::currentZpUser() != nullptr);
+}
+
+std::vector<std::shared_ptr<VidoraAndShareData>>& HuaTiErJiViewController::shownPosts() {
+    return iSelected_ == 1 ? arrayHot_ : arrayNew_;
+}
+
+std::vector<std::shared_ptr<VidoraAndShareData>>* HuaTiErJiViewController::loadedPosts() {
+    return iSelected_ == 1 ? &arrayHotSource_ : &arrayNewSource_;
+}
+
+void HuaTiErJiViewController::rebuildAfterLocalReport() {
+    filterData();
+    tabView_->reloadData();
+}
+
+void HuaTiErJiViewController::refreshNoticefacation() {
+    iSelected_ = 2;
+    iPageHot_ = 0;
+    iPageNew_ = 0;
+    arrayHot_.clear();
+    arrayNew_.clear();
+    arrayHotSource_.clear();
+    arrayNewSource_.clear();
+    tabView_->reloadData();
+    showTabColours(*btnLeftHot_, *btnRightNew_, *labLeft_, *labRight_);
+    requestList(true);
+    requestList(false);
+}
+
 void HuaTiErJiViewController::selectHot() {
     if (iSelected_ == 1) return;
     iSelected_ = 1;
+    filterData();
     tabView_->reloadData();
     showTabColours(*btnLeftHot_, *btnRightNew_, *labLeft_, *labRight_);
 }
@@ -316,6 +369,7 @@ void HuaTiErJiViewController::selectHot() {
 void HuaTiErJiViewController::selectNew() {
     if (iSelected_ == 2) return;
     iSelected_ = 2;
+    filterData();
     tabView_->reloadData();
     showTabColours(*btnLeftHot_, *btnRightNew_, *labLeft_, *labRight_);
 }
@@ -454,9 +508,54 @@ void HuaTiErJiViewController::pushScreen(const std::shared_ptr<ui::ViewControlle
     nav->pushViewController(screen, true);
 }
 
+void HuaTiErJiViewController::presentInNavigation(const std::shared_ptr<ui::ViewController>& root) {
+    if (!root) return;
+    auto navigation = std::make_shared<ui::NavigationController>();
+    navigation->setViewControllers({root}, false);
+    presentViewController(navigation, true);
+}
+
+void HuaTiErJiViewController::btnEventCreate() {
+    if (!currentUser) {
+        showLogin();
+        return;
+    }
+    auto picker = ui::ScreenRegistry::shared().make("Main", "SharePicLibraryVC");
+    if (!picker) return;
+    picker->setHidesBottomBarWhenPushed(true);
+    // A new picker starts with an empty choice.
+    ui::setValueForKey(picker.get(), "bShowInRoot", std::any(true));
+    ui::setValueForKey(picker.get(), "huaTiData", std::any(*huaTiData_));
+    presentInNavigation(picker);
+}
+
+void HuaTiErJiViewController::longPressCreate() {
+    if (!currentUser) {
+        showLogin();
+        return;
+    }
+    isOnlyText_ = true;
+    auto form = ui::ScreenRegistry::shared().make("Main", "ShareUploadVC");
+    if (!form) return;
+    ui::setValueForKey(form.get(), "isOnlyText", std::any(true));
+    ui::setValueForKey(form.get(), "huaTiData", std::any(huaTiData_));
+    presentInNavigation(form);
+}
+
+void HuaTiErJiViewController::btnEventShareHuaTi() {
+    if (!currentUser) {
+        showLogin();
+        return;
+    }
+    auto form = ui::ScreenRegistry::shared().make("Main", "ShareUploadVC");
+    if (!form) return;
+    ui::setValueForKey(form.get(), "huaTiData", std::any(huaTiData_));
+    presentInNavigation(form);
+}
+
 void HuaTiErJiViewController::btnEventChuangZuo() {
     auto& registry = ui::ScreenRegistry::shared();
-    if (!currentUser_) {
+    if (!currentUser) {
         pushScreen(registry.lastTopLevelObject<ui::ViewController>("LoginNewVC"), false);
         return;
     }
@@ -490,11 +589,48 @@ void HuaTiErJiViewController::zhaomuH5() {
     pushScreen(page, true);
 }
 
-void HuaTiErJiViewController::tapAuthorAction(TapAuthor&) {}
-void HuaTiErJiViewController::topicDetailBtnAction(PicAndNumButton&) {}
-void HuaTiErJiViewController::moreBtnAction(PicAndNumButton&) {}
-void HuaTiErJiViewController::likeBtnAction(PicAndNumButton&) {}
-void HuaTiErJiViewController::unLikeBtnAction(PicAndNumButton&) {}
-void HuaTiErJiViewController::commentTopicDetail(PicAndNumButton&) {}
-void HuaTiErJiViewController::shareBtnAction(PicAndNumButton&) {}
-void HuaTiErJiViewController::showPicOfAllScreen(PicDetailAllOfScreenTap&) {}
+void HuaTiErJiViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.section != 1) return;
+    const auto& shown = shownList();
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= shown.size()) return;
+    openPostDetail(shown[static_cast<size_t>(indexPath.row)]->article_id);
+}
+
+// ---- post actions of this page
+
+std::vector<std::shared_ptr<ActionItemData>> HuaTiErJiViewController::topicMenuItemsFor(const VidoraAndShareData& post) const {
+    auto items = menuItemsFor(post);
+    const bool own = currentUserId >= 1 && currentUserId == post.user_id_art;
+    if (ZpUser::currentZpUser() && currentUser && currentUser->user_privilege == 2 && !own) {
+        auto entry = std::make_shared<ActionItemData>();
+        const bool topicAdmin = post.user_privilege == 5;
+        entry->strTitle = topicAdmin ? "取消话题管理员" : "任命为话题管理员";
+        entry->strFunction = topicAdmin ? "deleteTopicAdmin" : "addTopicAdmin";
+        items.push_back(entry);
+    }
+    return items;
+}
+
+void HuaTiErJiViewController::moreBtnAction(PicAndNumButton& sender) {
+    if (!sender.vidOraAndShareData) return;
+    selectedArticle = sender.vidOraAndShareData;
+    selectUserId = selectedArticle->user_id_art;
+    showActionSheet(topicMenuItemsFor(*selectedArticle));
+}
+
+void HuaTiErJiViewController::addTopicAdmin() { changeTopicAdmin(true); }
+
+void HuaTiErJiViewController::deleteTopicAdmin() { changeTopicAdmin(false); }
+
+void HuaTiErJiViewController::changeTopicAdmin(bool add) {
+    auto post = selectedArticle;
+    if (!post) return;
+    auto done = base::weakly(self(), [add](HuaTiErJiViewController& page, bool accepted) {
+        if (accepted) page.tabView_->reloadData();
+        const char* text = add ? (accepted ? "添加成功" : "添加失败") : (accepted ? "取消成功" : "取消失败");
+        page.showNotice(text);
+    });
+    auto failed = [](const std::optional<base::Error>&) {};
+    if (add) ZpApiForThemeUtil::addTopicAdministrator(post->user_id_art, post->theme_id, done, failed);
+    else ZpApiForThemeUtil::deleteTopicAdministrator(post->user_id_art, post->theme_id, done, failed);
+}

@@ -15,7 +15,7 @@
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "posts/ThemeDetailCellDelegate.h"
+#include "posts/ThemeDetailCellHost.h"
 
 namespace ui {
 class Button;
@@ -47,14 +47,14 @@ public:
 // The page of one topic ("Main" / "HuaTiErJiViewController"; named inputs "huaTiData", a
 // HuaTiShouYeCellData by value, and "strID", the topic id as text): the topic's square picture
 // with its post count, the description row with the administrators, and the topic's hot and
-// new posts. Its top bar's share button opens the topic menu (TopicMoreVC); the create button
-// opens the camera flow with this topic.
-class HuaTiErJiViewController : public ui::ViewController,
+// new posts with the post row actions (ThemeDetailCellHost, posts in section 1). Its top bar's
+// share button opens the topic menu (TopicMoreVC); the create button opens the multi-picture
+// publish flow (a press of 0.8 s the text-only form), the "创作" control the camera flow.
+class HuaTiErJiViewController : public ThemeDetailCellHost,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
                                 public ui::GestureRecognizerDelegate,
-                                public ui::KeyValueCoding,
-                                public ThemeDetailCellDelegate {
+                                public ui::KeyValueCoding {
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "HuaTiErJiViewController";
@@ -71,6 +71,10 @@ public:
     const TopicAdmins& adminArray() const { return *adminArray_; }
     const std::vector<std::shared_ptr<VidoraAndShareData>>& arrayHot() const { return arrayHot_; }
     const std::vector<std::shared_ptr<VidoraAndShareData>>& arrayNew() const { return arrayNew_; }
+    const std::vector<std::shared_ptr<VidoraAndShareData>>& arrayHotSource() const { return arrayHotSource_; }
+    const std::vector<std::shared_ptr<VidoraAndShareData>>& arrayNewSource() const { return arrayNewSource_; }
+    bool isOnlyText() const { return isOnlyText_; }
+    const std::shared_ptr<ui::Button>& btnChuangZuo() const { return btnChuangZuo_; }
     int64_t iPageHot() const { return iPageHot_; }
     int64_t iPageNew() const { return iPageNew_; }
     int64_t iSelected() const { return iSelected_; }
@@ -91,12 +95,26 @@ public:
     void btnEventReturn();
     void btnEventShare();
     void hiddenTopicMore();
+    // The create button: the multi-picture flow, or the login screen.
+    void btnEventCreate();
+    // Its long press: the text-only form, or the login screen.
+    void longPressCreate();
+    // The camera flow with this topic, or the login screen (the "创作" control).
     void btnEventChuangZuo();
+    // The publish form in picture mode without pictures, or the login screen.
+    void btnEventShareHuaTi();
     void selectHot();
     void selectNew();
     void footerRereshing();
+    // Rebuilds the shown list from its source by the report filter.
+    void filterData();
+    void refreshNoticefacation();
+    // The senior administrator's menu entries.
+    void addTopicAdmin();
+    void deleteTopicAdmin();
     // The only administrator's picture, the rotating pictures, the recruiting picture.
     void tapAuthorAction();
+    using ThemeDetailCellHost::tapAuthorAction;
     void showAdminList();
     void zhaomuH5();
 
@@ -115,16 +133,21 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer, const ui::Touch& touch) override;
 
-    // The post row's actions come with the topic page's post actions; until then they do nothing.
-    void tapAuthorAction(TapAuthor& tap) override;
-    void topicDetailBtnAction(PicAndNumButton& sender) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    // The post rows' host: the shown list in section 1; the topic button does nothing here (the
+    // page is that topic); a senior administrator's menu also appoints or removes topic
+    // administrators.
+    ui::TableView* postTable() override { return tabView_.get(); }
+    std::vector<std::shared_ptr<VidoraAndShareData>>& shownPosts() override;
+    std::vector<std::shared_ptr<VidoraAndShareData>>* loadedPosts() override;
+    long postSection() const override { return 1; }
+    void rebuildAfterLocalReport() override;
+    void topicDetailBtnAction(PicAndNumButton&) override {}
     void moreBtnAction(PicAndNumButton& sender) override;
-    void likeBtnAction(PicAndNumButton& sender) override;
-    void unLikeBtnAction(PicAndNumButton& sender) override;
-    void commentTopicDetail(PicAndNumButton& sender) override;
-    void shareBtnAction(PicAndNumButton& sender) override;
-    void showPicOfAllScreen(PicDetailAllOfScreenTap& tap) override;
-    bool getLoginState() override { return currentUser_ != nullptr; }
+    bool getLoginState() override { return currentUser != nullptr; }
+    // The entries of a post's menu for the viewer as of the last appearance.
+    std::vector<std::shared_ptr<ActionItemData>> topicMenuItemsFor(const VidoraAndShareData& post) const;
 
 private:
     std::shared_ptr<HuaTiErJiViewController> self();
@@ -134,18 +157,22 @@ private:
     void showTabColours(ui::Button& hot, ui::Button& fresh, ui::View& hotMarker, ui::View& newMarker) const;
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen, bool hideBottomBar);
     const std::vector<std::shared_ptr<VidoraAndShareData>>& shownList() const;
+    void presentInNavigation(const std::shared_ptr<ui::ViewController>& root);
+    void changeTopicAdmin(bool add);
 
     std::shared_ptr<HuaTiShouYeCellData> huaTiData_;
     std::shared_ptr<ThemeHeaderDetial> headData_;
     std::shared_ptr<TopicAdmins> adminArray_;
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayHot_;
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayNew_;
+    std::vector<std::shared_ptr<VidoraAndShareData>> arrayHotSource_;
+    std::vector<std::shared_ptr<VidoraAndShareData>> arrayNewSource_;
+    bool isOnlyText_ = false;
+    std::shared_ptr<ui::Button> btnChuangZuo_;
     int64_t iPageHot_ = 0;
     int64_t iPageNew_ = 0;
     int64_t iSelected_ = 1;
     bool bFlagInit_ = false;
-    std::shared_ptr<ZpUser> currentUser_;
-    int64_t currentUserId_ = 0;
 
     std::shared_ptr<ui::TableView> tabView_;
     std::shared_ptr<ui::View> viewTopNavigation_;

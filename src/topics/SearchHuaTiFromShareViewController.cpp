@@ -10,10 +10,14 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutHelpers.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebImage.h"
 #include "platform/base/ReplyValue.h"
 #include "service/ZpRequestFrame.h"
+#include "topics/SearchHuaTiResultViewController.h"
+#include "topics/SearchHuaTiViewController.h"
 
 namespace {
 
@@ -96,6 +100,11 @@ std::shared_ptr<ui::View> chooserHeader(double width, double height, std::vector
 }  // namespace
 
 SearchHuaTiFromShareViewController::SearchHuaTiFromShareViewController() = default;
+SearchHuaTiFromShareViewController::~SearchHuaTiFromShareViewController() = default;
+
+std::shared_ptr<SearchHuaTiFromShareViewControllerDelete> SearchHuaTiFromShareViewController::chooserDelegate() const {
+    return std::dynamic_pointer_cast<SearchHuaTiFromShareViewControllerDelete>(delegate.lock());
+}
 
 bool SearchHuaTiFromShareViewController::setValueForKey(const std::string& key, const std::any& value) {
     if (key == "delegate") {
@@ -129,25 +138,82 @@ void SearchHuaTiFromShareViewController::viewDidLoad() {
         base::weakly(self, [](SearchHuaTiFromShareViewController& screen, ui::BarButtonItem&) {
             if (auto nav = screen.navigationController()) nav->popViewControllerIfOnStack(&screen, true);
         })));
-    tabView_ = std::make_shared<ui::TableView>(root->bounds());
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    const auto bounds = root->bounds();
+    searchBar_ = std::make_shared<ui::SearchBar>(gfx::Rect(0, 0, bounds.width(), 44));
+    searchBar_->setAutoresizingMask(ui::FlexibleWidth);
+    searchBar_->setPlaceholder("搜索话题");
+    searchBar_->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
+    root->addSubview(searchBar_);
+
+    tabView_ = std::make_shared<ui::TableView>(gfx::Rect(0, 44, bounds.width(), bounds.height() - 44));
     tabView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     tabView_->registerClass<ChooserTopicCell>(kCellIdentifier);
     tabView_->setDataSource(self);
     tabView_->setDelegate(self);
     tabView_->setTableFooterView(std::make_shared<ui::View>());
     root->addSubview(tabView_);
+
+    vcResult_ = std::make_shared<SearchHuaTiResultViewController>();
+    vcResult_->view()->setHidden(true);
+    vcResult_->blkResultEmpty = base::weakly(self, [](SearchHuaTiFromShareViewController& screen) {
+        screen.vcResult_->view()->setHidden(true);
+        screen.view()->sendSubviewToBack(screen.vcResult_->view().get());
+        screen.bShowNotResult = true;
+        screen.tabView_->reloadData();
+    });
+    vcResult_->fromPage = 2;
+    addChildViewController(vcResult_);
+    root->addSubview(vcResult_->view());
+    vcResult_->didMoveToParentViewController(this);
+    vcResult_->pParentVC = std::static_pointer_cast<SearchParentViewController>(self);
+
+    // Both lists keep the top 44 points for the search bar; their bottoms follow the keyboard's
+    // overlap and come back to rest when it hides.
+    for (const std::shared_ptr<ui::View>& list : {std::shared_ptr<ui::View>(tabView_), vcResult_->view()}) {
+        list->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        list->setFrame({0, 44, bounds.width(), bounds.height() - 44});
+        auto pin = std::make_shared<ui::BottomPin>(list, 0, 44);
+        pin->apply();
+        followers_.push_back(std::make_unique<ui::KeyboardFollower>(pin));
+    }
+    root->bringSubviewToFront(searchBar_.get());
+    bIsLoading = false;
     loadRecommended();
 }
 
+bool SearchHuaTiFromShareViewController::shouldChangeTextInRange(ui::SearchBar&, gfx::TextRange, const std::string&) {
+    return !bIsLoading;
+}
+
+void SearchHuaTiFromShareViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
+    if (searchText.empty()) {
+        bShowNotResult = false;
+        vcResult_->view()->setHidden(true);
+        view()->sendSubviewToBack(vcResult_->view().get());
+        tabView_->reloadData();
+        return;
+    }
+    vcResult_->view()->setHidden(false);
+    view()->bringSubviewToFront(vcResult_->view().get());
+    vcResult_->searchThemeFromServe(searchText);
+}
+
 void SearchHuaTiFromShareViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
+    SearchParentViewController::viewWillAppear(animated);
     if (auto nav = navigationController()) {
         nav->setNavigationBarHidden(false, false);
         nav->navigationBar()->setTranslucent(false);
     }
+    searchBar_->becomeFirstResponder();
 }
 
 void SearchHuaTiFromShareViewController::loadRecommended() {
+    arrayRecommend_ = topics::recommendedTopics();
+    if (!arrayRecommend_.empty()) {
+        tabView_->reloadData();
+        return;
+    }
     chooserFetchTopics(base::weakly(std::static_pointer_cast<SearchHuaTiFromShareViewController>(shared_from_this()),
                                     [](SearchHuaTiFromShareViewController& screen, Topics topics) {
                                         screen.arrayRecommend_ = std::move(topics);
@@ -181,8 +247,9 @@ double SearchHuaTiFromShareViewController::heightForRowAtIndexPath(ui::TableView
     return 80;
 }
 
-double SearchHuaTiFromShareViewController::heightForHeaderInSection(ui::TableView&, long) {
-    return 25.01;
+double SearchHuaTiFromShareViewController::heightForHeaderInSection(ui::TableView&, long section) {
+    if (pageType == 2 && section == 1) return 25;
+    return bShowNotResult ? 50.01 : 25.01;
 }
 
 double SearchHuaTiFromShareViewController::heightForFooterInSection(ui::TableView&, long) {
@@ -190,8 +257,11 @@ double SearchHuaTiFromShareViewController::heightForFooterInSection(ui::TableVie
 }
 
 std::shared_ptr<ui::View> SearchHuaTiFromShareViewController::viewForHeaderInSection(ui::TableView& tableView, long section) {
-    const char* text = pageType == 2 && section == 0 ? "  当前话题" : "  推荐话题";
-    return chooserHeader(tableView.bounds().width(), 25.01, {{text, 0.01}});
+    const double width = tableView.bounds().width();
+    if (pageType == 2 && section == 1) return chooserHeader(width, 25.01, {{"  推荐话题", 0.01}});
+    const char* text = pageType == 2 ? "  当前话题" : "  推荐话题";
+    if (bShowNotResult) return chooserHeader(width, 50.01, {{"  没有匹配到相关话题", 0}, {text, 25.01}});
+    return chooserHeader(width, 25.01, {{text, 0.01}});
 }
 
 void SearchHuaTiFromShareViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {

@@ -1,25 +1,73 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "model/HuaTiShouYeCellData.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+#include "topics/SearchHuaTiHistoryViewController.h"
+#include "topics/SearchParentViewController.h"
+#include "topics/SearchHuaTiResultViewController.h"
 
-// The topic search, titled "搜索话题". For now it holds only what the topic home sets before
-// pushing it: `subType` (1 shows the search history, 2 the recommended topics) and
-// `bShowNotResult` (the "no result" notice); the search itself grows here.
-class SearchHuaTiViewController : public ui::ViewController {
+namespace ui {
+class BottomPin;
+class KeyboardFollower;
+}  // namespace ui
+
+// The topic search, titled "搜索话题", pushed by the topic home with `subType` (1 shows the
+// history first, 2 the recommended topics) and `bShowNotResult`. Under its search bar it stacks
+// the recommended topics (the topic home's rows), the history child and the results child;
+// every accepted edit starts a new search, and edits are refused while one runs. The lists'
+// bottoms follow the keyboard's overlap.
+class SearchHuaTiViewController : public SearchParentViewController,
+                                  public ui::SearchBarDelegate,
+                                  public ui::TableViewDataSource,
+                                  public ui::TableViewDelegate {
 public:
     SearchHuaTiViewController();
+    ~SearchHuaTiViewController() override;
 
     int64_t subType = 0;
     bool bShowNotResult = false;
 
+    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
+    const std::shared_ptr<ui::TableView>& tabView() const { return tabView_; }
+    const std::vector<std::shared_ptr<HuaTiShouYeCellData>>& arrayRecommend() const { return arrayRecommend_; }
+    const std::shared_ptr<SearchHuaTiHistoryViewController>& vcHistory() const { return vcHistory_; }
+    const std::shared_ptr<SearchHuaTiResultViewController>& vcResult() const { return vcResult_; }
+
+    void showHistoryList();
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     const char* typeName() const override { return "SearchHuaTiViewController"; }
+
+    bool shouldChangeTextInRange(ui::SearchBar& searchBar, gfx::TextRange range, const std::string& replacement) override;
+    void textDidChange(ui::SearchBar& searchBar, const std::string& searchText) override;
+
+    long numberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 80; }
+    double heightForHeaderInSection(ui::TableView& tableView, long section) override;
+    double heightForFooterInSection(ui::TableView&, long) override { return 0.01; }
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+private:
+    std::shared_ptr<SearchHuaTiViewController> self();
+    void showRecommended(bool noResult);
+
+    std::shared_ptr<ui::SearchBar> searchBar_;
+    std::shared_ptr<ui::TableView> tabView_;
+    std::vector<std::shared_ptr<HuaTiShouYeCellData>> arrayRecommend_;
+    std::shared_ptr<SearchHuaTiHistoryViewController> vcHistory_;
+    std::shared_ptr<SearchHuaTiResultViewController> vcResult_;
+    std::vector<std::unique_ptr<ui::KeyboardFollower>> followers_;
 };
 
-// The topic search history. For now only its question to the search: whether any history is
-// kept (none yet).
-class SearchHuaTiHistoryViewController {
-public:
-    static bool bHasHistoryData() { return false; }
-};
+namespace topics {
+// The recommended topics of the search and the chooser: the topic home's rows, the pinned
+// strip's topics in their place.
+std::vector<std::shared_ptr<HuaTiShouYeCellData>> recommendedTopics();
+}  // namespace topics

@@ -1,5 +1,6 @@
 #include "topics/TopicMoreVC.h"
 
+#include "kit/ShareSheet.h"
 #include "kit/ColorHex.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Settings.h"
@@ -81,12 +82,7 @@ void TopicMoreVC::share() {
     const std::string link = shareLink();
     const std::string name = huaTiData ? huaTiData->strName.value_or("") : std::string();
     auto sharing = ext::Sharing::shared();
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("58.png");
-    request.shareImageName = "58.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest();
     request.delegate = std::static_pointer_cast<ext::ShareDelegate>(std::static_pointer_cast<TopicMoreVC>(shared_from_this()));
     request.hasDelegate = true;
     sharing->presentSnsController(view().get(), request);

@@ -11,8 +11,28 @@
 #include "topics/TopicMoreVC.h"
 #include "topics/SearchHuaTiFromShareViewController.h"
 #include "topics/ZPEnterJoinTopicVC.h"
+#include "topics/ZPTopicDetailVC.h"
+#include "topics/ZPTopicListCell.h"
+#include "topics/ZPTopicListVC.h"
+#include "topics/ZpThemeDetailSecVC.h"
 
 namespace topics {
+
+// The first-generation topic list and detail. The list is a scene of its own ("--open"); the
+// detail opens from the list's segues and, by name, from the sticker package detail.
+static void registerFirstGenerationTopicScreens() {
+    auto& registry = ui::ScreenRegistry::shared();
+    const auto detail = [] { return std::make_shared<ZPTopicDetailVC>(); };
+    registry.registerScreen(ZPTopicDetailVC::kStoryboard, ZPTopicDetailVC::kIdentifier, detail);
+    registry.registerScreen(ZPTopicListVC::kStoryboard, ZPTopicListVC::kIdentifier, [] { return std::make_shared<ZPTopicListVC>(); });
+    registry.registerSegue(ZPTopicListVC::kIdentifier, "segueToTopicDetail", detail);
+    registry.registerSegue(ZPTopicListVC::kIdentifier, "segueToTopicDetailFromBanner", detail);
+    // The vote page belongs to the activities.
+    registry.registerSegue(ZPTopicListVC::kIdentifier, "topicVoteSegue",
+                           [] { return ui::ScreenRegistry::shared().make("Main", "ZPVoteWebViewController"); });
+    registry.registerPrototypeCell(ZPTopicListVC::kIdentifier, ZPTopicListCell::kReuseIdentifier,
+                                   [] { return std::make_shared<ZPTopicListCell>(); });
+}
 
 void registerTopicsScreens() {
     ui::ScreenRegistry::shared().registerScreen(HuaTiShouYeViewController::kStoryboard,
@@ -32,6 +52,9 @@ void registerTopicsScreens() {
     ui::ScreenRegistry::shared().registerInterfaceView("TopicMoreCell", [] { return std::make_shared<TopicMoreCell>(); });
     ui::ScreenRegistry::shared().registerScreen(ZPEnterJoinTopicVC::kStoryboard, ZPEnterJoinTopicVC::kIdentifier,
                                                 [] { return std::make_shared<ZPEnterJoinTopicVC>(); });
+    registerFirstGenerationTopicScreens();
+    ui::ScreenRegistry::shared().registerScreen(ZpThemeDetailSecVC::kStoryboard, ZpThemeDetailSecVC::kIdentifier,
+                                                [] { return std::make_shared<ZpThemeDetailSecVC>(); });
 }
 
 }  // namespace topics

@@ -33,7 +33,7 @@ struct AwardHostLog : EndRewardWorksHost {
     void showPicOfAllScreen(PicDetailAllOfScreenTap& tap) override { picture = tap.num; }
 };
 
-std::shared_ptr<WorkDetailData> award(int64_t type, int64_t fileCount, std::vector<int64_t> overSizes = {}) {
+std::shared_ptr<WorkDetailData> awardedEntry(int64_t type, int64_t fileCount, std::vector<int64_t> overSizes = {}) {
     auto e = std::make_shared<WorkDetailData>();
     e->type = type;
     e->file_count = fileCount;
@@ -99,11 +99,11 @@ TEST_F(AwardedRowTest, RowsInAListTakeTheRuleHeights) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     d.useService(service);
     auto host = std::make_shared<AwardListHost>();
-    auto first = award(6, 3, {0, 1, 0});
+    auto first = awardedEntry(6, 3, {0, 1, 0});
     first->description_art = "夏天的猫咪在窗台上睡觉";
     first->c_list = std::make_shared<json>(json::array(
         {{{"givers_avatar", service.url("/pictures/j.jpg")}, {"givers_name", "评委 阿喵"}, {"givers_content", "构图有趣，色彩大胆，值得一看"}}}));
-    auto second = award(4, 1, {0});
+    auto second = awardedEntry(4, 1, {0});
     second->award_name = "二等奖";
     host->entries = {first, second};
     d.showInNavigation(host);
@@ -121,9 +121,9 @@ TEST_F(AwardedRowTest, HeightsFollowTheRecord) {
     test::UiDriver d(test::UiDriver::kSmallScreen);
     useFixedMetrics();
     // Three pictures, no description, no remark: 90.1 + 86 + 0.1 + 48 + 0.1.
-    EXPECT_NEAR(EndRewardWorksTableViewCell::getCellHeight(nullptr, *award(6, 3, {0, 0, 0})), 224.3, 1e-9);
+    EXPECT_NEAR(EndRewardWorksTableViewCell::getCellHeight(nullptr, *awardedEntry(6, 3, {0, 0, 0})), 224.3, 1e-9);
     // One wide picture: (320 - 60) x 0.46875 = 121.875, with the long-picture mark.
-    auto wide = award(6, 1, {1});
+    auto wide = awardedEntry(6, 1, {1});
     EXPECT_NEAR(EndRewardWorksTableViewCell::getCellHeight(nullptr, *wide), 90.1 + 121.875 + 0.1 + 48 + 0.1, 1e-9);
     auto cell = row(wide);
     EXPECT_NEAR(cell->picHeightContraint, 121.875, 1e-9);
@@ -133,7 +133,7 @@ TEST_F(AwardedRowTest, HeightsFollowTheRecord) {
     ASSERT_EQ(pictures[0]->subviews().size(), 1u);
     EXPECT_EQ(pictures[0]->subviews()[0]->frame(), gfx::Rect(170, 106.875, 25, 15));
     // A single picture (type 4) is W - 60 square.
-    EXPECT_NEAR(EndRewardWorksTableViewCell::getCellHeight(nullptr, *award(4, 1, {0})), 90.1 + 260 + 0.1 + 48 + 0.1, 1e-9);
+    EXPECT_NEAR(EndRewardWorksTableViewCell::getCellHeight(nullptr, *awardedEntry(4, 1, {0})), 90.1 + 260 + 0.1 + 48 + 0.1, 1e-9);
 }
 
 TEST_F(AwardedRowTest, RuleAndLayoutAgreeOnRemarksAndDescriptions) {
@@ -151,7 +151,7 @@ TEST_F(AwardedRowTest, RuleAndLayoutAgreeOnRemarksAndDescriptions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remark);
-        auto e = award(6, 3, {0, 0, 0});
+        auto e = awardedEntry(6, 3, {0, 0, 0});
         e->description_art = c.description;
         e->c_list = std::make_shared<json>(json::array(
             {{{"givers_avatar", "/pictures/j.jpg"}, {"givers_name", "评委"}, {"givers_content", c.remark}}}));
@@ -165,21 +165,21 @@ TEST_F(AwardedRowTest, RuleAndLayoutAgreeOnRemarksAndDescriptions) {
         EXPECT_LE(bubble->frame().maxY(), cell->remarHeightConstraint);
     }
     // 7 and 8 characters: both on one 13-point line (15.6), the part 15.6 + 70.
-    auto seven = award(6, 3, {0, 0, 0});
+    auto seven = awardedEntry(6, 3, {0, 0, 0});
     seven->c_list = std::make_shared<json>(json::array({{{"givers_content", "一二三四五六七"}}}));
-    auto eight = award(6, 3, {0, 0, 0});
+    auto eight = awardedEntry(6, 3, {0, 0, 0});
     eight->c_list = std::make_shared<json>(json::array({{{"givers_content", "一二三四五六七八"}}}));
     EXPECT_NEAR(row(seven)->remarHeightConstraint, 85.6, 1e-9);
     EXPECT_NEAR(row(eight)->remarHeightConstraint, 85.6, 1e-9);
     // Without a remark the part is 0.1 and nothing is negative.
-    auto none = row(award(6, 3, {0, 0, 0}));
+    auto none = row(awardedEntry(6, 3, {0, 0, 0}));
     EXPECT_NEAR(none->remarHeightConstraint, 0.1, 1e-9);
     EXPECT_EQ(none->commentHeightConstraint, 0);
 }
 
 TEST_F(AwardedRowTest, GradesShowTheTotalAndTheAverages) {
     test::UiDriver d(test::UiDriver::kSmallScreen);
-    auto cell = row(award(6, 3, {0, 0, 0}));
+    auto cell = row(awardedEntry(6, 3, {0, 0, 0}));
     EXPECT_EQ(cell->likeBtn->titleForState(ui::ControlStateNormal), "12");
     const std::vector<std::shared_ptr<PicAndNumButton>> buttons = {cell->brainBtn, cell->subjectBtn, cell->beautifyBtn};
     const std::vector<std::string> names = {"脑洞", "主题", "美化"};
@@ -194,7 +194,7 @@ TEST_F(AwardedRowTest, GradesShowTheTotalAndTheAverages) {
     EXPECT_EQ(cell->brainBtn->frame().x(), 85);
     EXPECT_EQ(cell->rewardLabel->text(), "一等奖");
     // Fewer than three categories: empty buttons at 0.
-    auto shortInfo = award(6, 0);
+    auto shortInfo = awardedEntry(6, 0);
     shortInfo->hd_info = std::make_shared<json>(json::parse(R"([{"name":"脑洞","avg":4}])"));
     auto partial = row(shortInfo);
     EXPECT_EQ(partial->likeBtn->titleForState(ui::ControlStateNormal), "4");
@@ -206,7 +206,7 @@ TEST_F(AwardedRowTest, TapsGoToTheHostAndThePortraitTakesImageViewsOnly) {
     auto screen = std::make_shared<ui::ViewController>();
     test::UiDriver d(test::UiDriver::kSmallScreen);
     d.show(screen);
-    auto cell = row(award(6, 3, {0, 0, 0}), host);
+    auto cell = row(awardedEntry(6, 3, {0, 0, 0}), host);
     screen->view()->addSubview(cell);
     d.settle();
     d.tap(*cell->authorImageView);

@@ -251,9 +251,12 @@ TEST_F(TabBar, LoadsTheTopicsOnceAndKeepsOneRedDot) {
     start(false);
     d.settle();
     size_t topicRequests = 0;
-    for (const auto& r : service.requests()) topicRequests += r.action == "list_theme_main";
+    for (const auto& r : service.requests()) {
+        if (r.action != "list_theme_main") continue;
+        ++topicRequests;
+        EXPECT_EQ(r.value(), (nlohmann::json{{"page", 0}}));
+    }
     EXPECT_EQ(topicRequests, 1u);
-    EXPECT_EQ(service.requests().back().value(), (nlohmann::json{{"page", 0}}));
 
     // Appear again a few times (something presented and dismissed over the bar).
     for (int i = 0; i < 3; ++i) {

@@ -22,3 +22,25 @@ TEST(ComicsScreens, TheGroupReaderOpensByNameAndByBothSegues) {
 }
 
 }  // namespace
+
+#include "comics/ZPCarttonListTableVC.h"
+#include "comics/ZPCollectionViewController.h"
+#include "comics/ZPComicVC.h"
+
+namespace {
+
+TEST(ComicsScreens, TheComicsScreenAndItsPagesOpenByName) {
+    comics::registerComicsScreens();
+    auto& registry = ui::ScreenRegistry::shared();
+    auto comics = registry.make("Main", "ZPComicVC");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZPComicVC>(comics));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZPCarttonListTableVC>(registry.make("Main", "ListVC")));
+    auto grid = registry.make("Main", "NewestVC");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZPCollectionViewController>(grid));
+    ASSERT_TRUE(comics && grid);
+    EXPECT_TRUE(registry.hasSegue(*comics, "segueArticleVC"));
+    EXPECT_TRUE(registry.hasSegue(*comics, "segueListDetailVC"));
+    EXPECT_TRUE(registry.hasSegue(*grid, "segueArticleVC"));
+}
+
+}  // namespace

@@ -7,10 +7,12 @@
 #include "kit/CommentInputView.h"
 #include "model/VidOraArticleInfo.h"
 #include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "posts/VidOraDetailCells.h"
@@ -382,6 +384,57 @@ TEST_F(DetailNewTest, DeletePopsAfterOneAndAHalfSeconds) {
     d.advance(0.2 + ui::ViewController::kPushDuration);
     d.settle();
     EXPECT_EQ(d.stack().size(), 1u);
+}
+
+TEST_F(DetailNewTest, PortraitsOpenTheirUsersCentres) {
+    test::UiDriver d{test::UiDriver::kMediumScreen};
+    open(d, article(2, 2));
+    auto author =
+        std::dynamic_pointer_cast<VidOraDetailAuthorCell>(detail->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(author);
+    EXPECT_TRUE(author->friendShipBtn->isHidden()) << "signed out: no follow button";
+    std::vector<int64_t> opened;
+    const auto openedUser = [&] {
+        d.advance(ui::ViewController::kPushDuration);
+        d.settle();
+        auto centre = std::dynamic_pointer_cast<StandIn>(d.navigation()->topViewController());
+        int64_t id = 0;
+        if (centre) ui::anyValue(centre->inputs["user_id"], id);
+        opened.push_back(id);
+        d.navigation()->popViewControllerAnimated(false);
+        d.settle();
+    };
+    d.tap(*author->authorImage);
+    openedUser();
+    detail->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(2, 0), ui::TableViewScrollPosition::Middle, false);
+    d.settle();
+    auto row = strip();
+    ASSERT_TRUE(row);
+    d.tap(*row->subviews()[1]);
+    openedUser();
+    EXPECT_EQ(opened, (std::vector<int64_t>{10002, 20001}));
+}
+
+TEST_F(DetailNewTest, SaveToTheAlbum) {
+    test::UiDriver d;
+    const auto png = gfx::Image::named("58.png").pngData();
+    service.replyAt("/pics/p.png", test::FakeReply::text(std::string(png.begin(), png.end()), "image/png"));
+    auto reply = article(0, 0);
+    reply["result"]["article"]["image"]["url"] = service.url("/pics/p.png");
+    open(d, reply);
+    struct Case {
+        bool albumFails;
+        const char* text;
+    } cases[] = {{false, "已保存到系统相册"}, {true, "保存失败"}};
+    for (auto& c : cases) {
+        if (c.albumFails) media::AssetsLibrary::setWriteFailureForTesting(media::Error{media::kErrorWriteFailed, "full"});
+        detail->moreSelectEvent();
+        d.tapSheetButton("保存到相册");
+        d.advance(0.5);
+        d.waitFor([&] { return d.hudText() == c.text; });
+        d.advance(1.5);
+        media::AssetsLibrary::setWriteFailureForTesting(std::nullopt);
+    }
 }
 
 TEST_F(DetailNewTest, FollowTheAuthor) {

@@ -327,6 +327,28 @@ TEST_F(FirstDetailTest, LoadsCommentsOnceAndNothingWithoutAPost) {
     EXPECT_EQ(detail->mainTable()->numberOfRowsInSection(1), 6);
 }
 
+TEST_F(FirstDetailTest, TheLoginCookieComesFromTheSharedJarOnly) {
+    struct Case {
+        bool stored;
+        test::CookieHeader header;
+    } cases[] = {{false, test::CookieHeader::Absent}, {true, test::CookieHeader::Valued}};
+    for (auto& c : cases) {
+        net::CookieJar::shared().removeAll();
+        if (c.stored) {
+            auto cookie = net::Cookie::fromProperties({{"Name", "ZGBSESSION"}, {"Value", "own"}, {"Domain", "127.0.0.1"}});
+            ASSERT_TRUE(cookie);
+            net::CookieJar::shared().setCookie(*cookie);
+        }
+        service.clearRequests();
+        open(legacyPost(0, 0));
+        const auto sent = requestsFor("show_article").at(0);
+        EXPECT_EQ(sent.cookie, c.header) << c.stored;
+        if (c.stored) {
+            EXPECT_NE(sent.cookieValue.find("ZGBSESSION=own"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(FirstDetailTest, NothingWithoutAPost) {
     open(nullptr);
     driver.navigation()->pushViewController(std::make_shared<StandIn>("上面"), false);

@@ -3,6 +3,7 @@
 #include "service/CommitDetailData.h"
 #include "service/NetworkingManager.h"
 #include "service/ZGBAPIHelper.h"
+#include "service/ZPMarkUtil.h"
 #include "service/ZPNewEliteUtil.h"
 #include "ServiceTestFixture.h"
 
@@ -243,6 +244,46 @@ TEST_F(FirstGenerationTest, CommentDetailAnswersTheParsedReplyOrNothing) {
                   1);
         EXPECT_EQ(reply->has_value(), c.json);
         EXPECT_EQ(service.lastRequest().valueText, R"({"id":3})");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class MarkStateByTopicTest : public ServiceTest {};
+
+TEST_F(MarkStateByTopicTest, EveryReplyGivesAStateAndATransportFailureGivesError) {
+    const struct {
+        const char* name;
+        test::FakeReply reply;
+        int32_t need;
+        bool failed;
+    } cases[] = {{"filled", test::FakeReply::json(R"({"status":true,"result":{"need_times":7,"user_times":3,"join":1}})"), 7, false},
+                 {"no result", test::FakeReply::json(R"({"status":false})"), 0, false},
+                 {"not JSON", test::FakeReply::text("<html>"), 0, false},
+                 {"dropped", [] {
+                      test::FakeReply r;
+                      r.drop = true;
+                      return r;
+                  }(), 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("check_progress", c.reply);
+        service.clearRequests();
+        std::shared_ptr<ZPUserMarkState> state;
+        std::string error;
+        ZPMarkUtil::getMarkStateWithApi(
+            "check_progress", "31", [&](const std::shared_ptr<ZPUserMarkState>& s) { state = s; }, [&](const std::string& e) { error = e; });
+        ASSERT_TRUE(service.waitForRequests(1));
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(service.lastRequest().valueText, R"({"theme_id":31})");
+        EXPECT_EQ(service.lastRequest().method, "GET");
+        EXPECT_EQ(error, c.failed ? "error" : "");
+        EXPECT_EQ(state != nullptr, !c.failed);
+        if (state) {
+            EXPECT_EQ(state->need_times, c.need);
+        }
     }
 }
 

@@ -24,7 +24,10 @@ protected:
     std::any markState(const std::string& api, int64_t themeID) {
         std::any out;
         bool called = false;
-        ZPMarkUtil::getMarkStateWithApi(api, themeID, [&](const std::any& v) { out = v, called = true; });
+        // The record on success, the text "error" on a transport failure.
+        ZPMarkUtil::getMarkStateWithApi(
+            api, std::to_string(themeID), [&](const StatePtr& s) { out = s, called = true; },
+            [&](const std::string& e) { out = e, called = true; });
         runUntil([&] { return called; });
         return out;
     }

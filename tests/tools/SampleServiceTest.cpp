@@ -295,6 +295,14 @@ TEST_F(SampleServiceTest, KeptSessionsOutlastARestart) {
     EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], -1);
 }
 
+TEST_F(SampleServiceTest, ALikeNamesTheSignedInLikerOnly) {
+    start();
+    const std::string cookie = login(kPassword).setCookie;
+    EXPECT_EQ(post("/app/add_like", json{{"article_id", 501}}, cookie).reply["uid"], "10001");
+    EXPECT_FALSE(post("/app/add_like", json{{"article_id", 502}}).reply.contains("uid")) << "signed out";
+    EXPECT_FALSE(post("/app/remove_like", json{{"article_id", 501}}, cookie).reply.contains("uid"));
+}
+
 TEST_F(SampleServiceTest, LikesFollowsAndCommentsShowInLaterReplies) {
     start();
     EXPECT_EQ(post("/app/add_like", json{{"article_id", "501"}}).reply["result"], 4);

@@ -168,7 +168,7 @@ TEST_F(TopicPageTest, TheShareButtonTogglesTheMenuInItsOverlay) {
     EXPECT_EQ(d.topScreen(), made["H5ViewController"]);
 }
 
-TEST_F(TopicPageTest, TheCreateButtonOpensTheCameraWithTheTopicOrTheLogin) {
+TEST_F(TopicPageTest, TheCreateControlOpensTheCameraWithTheTopicOrTheLogin) {
     for (bool signedIn : {false, true}) {
         SCOPED_TRACE(signedIn ? "signed in" : "signed out");
         ZpUser::logout();
@@ -179,8 +179,7 @@ TEST_F(TopicPageTest, TheCreateButtonOpensTheCameraWithTheTopicOrTheLogin) {
         test::UiDriver d(test::UiDriver::kMediumScreen);
         d.useService(service);
         open(d);
-        EXPECT_EQ(page->btnRoot()->frame(), gfx::Rect(375 - 66, 667 - 66, 41, 41));
-        d.tap(*page->btnRoot());
+        d.tap(*page->btnChuangZuo());
         d.advance(1);
         if (!signedIn) {
             EXPECT_EQ(d.topScreen(), made["LoginNewVC"]);
@@ -214,7 +213,9 @@ TEST_F(TopicPageListsTest, BothListsLoadAtFirstAndTheFooterPagesTheListShown) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     d.useService(service);
     open(d);
-    d.waitFor([&] { return page->arrayHot().size() == 2 && page->arrayNew().size() == 1; });
+    d.waitFor([&] { return page->arrayHotSource().size() == 2 && page->arrayNewSource().size() == 1; });
+    // Only the shown list is built from its source; the other waits for its switch.
+    EXPECT_EQ(page->arrayHot().size(), 2u);
     std::vector<std::string> sent;
     for (auto& r : service.requests()) sent.push_back(r.action + (r.action == "list_theme_article" ? r.value().dump() : ""));
     // Each request goes out on its own queue: the order of arrival is not fixed.

@@ -6,6 +6,8 @@
 // selected_star                      the total's star of an ended activity, 20 x 20 pt
 // remark                             the judges' remark mark, 5 x 5 pt
 // back_topic_blank                   the back arrow while pressed, 40 x 40 pt
+// self_work                          the entries page's "my entries" button, 25 x 25 pt
+// reward_mark                        the award mark on an awarded entry's tile, 30 x 30 pt
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -52,6 +54,37 @@ gfx::Image drawBackArrow(const gfx::Color& color) {
     return ctx->makeImage();
 }
 
+gfx::Image drawSelfWork() {
+    auto ctx = gfx::Context::create({25, 25}, kScale);
+    // A picture frame with a head and shoulders: "my entries" (white, on the coral bar).
+    artwork::stroke(*ctx, gfx::Path::roundedRect({2.5, 2.5, 20, 20}, 3), gfx::Color::white(), 2);
+    ctx->setFillColor(gfx::Color::white());
+    ctx->fillPath(gfx::Path::ellipse({9, 6.5, 7, 7}));
+    gfx::Path body;
+    body.moveTo({6, 20});
+    body.lineTo({7.5, 16});
+    body.lineTo({17.5, 16});
+    body.lineTo({19, 20});
+    body.close();
+    ctx->fillPath(body);
+    return ctx->makeImage();
+}
+
+gfx::Image drawRewardMark() {
+    auto ctx = gfx::Context::create({30, 30}, kScale);
+    // A corner ribbon with a star.
+    gfx::Path ribbon;
+    ribbon.moveTo({0, 0});
+    ribbon.lineTo({30, 0});
+    ribbon.lineTo({30, 30});
+    ribbon.close();
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(ribbon);
+    ctx->drawImage(ext::StarRatingView::drawnStar(ext::StarRatingView::StarFill::Full, 12, gfx::Color::white()),
+                   {16, 3, 12, 12});
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +102,8 @@ int main(int argc, char** argv) {
     put("selected_star", drawStar(Fill::Full, 20, kCoral));
     put("remark", drawRemarkMark());
     put("back_topic_blank", drawBackArrow(gfx::Color::fromRGB255(200, 200, 200)));
+    put("self_work", drawSelfWork());
+    put("reward_mark", drawRewardMark());
     if (!ok) std::fprintf(stderr, "activities-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

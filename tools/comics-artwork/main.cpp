@@ -6,6 +6,9 @@
 //                                                             a dark round backdrop (they sit on the cover)
 // comic_like.png, comic_like_no.png                           a chapter's like, 20 x 20 pt
 // emoticon_vote_1 … emoticon_vote_5                           the five votes, 36 x 36 pt faces
+// placeHolderImage-list, placeHolderImage-article             the comic lists' placeholders
+// male_icon, female_icon, gender_icon, read_icon              the newest comics cards' signs
+// recommend_mark                                              the recommended groups' corner mark
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -178,6 +181,94 @@ gfx::Image drawVote(int number) {
     return ctx->makeImage();
 }
 
+// A picture frame with a mountain and a sun, in light greys: what shows until a picture loads.
+gfx::Image drawPlaceholder(gfx::Size size, double frame) {
+    auto ctx = gfx::Context::create(size, kScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(236, 236, 236));
+    ctx->fillRect({0, 0, size.width, size.height});
+    const double cx = size.width / 2, cy = size.height / 2;
+    const gfx::Color ink = gfx::Color::fromRGB255(200, 200, 200);
+    ctx->setStrokeColor(ink);
+    ctx->setLineWidth(2);
+    ctx->strokeRect({cx - frame / 2, cy - frame * 0.38, frame, frame * 0.76});
+    gfx::Path m;
+    m.moveTo({cx - frame * 0.42, cy + frame * 0.34});
+    m.lineTo({cx - frame * 0.12, cy});
+    m.lineTo({cx + frame * 0.08, cy + frame * 0.18});
+    m.lineTo({cx + frame * 0.22, cy + frame * 0.06});
+    m.lineTo({cx + frame * 0.42, cy + frame * 0.34});
+    m.close();
+    ctx->setFillColor(ink);
+    ctx->fillPath(m);
+    ctx->fillEllipse({cx + frame * 0.14, cy - frame * 0.28, frame * 0.16, frame * 0.16});
+    return ctx->makeImage();
+}
+
+gfx::Image drawGender(int gender) {
+    auto ctx = gfx::Context::create({12, 12}, kScale);
+    const gfx::Color colour = gender == 1   ? gfx::Color::fromRGB255(90, 160, 230)
+                              : gender == 2 ? gfx::Color::fromRGB255(240, 120, 150)
+                                            : gfx::Color::fromRGB255(190, 190, 190);
+    ctx->setFillColor(colour);
+    ctx->fillEllipse({0, 0, 12, 12});
+    gfx::Path p;
+    if (gender == 1) {  // an arrow up and right
+        p.moveTo({3.5, 8.5});
+        p.lineTo({8.5, 3.5});
+        p.moveTo({5.5, 3.5});
+        p.lineTo({8.5, 3.5});
+        p.lineTo({8.5, 6.5});
+    } else if (gender == 2) {  // a cross below
+        p.moveTo({6, 3});
+        p.lineTo({6, 9});
+        p.moveTo({3.5, 6.5});
+        p.lineTo({8.5, 6.5});
+    } else {  // a dot
+        ctx->setFillColor(gfx::Color::white());
+        ctx->fillEllipse({4, 4, 4, 4});
+        return ctx->makeImage();
+    }
+    stroke(*ctx, p, gfx::Color::white(), 1.4);
+    return ctx->makeImage();
+}
+
+gfx::Image drawReadEye() {
+    auto ctx = gfx::Context::create({13, 12}, kScale);
+    gfx::Path eye;
+    eye.moveTo({1, 6});
+    eye.curveTo({4, 1.5}, {9, 1.5}, {12, 6});
+    eye.curveTo({9, 10.5}, {4, 10.5}, {1, 6});
+    eye.close();
+    stroke(*ctx, eye, kGrey, 1.2);
+    ctx->setFillColor(kGrey);
+    ctx->fillEllipse({4.5, 3.5, 4, 4});
+    return ctx->makeImage();
+}
+
+// A coral corner with a white star.
+gfx::Image drawRecommendMark() {
+    auto ctx = gfx::Context::create({44, 44}, kScale);
+    gfx::Path corner;
+    corner.moveTo({0, 0});
+    corner.lineTo({44, 0});
+    corner.lineTo({44, 44});
+    corner.close();
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(corner);
+    gfx::Path star;
+    const double cx = 32, cy = 12, r1 = 7, r2 = 3;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? r2 : r1;
+        const gfx::Point pt{cx + r * std::cos(a), cy + r * std::sin(a)};
+        if (i == 0) star.moveTo(pt); else star.lineTo(pt);
+    }
+    star.close();
+    ctx->setFillColor(gfx::Color::white());
+    ctx->fillPath(star);
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +287,13 @@ int main(int argc, char** argv) {
     put("comic_like", drawChapterHeart(true));
     put("comic_like_no", drawChapterHeart(false));
     for (int i = 1; i <= 5; ++i) put("emoticon_vote_" + std::to_string(i), drawVote(i));
+    put("placeHolderImage-list", drawPlaceholder({120, 60}, 48));
+    put("placeHolderImage-article", drawPlaceholder({150, 150}, 60));
+    put("male_icon", drawGender(1));
+    put("female_icon", drawGender(2));
+    put("gender_icon", drawGender(0));
+    put("read_icon", drawReadEye());
+    put("recommend_mark", drawRecommendMark());
     if (!ok) std::fprintf(stderr, "comics-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

@@ -201,7 +201,7 @@ struct SampleService::Impl {
     json userResult() const;
     Reply login(const json& value);
     Reply logout(const httplib::Request& req);
-    Reply like(const std::string& name, const json& value);
+    Reply like(const std::string& name, const json& value, std::optional<std::int64_t> uid);
     Reply follow(const json& value);
     Reply comment(const json& value, std::optional<std::int64_t> uid);
 };
@@ -314,7 +314,7 @@ Reply SampleService::Impl::action(const std::string& name, const httplib::Reques
         Reply reply = fromFile(name, value, &found);
         return found ? reply : jsonReply(envelope(userResult()));
     }
-    if (name == "add_like" || name == "remove_like" || name == "del_like" || name == "add_like_unlike") return like(name, value);
+    if (name == "add_like" || name == "remove_like" || name == "del_like" || name == "add_like_unlike") return like(name, value, sessionUser(req));
     if (name == "add_friend") return follow(value);
     if (name == "add_comment") return comment(value, sessionUser(req));
 
@@ -374,7 +374,7 @@ void SampleService::Impl::learnSamples() {
     overlay.markLearned();
 }
 
-Reply SampleService::Impl::like(const std::string& name, const json& value) {
+Reply SampleService::Impl::like(const std::string& name, const json& value, std::optional<std::int64_t> uid) {
     const std::string id = value.is_object() ? StateOverlay::idText(value.value("article_id", json())) : std::string();
     if (id.empty()) return jsonReply(refusal(400, "参数错误"));
     learnSamples();
@@ -382,7 +382,10 @@ Reply SampleService::Impl::like(const std::string& name, const json& value) {
     if (name == "add_like_unlike") liked = integerOf(value.value("type", json())) == 1;
     std::int64_t count = overlay.setLiked(id, liked);
     if (name == "add_like_unlike") return jsonReply(envelope(true));
-    return jsonReply(envelope(count));
+    json reply = envelope(count);
+    // The earlier screens read the liker's id from the reply.
+    if (name == "add_like" && uid) reply["uid"] = std::to_string(*uid);
+    return jsonReply(reply);
 }
 
 Reply SampleService::Impl::follow(const json& value) {

@@ -10,6 +10,7 @@
 // back_topic_blank                       the topic page's back button once scrolled, 40 x 40 pt
 // shareCreate_Btn                        the topic page's create button, 41 x 41 pt
 // loadingNew                             the topic picture's placeholder, 100 x 100 pt
+// grey_placeholder_W, face_*, mark_*      the earlier topic list and detail (FirstGenerationArt.cpp)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -136,6 +137,9 @@ gfx::Image drawLoading() {
 
 }  // namespace
 
+// FirstGenerationArt.cpp: the earlier topic screens' pictures.
+bool drawFirstGenerationArt(const std::filesystem::path& dir);
+
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
     const std::filesystem::path dir = root / "topics";
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
     put("shareBtn_topic", drawRoundButton(true, false));
     put("shareCreate_Btn", drawCreate());
     put("loadingNew", drawLoading());
+    ok = drawFirstGenerationArt(dir) && ok;
     if (!ok) std::fprintf(stderr, "topics-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

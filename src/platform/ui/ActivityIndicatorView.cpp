@@ -53,6 +53,31 @@ void ActivityIndicatorView::startAnimating() {
     if (animating_) return;
     animating_ = true;
     setHidden(false);
+    updateTicking();
+}
+
+void ActivityIndicatorView::stopAnimating() {
+    animating_ = false;
+    updateTicking();
+    if (hidesWhenStopped_) setHidden(true);
+}
+
+void ActivityIndicatorView::didMoveToWindow() {
+    View::didMoveToWindow();
+    updateTicking();
+}
+
+// The wheel turns only while it animates inside a window: one that nobody can see (an
+// overlay taken off the screen while still animating, a spinner not yet shown) keeps no
+// timer waking the loop twelve times a second.
+void ActivityIndicatorView::updateTicking() {
+    const bool tick = animating_ && window() != nullptr;
+    if (!tick) {
+        if (timer_) timer_->invalidate();
+        timer_.reset();
+        return;
+    }
+    if (timer_) return;
     std::weak_ptr<View> weak = weak_from_this();
     timer_ = base::Timer::scheduled(1.0 / kActivitySpokes, true, [weak](base::Timer&) {
         auto self = std::static_pointer_cast<ActivityIndicatorView>(weak.lock());
@@ -60,13 +85,6 @@ void ActivityIndicatorView::startAnimating() {
         self->phase_ = (self->phase_ + 1) % kActivitySpokes;
         self->setNeedsDisplay();
     });
-}
-
-void ActivityIndicatorView::stopAnimating() {
-    if (timer_) timer_->invalidate();
-    timer_.reset();
-    animating_ = false;
-    if (hidesWhenStopped_) setHidden(true);
 }
 
 gfx::Size ActivityIndicatorView::sizeThatFits(const gfx::Size&) const {

@@ -12,8 +12,8 @@ namespace ui {
 
 enum class ActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
-// The spinning wheel of spokes. Animating turns it a spoke every 1/12 s on the clock; with
-// hidesWhenStopped (the default) it is hidden while stopped.
+// The spinning wheel of spokes. Animating turns it a spoke every 1/12 s on the clock while it is
+// in a window; with hidesWhenStopped (the default) it is hidden while stopped.
 class ActivityIndicatorView : public View {
 public:
     explicit ActivityIndicatorView(ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White);
@@ -35,9 +35,11 @@ public:
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
     gfx::Size intrinsicContentSize() const override { return sizeThatFits({}); }
     void draw(gfx::Context& context, const gfx::Rect& rect) override;
+    void didMoveToWindow() override;
     const char* typeName() const override { return "ActivityIndicatorView"; }
 
 private:
+    void updateTicking();
     ActivityIndicatorViewStyle style_;
     gfx::Color color_;
     bool hidesWhenStopped_ = true;

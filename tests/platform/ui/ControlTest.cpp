@@ -213,6 +213,20 @@ TEST_F(ControlScreen, IndicatorsSpinOnTheClockAndHideWhenStopped) {
     spinner->setHidesWhenStopped(false);
     EXPECT_FALSE(spinner->isHidden());
 
+    // Out of the window it keeps animating but wakes nothing; back in, it turns again.
+    const size_t timersBefore = base::RunLoop::main().liveTimers();
+    spinner->startAnimating();
+    EXPECT_EQ(base::RunLoop::main().liveTimers(), timersBefore + 1);
+    spinner->removeFromSuperview();
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_EQ(base::RunLoop::main().liveTimers(), timersBefore);
+    advance(1);
+    EXPECT_EQ(spinner->phase(), 3);
+    window->addSubview(spinner);
+    advance(1.0 / 12 + 1e-6);
+    EXPECT_EQ(spinner->phase(), 4);
+    spinner->stopAnimating();
+
     auto bar = std::make_shared<ui::ProgressView>(Rect(0, 0, 100, 0));
     EXPECT_EQ(bar->frame().height(), ui::ProgressView::kDefaultHeight);
     bar->setProgress(1.7, true);

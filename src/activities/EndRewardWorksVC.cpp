@@ -1,0 +1,378 @@
+#include "activities/EndRewardWorksVC.h"
+
+#include "activities/WorkDetailViewController.h"
+#include "kit/ColorHex.h"
+#include "kit/Helper.h"
+#include "kit/PicAndNumButton.h"
+#include "kit/TimedTextHUD.h"
+#include "kit/Utility.h"
+#include "model/AppState.h"
+#include "model/WorkDetailData.h"
+#include "model/ZpUser.h"
+#include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Weak.h"
+#include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "posts/PostTapCarriers.h"
+#include "service/ZPApiForActivity.h"
+#include "service/ZpApiForThemeUtil.h"
+#include "service/ZpApiUtil.h"
+
+namespace {
+
+constexpr const char* kRewardNetworkText = "哎呀糟糕，网络不通Kiru爬不过去鸟！";
+
+std::shared_ptr<ActionItemData> rewardMenuItem(const std::string& title, const std::string& function) {
+    auto item = std::make_shared<ActionItemData>();
+    item->strTitle = title;
+    item->strFunction = function;
+    return item;
+}
+
+bool rewardIsAdmin(int64_t privilege) { return privilege == 2 || privilege == 3; }
+
+}  // namespace
+
+EndRewardWorksVC::EndRewardWorksVC() = default;
+EndRewardWorksVC::~EndRewardWorksVC() = default;
+
+std::shared_ptr<EndRewardWorksVC> EndRewardWorksVC::self() { return std::static_pointer_cast<EndRewardWorksVC>(shared_from_this()); }
+
+void EndRewardWorksVC::updataHot(const std::string& hotOrder, const std::string& status) {
+    hot = hotOrder;
+    work_status = status;
+}
+
+void EndRewardWorksVC::viewDidLoad() {
+    auto me = self();
+    std::weak_ptr<EndRewardWorksVC> weak = me;
+    rewardArr.clear();
+    backResultArr = nlohmann::json::array();
+    endRewardTableView = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+    endRewardTableView->registerNib(
+        [] {
+            auto cell = ui::ScreenRegistry::shared().lastTopLevelObject<EndRewardWorksTableViewCell>(
+                EndRewardWorksTableViewCell::kInterfaceFile);
+            return cell ? std::static_pointer_cast<ui::TableViewCell>(cell)
+                        : std::static_pointer_cast<ui::TableViewCell>(std::make_shared<EndRewardWorksTableViewCell>());
+        },
+        EndRewardWorksTableViewCell::kReuseIdentifier);
+    endRewardTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    endRewardTableView->setBackgroundColor(colorWithHex(0xEFEFF4));
+    endRewardTableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
+    endRewardTableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
+    view()->addSubview(endRewardTableView);
+    auto header = std::make_shared<ui::RefreshHeader>([weak] {
+        if (auto vc = weak.lock()) vc->headerRereshing();
+    });
+    header->setTitle("", ui::RefreshState::Idle);
+    header->setBackgroundColor(colorWithHex(0xEFEFF4));
+    header->stateLabel()->setHidden(true);
+    header->lastUpdatedTimeLabel()->setHidden(true);
+    ui::setRefreshHeader(*endRewardTableView, header);
+    auto footer = std::make_shared<ui::RefreshBackFooter>([weak] {
+        if (auto vc = weak.lock()) vc->footerRereshing();
+    });
+    footer->setTitle("加载更多数据...", ui::RefreshState::Idle);
+    footer->setBackgroundColor(colorWithHex(0xEFEFF4));
+    ui::setRefreshFooter(*endRewardTableView, footer);
+
+    // The menu's named methods: only these ever run from a menu entry.
+    auto bind = [this, weak](const char* name, void (EndRewardWorksVC::*method)()) {
+        registerAction(name, [weak, method] {
+            if (auto vc = weak.lock()) ((*vc).*method)();
+        });
+    };
+    bind("guanZhu", &EndRewardWorksVC::guanZhu);
+    bind("setVidOraPermission", &EndRewardWorksVC::setVidOraPermission);
+    bind("deleteVidOra", &EndRewardWorksVC::deleteVidOra);
+    bind("showLogin", &EndRewardWorksVC::showLogin);
+    bind("reportArticleDealOnLacol", &EndRewardWorksVC::reportArticleDealOnLacol);
+    bind("reportArticle", &EndRewardWorksVC::reportArticle);
+    bind("addBlackList", &EndRewardWorksVC::addBlackList);
+    bind("recommendArticle", &EndRewardWorksVC::recommendArticle);
+
+    header->beginRefreshing();
+}
+
+void EndRewardWorksVC::viewDidLayoutSubviews() { endRewardTableView->setFrame(view()->bounds()); }
+
+void EndRewardWorksVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto tabs = AppState::shared().myTabController.lock()) tabs->tabBar()->setHidden(true);
+    if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
+    currentUser = ZpUser::currentZpUser();
+    currentUserId = currentUser ? currentUser->user_id : 0;
+}
+
+void EndRewardWorksVC::showNetworkNotice() { TimedTextHUD::show(view().get(), kRewardNetworkText, 1.5); }
+
+void EndRewardWorksVC::headerRereshing() {
+    page = 0;
+    ZPApiForActivity::RewardWorkListWithHd_id(
+        base::integerValue(nlohmann::json(hd_id)), page,
+        base::weakly(self(), [](EndRewardWorksVC& vc, const nlohmann::json& items) {
+            vc.rewardArr.clear();
+            vc.backResultArr = items.is_array() ? items : nlohmann::json::array();
+            for (auto& record : WorkDetailData::listFromAwards(vc.backResultArr)) vc.rewardArr.push_back(record);
+            vc.page += 1;
+            vc.endRewardTableView->reloadData();
+            if (auto header = ui::refreshHeader(*vc.endRewardTableView)) header->endRefreshing();
+        }),
+        base::weakly(self(), [](EndRewardWorksVC& vc, const std::optional<base::Error>&) {
+            if (auto header = ui::refreshHeader(*vc.endRewardTableView)) header->endRefreshing();
+            vc.showNetworkNotice();
+        }));
+}
+
+void EndRewardWorksVC::footerRereshing() {
+    ZPApiForActivity::RewardWorkListWithHd_id(
+        base::integerValue(nlohmann::json(hd_id)), page,
+        base::weakly(self(), [](EndRewardWorksVC& vc, const nlohmann::json& items) {
+            if (items.is_array()) {
+                for (const auto& item : items) vc.backResultArr.push_back(item);
+                for (auto& record : WorkDetailData::listFromAwards(items)) vc.rewardArr.push_back(record);
+            }
+            vc.page += 1;
+            vc.endRewardTableView->reloadData();
+            if (auto footer = ui::refreshFooter(*vc.endRewardTableView)) footer->endRefreshing();
+        }),
+        base::weakly(self(), [](EndRewardWorksVC& vc, const std::optional<base::Error>&) {
+            if (auto footer = ui::refreshFooter(*vc.endRewardTableView)) footer->endRefreshing();
+            vc.showNetworkNotice();
+        }));
+}
+
+// ---- table
+
+long EndRewardWorksVC::numberOfRowsInSection(ui::TableView&, long) { return static_cast<long>(rewardArr.size()); }
+
+std::shared_ptr<ui::TableViewCell> EndRewardWorksVC::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                          const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<EndRewardWorksTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(EndRewardWorksTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = ui::ScreenRegistry::shared().lastTopLevelObject<EndRewardWorksTableViewCell>(
+            EndRewardWorksTableViewCell::kInterfaceFile);
+        if (!cell) cell = std::make_shared<EndRewardWorksTableViewCell>();
+    }
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->themeDetail_pvc = std::static_pointer_cast<EndRewardWorksHost>(self());
+    cell->setRewardListCellData(rewardArr[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+double EndRewardWorksVC::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    return EndRewardWorksTableViewCell::getCellHeight(&tableView, *rewardArr[static_cast<size_t>(indexPath.row)]);
+}
+
+double EndRewardWorksVC::heightForHeaderInSection(ui::TableView&, long) { return 0.01; }
+double EndRewardWorksVC::heightForFooterInSection(ui::TableView&, long) { return 0.01; }
+
+void EndRewardWorksVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    auto pager = std::make_shared<WorkDetailViewController>();
+    pager->index = std::to_string(indexPath.row);
+    pager->workArr = backResultArr;
+    pager->work_status = work_status;
+    auto nav = navigationController();
+    if (nav) nav->pushViewController(pager, true);
+}
+
+// ---- row taps
+
+void EndRewardWorksVC::showPicOfAllScreen(PicDetailAllOfScreenTap& tap) {
+    auto viewer = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("AllScreenPictureVC");
+    if (!viewer) {
+        base::Log::line("full-screen viewer: not available in this build");
+        return;
+    }
+    ui::setValueForKey(viewer.get(), "current_picData", std::any{tap.picDetailData});
+    ui::setValueForKey(viewer.get(), "workDetaildata", std::any{tap.workDetailData});
+    ui::setValueForKey(viewer.get(), "comeFrom", std::any{std::string("work")});
+    ui::setValueForKey(viewer.get(), "currentPage", std::any{tap.num - PicDetailAllOfScreenTap::kFirstPicture});
+    auto host = parentViewController() ? parentViewController() : self();
+    host->presentViewController(viewer, false);
+}
+
+void EndRewardWorksVC::tapAuthorAction(TapAuthor& tap) {
+    auto centre = ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC");
+    auto nav = navigationController();
+    if (!centre || !nav) return;
+    ui::setValueForKey(centre.get(), "user_id", std::any{tap.user_id});
+    centre->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(centre, true);
+}
+
+std::vector<std::shared_ptr<ActionItemData>> EndRewardWorksVC::menuItems() const {
+    const auto& e = selectedArticle;
+    if (!e) return {};
+    if (!currentUser) {
+        return {rewardMenuItem("关注", "showLogin"), rewardMenuItem("举报该作品", "reportArticleDealOnLacol"),
+                rewardMenuItem("加入黑名单", "showLogin")};
+    }
+    if (currentUserId > 0 && currentUserId == selectUserId) {
+        return {rewardMenuItem(e->privilege == 2 ? "所有人可见" : "仅自己可见", "setVidOraPermission"),
+                rewardMenuItem("删除", "deleteVidOra")};
+    }
+    const std::string follow = e->is_in_blacklist ? "关注" : e->is_friend ? "已关注" : "关注";
+    const std::string black = e->is_in_blacklist ? "移除黑名单" : "加入黑名单";
+    if (rewardIsAdmin(currentUser->user_privilege)) {
+        return {rewardMenuItem(follow, "guanZhu"), rewardMenuItem("推荐该作品", "recommendArticle"),
+                rewardMenuItem("举报该作品", "reportArticle"), rewardMenuItem(black, "addBlackList")};
+    }
+    return {rewardMenuItem(follow, "guanZhu"), rewardMenuItem("举报该作品", "reportArticle"),
+            rewardMenuItem(black, "addBlackList")};
+}
+
+void EndRewardWorksVC::moreBtnAction(PicAndNumButton& button) {
+    selectedArticle = button.workDetailData;
+    if (!selectedArticle) return;
+    selectUserId = selectedArticle->user_id_art;
+    showActionSheet(menuItems());
+}
+
+ActionMenuStep EndRewardWorksVC::actionMenuStep(const ActionItemData& item) {
+    const std::string& t = item.strTitle;
+    if (!selectedArticle) return {ActionMenuStep::Kind::Notice, ""};
+    const std::string message = Utility::workAlertViewString(t, *selectedArticle);
+    const bool adminAuthor = rewardIsAdmin(selectedArticle->user_privilege);
+    if (currentUser) {
+        if (adminAuthor && (t == "举报该作品" || t == "加入黑名单")) return {ActionMenuStep::Kind::Notice, message};
+        if (t == "关注") return {ActionMenuStep::Kind::Run, ""};
+        return {ActionMenuStep::Kind::Ask, message};
+    }
+    if (t != "举报该作品") return {ActionMenuStep::Kind::Run, ""};
+    return {adminAuthor ? ActionMenuStep::Kind::Notice : ActionMenuStep::Kind::Ask, message};
+}
+
+// ---- the menu's methods
+
+void EndRewardWorksVC::guanZhu() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    const int64_t add = entry->is_friend ? 0 : 1;
+    ZpApiUtil::changeFriendshipTask(
+        entry->user_id_art, add,
+        [entry, hud, add](bool done) {
+            if (done) entry->is_friend = entry->is_friend ? 0 : 1;
+            // A follow the service did not take is no thanks: it reads as the failure it is.
+            Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), done ? 0 : 1, add);
+        },
+        [hud](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, 0); });
+}
+
+void EndRewardWorksVC::showLogin() {
+    auto login = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("LoginNewVC");
+    auto nav = navigationController();
+    if (!login || !nav) return;
+    login->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(login, true);
+}
+
+void EndRewardWorksVC::setVidOraPermission() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    const int64_t next = entry->privilege == 0 ? 2 : 0;
+    ZpApiForThemeUtil::changePetmission(
+        entry->article_id, next,
+        [entry, hud, next](bool done) {
+            if (done) entry->privilege = next;
+            Helper::showPermissionMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
+        },
+        [hud](const std::optional<base::Error>&) { Helper::showPermissionMBProgressHUDByCustomView(hud.get(), 1); });
+}
+
+void EndRewardWorksVC::deleteVidOra() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    ZpApiForThemeUtil::dropArticle(
+        entry->article_id, entry->user_id_art,
+        base::weakly(self(), [entry, hud](EndRewardWorksVC& vc, bool done) {
+            Helper::showMBProgressHUDByCustomView(hud.get(), 0);
+            if (!done) return;
+            base::RunLoop::main().after(0.2, base::weakly(vc.self(), [entry](EndRewardWorksVC& later) {
+                for (size_t i = 0; i < later.rewardArr.size(); ++i) {
+                    if (later.rewardArr[i] != entry) continue;
+                    later.rewardArr.erase(later.rewardArr.begin() + static_cast<long>(i));
+                    if (i < later.backResultArr.size()) later.backResultArr.erase(later.backResultArr.begin() + static_cast<long>(i));
+                    break;
+                }
+                later.endRewardTableView->reloadData();
+            }));
+        }),
+        [hud](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomView(hud.get(), 1); });
+}
+
+void EndRewardWorksVC::reportArticleDealOnLacol() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    ZpApiUtil::reportArticle(
+        entry->article_id,
+        [hud](int64_t status) { Helper::showReportMBProgressHUDByCustomView(hud.get(), status == 1 || status == 3 ? 0 : 2); },
+        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
+}
+
+void EndRewardWorksVC::reportArticle() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    auto posted = [](EndRewardWorksVC& vc) {
+        base::NotificationCenter::defaultCenter().post("NOTICE_REPORT_ARTICLE_USER_REFRESH", &vc,
+                                                       nlohmann::json{{"NOTICE_FROM", "TUI_JIAN_REFRESH_NOTICE"}});
+    };
+    auto failed = [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); };
+    if (currentUser && rewardIsAdmin(currentUser->user_privilege)) {
+        ZpApiForThemeUtil::reportArticle(entry->article_id, base::weakly(self(), [hud, posted](EndRewardWorksVC& vc, bool done) {
+            Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
+            if (done) posted(vc);
+        }), failed);
+        return;
+    }
+    ZpApiUtil::reportArticle(entry->article_id, base::weakly(self(), [hud, posted](EndRewardWorksVC& vc, int64_t status) {
+        const bool done = status == 1 || status == 3;
+        Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 2);
+        if (done) posted(vc);
+    }), failed);
+}
+
+void EndRewardWorksVC::addBlackList() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    ZpApiUtil::addUserBlackList(
+        entry->user_id_art,
+        base::weakly(self(), [entry, hud](EndRewardWorksVC& vc, int64_t status) {
+            if (status == 1 || status == 3) {
+                Helper::showReportMBProgressHUDByCustomView(hud.get(), 3);
+                entry->is_in_blacklist = 1;
+                base::NotificationCenter::defaultCenter().post("NOTICE_REPORT_ARTICLE_USER_REFRESH", &vc,
+                                                               nlohmann::json{{"NOTICE_FROM", "TUI_JIAN_REFRESH_NOTICE"}});
+            } else {
+                Helper::showReportMBProgressHUDByCustomView(hud.get(), 2);
+            }
+        }),
+        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
+}
+
+void EndRewardWorksVC::recommendArticle() {
+    auto entry = selectedArticle;
+    if (!entry) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    ZpApiForThemeUtil::recommendArticle(
+        entry->article_id, [hud](bool done) { Helper::showRecommendMBProgressHUDByCustomView(hud.get(), done ? 0 : 1); },
+        [hud](const std::optional<base::Error>&) { Helper::showRecommendMBProgressHUDByCustomView(hud.get(), 1); });
+}

@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewController.h"
+
+struct ZPBanner;
+struct ZPCartoonGroup;
+struct ZPFirstLevel;
+class CycleScrollView;
+namespace ui {
+class ImageView;
+class Label;
+}  // namespace ui
+
+// Declared for the comics screen; the list opens the group reader by its own segue.
+class ZPCarttonListTableVCProtocol {
+public:
+    virtual ~ZPCarttonListTableVCProtocol() = default;
+    virtual void jumpListDetailWithCartoonGroup(const std::shared_ptr<ZPCartoonGroup>& group) = 0;
+    virtual void jumpListDetailWithBanner(const std::shared_ptr<ZPBanner>& banner) = 0;
+};
+
+// One comic group: icon, title, read and like counts, the recommended mark.
+class ZPCartoonGroupCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kIdentifier = "cartoonGroupCell";
+
+    explicit ZPCartoonGroupCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
+                                std::string reuseIdentifier = kIdentifier);
+    ~ZPCartoonGroupCell() override;
+
+    std::shared_ptr<ui::ImageView> myIconImage;
+    std::shared_ptr<ui::Label> myTitle;
+    std::shared_ptr<ui::View> myCartoonListInfoView;
+    std::shared_ptr<ui::View> myCellContentView;
+    std::shared_ptr<ui::Label> myLoveCountLab;
+    std::shared_ptr<ui::Label> myReadedCountLab;
+    std::shared_ptr<ui::ImageView> isRecIconIV;
+    std::shared_ptr<ZPCartoonGroup> cartoonGroup;
+
+    void layoutSubviews() override;
+    const char* typeName() const override { return "ZPCartoonGroupCell"; }
+
+private:
+    std::string iconAddress_;
+};
+
+// The comic groups ("ListVC"): a carousel of featured groups in the table header, then the
+// recommended groups, then the others, paged on at the bottom. Rows and banners open the
+// group reader by the segue "segueCartoonDetail".
+class ZPCarttonListTableVC : public ui::TableViewController {
+public:
+    static constexpr const char* kIdentifier = "ListVC";
+    static constexpr const char* kBannerFailure = "加载失败，请检查网络！";
+
+    ZPCarttonListTableVC();
+    ~ZPCarttonListTableVC() override;
+
+    std::weak_ptr<ZPCarttonListTableVCProtocol> myDelegate;
+    std::shared_ptr<ui::View> myListHeaderView;
+    std::vector<std::shared_ptr<ZPBanner>> bannerArr;
+    std::vector<std::shared_ptr<ZPCartoonGroup>> cartoonGroupArr;
+    std::shared_ptr<ZPFirstLevel> firstModel;
+    int32_t stateOfRefresh = 0;
+    int32_t oldListCount = 0;
+    std::shared_ptr<CycleScrollView> myBannerScorll;
+    bool isIOS8 = true;
+
+    // Starts a pull-down refresh unless the header or the footer is already loading.
+    void beginTableViewHeaderRefresh();
+    // Start a pull-down refresh (the comics screen's refresh button, a storyboard control).
+    void clickRefresh();
+    void clickRefreshCartoon();
+
+    // One or two banners are repeated to fill the carousel (1 → 3, 2 → 4 pages); true when
+    // that was done.
+    static bool fillUpBanners(std::vector<std::shared_ptr<ZPBanner>>& banners);
+    // (V − 24) / 440 × 132 + 57 for a view V wide.
+    static double rowHeight(double viewWidth);
+
+    void viewDidLoad() override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+
+    long numberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    const char* typeName() const override { return "ZPCarttonListTableVC"; }
+
+private:
+    std::shared_ptr<ZPCarttonListTableVC> self();
+    void refresh();
+    void loadMore();
+    void showFirstLevel(const std::shared_ptr<ZPFirstLevel>& level);
+    void showBanners(std::vector<std::shared_ptr<ZPBanner>> banners);
+    void showBannerFailure();
+    void appendPage(const std::string& body);
+};

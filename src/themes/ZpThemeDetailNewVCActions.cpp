@@ -1,0 +1,362 @@
+// The theme page's answers to its header and to the buttons of its post cards.
+#include <algorithm>
+
+#include "kit/AttachIdButton.h"
+#include "kit/Helper.h"
+#include "kit/TimedTextHUD.h"
+#include "model/ServiceAddress.h"
+#include "model/ThemeDetailNewData.h"
+#include "model/VidOraArticleInfo.h"
+#include "model/ZpUser.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/base/Weak.h"
+#include "platform/ext/Sharing.h"
+#include "platform/gfx/Image.h"
+#include "platform/media/PhotoLibrary.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/PictureFetch.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "posts/VidOraListCells.h"
+#include "service/ZpApiForHomeUtil.h"
+#include "service/ZpApiUtil.h"
+#include "themes/ZpThemeDetailNewVC.h"
+
+namespace {
+
+constexpr const char* kThemeShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
+constexpr const char* kThemeShareWeiboText = "#你的照片会说话#@Zingbo漫画 分享了一张很赞的照片!";
+
+}  // namespace
+
+// ---- navigation
+
+void ZpThemeDetailNewVC::pushScreen(const std::shared_ptr<ui::ViewController>& screen) {
+    auto nav = navigationController();
+    if (!screen || !nav) return;
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+}
+
+void ZpThemeDetailNewVC::pushLogin() { pushScreen(ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC")); }
+
+void ZpThemeDetailNewVC::pushPackageDetail(int64_t packageId, bool fromTheme) {
+    auto detail = ui::ScreenRegistry::shared().make("GRStoryboard", "grExpressionDetailCollectionViewController");
+    if (!detail) return;
+    ui::setValueForKey(detail.get(), "expPackID", std::any{packageId});
+    if (fromTheme) ui::setValueForKey(detail.get(), "fromFlag", std::any{int64_t{1}});
+    pushScreen(detail);
+}
+
+void ZpThemeDetailNewVC::showUserCenter(int64_t userId) {
+    base::Log::linef("author id = %lld", static_cast<long long>(userId));
+    auto centre = ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC");
+    if (!centre) return;
+    ui::setValueForKey(centre.get(), "user_id", std::any{userId});
+    pushScreen(centre);
+}
+
+void ZpThemeDetailNewVC::showLikeUserPage(AttachIdButton& sender) {
+    auto likers = ui::ScreenRegistry::shared().make("Main", "allVidOraLikedUserVC");
+    if (!likers) return;
+    ui::setValueForKey(likers.get(), "vidOra_id", std::any{sender.anyId});
+    pushScreen(likers);
+}
+
+void ZpThemeDetailNewVC::openPostDetail(const std::shared_ptr<VidOraArticleInfo>& post, bool keyboard, bool reportBack) {
+    auto detail = ui::ScreenRegistry::shared().make("Main", "sbZpVidOraDetailNew");
+    if (!detail) return;
+    ui::setValueForKey(detail.get(), "vidOra_id", std::any{post->vidOra_id});
+    ui::setValueForKey(detail.get(), "showKeyBoard", std::any{keyboard});
+    if (reportBack) {
+        ui::setValueForKey(detail.get(), "delegate",
+                           std::any{std::static_pointer_cast<ZpVidOraDetailNewVCDelegate>(self())});
+    }
+    pushScreen(detail);
+}
+
+// ---- header events
+
+void ZpThemeDetailNewVC::joinThemeBtnEvent(ui::Button&) {
+    if (currentUserId == 0) {
+        pushLogin();
+        return;
+    }
+    auto& registry = ui::ScreenRegistry::shared();
+    auto container = registry.make("Camera", "CameraContainerVC");
+    auto navigation = registry.make("Camera", "CameraNavigationC");
+    if (container && navigation) {
+        ui::setValueForKey(navigation.get(), "rootViewController", std::any{container});
+        presentViewController(navigation, true);
+    } else {
+        base::Log::line("theme join: the camera flow is not registered");
+    }
+    writeThemeContext();
+}
+
+void ZpThemeDetailNewVC::downloadExpBtnEvent(ui::Button&) {
+    pushPackageDetail(themeDetailData ? themeDetailData->theme_exp_id : 0, false);
+}
+
+void ZpThemeDetailNewVC::showRewardEvent(ui::Button&, int64_t rewardId) {
+    if (fromFlag == 1) {
+        if (auto nav = navigationController()) nav->popViewControllerIfOnStack(this, true);
+        return;
+    }
+    pushPackageDetail(rewardId, true);
+}
+
+void ZpThemeDetailNewVC::showUserCenterEvent(int64_t userId) { showUserCenter(userId); }
+
+// ---- like and unlike
+
+void ZpThemeDetailNewVC::addLikeEvent(AttachIdButton& sender) {
+    auto post = postAt(sender.anyId);
+    if (!post) return;
+    auto user = ZpUser::currentZpUser();
+    if (currentUserId == 0 || !user) {
+        pushLogin();
+        return;
+    }
+    selectedVidOraInfo = post;
+    const bool likersBefore = post->like_count > 0;
+    const long rowsBefore = rowCountFor(*post);
+    const bool hasDescription = post->vidOra_desc && !post->vidOra_desc->empty();
+    const int64_t me = user->user_id;
+    const auto portrait = user->user_portrait;
+    auto changed = [post, likersBefore, rowsBefore, hasDescription](ZpThemeDetailNewVC& vc) {
+        vc.buttonRow = rowsBefore - 1;
+        // The rows follow the post as it now is, wherever it sits in the list by now.
+        const long section = vc.sectionOf(post.get());
+        if (section >= 0) vc.applyRowChange(section, rowsBefore, likersBefore, hasDescription);
+        vc.selectedVidOraInfo = nullptr;
+    };
+    auto failed = base::weakly(self(), [](ZpThemeDetailNewVC& vc, const std::optional<base::Error>&) {
+        vc.selectedVidOraInfo = nullptr;
+    });
+    if (post->isLiked) {
+        ZpApiUtil::removeArticleLikeTask(
+            post->vidOra_id, base::weakly(self(), [post, me, changed](ZpThemeDetailNewVC& vc, int64_t count) {
+                post->like_count = count;
+                if (post->listLikeUser) {
+                    auto& likers = *post->listLikeUser;
+                    auto it = std::find_if(likers.begin(), likers.end(), [me](const auto& l) { return l && l->like_user_id == me; });
+                    if (it != likers.end()) likers.erase(it);
+                }
+                post->isLiked = false;
+                changed(vc);
+            }),
+            failed);
+        return;
+    }
+    ZpApiUtil::addArticleLikeTask(
+        post->vidOra_id, base::weakly(self(), [post, me, portrait, changed](ZpThemeDetailNewVC& vc, int64_t count) {
+            post->like_count = count;
+            auto liker = std::make_shared<VidOraArticleLikeUserInfo>();
+            liker->like_user_id = me;
+            liker->like_portrait = portrait;
+            if (!post->listLikeUser) post->listLikeUser.emplace();
+            post->listLikeUser->insert(post->listLikeUser->begin(), liker);
+            post->isLiked = true;
+            changed(vc);
+        }),
+        failed);
+}
+
+// ---- comment
+
+void ZpThemeDetailNewVC::commentEvent(AttachIdButton& sender) {
+    auto post = postAt(sender.anyId);
+    if (!post) return;
+    if (currentUserId == 0) {
+        pushLogin();
+        return;
+    }
+    vidoraIndex = sender.anyId;
+    openPostDetail(post, true, true);
+}
+
+void ZpThemeDetailNewVC::passValueChangeCount(int64_t count) {
+    base::Log::linef("评论成功后，改变评论数量 %d", static_cast<int>(count));
+    auto post = postAt(vidoraIndex);
+    if (!post) return;
+    post->comment_count += 1;
+    const long row = rowCountFor(*post) - 1;
+    auto cell = std::dynamic_pointer_cast<VidOraListFunCell>(
+        mainTableView->cellForRowAtIndexPath(ui::IndexPath::forRow(row, static_cast<long>(vidoraIndex))));
+    if (cell) cell->commentCount->setText(std::to_string(static_cast<int>(count)));
+}
+
+// ---- share
+
+void ZpThemeDetailNewVC::shareEvent(AttachIdButton& sender) {
+    auto post = postAt(sender.anyId);
+    auto sharing = ext::Sharing::shared();
+    if (!post || !sharing) return;
+    const std::string title = post->vidOra_theme_title ? " " : "";
+    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(post->vidOra_id);
+    ext::ShareSheetRequest request;
+    request.appKey = base::Settings::shared().shareAppKey();
+    request.shareText = "你要分享的文字";
+    request.shareImage = gfx::Image::named("58.png");
+    request.shareImageName = "58.png";
+    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    sharing->presentSnsController(view().get(), request);
+    sharing->setFinishToast(true, ext::kShareToastCenter);
+    auto& data = sharing->data();
+    data.setWechatMessageType(ext::kShareWechatMessageImage);
+    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
+        data.setUrl(platform, link);
+        data.setTitle(platform, title);
+        data.setText(platform, kThemeShareSlogan);
+    }
+    data.setUrl(ext::kShareQzone, link);
+    data.setTitle(ext::kShareQzone, title);
+    data.setText(ext::kShareQzone, kThemeShareWeiboText);
+    data.setText(ext::kShareSina, std::string(kThemeShareWeiboText) + " " + link);
+    if (!post->vidOra_path) return;
+    std::weak_ptr<ext::Sharing> weakSharing = sharing;
+    net::fetchPicture(net::HttpClient::shared(), *post->vidOra_path, [weakSharing](net::Response response) {
+        auto component = weakSharing.lock();
+        if (!component || !response.ok2xx()) return;
+        auto picture = gfx::Image::fromData(std::string_view(response.body));
+        if (picture.isNull()) return;
+        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
+            component->data().setImage(platform, picture);
+        }
+    });
+}
+
+// ---- more menu
+
+void ZpThemeDetailNewVC::moreSelectEvent(AttachIdButton& sender) {
+    auto post = postAt(sender.anyId);
+    if (!post) return;
+    selectedVidOraInfo = post;
+    const bool own = currentUserId >= 1 && currentUserId == post->author_id;
+    std::vector<std::string> titles = own ? std::vector<std::string>{"保存到相册", "删除"}
+                                          : std::vector<std::string>{"保存到相册", "举报该作品", "举报该用户"};
+    auto sheet = std::make_shared<ui::ActionSheet>("", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消", "",
+                                                   titles);
+    sheet->showInView(view().get());
+}
+
+void ZpThemeDetailNewVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, long buttonIndex) {
+    if (buttonIndex == actionSheet.cancelButtonIndex()) {
+        selectedVidOraInfo = nullptr;
+        return;
+    }
+    const std::string title = actionSheet.buttonTitleAtIndex(buttonIndex);
+    if (title == "保存到相册") {
+        if (selectedVidOraInfo) savePicture(selectedVidOraInfo);
+        selectedVidOraInfo = nullptr;
+        return;
+    }
+    long code = 0;
+    std::string question = "是否确认举报";
+    if (title == "删除") {
+        code = kConfirmDelete;
+        question = "是否确认删除";
+    } else if (title == "举报该作品") {
+        code = kConfirmReportArticle;
+    } else if (title == "举报该用户") {
+        code = kConfirmReportUser;
+    } else {
+        return;
+    }
+    auto alert = std::make_shared<ui::AlertView>("", question, std::static_pointer_cast<ui::AlertViewDelegate>(self()), "否",
+                                                 std::vector<std::string>{"是的"});
+    alert->setTag(code);
+    alert->show();
+}
+
+void ZpThemeDetailNewVC::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
+    if (buttonIndex == alertView.cancelButtonIndex()) {
+        selectedVidOraInfo = nullptr;
+        return;
+    }
+    alertViewConfirmEvent(alertView.tag());
+}
+
+void ZpThemeDetailNewVC::alertViewConfirmEvent(long code) {
+    auto post = selectedVidOraInfo;
+    selectedVidOraInfo = nullptr;
+    if (!post) return;
+    if (code == kConfirmDelete) {
+        deletePost(post);
+        return;
+    }
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    const int64_t articleId = code == kConfirmReportArticle ? post->vidOra_id : 0;
+    ZpApiUtil::reportUserOrArticleTask(
+        post->author_id, articleId, [hud](bool done) { Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1); },
+        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
+}
+
+void ZpThemeDetailNewVC::deletePost(const std::shared_ptr<VidOraArticleInfo>& post) {
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    ZpApiUtil::deleteOwnArticleTask(
+        currentUserId, post->vidOra_id, std::nullopt,
+        base::weakly(self(), [hud, post](ZpThemeDetailNewVC& vc, bool done) {
+            // Only a delete the service agreed to takes the post away.
+            Helper::showMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
+            if (!done) return;
+            base::RunLoop::main().after(0.2, base::weakly(vc.self(), [post](ZpThemeDetailNewVC& page) {
+                const long section = page.sectionOf(post.get());
+                if (section < 0) return;
+                page.arrayAllVidOra.erase(page.arrayAllVidOra.begin() + section);
+                page.mainTableView->deleteSections({section}, ui::TableViewRowAnimation::Fade);
+            }));
+        }),
+        [hud](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomView(hud.get(), 1); });
+}
+
+// ---- follow
+
+void ZpThemeDetailNewVC::friendshipEvent(AttachIdButton& sender) {
+    auto post = postAt(sender.anyId);
+    if (!post || currentUserId == 0) return;
+    const int64_t add = post->is_m_friend ? 0 : 1;
+    const int64_t author = post->author_id;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
+    ZpApiUtil::changeFriendshipTask(
+        author, add,
+        base::weakly(self(), [hud, add, author](ZpThemeDetailNewVC& vc, bool done) {
+            if (done) {
+                std::vector<ui::IndexPath> rows;
+                for (size_t i = 0; i < vc.arrayAllVidOra.size(); ++i) {
+                    auto& each = *vc.arrayAllVidOra[i];
+                    if (each.author_id != author) continue;
+                    each.is_m_friend = add == 1;
+                    rows.push_back(ui::IndexPath::forRow(0, static_cast<long>(i)));
+                }
+                vc.mainTableView->reloadRowsAtIndexPaths(rows, ui::TableViewRowAnimation::None);
+            }
+            Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 0, add);
+        }),
+        [hud, add](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add); });
+}
+
+// ---- save to the album
+
+void ZpThemeDetailNewVC::savePicture(const std::shared_ptr<VidOraArticleInfo>& post) {
+    ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
+        post->vidOra_path.value_or(""),
+        base::weakly(self(), [](ZpThemeDetailNewVC& vc, const std::string& bytes) {
+            auto picture = gfx::Image::fromData(std::string_view(bytes));
+            std::weak_ptr<ZpThemeDetailNewVC> weak = vc.self();
+            media::imageWriteToSavedPhotosAlbum(picture, [weak](const std::optional<media::Error>& error) {
+                if (auto screen = weak.lock()) screen->imageDidFinishSaving(error.has_value());
+            });
+        }),
+        nullptr);
+}
+
+void ZpThemeDetailNewVC::imageDidFinishSaving(bool failed) {
+    TimedTextHUD::show(view().get(), failed ? "保存失败" : "已保存到系统相册", 1.0, 14);
+}

@@ -1,0 +1,119 @@
+#include "topics/SearchHuaTiResultViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Weak.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
+#include "service/ZpApiUtil.h"
+#include "topics/HuaTiShouYeCells.h"
+#include "topics/SearchHuaTiHistoryViewController.h"
+#include "topics/SearchParentViewController.h"
+
+std::shared_ptr<ui::TableViewCell> topics::searchTopicRow(ui::TableView& tableView, const ui::IndexPath& indexPath,
+                                                          const HuaTiShouYeCellData& topic) {
+    auto cell = std::static_pointer_cast<HuaTiShouYeTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(HuaTiShouYeTableViewCell::kInterfaceFile, indexPath));
+    HuaTiShouYeCellData shown = topic;
+    shown.strCount = topic.strCount.value_or("") + "个作品";
+    cell->fill(shown, false);
+    return cell;
+}
+
+SearchHuaTiResultViewController::SearchHuaTiResultViewController() = default;
+
+std::shared_ptr<SearchHuaTiResultViewController> SearchHuaTiResultViewController::self() {
+    return std::static_pointer_cast<SearchHuaTiResultViewController>(shared_from_this());
+}
+
+void SearchHuaTiResultViewController::viewDidLoad() {
+    setAutomaticallyAdjustsScrollViewInsets(false);
+    view()->setBackgroundColor(gfx::Color::white());
+    tabView_ = std::make_shared<ui::TableView>(view()->bounds());
+    tabView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    tabView_->registerNib([] { return std::make_shared<HuaTiShouYeTableViewCell>(); }, HuaTiShouYeTableViewCell::kInterfaceFile);
+    tabView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+    tabView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    view()->addSubview(tabView_);
+    footer_ = std::make_shared<ui::RefreshBackFooter>(
+        base::weakly(self(), [](SearchHuaTiResultViewController& list) { list.footerRereshing(); }));
+    footer_->setTitle("加载更多数据...", ui::RefreshState::Idle);
+    ui::setRefreshFooter(*tabView_, footer_);
+}
+
+void SearchHuaTiResultViewController::setLoading(bool loading) {
+    if (auto parent = pParentVC.lock()) parent->bIsLoading = loading;
+}
+
+void SearchHuaTiResultViewController::append(const nlohmann::json& reply) {
+    const auto it = reply.find("result");
+    if (it != reply.end() && it->is_array()) {
+        for (const auto& element : *it) {
+            if (auto topic = HuaTiShouYeCellData::fromDictionary(element)) arrayList_.push_back(topic);
+        }
+    }
+    tabView_->reloadData();
+    if (arrayList_.empty() && blkResultEmpty) blkResultEmpty();
+    setLoading(false);
+    ++iPage;
+}
+
+void SearchHuaTiResultViewController::searchThemeFromServe(const std::string& text) {
+    view();
+    strSearch = text;
+    iPage = 0;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(tabView_.get(), true);
+    setLoading(true);
+    std::weak_ptr<ui::ProgressHUD> weakHud = hud;
+    ZpApiUtil::seachTheme(
+        strSearch, iPage,
+        base::weakly(self(),
+                     [weakHud](SearchHuaTiResultViewController& list, const nlohmann::json& reply) {
+                         if (auto h = weakHud.lock()) h->hide(true);
+                         list.arrayList_.clear();
+                         list.append(reply);
+                     }),
+        base::weakly(self(), [weakHud](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
+            if (auto h = weakHud.lock()) h->hide(true);
+            list.setLoading(false);
+        }));
+}
+
+void SearchHuaTiResultViewController::footerRereshing() {
+    setLoading(true);
+    ZpApiUtil::seachTheme(strSearch, iPage,
+                          base::weakly(self(),
+                                       [](SearchHuaTiResultViewController& list, const nlohmann::json& reply) {
+                                           list.footer_->endRefreshing();
+                                           list.append(reply);
+                                       }),
+                          base::weakly(self(), [](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
+                              list.footer_->endRefreshing();
+                              list.setLoading(false);
+                          }));
+}
+
+long SearchHuaTiResultViewController::numberOfRowsInSection(ui::TableView&, long) {
+    return static_cast<long>(arrayList_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> SearchHuaTiResultViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                         const ui::IndexPath& indexPath) {
+    return topics::searchTopicRow(tableView, indexPath, *arrayList_.at(static_cast<size_t>(indexPath.row)));
+}
+
+void SearchHuaTiResultViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= arrayList_.size()) return;
+    const auto topic = arrayList_[static_cast<size_t>(indexPath.row)];
+    if (fromPage == 1) {
+        SearchHuaTiHistoryViewController::insertDB(*topic);
+        topics::openTopicPage(*this, *topic);
+        return;
+    }
+    auto parent = pParentVC.lock();
+    if (!parent) return;
+    if (auto chooser = parent->chooserDelegate()) chooser->selectTheme(topic);
+    if (auto nav = parent->navigationController()) nav->popViewControllerAnimated(true);
+}

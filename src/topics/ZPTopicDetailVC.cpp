@@ -1,0 +1,470 @@
+#include "topics/ZPTopicDetailVC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/UITapGestureRecognizerForUser.h"
+#include "model/AppState.h"
+#include "model/DataTransform.h"
+#include "model/LegacyRecords.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Weak.h"
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutHelpers.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "posts/ZPSubLayerCells.h"
+#include "service/JsonTransform.h"
+#include "service/ZGBAPIHelper.h"
+#include "service/ZPMarkUtil.h"
+
+namespace {
+
+nlohmann::json topicDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
+
+std::string topicDetailWithoutBreaks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+double topicDetailTextHeight(const std::string& text, double width, const SubLayerTextAttributes& attributes) {
+    gfx::AttributedString attributed(text, attributes.font);
+    attributed.setParagraphStyle(attributes.paragraph);
+    return gfx::TextMeasurer::current()->boundingSize(attributed, width).height;
+}
+
+// The posts of a first-page or next-page reply, with the topic record they came in.
+std::shared_ptr<ResultObject> topicDetailReply(const std::string& bytes) {
+    auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForTheme(bytes).value_or(""));
+    return envelope ? envelope->result_theme : nullptr;
+}
+
+std::vector<std::shared_ptr<Result>> topicDetailPosts(const ResultObject* topic) {
+    std::vector<std::shared_ptr<Result>> posts;
+    if (topic && topic->list) {
+        for (const auto& post : *topic->list) {
+            if (post) posts.push_back(post);
+        }
+    }
+    return posts;
+}
+
+const char* const kTopicDetailRowIds[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
+                                          ZPSubLayerThemeCell::kReuseIdentifier,     ZPSubLayerControlCell::kReuseIdentifier,
+                                          ZPSubLayerLikedCell::kReuseIdentifier,     ZPSubLayerCommentCell::kReuseIdentifier,
+                                          ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
+                                          ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
+                                          ZPSubLayerLinkingCell::kReuseIdentifier};
+
+}  // namespace
+
+ZPTopicDetailVC::ZPTopicDetailVC() = default;
+ZPTopicDetailVC::~ZPTopicDetailVC() {
+    if (myRefreshTimer_) myRefreshTimer_->invalidate();
+}
+
+std::shared_ptr<ZPTopicDetailVC> ZPTopicDetailVC::self() { return std::static_pointer_cast<ZPTopicDetailVC>(shared_from_this()); }
+
+bool ZPTopicDetailVC::setValueForKey(const std::string& key, const std::any& value) {
+    if (key == "mainThem") {
+        const auto* topic = std::any_cast<std::shared_ptr<Result>>(&value);
+        if (!topic) return false;
+        setMainThem(*topic);
+        return true;
+    }
+    if (key == "isJoinFromTip") return ui::anyValue(value, isJoinFromTip);
+    if (key != "themeID") return false;
+    int64_t id = 0;
+    if (!ui::anyValue(value, id)) {
+        const auto* text = std::any_cast<std::string>(&value);
+        if (!text || text->empty()) return false;
+        char* end = nullptr;
+        id = std::strtoll(text->c_str(), &end, 10);
+        if (*end != '\0') return false;
+    }
+    setThemeID(id);
+    return true;
+}
+
+void ZPTopicDetailVC::setMainThem(const std::shared_ptr<Result>& topic) {
+    mainThem_ = topic;
+    if (topic && !topic->xx_id.isNothing()) themeID_ = topic->xx_id.integerValue();
+}
+
+void ZPTopicDetailVC::setInputerContent(const std::string& text) { inputerContent_ = topicDetailWithoutBreaks(text); }
+
+// ---- lifecycle
+
+void ZPTopicDetailVC::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::fromRGB255(240, 240, 240));
+    mainTable_ = std::make_shared<ui::TableView>(view()->bounds());
+    mainTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+    mainTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    mainTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerCommentCell>(ZPSubLayerCommentCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerLinkingCell>(ZPSubLayerLinkingCell::kReuseIdentifier);
+    view()->addSubview(mainTable_);
+
+    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](ZPTopicDetailVC& vc) { vc.headerRefreshing(); }));
+    header_->setTitle("下拉刷新", ui::RefreshState::Idle);
+    header_->setTitle("释放刷新", ui::RefreshState::Pulling);
+    header_->setTitle("加载中", ui::RefreshState::Refreshing);
+    header_->lastUpdatedTimeLabel()->setHidden(true);
+    header_->stateLabel()->setFont(gfx::Font::system(14));
+    ui::setRefreshHeader(*mainTable_, header_);
+    footer_ = std::make_shared<ui::RefreshAutoFooter>(base::weakly(self(), [](ZPTopicDetailVC& vc) { vc.footerRefreshing(); }));
+    footer_->setTitle("", ui::RefreshState::Idle);
+    footer_->setRefreshingTitleHidden(true);
+    ui::setRefreshFooter(*mainTable_, footer_);
+
+    ui::BarButtonItem::setBackButtonTitlePositionAdjustment({0, -60});
+    makeHeaderViews();
+    makeInputBox();
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+    fetchExpressionListFromServer();
+}
+
+void ZPTopicDetailVC::viewDidLayoutSubviews() {
+    if (mainTable_) mainTable_->setFrame(view()->bounds());
+    if (bottomConstraint_) bottomConstraint_->apply();
+}
+
+void ZPTopicDetailVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    configureTableHeaderViewRefresh(true);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(true);
+    if (recordPositionY != 0) mainTable_->setContentOffset({0, recordPositionY});
+}
+
+void ZPTopicDetailVC::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    header_->beginRefreshing();
+    setTitle(mainThem_ ? mainThem_->title.stringValue() : "");
+    auto weak = std::weak_ptr<ZPTopicDetailVC>(self());
+    auto& center = base::NotificationCenter::defaultCenter();
+    keyboardShow_ = center.addObserver(ui::Keyboard::WillShowNotification, [weak](const base::Notification& n) {
+        if (auto vc = weak.lock()) vc->keyboardWillShow(n);
+    });
+    keyboardHide_ = center.addObserver(ui::Keyboard::WillHideNotification, [weak](const base::Notification& n) {
+        if (auto vc = weak.lock()) vc->keyboardWillHide(n);
+    });
+    if (!isJoinFromTip) configureTableHeaderViewRefresh(false);
+    markReturnTip();
+    if (isNeedRefreshWhenReturn) {
+        mainTable_->setContentOffset({0, -74});
+        isNeedRefreshWhenReturn = false;
+        headerRefreshing();
+    }
+    if (myRefreshTimer_) myRefreshTimer_->invalidate();
+    myRefreshTimer_ = base::Timer::scheduled(0.3, true, [weak](base::Timer&) {
+        if (auto vc = weak.lock()) vc->refresh_progress();
+    });
+}
+
+void ZPTopicDetailVC::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    if (myRefreshTimer_) {
+        myRefreshTimer_->invalidate();
+        myRefreshTimer_.reset();
+    }
+    keyboardShow_ = {};
+    keyboardHide_ = {};
+    mainTable_->setContentOffset({0, 0});
+}
+
+void ZPTopicDetailVC::prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) {
+    if (segue.identifier() != "segueFromTopicToCommentDetail") return;
+    auto destination = segue.destinationViewController();
+    const auto* post = std::any_cast<std::shared_ptr<Result>>(&sender);
+    if (!destination || !post) return;
+    ui::setValueForKey(destination.get(), "currentVidOra", std::any{*post});
+    destination->setHidesBottomBarWhenPushed(true);
+}
+
+// ---- loading
+
+void ZPTopicDetailVC::headerRefreshing() { dataConfiguration(); }
+
+void ZPTopicDetailVC::dataConfiguration() {
+    ZPMarkUtil::getMarkStateWithApi(
+        "check_progress", std::to_string(themeID_),
+        base::weakly(self(), [](ZPTopicDetailVC& vc, const std::shared_ptr<ZPUserMarkState>& state) {
+            if (!state) return;
+            vc.UserMarkState = state;
+            vc.refresh_UI();
+            vc.isReturnMarkStateOK = true;
+        }),
+        base::weakly(self(), [](ZPTopicDetailVC& vc, const std::string&) { vc.UserMarkState = std::make_shared<ZPUserMarkState>(); }));
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "show_singlepic2_theme", "GET", topicDetailValue({{"page", 0}, {"theme_id", themeID_}}),
+        base::weakly(self(), [](ZPTopicDetailVC& vc, const std::string& bytes) {
+            vc.dataArray.clear();
+            vc.setMasksStale();
+            if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
+            if (auto topic = topicDetailReply(bytes)) {
+                vc.dataArray = topicDetailPosts(topic.get());
+                vc.setMasksStale();
+                auto them = std::make_shared<Result>();
+                them->xx_id = topic->theme_id;
+                them->image2_size = topic->image2_size;
+                them->image2 = topic->image2;
+                them->joined_count = topic->joined_count;
+                them->title = topic->name;
+                them->xx_description = topic->xx_description;
+                them->packageId = topic->exp_cat_id;
+                vc.setMainThem(them);
+                vc.isOpenMark = topic->act_type;
+                if (vc.isOpenMark != 0 && !vc.isRecordContext) {
+                    vc.fetchExpressionListFromServer();
+                    vc.isRecordContext = true;
+                }
+            }
+            vc.mainTable_->reloadData();
+            vc.configureTableHeaderViewRefresh(true);
+            vc.header_->endRefreshing();
+            vc.stateOfRefresh = 0;
+        }),
+        base::weakly(self(), [](ZPTopicDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+}
+
+void ZPTopicDetailVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
+    setMasksStale();
+    int64_t page = needEndedPageNo + 1;
+    if (page == 0) page = -1;
+    ZGBAPIHelper::callAPINamedWithHttpMethod(
+        "show_singlepic2_theme", "GET", topicDetailValue({{"page", page}, {"theme_id", themeID_}}),
+        base::weakly(self(), [page, completion = std::move(completion)](ZPTopicDetailVC& vc, const std::string& bytes) {
+            auto topic = topicDetailReply(bytes);
+            auto posts = topicDetailPosts(topic.get());
+            const bool ended = posts.empty();
+            vc.needEndedPageNo = ended ? -1 : page;
+            if (completion) completion(static_cast<long>(vc.dataArray.size()), ended, std::move(posts));
+        }),
+        base::weakly(self(), [](ZPTopicDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+}
+
+void ZPTopicDetailVC::footerRefreshing() {
+    stateOfRefresh += 1;
+    loadNextPageOfVidOraAndThen(base::weakly(self(), [](ZPTopicDetailVC& vc, long, bool, std::vector<std::shared_ptr<Result>> posts) {
+        vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());
+        vc.setMasksStale();
+        vc.footer_->endRefreshing();
+        vc.mainTable_->reloadData();
+    }));
+}
+
+void ZPTopicDetailVC::networkFailed() {
+    if (header_) header_->endRefreshing();
+    if (footer_) footer_->endRefreshing();
+    if (mainTable_) mainTable_->reloadData();
+    hidHUD();
+    showHUDmessage(std::string("网络访问失败"));
+}
+
+void ZPTopicDetailVC::clickRefresh() {
+    closeKeyboard();
+    if (!header_->isRefreshing() && !footer_->isRefreshing()) {
+        header_->beginRefreshing();
+        return;
+    }
+    header_->endRefreshing();
+    footer_->endRefreshing();
+}
+
+void ZPTopicDetailVC::showHUDmessage(const std::optional<std::string>& text) {
+    if (localHud_) localHud_->hide(false);
+    localHud_ = std::make_shared<ui::ProgressHUD>(view()->bounds());
+    localHud_->setRemoveFromSuperViewOnHide(true);
+    view()->addSubview(localHud_);
+    if (text && !text->empty()) {
+        localHud_->setMode(ui::ProgressHUDMode::Text);
+        localHud_->setLabelText(*text);
+        localHud_->show(false);
+        localHud_->hide(true, 1.2);
+    } else {
+        localHud_->show(true);
+    }
+}
+
+void ZPTopicDetailVC::hidHUD() {
+    if (!localHud_) return;
+    localHud_->hide(true);
+    localHud_.reset();
+}
+
+// ---- rows
+
+unsigned ZPTopicDetailVC::maskOfPasteObjcetContentByResultData(const Result* post) {
+    if (!post) return 0;
+    unsigned mask = (1u << 0) | (1u << 3);
+    if (!post->xx_description.stringValue().empty()) mask |= 1u << 2;
+    if (post->liked_user && !post->liked_user->empty()) mask |= 1u << 4;
+    const size_t comments = post->comment_list ? post->comment_list->size() : 0;
+    for (size_t i = 0; i < 5 && i < comments; ++i) mask |= 1u << (5 + i);
+    if (comments >= 5) mask |= 1u << 10;
+    return mask;
+}
+
+std::vector<int> ZPTopicDetailVC::kindOfRowsByMask(unsigned mask) {
+    std::vector<int> kinds;
+    for (int bit = 0; bit < 11; ++bit) {
+        if (mask & (1u << bit)) kinds.push_back(bit);
+    }
+    return kinds;
+}
+
+const std::vector<std::vector<int>>& ZPTopicDetailVC::maskParsedListOfSection() {
+    if (!masks_) {
+        ++maskBuilds_;
+        masks_.emplace();
+        masks_->reserve(dataArray.size());
+        for (const auto& post : dataArray) masks_->push_back(kindOfRowsByMask(maskOfPasteObjcetContentByResultData(post.get())));
+    }
+    return *masks_;
+}
+
+long ZPTopicDetailVC::lineCountForTheme(const std::string& text) const {
+    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
+    const auto attributes = ZPSubLayerThemeCell::themeStringAttributes();
+    const double one = topicDetailTextHeight("多谢", width, attributes);
+    if (one <= 0) return 0;
+    return static_cast<long>(std::ceil(topicDetailTextHeight(topicDetailWithoutBreaks(text), width, attributes) / one));
+}
+
+long ZPTopicDetailVC::lineCountFotString(const std::string& text) const {
+    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 12;
+    const auto attributes = ZPSubLayerCommentCell::commentStringAttributes();
+    const double one = topicDetailTextHeight(" ", width, attributes);
+    if (one <= 0) return 0;
+    return static_cast<long>(std::ceil(topicDetailTextHeight(topicDetailWithoutBreaks(text), width, attributes) / one));
+}
+
+long ZPTopicDetailVC::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
+
+long ZPTopicDetailVC::numberOfRowsInSection(ui::TableView&, long section) {
+    const auto& masks = maskParsedListOfSection();
+    if (section < 0 || static_cast<size_t>(section) >= masks.size()) return 0;
+    return static_cast<long>(masks[static_cast<size_t>(section)].size());
+}
+
+double ZPTopicDetailVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const auto& masks = maskParsedListOfSection();
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return 0;
+    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return 0;
+    const Result& post = *dataArray[static_cast<size_t>(indexPath.section)];
+    const int kind = kinds[static_cast<size_t>(indexPath.row)];
+    switch (kind) {
+        case 0: return view()->bounds().width() + 70;
+        case 2: return static_cast<double>(lineCountForTheme(post.xx_description.stringValue())) * 19.5 + 9;
+        case 3: return 36;
+        case 4: return 42;
+        case 10: return 30;
+        default: break;
+    }
+    if (kind >= 5 && kind <= 9) {
+        const std::string text = ZPSubLayerCommentCell::contentOfCommentWithResult(post, kind - 5);
+        return static_cast<double>(lineCountFotString(text)) * 9 + 12;
+    }
+    return 0;
+}
+
+std::shared_ptr<ui::TableViewCell> ZPTopicDetailVC::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const auto& masks = maskParsedListOfSection();
+    const size_t section = static_cast<size_t>(std::max(0L, indexPath.section));
+    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
+    if (section >= masks.size() || row >= masks[section].size()) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    }
+    const int kind = masks[section][row];
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kTopicDetailRowIds[kind], indexPath);
+    auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
+    if (!layer) return cell;
+    const auto& post = dataArray[section];
+    auto weak = std::weak_ptr<ZPTopicDetailVC>(self());
+    auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer);
+    if (main) {
+        main->downloadBtn->setHidden(true);
+        main->setDisplayDateTime(true);
+    }
+    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
+        liked->setSuperViewController(self());
+    }
+    if (auto comment = std::dynamic_pointer_cast<ZPSubLayerCommentCell>(layer); comment && kind >= 5 && kind <= 9) {
+        comment->cellConfigurationWithResult(*post, kind - 5);
+    }
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    layer->cellConfigurationWithResult(*post);
+    layer->changeTags(static_cast<int64_t>(section));
+    if (main) {
+        // One portrait recogniser per row, carrying the current post's author.
+        for (auto recognizer : std::vector(main->portraitIMG->gestureRecognizers())) {
+            if (dynamic_cast<UITapGestureRecognizerForUser*>(recognizer.get())) main->portraitIMG->removeGestureRecognizer(recognizer.get());
+        }
+        auto tap = std::make_shared<UITapGestureRecognizerForUser>([weak](ui::GestureRecognizer& g) {
+            auto vc = weak.lock();
+            auto* user = dynamic_cast<UITapGestureRecognizerForUser*>(&g);
+            if (vc && user) vc->showUserCenterGo(*user);
+        });
+        tap->user_id = post->author_user_id.integerValue();
+        main->portraitIMG->setUserInteractionEnabled(true);
+        main->portraitIMG->addGestureRecognizer(tap);
+        main->goTopicDetailBtn->removeAllTargets();
+        main->goTopicDetailBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->goThemeTouched(c);
+        }, "goThemeTouched:");
+    }
+    const auto wire = [&weak](ui::Button& button, void (ZPTopicDetailVC::*action)(ui::Control&), const char* name) {
+        button.removeAllTargets();
+        button.addTarget(ui::ControlEventTouchUpInside, [weak, action](ui::Control& c) {
+            if (auto vc = weak.lock()) ((*vc).*action)(c);
+        }, name);
+    };
+    if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
+        wire(*control->praiseBtn, &ZPTopicDetailVC::praisesTouched, "praisesTouched:");
+        wire(*control->commentBtn, &ZPTopicDetailVC::commentsTouched, "commentsTouched:");
+        wire(*control->shareBtn, &ZPTopicDetailVC::sharesTouched, "sharesTouched:");
+        wire(*control->moreBtn, &ZPTopicDetailVC::moresTouched, "moresTouched:");
+        wire(*control->deleteBtn, &ZPTopicDetailVC::clickDeleteTT, "clickDeleteTT:");
+    }
+    if (auto linking = std::dynamic_pointer_cast<ZPSubLayerLinkingCell>(layer)) {
+        wire(*linking->moreBtn, &ZPTopicDetailVC::detailCommentTouched, "detailCommentTouched:");
+    }
+    return cell;
+}
+
+void ZPTopicDetailVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { closeKeyboard(); }
+
+void ZPTopicDetailVC::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    if (&scrollView == mainTable_.get()) closeKeyboard();
+}
+
+void ZPTopicDetailVC::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+    if (&scrollView == mainTable_.get()) recordPositionY = scrollView.contentOffset().y + 64;
+}
+
+void ZPTopicDetailVC::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
+    if (&scrollView == mainTable_.get() && !willDecelerate) recordPositionY = scrollView.contentOffset().y + 64;
+}

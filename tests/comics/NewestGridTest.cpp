@@ -1,0 +1,204 @@
+#include "ComicPagesTestSupport.h"
+
+#include "platform/base/Date.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+
+namespace comics_test {
+namespace {
+
+TEST(NewestCard, ReadsEveryFieldAsText) {
+    struct Case {
+        const char* name;
+        json element;
+        ListArticleInfo expected;
+    };
+    const Case cases[] = {
+        {"numbers become decimal text",
+         json{{"id", 7001}, {"title", "第1话"}, {"author", "猫"}, {"author_avatar_path", "http://h/a.jpg"},
+              {"read_count", 317}, {"online_datetime", "2016-06-01 09:00:00"}, {"author_gender", 2},
+              {"featured_image_w", {{"url", "http://h/c.jpg"}}}},
+         {"第1话", std::string("http://h/c.jpg"), "7001", "猫", "http://h/a.jpg", "317", "2016-06-01 09:00:00", "2"}},
+        {"null picture gives no address",
+         json{{"id", "7002"}, {"title", "第2话"}, {"read_count", "12"}, {"author_gender", ""}, {"featured_image_w", nullptr}},
+         {"第2话", std::nullopt, "7002", "", "", "12", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto info = ListArticleInfo::fromReply(c.element);
+        EXPECT_EQ(info->article_title, c.expected.article_title);
+        EXPECT_EQ(info->feature_img_url, c.expected.feature_img_url);
+        EXPECT_EQ(info->article_id, c.expected.article_id);
+        EXPECT_EQ(info->author_name, c.expected.author_name);
+        EXPECT_EQ(info->author_img_url, c.expected.author_img_url);
+        EXPECT_EQ(info->read_count, c.expected.read_count);
+        EXPECT_EQ(info->datetime, c.expected.datetime);
+        EXPECT_EQ(info->author_gender, c.expected.author_gender);
+    }
+}
+
+TEST(NewestCard, RelativeTimeRoundsAsPrintfDoes) {
+    const std::string published = "2016-06-01 09:00:00";
+    const double at = *base::Date::parse(published);
+    const struct {
+        double minutes;
+        const char* text;
+    } cases[] = {{4, "刚刚"}, {5, "5分钟前"}, {59.6, "60分钟前"}, {90, "2小时前"}, {30 * 60, "1天前发布"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(ZPCollectionViewController::relativeTime(published, at + c.minutes * 60), c.text);
+    }
+    // Without a time, or one in another form, the card shows none.
+    for (const char* odd : {"", "2016/06/01 09:00", "昨天"}) {
+        EXPECT_EQ(ZPCollectionViewController::relativeTime(odd, at), "") << odd;
+    }
+}
+
+TEST(NewestCard, GenderPicksTheIcon) {
+    const struct {
+        const char* gender;
+        const char* icon;
+    } cases[] = {{"1", "male_icon"}, {"2", "female_icon"}, {"0", "gender_icon"}, {"", "gender_icon"}, {"x", "gender_icon"}};
+    for (const auto& c : cases) EXPECT_STREQ(ZPCollectionViewController::genderIconName(c.gender), c.icon) << c.gender;
+}
+
+TEST(NewestCard, TwoColumnsOfTheScreen) {
+    EXPECT_EQ(ZPCollectionViewController::itemSize(320), (gfx::Size{149, 244}));
+    const gfx::Size wide = ZPCollectionViewController::itemSize(375);
+    EXPECT_DOUBLE_EQ(wide.width, 176.5);
+    EXPECT_NEAR(wide.height, 289.03, 0.01);
+}
+
+class NewestGridTest : public ComicPagesTest {
+protected:
+    std::shared_ptr<ZPCollectionViewController> showGrid() {
+        auto grid = std::dynamic_pointer_cast<ZPCollectionViewController>(ui::ScreenRegistry::shared().make("Main", "NewestVC"));
+        EXPECT_TRUE(grid);
+        grid->myDelegate = delegate;
+        push(grid);
+        return grid;
+    }
+    bool headerRefreshing(ZPCollectionViewController& grid) { return ui::refreshHeader(*grid.collectionView())->isRefreshing(); }
+    bool footerRefreshing(ZPCollectionViewController& grid) { return ui::refreshFooter(*grid.collectionView())->isRefreshing(); }
+
+    std::shared_ptr<RecordingComicDelegate> delegate = std::make_shared<RecordingComicDelegate>();
+};
+
+TEST_F(NewestGridTest, LoadsNothingUntilARefreshThenPagesOn) {
+    service.replyWhen("list_article", "page", "0", ok(cards(7001, 20)));
+    service.replyWhen("list_article", "page", "1", ok(cards(7101, 2)));
+    service.reply("list_featured_article", ok(json::array({bannerJson(7005, 5, "胖猫")})));
+    auto grid = showGrid();
+    driver.settle();
+    EXPECT_TRUE(requestsFor("list_article").empty());
+
+    grid->clickRefresh();
+    waitForAction("list_featured_article", 1);
+    driver.waitFor([&] { return grid->listArticleItems->size() == 20 && grid->myBannerScorll; });
+    driver.settle();
+    EXPECT_FALSE(headerRefreshing(*grid));
+    auto first = requestsFor("list_article");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(*first[0].valueText, R"({"page":0,"type":[2],"category":[76]})");
+    EXPECT_EQ(first[0].cookie, test::CookieHeader::Absent);
+    EXPECT_EQ(requestsFor("list_featured_article")[0].value(), (json{{"page", 1}}));
+
+    ui::refreshFooter(*grid->collectionView())->beginRefreshing();
+    waitForAction("list_article", 2);
+    driver.waitFor([&] { return grid->listArticleItems->size() == 22; });
+    driver.settle();
+    EXPECT_EQ(pagesAsked(requestsFor("list_article")), (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(grid->listArticleItems->at(20)->article_id, "7101");
+    EXPECT_FALSE(footerRefreshing(*grid));
+    EXPECT_EQ(grid->index, 1);
+}
+
+TEST_F(NewestGridTest, AReplyRunsItsCompletionOnce) {
+    service.reply("list_article", ok(cards(7001, 20)));
+    auto grid = showGrid();
+    int runs = 0;
+    size_t seen = 0;
+    grid->loadData(0, [&](const ListArticleItems& items) {
+        ++runs;
+        seen = items.size();
+    });
+    driver.waitFor([&] { return runs > 0; });
+    driver.settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seen, 20u);
+}
+
+TEST_F(NewestGridTest, ARefreshWhilePageZeroLoadsAsksOnce) {
+    service.reply("list_article", ok(cards(7001, 3)));
+    service.reply("list_featured_article", ok(json::array()));
+    auto grid = showGrid();
+    service.hold("list_article");
+    grid->clickRefresh();
+    driver.waitFor([&] { return requestsFor("list_article").size() == 1; });
+    grid->clickRefresh();
+    driver.advanceWhileInFlight(0.5);
+    service.release("list_article");
+    driver.waitFor([&] { return grid->listArticleItems->size() == 3; });
+    driver.settle();
+    EXPECT_EQ(requestsFor("list_article").size(), 1u);
+    EXPECT_EQ(grid->listArticleItems->size(), 3u);
+}
+
+TEST_F(NewestGridTest, AFailedOrEmptyPageEndsItsControl) {
+    service.reply("list_featured_article", ok(json::array()));
+    const struct {
+        const char* name;
+        test::FakeReply reply;
+    } cases[] = {{"failed", test::FakeReply::json("{}", 500)},
+                 {"empty", ok(json::array())},
+                 {"null", ok(nullptr)},
+                 {"not JSON", test::FakeReply::text("<html>")}};
+    auto grid = showGrid();
+    size_t asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("list_article", c.reply);
+        grid->clickRefresh();
+        waitForAction("list_article", ++asked);
+        driver.waitFor([&] { return !headerRefreshing(*grid); });
+        EXPECT_FALSE(headerRefreshing(*grid));
+        ui::refreshFooter(*grid->collectionView())->beginRefreshing();
+        waitForAction("list_article", ++asked);
+        driver.waitFor([&] { return !footerRefreshing(*grid); });
+        EXPECT_FALSE(footerRefreshing(*grid));
+        EXPECT_EQ(grid->index, 1);  // the page asked for stays counted
+        EXPECT_TRUE(grid->listArticleItems->empty());
+    }
+}
+
+TEST_F(NewestGridTest, CardAndBannerTapsGoToTheContainer) {
+    service.reply("list_article", ok(json::array({card(7001, "第1话"), card(7002, "第2话", 1, false)})));
+    service.reply("list_featured_article", ok(json::array({bannerJson(7005, 5, "胖猫"), bannerJson(7006, 5, "胖猫2"),
+                                                           bannerJson(7007, 5, "胖猫3")})));
+    auto grid = showGrid();
+    grid->clickRefresh();
+    driver.waitFor([&] { return grid->listArticleItems->size() == 2 && grid->myBannerScorll; });
+    driver.settle();
+    auto items = driver.items(*grid->collectionView());
+    ASSERT_EQ(items.size(), 2u);
+    auto second = std::dynamic_pointer_cast<ZPCollectionViewCell>(items[1].cell);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->featureImage->image().pixelWidth(), gfx::Image::named("placeHolderImage-article").pixelWidth());
+    EXPECT_EQ(second->frame().size, (gfx::Size{149, 244}));
+    driver.tap(*second);
+    ASSERT_EQ(delegate->cards.size(), 1u);
+    EXPECT_EQ(delegate->cards[0]->article_id, "7002");
+    EXPECT_EQ(delegate->lists[0], grid->listArticleItems);  // the very list the grid shows
+
+    // The carousel sits in the grid's header.
+    auto header = driver.find<ZPSupplimentryView>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(grid->myBannerScorll->superview(), header->myHeaderView);
+    EXPECT_EQ(grid->myBannerScorll->frame().height(), 140);
+    driver.tap(*grid->myBannerScorll);
+    ASSERT_EQ(delegate->banners.size(), 1u);
+    EXPECT_EQ(delegate->banners[0]->article_id, 7005);
+}
+
+}  // namespace
+}  // namespace comics_test
