@@ -1,16 +1,18 @@
 #include "activities/ActivitiesScreens.h"
 
+#include "activities/ActivityBottomView.h"
+#include "activities/ActivityWebViewController.h"
+#include "activities/EndRewardWorksTableViewCell.h"
+#include "activities/EndWorksTotalVC.h"
 #include "activities/H5ViewController.h"
 #include "activities/ActivityHomeViewController.h"
 #include "activities/ActivityMainVC.h"
-#include "activities/ActivityWebViewController.h"
-#include "activities/EndRewardWorksTableViewCell.h"
 #include "activities/EndRewardWorksVC.h"
-#include "activities/EndWorksTotalVC.h"
 #include "activities/MyWorkCommentTableViewCell.h"
 #include "activities/MyWorkViewController.h"
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/WorkDetailViewController.h"
+#include "activities/ZPVoteWebViewController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace activities {
@@ -24,21 +26,25 @@ void registerActivitiesScreens() {
                                      [] { return std::make_shared<WorkDetailViewController>(); });
     registry.registerScreen(H5ViewController::kStoryboard, H5ViewController::kIdentifier,
                             [] { return std::make_shared<H5ViewController>(); });
+    registry.registerInterfaceScreen(EndWorksTotalVC::kInterfaceFile, [] { return std::make_shared<EndWorksTotalVC>(); });
+    registry.registerInterfaceView(EndWorksTotalCollectionViewCell::kInterfaceFile,
+                                   [] { return std::make_shared<EndWorksTotalCollectionViewCell>(); });
+    registry.registerInterfaceView(EndRewardWorksTableViewCell::kInterfaceFile,
+                                   [] { return std::make_shared<EndRewardWorksTableViewCell>(); });
+    registry.registerInterfaceView(ActivityBottomView::kInterfaceFile, [] { return ActivityBottomView::initbottomButtonView(); });
+    registry.registerScreen(ActivityWebViewController::kStoryboard, ActivityWebViewController::kIdentifier,
+                            [] { return std::make_shared<ActivityWebViewController>(); });
+    registry.registerScreen(ZPWebAD::kStoryboard, ZPWebAD::kIdentifier, [] { return std::make_shared<ZPWebAD>(); });
+    registry.registerScreen(ZPVoteWebViewController::kStoryboard, ZPVoteWebViewController::kIdentifier,
+                            [] { return std::make_shared<ZPVoteWebViewController>(); });
     // The activity road: home (the topic home's banner opens it) → entries page → awarded list,
-    // grids, own entries; and the award-settings page.
+    // own entries.
     registry.registerInterfaceScreen(ActivityHomeViewController::kInterfaceFile,
                                      [] { return std::make_shared<ActivityHomeViewController>(); });
     registry.registerScreen("Main", "ActivityHomeViewController", [] { return std::make_shared<ActivityHomeViewController>(); });
     registry.registerInterfaceScreen(ActivityMainVC::kInterfaceFile, [] { return std::make_shared<ActivityMainVC>(); });
     registry.registerInterfaceScreen(MyWorkViewController::kInterfaceFile, [] { return std::make_shared<MyWorkViewController>(); });
     registry.registerInterfaceScreen(EndRewardWorksVC::kInterfaceFile, [] { return std::make_shared<EndRewardWorksVC>(); });
-    registry.registerInterfaceScreen(EndWorksTotalVC::kInterfaceFile, [] { return std::make_shared<EndWorksTotalVC>(); });
-    registry.registerInterfaceScreen(ActivityWebViewController::kInterfaceFile,
-                                     [] { return std::make_shared<ActivityWebViewController>(); });
-    registry.registerInterfaceView(EndRewardWorksTableViewCell::kInterfaceFile,
-                                   [] { return std::make_shared<EndRewardWorksTableViewCell>(); });
-    registry.registerInterfaceView(EndWorksTotalCollectionViewCell::kInterfaceFile,
-                                   [] { return std::make_shared<EndWorksTotalCollectionViewCell>(); });
 }
 
 }  // namespace activities

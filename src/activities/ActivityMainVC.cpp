@@ -161,7 +161,7 @@ void ActivityMainVC::viewDidLoad() {
         addPage(vcEndReward, {0, 0, w, h - 64});
         vcEndTotal = std::make_shared<EndWorksTotalVC>();
         vcEndTotal->updataHot("", "2");
-        vcEndTotal->setActivity_id(activity_id);
+        vcEndTotal->Activity_id = activity_id;
         addPage(vcEndTotal, {w, 0, w, h - 64});
         // Until the first page change the status bar scrolls the awarded list only.
         if (vcEndReward->endRewardTableView) vcEndReward->endRewardTableView->setScrollsToTop(true);
@@ -175,11 +175,11 @@ void ActivityMainVC::viewDidLoad() {
     } else {
         vcIngNew = std::make_shared<EndWorksTotalVC>();
         vcIngNew->updataHot("0", "1");
-        vcIngNew->setActivity_id(activity_id);
+        vcIngNew->Activity_id = activity_id;
         addPage(vcIngNew, {0, 0, w, h - 64 - kBottomHeight});
         vcIngHot = std::make_shared<EndWorksTotalVC>();
         vcIngHot->updataHot("1", "1");
-        vcIngHot->setActivity_id(activity_id);
+        vcIngHot->Activity_id = activity_id;
         addPage(vcIngHot, {w, 0, w, h - 64 - kBottomHeight});
         currentIndex = 0;
     }

@@ -12,7 +12,6 @@
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/AttributedString.h"
-#include "platform/gfx/Image.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -22,66 +21,92 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/WebImage.h"
 #include "posts/PostTapCarriers.h"
+#include "service/ZpApiForThemeUtil.h"
 
 namespace {
 
-double rewardRowWidth() { return ui::Device::screenSize().width; }
+constexpr double kAwardAuthorHeight = 90;
+constexpr double kAwardGradesHeight = 48;
+constexpr double kAwardBubbleWidth = 200;
 
-double rewardRowMeasure(const std::string& text, double width) {
-    return gfx::TextMeasurer::current()->boundingSize(text, getFont(1), width).height;
+double awardWidth() { return ui::Device::screenSize().width; }
+
+bool awardHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+double awardMeasure(const std::string& text, const gfx::Font& font, double width) {
+    return gfx::TextMeasurer::current()->boundingSize(text, font, width).height;
 }
 
-gfx::Size rewardRowOneLine(const std::string& text) {
-    return gfx::TextMeasurer::current()->boundingSize(text, gfx::Font::system(13), 1e9, 1);
+void awardEmpty(ui::View& view) {
+    const auto subviews = view.subviews();
+    for (const auto& v : subviews) v->removeFromSuperview();
 }
 
-bool rewardRowHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool awardHasRemark(const WorkDetailData& e) { return e.c_list && e.c_list->is_array() && !e.c_list->empty(); }
 
-const nlohmann::json* rewardRowFirstRemark(const WorkDetailData& e) {
-    if (!e.c_list || !e.c_list->is_array() || e.c_list->empty()) return nullptr;
-    return &(*e.c_list)[0];
+// The bubble's text: the first remark after three spaces.
+std::string awardRemarkText(const WorkDetailData& e) {
+    return "   " + base::stringValue((*e.c_list)[0], "givers_content");
 }
 
-// The three categories the row shows; a short list gives empty ones at 0.
-const nlohmann::json& rewardRowCategory(const WorkDetailData& e, size_t i) {
+// The bubble's text height, measured the one way both the height rule and the layout use:
+// wrapped at the bubble's width from the tenth character on, else on one line.
+double awardRemarkTextHeight(const std::string& text) {
+    const gfx::Font font = gfx::Font::system(13);
+    if (base::utf16Length(text) > 9) return awardMeasure(text, font, kAwardBubbleWidth);
+    return gfx::TextMeasurer::current()->singleLineSize(text, font).height;
+}
+
+double awardRemarkPartHeight(const WorkDetailData& e) {
+    if (!awardHasRemark(e)) return 0.1;
+    return awardRemarkTextHeight(awardRemarkText(e)) + 15 + 35 + 5 + 15;
+}
+
+// Missing categories (a short "hd_info") show empty buttons at 0.
+const nlohmann::json& awardCategory(const WorkDetailData& e, size_t i) {
     static const nlohmann::json none;
     if (!e.hd_info || !e.hd_info->is_array() || i >= e.hd_info->size()) return none;
     return (*e.hd_info)[i];
 }
 
-double rewardRowPictures(const WorkDetailData& e, double w) {
+double awardPictureHeight(const WorkDetailData& e, double w, bool forRule) {
     if (e.type == 4) return w - 60;
-    if (e.type != 6) return 0.1;
+    if (e.type != 6) return forRule ? 0.1 : 0;
     const int64_t n = e.file_count;
+    if (n == 0) return 0.1;
     if (n == 1) {
-        if (e.picList.empty()) return 0.1;
+        if (e.picList.empty()) return forRule ? 0.1 : 0;
         switch (e.picList.front()->overSize) {
         case 0:
         case -1: return (w - 60) * 0.75;
         case 1: return (w - 60) * 0.75 * 0.625;
-        default: return 0.1;
+        default: return forRule ? 0.1 : 0;
         }
     }
-    if (n != 0) return (w - 74) / 3 * static_cast<double>((n - 1) / 3 + 1) + static_cast<double>((7 * n - 7) / 3);
-    return 0.1;
+    if (n > 1) return (w - 74) / 3 * static_cast<double>((n - 1) / 3 + 1) + static_cast<double>((7 * n - 7) / 3);
+    return forRule ? 0.1 : 0;
 }
 
-void rewardRowEmpty(ui::View& view) {
-    const auto subviews = view.subviews();
-    for (const auto& v : subviews) v->removeFromSuperview();
+void awardLongMark(ui::ImageView& picture) {
+    const gfx::Rect b = picture.bounds();
+    auto mark = std::make_shared<ui::ImageView>(gfx::Rect{b.width() - 25, b.height() - 15, 25, 15});
+    mark->setImage(gfx::Image::named("long_image.png"));
+    picture.addSubview(mark);
 }
 
 }  // namespace
 
 EndRewardWorksTableViewCell::EndRewardWorksTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     backView = std::make_shared<ui::View>();
     backView->setBackgroundColor(gfx::Color::white());
     contentView()->addSubview(backView);
     authorView = std::make_shared<ui::View>();
     contentView()->addSubview(authorView);
-    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 15, 40, 40});
+    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 20, 45, 45});
     authorImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    authorImageView->setBackgroundColor(colorWithHex(0xEFEFF4));
     authorView->addSubview(authorImageView);
     authorName = std::make_shared<ui::Label>();
     authorName->setFont(getFont(2));
@@ -92,9 +117,10 @@ EndRewardWorksTableViewCell::EndRewardWorksTableViewCell(std::string reuseIdenti
     createTime->setTextColor(colorWithHex(0xB5B5B6));
     authorView->addSubview(createTime);
     rewardLabel = std::make_shared<ui::Label>();
-    rewardLabel->setFont(gfx::Font::system(14));
+    rewardLabel->setFont(gfx::Font::system(13));
     rewardLabel->setTextColor(colorWithHex(0xF57B6E));
     authorView->addSubview(rewardLabel);
+    moreBtn = std::make_shared<ui::Button>();
     descriptionView = std::make_shared<ui::View>();
     contentView()->addSubview(descriptionView);
     descriptionLabel = std::make_shared<ui::Label>();
@@ -105,67 +131,37 @@ EndRewardWorksTableViewCell::EndRewardWorksTableViewCell(std::string reuseIdenti
     lineView = std::make_shared<ui::View>();
     lineView->setBackgroundColor(colorWithHex(0xEFEFF4));
     contentView()->addSubview(lineView);
+    commentView = std::make_shared<ui::View>();
+    contentView()->addSubview(commentView);
     buttonView = std::make_shared<ui::View>();
-    contentView()->addSubview(buttonView);
+    commentView->addSubview(buttonView);
+    powerImageView = std::make_shared<ui::ImageView>();
     remarkView = std::make_shared<ui::View>();
-    contentView()->addSubview(remarkView);
+    commentView->addSubview(remarkView);
 }
 
 EndRewardWorksTableViewCell::~EndRewardWorksTableViewCell() = default;
 
 double EndRewardWorksTableViewCell::getCellHeight(ui::TableView*, const WorkDetailData& e) {
-    const double w = rewardRowWidth();
-    const double a = rewardRowHasText(e.description_art) ? rewardRowMeasure(*e.description_art, w - 60) + 15 + 90 : 90.1;
-    const double p = rewardRowPictures(e, w);
-    double d = 0.1;
-    if (const nlohmann::json* first = rewardRowFirstRemark(e)) {
-        const std::string t = "  " + base::stringValue(*first, "givers_content");
-        const double c = base::utf16Length(t) > 9 ? rewardRowMeasure(t, w - 100) : rewardRowOneLine(t).height + 10;
-        d = c + 15 + 35 + 5 + 15;
-    }
-    return a + p + 0.1 + 48 + d;
-}
-
-std::shared_ptr<ui::ImageView> EndRewardWorksTableViewCell::pictureView(size_t index, const gfx::Rect& frame) {
-    auto image = std::make_shared<ui::ImageView>(frame);
-    const auto& picture = data_->picList[index];
-    ui::setImageWithURL(*image, picture->path_t.value_or(""));
-    image->setUserInteractionEnabled(true);
-    std::weak_ptr<EndRewardWorksHost> host = themeDetail_pvc;
-    auto tap = std::make_shared<PicDetailAllOfScreenTap>([host](ui::GestureRecognizer& g) {
-        if (auto h = host.lock()) h->showPicOfAllScreen(static_cast<PicDetailAllOfScreenTap&>(g));
-    });
-    tap->picDetailData = picture;
-    tap->workDetailData = data_;
-    tap->num = PicDetailAllOfScreenTap::kFirstPicture + static_cast<int64_t>(index);
-    image->addGestureRecognizer(tap);
-    picBackView->addSubview(image);
-    if (data_->type == 6) {
-        image->setContentMode(ui::ContentMode::ScaleAspectFill);
-        image->setClipsToBounds(true);
-        const int64_t over = picture->overSize;
-        if (over == 1 || over == -1) {
-            auto mark = std::make_shared<ui::ImageView>(gfx::Rect{frame.width() - 25, frame.height() - 15, 25, 15});
-            mark->setImage(gfx::Image::named("long_image.png"));
-            image->addSubview(mark);
-        }
-    }
-    return image;
+    const double w = awardWidth();
+    const double a = awardHasText(e.description_art) ? awardMeasure(*e.description_art, getFont(1), w - 60) + 15 + 90
+                                                     : 90.1;
+    return a + awardPictureHeight(e, w, true) + 0.1 + 48 + awardRemarkPartHeight(e);
 }
 
 void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<WorkDetailData>& data) {
     data_ = data;
     if (!data) return;
     const WorkDetailData& e = *data;
-    const double w = rewardRowWidth();
+    const double w = awardWidth();
     std::weak_ptr<EndRewardWorksHost> host = themeDetail_pvc;
 
-    // Author.
-    ui::setImageWithURL(*authorImageView, e.path_square.value_or(""));
+    // 1. Author.
+    ui::setImageWithURL(*authorImageView, e.path_square.value_or(""), gfx::Image{});
     Helper::setLayerCornerRadius(authorImageView.get(), authorImageView->bounds().width() / 2);
     authorName->setText(e.nickName.value_or(""));
     createTime->setText(Helper::handleTime(e.create_time.value_or("")));
-    authorHeightConstrait = 90;
+    authorHeightConstrait = kAwardAuthorHeight;
     authorView->setUserInteractionEnabled(true);
     rewardLabel->setText(e.award_name.value_or(""));
     if (moreBtn2) moreBtn2->removeFromSuperview();
@@ -185,9 +181,9 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
     authorTap_->setDelegate(std::static_pointer_cast<EndRewardWorksTableViewCell>(shared_from_this()));
     authorImageView->addGestureRecognizer(authorTap_);
 
-    // Description.
-    if (rewardRowHasText(e.description_art)) {
-        const double h = rewardRowMeasure(*e.description_art, w - 60);
+    // 2. Description.
+    if (awardHasText(e.description_art)) {
+        const double h = awardMeasure(*e.description_art, getFont(1), w - 60);
         descriptionLabel->setAttributedText(gfx::AttributedString(*e.description_art, getFont(1), gfx::Color::black()));
         descriptionLabelConstrait = h + 15 - 13;
         descriptionHeightConstraint = h + 15;
@@ -197,60 +193,56 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
         descriptionHeightConstraint = 0.1;
     }
 
-    // Pictures (a list shorter than file_count shows what it has).
-    rewardRowEmpty(*picBackView);
+    // 3. Pictures.
+    awardEmpty(*picBackView);
     if (e.type == 4) {
-        if (!e.picList.empty()) pictureView(0, {15, 0, w - 60, w - 60});
-        picHeightContraint = w - 60;
+        if (!e.picList.empty()) pictureView(e, 0, {15, 0, w - 60, w - 60});
     } else if (e.type == 6 && e.file_count == 1) {
-        bool shown = false;
         if (!e.picList.empty()) {
             const double side = (w - 60) * 0.75;
-            switch (e.picList.front()->overSize) {
-            case 0: pictureView(0, {15, 0, side, side}), shown = true; break;
-            case 1: pictureView(0, {15, 0, side, side * 0.625}), shown = true; break;
-            case -1: pictureView(0, {15, 0, side * 0.625, side}), shown = true; break;
-            default: break;
-            }
+            const int64_t over = e.picList.front()->overSize;
+            std::shared_ptr<ui::ImageView> image;
+            if (over == 0) image = pictureView(e, 0, {15, 0, side, side});
+            else if (over == 1) image = pictureView(e, 0, {15, 0, side, side * 0.625});
+            else if (over == -1) image = pictureView(e, 0, {15, 0, side * 0.625, side});
+            if (image && over != 0) awardLongMark(*image);
         }
-        picHeightContraint = shown ? rewardRowPictures(e, w) : 0;
     } else if (e.type == 6 && e.file_count >= 2) {
         const double s = (w - 74) / 3;
-        const size_t n = std::min(static_cast<size_t>(e.file_count), e.picList.size());
-        for (size_t i = 0; i < n; ++i) {
+        const size_t shown = std::min(static_cast<size_t>(e.file_count), e.picList.size());
+        for (size_t i = 0; i < shown; ++i) {
             const int64_t over = e.picList[i]->overSize;
             if (over != 0 && over != 1 && over != -1) continue;
-            pictureView(i, {30 + static_cast<double>(i % 3) * (s + 7), static_cast<double>(i / 3) * (s + 7), s, s});
+            auto image = pictureView(e, i, {30 + static_cast<double>(i % 3) * (s + 7), static_cast<double>(i / 3) * (s + 7), s, s});
+            if (over != 0) awardLongMark(*image);
         }
-        picHeightContraint = rewardRowPictures(e, w);
     } else if (e.type == 6) {
-        picBackView->setBounds({0, 0, (w - 60) * 0.1, picBackView->bounds().height()});
-        picHeightContraint = 0.1;
-    } else {
-        picHeightContraint = 0;
+        picBackView->setBounds({0, 0, (w - 60) * 0.1, 0.1});
     }
+    picHeightContraint = awardPictureHeight(e, w, false);
+
+    // 4. Separator.
     lineHeightConstraint = 0.1;
 
-    // Grades.
-    rewardRowEmpty(*buttonView);
-    buttonHeightConstraint = 48;
+    // 5. Grades.
+    awardEmpty(*buttonView);
+    buttonHeightConstraint = kAwardGradesHeight;
     const double bw = (w - 60) * 0.25;
-    likeBtn = std::make_shared<PicAndNumButton>(gfx::Rect{10, 0, bw, 48});
+    likeBtn = std::make_shared<PicAndNumButton>(gfx::Rect{10, 0, bw, kAwardGradesHeight});
     likeBtn->workDetailData = data;
     int64_t total = 0;
-    for (size_t i = 0; i < 3; ++i) total += base::integerValue(rewardRowCategory(e, i), "avg");
-    likeBtn->titleLabel()->setFont(gfx::Font::system(17));
+    for (size_t i = 0; i < 3; ++i) total += base::integerValue(awardCategory(e, i), "avg");
     likeBtn->setImageWithTitle(gfx::Image{}, std::to_string(static_cast<int32_t>(total)), ui::ControlStateNormal);
     likeBtn->setTitleColor(colorWithHex(0xF57B6E), ui::ControlStateNormal);
+    buttonView->addSubview(likeBtn);
     star_like = std::make_shared<ui::ImageView>(gfx::Rect{20, likeBtn->frame().midY() - 10, 20, 20});
     star_like->setImage(gfx::Image::named("selected_star"));
-    buttonView->addSubview(likeBtn);
     buttonView->addSubview(star_like);
     std::shared_ptr<PicAndNumButton>* slots[] = {&brainBtn, &subjectBtn, &beautifyBtn};
     double x = likeBtn->frame().maxX() + 10;
     for (size_t i = 0; i < 3; ++i) {
-        const nlohmann::json& category = rewardRowCategory(e, i);
-        auto button = std::make_shared<PicAndNumButton>(gfx::Rect{x, 0, bw, 48});
+        const nlohmann::json& category = awardCategory(e, i);
+        auto button = std::make_shared<PicAndNumButton>(gfx::Rect{x, 0, bw, kAwardGradesHeight});
         button->setButtonWithTitle(base::stringValue(category, "name"),
                                    std::to_string(static_cast<int32_t>(base::integerValue(category, "avg"))),
                                    ui::ControlStateNormal);
@@ -261,24 +253,49 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
         x = button->frame().maxX() + 10;
     }
 
-    // Remark.
-    rewardRowEmpty(*remarkView);
+    // 6. Remark.
+    awardEmpty(*remarkView);
     double c = 0.1;
-    if (const nlohmann::json* first = rewardRowFirstRemark(e)) {
-        const std::string t = "   " + base::stringValue(*first, "givers_content");
-        c = base::utf16Length(t) > 9 ? rewardRowMeasure(t, w - 100) : rewardRowOneLine(t).height;
+    if (awardHasRemark(e)) {
+        c = awardRemarkTextHeight(awardRemarkText(e));
         processRemarkCell(e);
     }
-    commentHeightConstraint = c - 20;
+    // Never negative: without a remark the part keeps its 0.1.
+    commentHeightConstraint = std::max(0.0, c - 20);
+    remarHeightConstraint = awardRemarkPartHeight(e);
+
+    // 7.
     setNeedsLayout();
     layoutIfNeeded();
 }
 
-void EndRewardWorksTableViewCell::processRemarkCell(const WorkDetailData& e) {
-    const nlohmann::json& first = *rewardRowFirstRemark(e);
+std::shared_ptr<ui::ImageView> EndRewardWorksTableViewCell::pictureView(const WorkDetailData& data, size_t index,
+                                                                        const gfx::Rect& frame) {
+    auto image = std::make_shared<ui::ImageView>(frame);
+    const auto& picture = data.picList[index];
+    ui::setImageWithURL(*image, picture->path_t.value_or(""), gfx::Image{});
+    if (data.type == 6) {
+        image->setContentMode(ui::ContentMode::ScaleAspectFill);
+        image->setClipsToBounds(true);
+    }
+    image->setUserInteractionEnabled(true);
+    std::weak_ptr<EndRewardWorksHost> host = themeDetail_pvc;
+    auto tap = std::make_shared<PicDetailAllOfScreenTap>([host](ui::GestureRecognizer& g) {
+        if (auto h = host.lock()) h->showPicOfAllScreen(static_cast<PicDetailAllOfScreenTap&>(g));
+    });
+    tap->picDetailData = picture;
+    tap->workDetailData = data_;
+    tap->num = PicDetailAllOfScreenTap::kFirstPicture + static_cast<int64_t>(index);
+    image->addGestureRecognizer(tap);
+    picBackView->addSubview(image);
+    return image;
+}
+
+void EndRewardWorksTableViewCell::processRemarkCell(const WorkDetailData& data) {
+    const nlohmann::json& first = (*data.c_list)[0];
     auto avatar = std::make_shared<ui::ImageView>(gfx::Rect{15, 5, 35, 35});
     avatar->setBackgroundColor(gfx::Color::clear());
-    ui::setImageWithURL(*avatar, base::stringValue(first, "givers_avatar"));
+    ui::setImageWithURL(*avatar, base::stringValue(first, "givers_avatar"), gfx::Image{});
     Helper::setLayerCornerRadius(avatar.get(), 35.0 / 2);
     remarkView->addSubview(avatar);
     auto name = std::make_shared<ui::Label>(gfx::Rect{avatar->frame().maxX() + 5, avatar->frame().minY(), 200, 20});
@@ -286,7 +303,7 @@ void EndRewardWorksTableViewCell::processRemarkCell(const WorkDetailData& e) {
     name->setFont(gfx::Font::system(13));
     name->setText(base::stringValue(first, "givers_name"));
     remarkView->addSubview(name);
-    const std::string text = "   " + base::stringValue(first, "givers_content");
+    const std::string text = awardRemarkText(data);
     auto bubble = std::make_shared<ui::Label>();
     bubble->setNumberOfLines(0);
     bubble->setFont(gfx::Font::system(13));
@@ -295,18 +312,32 @@ void EndRewardWorksTableViewCell::processRemarkCell(const WorkDetailData& e) {
     bubble->layer()->setCornerRadius(5);
     bubble->setClipsToBounds(true);
     bubble->setText(text);
+    const double h = awardRemarkTextHeight(text);
     const double x = name->frame().minX() + 5;
     const double y = name->frame().maxY() + 5;
     if (base::utf16Length(text) > 9) {
-        bubble->setFrame({x, y, 200, rewardRowMeasure(text, 200) + 10});
+        bubble->setFrame({x, y, kAwardBubbleWidth, h + 10});
     } else {
-        const gfx::Size one = rewardRowOneLine(text);
-        bubble->setFrame({x, y, one.width + 10, one.height + 10});
+        const gfx::Size one = gfx::TextMeasurer::current()->singleLineSize(text, gfx::Font::system(13));
+        bubble->setFrame({x, y, one.width + 10, h + 10});
     }
+    remarkView->addSubview(bubble);
     auto pointer = std::make_shared<ui::ImageView>(gfx::Rect{bubble->frame().minX() - 4, bubble->frame().minY(), 5, 5});
     pointer->setImage(gfx::Image::named("remark"));
     remarkView->addSubview(pointer);
-    remarkView->addSubview(bubble);
+}
+
+void EndRewardWorksTableViewCell::comLikeBtn(PicAndNumButton& sender) {
+    auto entry = sender.workDetailData;
+    if (!entry) return;
+    std::weak_ptr<PicAndNumButton> button = std::static_pointer_cast<PicAndNumButton>(sender.shared_from_this());
+    ZpApiForThemeUtil::getCommentLike(
+        entry->comment_id_hot,
+        [entry, button](bool) {
+            entry->is_liked_comment_hot = 1;
+            if (auto b = button.lock()) b->setImage(gfx::Image::named("comLiked_btn.png"), ui::ControlStateNormal);
+        },
+        [](const std::optional<base::Error>&) {});
 }
 
 bool EndRewardWorksTableViewCell::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {
@@ -316,14 +347,14 @@ bool EndRewardWorksTableViewCell::gestureRecognizerShouldReceiveTouch(ui::Gestur
 
 void EndRewardWorksTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    const double w = rewardRowWidth();
-    const double height = bounds().height();
-    backView->setFrame({0, 0, w, height - 10});
-    authorView->setFrame({0, 0, w, authorHeightConstrait});
-    authorName->setFrame({65, 16, w - 160, 18});
-    createTime->setFrame({65, 38, w - 160, 14});
-    rewardLabel->setFrame({65, 58, w - 160, 20});
-    double y = authorHeightConstrait;
+    const double w = awardWidth();
+    backView->setFrame({0, 0, w, bounds().height()});
+    double y = 0;
+    authorView->setFrame({0, y, w, authorHeightConstrait});
+    authorName->setFrame({70, 20, w - 170, 20});
+    createTime->setFrame({70, 43, w - 170, 14});
+    rewardLabel->setFrame({70, 60, w - 170, 20});
+    y += authorHeightConstrait;
     descriptionView->setFrame({0, y, w, descriptionHeightConstraint});
     descriptionLabel->setFrame({15, 0, w - 60, std::max(0.0, descriptionLabelConstrait + 13)});
     y += descriptionHeightConstraint;
@@ -331,8 +362,7 @@ void EndRewardWorksTableViewCell::layoutSubviews() {
     y += picHeightContraint;
     lineView->setFrame({0, y, w, lineHeightConstraint});
     y += lineHeightConstraint;
-    buttonView->setFrame({0, y, w, buttonHeightConstraint});
-    y += buttonHeightConstraint;
-    // The remark takes what the class rule left below the grades.
-    remarkView->setFrame({0, y, w, std::max(0.0, height - y)});
+    commentView->setFrame({0, y, w, buttonHeightConstraint + remarHeightConstraint});
+    buttonView->setFrame({0, 0, w, buttonHeightConstraint});
+    remarkView->setFrame({0, buttonHeightConstraint, w, remarHeightConstraint});
 }

@@ -1,79 +1,73 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
 
+struct WorkDetailData;
 class PicAndNumButton;
 class TapAuthor;
 class PicDetailAllOfScreenTap;
-struct WorkDetailData;
 
 namespace ui {
-class Button;
 class ImageView;
 class Label;
 class TableView;
 }  // namespace ui
 
-// What an awarded-entry row tells its screen.
+// The screen that hosts awarded-entry rows: the row sends it the more button, the portrait
+// tap and the picture taps. Held weakly.
 class EndRewardWorksHost {
 public:
     virtual ~EndRewardWorksHost() = default;
-    virtual void showPicOfAllScreen(PicDetailAllOfScreenTap& tap) = 0;
-    virtual void tapAuthorAction(TapAuthor& tap) = 0;
+    // The button carries the entry (workDetailData).
     virtual void moreBtnAction(PicAndNumButton& button) = 0;
+    virtual void tapAuthorAction(TapAuthor& tap) = 0;
+    // The viewer opens at page tap.num - 1001.
+    virtual void showPicOfAllScreen(PicDetailAllOfScreenTap& tap) = 0;
 };
 
-// One awarded entry of a finished activity: author with the award, description, pictures, the
-// three category averages with their total, and the first judge's remark. The class rule gives
-// the height from the record alone.
+// One awarded entry of a finished activity (reuse id "EndRewardCell"): the author with the
+// award, the description and pictures, the total and the three category averages, and the
+// judges' first remark. getCellHeight gives the row's height from the record alone; the
+// layout stacks its parts with the same measures.
 class EndRewardWorksTableViewCell : public ui::TableViewCell, public ui::GestureRecognizerDelegate {
 public:
-    static constexpr const char* kReuseIdentifier = "EndRewardCell";
     static constexpr const char* kInterfaceFile = "EndRewardWorksTableViewCell";
+    static constexpr const char* kReuseIdentifier = "EndRewardCell";
 
     explicit EndRewardWorksTableViewCell(std::string reuseIdentifier = kReuseIdentifier);
     ~EndRewardWorksTableViewCell() override;
-    const char* typeName() const override { return "EndRewardWorksTableViewCell"; }
 
     static double getCellHeight(ui::TableView* tableView, const WorkDetailData& data);
     void setRewardListCellData(const std::shared_ptr<WorkDetailData>& data);
-    void setThemeDetail_pvc(const std::shared_ptr<EndRewardWorksHost>& host) { themeDetail_pvc = host; }
-    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer, const ui::Touch& touch) override;
-    void layoutSubviews() override;
+    void processRemarkCell(const WorkDetailData& data);
+    void comLikeBtn(PicAndNumButton& sender);
 
     std::weak_ptr<EndRewardWorksHost> themeDetail_pvc;
-    std::shared_ptr<ui::View> backView;
-    std::shared_ptr<ui::View> authorView;
-    std::shared_ptr<ui::ImageView> authorImageView;
-    std::shared_ptr<ui::Label> authorName;
-    std::shared_ptr<ui::Label> createTime;
-    std::shared_ptr<ui::Label> rewardLabel;
-    std::shared_ptr<ui::View> descriptionView;
-    std::shared_ptr<ui::Label> descriptionLabel;
-    std::shared_ptr<ui::View> picBackView;
-    std::shared_ptr<ui::View> buttonView;
-    std::shared_ptr<ui::View> lineView;
-    std::shared_ptr<ui::View> remarkView;
-    double authorHeightConstrait = 90;
-    double descriptionHeightConstraint = 0.1;
-    double descriptionLabelConstrait = 0.1;
-    double picHeightContraint = 0.1;
-    double lineHeightConstraint = 0.1;
-    double buttonHeightConstraint = 48;
-    double commentHeightConstraint = 0;
 
-    std::shared_ptr<PicAndNumButton> moreBtn2;
-    std::shared_ptr<PicAndNumButton> likeBtn;
+    // Interface views.
+    std::shared_ptr<ui::View> backView, authorView, descriptionView, picBackView, commentView, buttonView, lineView,
+        remarkView;
+    std::shared_ptr<ui::ImageView> authorImageView, powerImageView;
+    std::shared_ptr<ui::Label> authorName, createTime, rewardLabel, descriptionLabel;
+    std::shared_ptr<ui::Button> moreBtn;
+    double authorHeightConstrait = 90, descriptionHeightConstraint = 0.1, descriptionLabelConstrait = 0.1,
+           picHeightContraint = 0, lineHeightConstraint = 0.1, buttonHeightConstraint = 48, commentHeightConstraint = 0,
+           remarHeightConstraint = 0.1;
+
+    std::shared_ptr<PicAndNumButton> moreBtn2, likeBtn, brainBtn, subjectBtn, beautifyBtn;
     std::shared_ptr<ui::ImageView> star_like;
-    std::shared_ptr<PicAndNumButton> brainBtn;
-    std::shared_ptr<PicAndNumButton> subjectBtn;
-    std::shared_ptr<PicAndNumButton> beautifyBtn;
+
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer, const ui::Touch& touch) override;
+    void layoutSubviews() override;
+    const std::shared_ptr<WorkDetailData>& data() const { return data_; }
+    const char* typeName() const override { return "EndRewardWorksTableViewCell"; }
 
 private:
-    void processRemarkCell(const WorkDetailData& data);
-    std::shared_ptr<ui::ImageView> pictureView(size_t index, const gfx::Rect& frame);
+    std::shared_ptr<ui::ImageView> pictureView(const WorkDetailData& data, size_t index, const gfx::Rect& frame);
     std::shared_ptr<WorkDetailData> data_;
     std::shared_ptr<TapAuthor> authorTap_;
 };

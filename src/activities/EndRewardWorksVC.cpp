@@ -167,7 +167,7 @@ std::shared_ptr<ui::TableViewCell> EndRewardWorksVC::cellForRowAtIndexPath(ui::T
         if (!cell) cell = std::make_shared<EndRewardWorksTableViewCell>();
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->setThemeDetail_pvc(std::static_pointer_cast<EndRewardWorksHost>(self()));
+    cell->themeDetail_pvc = std::static_pointer_cast<EndRewardWorksHost>(self());
     cell->setRewardListCellData(rewardArr[static_cast<size_t>(indexPath.row)]);
     return cell;
 }

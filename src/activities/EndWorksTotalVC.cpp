@@ -1,8 +1,8 @@
 #include "activities/EndWorksTotalVC.h"
 
+#include <nlohmann/json.hpp>
+
 #include "activities/WorkDetailViewController.h"
-#include "kit/ColorHex.h"
-#include "model/AppState.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
@@ -12,191 +12,221 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/ScreenRegistry.h"
-#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
 #include "service/ZPApiForActivity.h"
 
 namespace {
 
-double endWorksWidth() { return ui::Device::screenSize().width; }
-
-std::string endWorksText(const nlohmann::json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "(null)";
-    return std::to_string(base::integerValue(value));
-}
+constexpr uint32_t kGridBackground = 0xEFEFF4;
+constexpr double kTileStripHeight = 22;
 
 }  // namespace
 
-// ---- the tile
+// ---- tile
 
 EndWorksTotalCollectionViewCell::EndWorksTotalCollectionViewCell(const gfx::Rect& frame) : ui::CollectionViewCell(frame) {
     cellBackImage = std::make_shared<ui::ImageView>();
     cellBackImage->setContentMode(ui::ContentMode::ScaleAspectFill);
     cellBackImage->setClipsToBounds(true);
-    cellBackImage->setBackgroundColor(colorWithHex(0xDCDDDD));
+    cellBackImage->setBackgroundColor(gfx::Color::fromHex(0xDDDDDD));
     contentView()->addSubview(cellBackImage);
+    strip_ = std::make_shared<ui::View>();
+    strip_->setBackgroundColor(gfx::Color::fromRGB255(0, 0, 0, 0.35f));
+    contentView()->addSubview(strip_);
+    starIcon_ = std::make_shared<ui::ImageView>(gfx::Image::named("selected_star"));
+    strip_->addSubview(starIcon_);
     starNumLabel = std::make_shared<ui::Label>();
     fileNumLabel = std::make_shared<ui::Label>();
-    for (const auto& label : {starNumLabel, fileNumLabel}) {
+    for (auto& label : {starNumLabel, fileNumLabel}) {
         label->setFont(gfx::Font::system(12));
         label->setTextColor(gfx::Color::white());
-        label->setBackgroundColor(gfx::Color::fromRGB255(0, 0, 0, 0.4f));
-        label->setTextAlignment(gfx::TextAlignment::Center);
-        contentView()->addSubview(label);
+        strip_->addSubview(label);
     }
-    rewardImage = std::make_shared<ui::ImageView>();
-    rewardImage->setImage(gfx::Image::named("reward_mark"));
+    fileNumLabel->setTextAlignment(gfx::TextAlignment::Right);
+    rewardImage = std::make_shared<ui::ImageView>(gfx::Image::named("huojiang"));
+    rewardImage->setBackgroundColor(gfx::Color::fromHex(0xF57B6E));
     rewardImage->setHidden(true);
     contentView()->addSubview(rewardImage);
+    auto mark = std::make_shared<ui::Label>(gfx::Rect(0, 0, 30, 18));
+    mark->setText("获奖");
+    mark->setFont(gfx::Font::system(11));
+    mark->setTextColor(gfx::Color::white());
+    mark->setTextAlignment(gfx::TextAlignment::Center);
+    rewardImage->addSubview(mark);
 }
 
-void EndWorksTotalCollectionViewCell::setCellInfoWithStarNum(const std::string& starNum, const std::string& fileNum,
-                                                            const std::string& imageUrl, int64_t reward) {
-    starNumLabel->setText("★" + starNum);
-    fileNumLabel->setText(fileNum + "P");
-    ui::setImageWithURL(*cellBackImage, imageUrl);
-    rewardImage->setHidden(reward == 0);
-}
+EndWorksTotalCollectionViewCell::~EndWorksTotalCollectionViewCell() = default;
 
 void EndWorksTotalCollectionViewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
     const gfx::Rect b = contentView()->bounds();
-    cellBackImage->setFrame({1, 1, b.width() - 2, b.height() - 2});
-    starNumLabel->setFrame({5, b.height() - 22, 44, 17});
-    fileNumLabel->setFrame({b.width() - 37, b.height() - 22, 32, 17});
-    rewardImage->setFrame({b.width() - 31, 1, 30, 30});
+    cellBackImage->setFrame(b);
+    strip_->setFrame({0, b.height() - kTileStripHeight, b.width(), kTileStripHeight});
+    starIcon_->setFrame({4, 4, 14, 14});
+    starNumLabel->setFrame({21, 0, b.width() / 2 - 21, kTileStripHeight});
+    fileNumLabel->setFrame({b.width() / 2, 0, b.width() / 2 - 5, kTileStripHeight});
+    rewardImage->setFrame({b.width() - 30, 0, 30, 18});
 }
 
-// ---- the grid
+void EndWorksTotalCollectionViewCell::setCellInfoWithStarNum(const std::string& starNum, const std::string& fileNum,
+                                                             const std::string& imageUrl, int64_t reward) {
+    starNumLabel->setText(starNum);
+    fileNumLabel->setText(fileNum);
+    ui::setImageWithURL(*cellBackImage, imageUrl);
+    rewardImage->setHidden(reward == 0);
+}
 
-EndWorksTotalVC::EndWorksTotalVC() = default;
+// ---- grid
+
+EndWorksTotalVC::EndWorksTotalVC()
+    : arrayListArticles(std::make_unique<nlohmann::json>(nlohmann::json::array())),
+      worksListArr(std::make_unique<nlohmann::json>(nlohmann::json::array())) {}
+
 EndWorksTotalVC::~EndWorksTotalVC() = default;
 
-std::shared_ptr<EndWorksTotalVC> EndWorksTotalVC::self() { return std::static_pointer_cast<EndWorksTotalVC>(shared_from_this()); }
+void EndWorksTotalVC::updataHot(const std::string& hotValue, const std::string& workStatus) {
+    hot = hotValue;
+    work_status = workStatus;
+}
 
-void EndWorksTotalVC::updataHot(const std::string& hotOrder, const std::string& status) {
-    hot = hotOrder;
-    work_status = status;
+bool EndWorksTotalVC::setValueForKey(const std::string& key, const std::any& value) {
+    std::string text;
+    if (const auto* t = std::any_cast<std::string>(&value)) text = *t;
+    else if (const auto* n = std::any_cast<int64_t>(&value)) text = std::to_string(*n);
+    else return false;
+    if (key == "Activity_id") Activity_id = text;
+    else if (key == "hot") hot = text;
+    else if (key == "work_status") work_status = text;
+    else return false;
+    return true;
 }
 
 void EndWorksTotalVC::viewDidLoad() {
-    auto me = self();
-    std::weak_ptr<EndWorksTotalVC> weak = me;
     setAutomaticallyAdjustsScrollViewInsets(false);
-    arrayListArticles = nlohmann::json::array();
-    worksListArr = nlohmann::json::array();
+    *arrayListArticles = nlohmann::json::array();
+    *worksListArr = nlohmann::json::array();
+    const double W = ui::Device::screenBounds().width();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->setItemSize({W / 3, W / 3});
     layout->setMinimumLineSpacing(0);
     layout->setMinimumInteritemSpacing(0);
+    layout->setSectionInset({});
     endTotalCollectionView = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
-    endTotalCollectionView->registerNib(
-        [] {
-            auto cell = ui::ScreenRegistry::shared().lastTopLevelObject<EndWorksTotalCollectionViewCell>(
-                EndWorksTotalCollectionViewCell::kInterfaceFile);
-            return cell ? std::static_pointer_cast<ui::CollectionViewCell>(cell)
-                        : std::static_pointer_cast<ui::CollectionViewCell>(std::make_shared<EndWorksTotalCollectionViewCell>());
-        },
-        EndWorksTotalCollectionViewCell::kReuseIdentifier);
-    endTotalCollectionView->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(me));
-    endTotalCollectionView->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(me));
+    endTotalCollectionView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    // A short grid still takes the pulls.
     endTotalCollectionView->setAlwaysBounceVertical(true);
+    endTotalCollectionView->registerNib([] { return std::make_shared<EndWorksTotalCollectionViewCell>(); },
+                                        EndWorksTotalCollectionViewCell::kReuseIdentifier);
+    auto self = std::static_pointer_cast<EndWorksTotalVC>(shared_from_this());
+    endTotalCollectionView->setDataSource(self);
+    endTotalCollectionView->setDelegate(self);
     view()->addSubview(endTotalCollectionView);
-    auto header = std::make_shared<ui::RefreshHeader>([weak] {
-        if (auto vc = weak.lock()) vc->headerRereshing();
-    });
-    header->setTitle("", ui::RefreshState::Idle);
-    header->stateLabel()->setHidden(true);
-    header->lastUpdatedTimeLabel()->setHidden(true);
-    header->setBackgroundColor(colorWithHex(0xEFEFF4));
-    ui::setRefreshHeader(*endTotalCollectionView, header);
-    auto footer = std::make_shared<ui::RefreshBackFooter>([weak] {
-        if (auto vc = weak.lock()) vc->footerRereshing();
-    });
-    footer->setTitle("加载更多数据...", ui::RefreshState::Idle);
-    footer->setBackgroundColor(colorWithHex(0xEFEFF4));
-    ui::setRefreshFooter(*endTotalCollectionView, footer);
-    endTotalCollectionView->setBackgroundColor(colorWithHex(0xEFEFF4));
-    view()->setBackgroundColor(colorWithHex(0xEFEFF4));
-    header->beginRefreshing();
-}
 
-void EndWorksTotalVC::viewDidLayoutSubviews() { endTotalCollectionView->setFrame(view()->bounds()); }
+    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self, [](EndWorksTotalVC& grid) { grid.headerRereshing(); }));
+    header_->setTitle("", ui::RefreshState::Idle);
+    header_->stateLabel()->setHidden(true);
+    header_->lastUpdatedTimeLabel()->setHidden(true);
+    header_->setBackgroundColor(gfx::Color::fromHex(kGridBackground));
+    ui::setRefreshHeader(*endTotalCollectionView, header_);
+    footer_ = std::make_shared<ui::RefreshBackFooter>(base::weakly(self, [](EndWorksTotalVC& grid) { grid.footerRereshing(); }));
+    footer_->setTitle("加载更多数据...", ui::RefreshState::Idle);
+    footer_->setBackgroundColor(gfx::Color::fromHex(kGridBackground));
+    ui::setRefreshFooter(*endTotalCollectionView, footer_);
+
+    endTotalCollectionView->setBackgroundColor(gfx::Color::fromHex(kGridBackground));
+    view()->setBackgroundColor(gfx::Color::fromHex(kGridBackground));
+    header_->beginRefreshing();
+}
 
 void EndWorksTotalVC::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (auto tabs = AppState::shared().myTabController.lock()) tabs->tabBar()->setHidden(true);
+    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(true);
     if (auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
 }
 
+void EndWorksTotalVC::viewDidLayoutSubviews() {
+    if (endTotalCollectionView) endTotalCollectionView->setFrame(view()->bounds());
+}
+
 void EndWorksTotalVC::headerRereshing() {
-    page = 0;
-    request(page, false);
+    page_ = 0;
+    load(page_, true);
 }
 
 void EndWorksTotalVC::footerRereshing() {
-    page += 1;
-    request(page, true);
+    page_ += 1;
+    load(page_, false);
 }
 
-void EndWorksTotalVC::request(int64_t pageNumber, bool append) {
-    const int64_t id = base::integerValue(nlohmann::json(Activity_id));
+void EndWorksTotalVC::load(int64_t pageNo, bool firstPage) {
+    const int64_t activityId = base::integerValue(nlohmann::json(Activity_id));
     const int64_t order = base::integerValue(nlohmann::json(hot));
+    auto self = std::static_pointer_cast<EndWorksTotalVC>(shared_from_this());
     ZPApiForActivity::ActivityWorkListWithHd_id(
-        id, pageNumber, order,
-        base::weakly(self(), [append](EndWorksTotalVC& vc, const nlohmann::json& result) {
-            const nlohmann::json& list = base::valueForKey(result, "list");
-            if (!append) vc.worksListArr = nlohmann::json::array();
-            if (list.is_array()) {
-                for (const auto& item : list) vc.worksListArr.push_back(item);
+        activityId, pageNo, order,
+        base::weakly(self,
+                     [firstPage](EndWorksTotalVC& grid, const nlohmann::json& result) {
+                         const nlohmann::json& list = base::valueForKey(result, "list");
+                         if (firstPage) {
+                             *grid.worksListArr = list.is_array() ? list : nlohmann::json::array();
+                         } else if (list.is_array()) {
+                             for (const auto& entry : list) grid.worksListArr->push_back(entry);
+                         }
+                         grid.endTotalCollectionView->reloadData();
+                         if (firstPage) grid.header_->endRefreshing();
+                         else grid.footer_->endRefreshing();
+                     }),
+        // A failed load leaves the rows as they were but ends its control; a failed next page
+        // is asked again by the next pull-up.
+        base::weakly(self, [firstPage, pageNo](EndWorksTotalVC& grid, const std::optional<base::Error>&) {
+            if (firstPage) {
+                grid.header_->endRefreshing();
+            } else {
+                if (grid.page_ == pageNo && grid.page_ > 0) grid.page_ -= 1;
+                grid.footer_->endRefreshing();
             }
-            vc.endTotalCollectionView->reloadData();
-            if (append) {
-                if (auto footer = ui::refreshFooter(*vc.endTotalCollectionView)) footer->endRefreshing();
-            } else if (auto header = ui::refreshHeader(*vc.endTotalCollectionView)) {
-                header->endRefreshing();
-            }
-        }),
-        [](const std::optional<base::Error>&) {});
+        }));
 }
 
-long EndWorksTotalVC::numberOfItemsInSection(ui::CollectionView&, long) { return static_cast<long>(worksListArr.size()); }
+long EndWorksTotalVC::numberOfItemsInSection(ui::CollectionView&, long) {
+    return static_cast<long>(worksListArr->size());
+}
 
 std::shared_ptr<ui::CollectionViewCell> EndWorksTotalVC::cellForItemAtIndexPath(ui::CollectionView& collectionView,
                                                                                 const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<EndWorksTotalCollectionViewCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier(EndWorksTotalCollectionViewCell::kReuseIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<EndWorksTotalCollectionViewCell>();
-    const nlohmann::json& item = worksListArr[static_cast<size_t>(indexPath.row)];
-    cell->setCellInfoWithStarNum(endWorksText(base::valueForKey(item, "star")), endWorksText(base::valueForKey(item, "file_count")),
-                                 base::stringValue(item, "picture"), base::integerValue(item, "win"));
+    const nlohmann::json& entry = (*worksListArr)[static_cast<size_t>(indexPath.item())];
+    if (cell) {
+        cell->setCellInfoWithStarNum(base::stringValue(entry, "star"), base::stringValue(entry, "file_count"),
+                                     base::stringValue(entry, "picture"), base::integerValue(entry, "win"));
+    }
     return cell;
 }
 
 gfx::Size EndWorksTotalVC::sizeForItemAtIndexPath(ui::CollectionView&, ui::CollectionViewLayout&, const ui::IndexPath&) {
-    const double side = endWorksWidth() / 3;
-    return {side, side};
+    const double W = ui::Device::screenBounds().width();
+    return {W / 3, W / 3};
 }
 
 void EndWorksTotalVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) {
-    const size_t i = static_cast<size_t>(indexPath.row);
-    if (i >= worksListArr.size()) return;
+    const size_t i = static_cast<size_t>(indexPath.item());
+    if (i >= worksListArr->size()) return;
+    // Only the two states the activity screens use name what the pager shows.
+    if (work_status != "1" && work_status != "2") return;
     auto pager = std::make_shared<WorkDetailViewController>();
-    pager->work_status = work_status;
-    const int64_t status = base::integerValue(nlohmann::json(work_status));
-    if (status == 2) {
-        pager->index = std::to_string(i);
-        pager->workArr = worksListArr;
-    } else if (status == 1) {
-        pager->index = "0";
-        pager->workArr = nlohmann::json::array({{{"article_id", base::valueForKey(worksListArr[i], "article_id")}}});
+    pager->setValueForKey("work_status", std::any{work_status});
+    if (work_status == "2") {
+        pager->setValueForKey("index", std::any{std::to_string(i)});
+        pager->setValueForKey("workArr", std::any{*worksListArr});
+    } else {
+        nlohmann::json one = nlohmann::json::array();
+        one.push_back({{"article_id", base::valueForKey((*worksListArr)[i], "article_id")}});
+        pager->setValueForKey("index", std::any{std::string("0")});
+        pager->setValueForKey("workArr", std::any{one});
     }
-    auto nav = navigationController();
-    if (!nav && parentViewController()) nav = parentViewController()->navigationController();
-    if (nav) nav->pushViewController(pager, true);
+    if (auto nav = navigationController()) nav->pushViewController(pager, true);
 }

@@ -5,7 +5,10 @@
 #include "model/ServiceAddress.h"
 #include "model/ZPMarkParser.h"
 #include "model/LegacyValue.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DateFormatter.h"
 #include "platform/base/Json.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "service/ServiceTransport.h"
@@ -40,6 +43,59 @@ void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_
             state->join = base::int32Value(result, "join");
             if (back) back(state);
         });
+}
+
+namespace {
+
+void sendMarkRequest(const std::string& action, const nlohmann::ordered_json& value,
+                     service_transport::Completion completion) {
+    service_transport::send(ServiceAddress::baseAddress(), action, "GET",
+                            service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(completion));
+}
+
+}  // namespace
+
+void ZPMarkUtil::getRecMarkWithApi(const std::string& api, const std::string& key, Back back) {
+    nlohmann::ordered_json value;
+    value[key] = 1;
+    sendMarkRequest(api, value,
+                    [back = std::move(back)](const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
+                        if (error) {
+                            base::Log::line("请求失败" + error->description());
+                        } else if (auto reply = service_transport::readObject(bytes)) {
+                            const nlohmann::json& result = base::valueForKey(*reply, "result");
+                            const bool hasEntries = (result.is_object() || result.is_array()) && !result.empty();
+                            if (reply->contains("status") && hasEntries && back)
+                                back(ZPMarkParser::parseMarkStateByDic(*reply));
+                        }
+                        // Callers rely on this closing call after every reply.
+                        if (back) back(nullptr);
+                    });
+}
+
+bool ZPMarkUtil::judgeTodayIsMarkedWithType(const std::string& key) {
+    const std::string today = base::DateFormatter("yyyy-MM-dd").stringFromDate(base::Clock::shared().wallNow());
+    auto& defaults = base::UserDefaults::standard();
+    std::string stored;
+    if (key == "record_nojoin_date" || key == "record_nofinish_date") stored = defaults.stringForKey(key).value_or("");
+    if (stored == today) return true;
+    defaults.setString(key, today);
+    return false;
+}
+
+void ZPMarkUtil::checkNewestTopicUpdate(int64_t maxTopicID, std::function<void(bool hasNew)> back) {
+    nlohmann::ordered_json value;
+    value["theme_id"] = maxTopicID;
+    sendMarkRequest("check_info", value,
+                    [back = std::move(back)](const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
+                        bool hasNew = false;
+                        if (error) {
+                            base::Log::line("请求失败" + error->description());
+                        } else if (auto reply = service_transport::readObject(bytes)) {
+                            hasNew = base::boolValue(base::valueForKey(*reply, "result"), "new_theme");
+                        }
+                        if (back) back(hasNew);
+                    });
 }
 
 void ZPMarkUtil::getMarkStateWithApi(const std::string& api, const std::string& themeID, Back back,

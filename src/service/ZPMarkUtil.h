@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -6,10 +7,26 @@
 
 #include "model/ZPUserMarkState.h"
 
-// Check-in states of sticker packages.
+// Check-in requests of topics and sticker packages, and the once-a-day reminder gate. Every
+// request is a GET of the base address and the action with one "value" JSON text, sent
+// without a "Cookie" header of its own; callbacks run on the main thread.
 class ZPMarkUtil {
 public:
     using Back = std::function<void(const std::shared_ptr<ZPUserMarkState>& state)>;
+
+    // `api` with {"<key>":1} ("check_info" with "no_join" or "no_finish"). A reply holding a
+    // "status" entry and a non-empty "result" gives `back` the parsed state first; then, in
+    // every case (failures included), `back` gets nullptr once more.
+    static void getRecMarkWithApi(const std::string& api, const std::string& key, Back back);
+
+    // YES when the reminder under "record_nojoin_date" or "record_nofinish_date" was already
+    // handled today (local "yyyy-MM-dd" of the clock); otherwise today's date is stored under
+    // `key` and the answer is NO. Any other key answers NO every time.
+    static bool judgeTodayIsMarkedWithType(const std::string& key);
+
+    // "check_info" with {"theme_id":<largest topic id seen>}: `back` gets "result"."new_theme"
+    // as a flag, false when missing, not JSON or on a transport failure.
+    static void checkNewestTopicUpdate(int64_t maxTopicID, std::function<void(bool hasNew)> back);
 
     // "get_exp_info" (GET, value {"exp_cat_id":<id>}, no "Cookie" header of its own; the
     // first argument is not used). A reply whose "status" reads non-zero gives `back` a new
