@@ -7,6 +7,7 @@
 #include "activities/MyWorkCommentTableViewCell.h"
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/MyWorkTableViewDataSource.h"
+#include "kit/ShareSheet.h"
 #include "kit/ColorHex.h"
 #include "kit/Helper.h"
 #include "kit/TimedTextHUD.h"
@@ -779,12 +780,7 @@ void MyWorkViewController::shareBtnAction() {
     const std::string title = myWorkText(base::valueForKey(*article, "name"));
 
     auto sharing = ext::Sharing::shared();
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("58.png");
-    request.shareImageName = "58.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest();
     request.delegate = std::static_pointer_cast<ext::ShareDelegate>(self());
     request.hasDelegate = true;
     sharing->data().clear();

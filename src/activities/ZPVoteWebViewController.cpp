@@ -1,5 +1,6 @@
 #include "activities/ZPVoteWebViewController.h"
 
+#include "kit/ShareSheet.h"
 #include <nlohmann/json.hpp>
 
 #include "model/ServiceAddress.h"
@@ -120,12 +121,7 @@ void ZPVoteWebViewController::shareBasicWithURL(const std::string& url, const st
                                                 const std::string& imageURL, const std::string& forwardStr) {
     auto sharing = ext::Sharing::shared();
     if (!sharing) return;
-    ext::ShareSheetRequest request;
-    request.appKey = base::Settings::shared().shareAppKey();
-    request.shareText = "你要分享的文字";
-    request.shareImage = gfx::Image::named("icon.png");
-    request.shareImageName = "icon.png";
-    request.platforms = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareSina, ext::kShareQzone};
+    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png");
     sharing->presentSnsIconSheetView(view().get(), request);
     auto& data = sharing->data();
     data.setWechatMessageType(ext::kShareWechatMessageWeb);
