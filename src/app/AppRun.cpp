@@ -15,6 +15,8 @@
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
+#include "home/Home1stContainerVC.h"
+#include "home/HomeTopicTableVC.h"
 #include "canvas/JEditView.h"
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
@@ -128,6 +130,28 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
         nav->pushViewController(screen, false);
     } else {
         top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);
+    }
+}
+
+// The earlier home screens, which no tab opens: the two containers and the topics page,
+// each pushed by its registry name once its topics (if any) have arrived.
+static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
+    for (const char* id : {"home1stContainerVC", "home2ndContainerVC", "homeTopicTableVC"}) {
+        tour.addStep(std::string("earlier-") + id, [id](ui::ScreenshotTour& t) {
+            appRunCloseOpened();
+            auto screen = ui::ScreenRegistry::shared().make("Main", id);
+            if (!screen) return false;
+            showOpenedScreen(screen);
+            t.settle();
+            std::shared_ptr<HomeTopicTableVC> topics = std::dynamic_pointer_cast<HomeTopicTableVC>(screen);
+            if (auto container = std::dynamic_pointer_cast<Home1stContainerVC>(screen))
+                topics = std::dynamic_pointer_cast<HomeTopicTableVC>(container->hotVC());
+            if (topics) {
+                appRunWaitUntil(t, [topics] { return !topics->listTopicTitle.empty(); }, 8);
+                t.settle();
+            }
+            return true;
+        });
     }
 }
 
@@ -381,6 +405,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         addFirstGenerationSteps(tour, signedIn);
     }
     addComicGroupSteps(tour);
+    addEarlierHomeSteps(tour);
     for (const auto& [name, screen] : plan.open) {
         tour.addStep(name, [screen](ui::ScreenshotTour&) {
             appRunCloseOpened();

@@ -17,6 +17,9 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/WebImage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyValueCoding.h"
@@ -251,6 +254,41 @@ TEST_F(EarlierHomeTopicsTest, ATappedRowOpensItsTopicAlsoAfterReuse) {
     theme = std::dynamic_pointer_cast<EarlierStandIn>(driver.topScreen());
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->number("theme_id"), 8);
+}
+
+TEST_F(EarlierHomeTopicsTest, AReusedRowFadesItsPictureInOnTheHotPageOnly) {
+    const auto bytes = gfx::Image::filled(4, 2, gfx::Color::red()).pngData();
+    for (const char* path : {"/app/t1.jpg", "/app/t2.jpg", "/app/t3.jpg", "/app/t8.jpg", "/app/t9.jpg"})
+        service.replyAt(path, test::FakeReply::text(std::string(bytes.begin(), bytes.end()), "image/png"));
+    net::ImageLoader::setShared(std::make_shared<net::ImageLoader>());
+    struct Case {
+        const char* identifier;
+        int64_t firstTopic;  // pictures not loaded before, so both come from the network
+        int64_t nextTopic;
+        bool reusedRowFades;
+    } cases[] = {{"homeTopicTableVC", 1, 8, false}, {"homeHotTableVC", 3, 9, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        service.reply("list_singlepic2_theme_with_tag", topics({topic(c.firstTopic, "A")}));
+        auto page = std::dynamic_pointer_cast<HomeTopicTableVC>(ui::ScreenRegistry::shared().make("Main", c.identifier));
+        driver.showInNavigation(page);
+        driver.settle();
+        auto pictureOf = [&]() -> std::shared_ptr<ui::ImageView> {
+            auto cell = page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+            return cell ? std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(2)) : nullptr;
+        };
+        driver.waitFor([&] { return pictureOf() && pictureOf()->image().pixelWidth() == 4; });
+        EXPECT_NE(pictureOf()->layer()->animationForKey(ui::kWebImageFadeKey), nullptr);  // a new row fades
+        auto first = pictureOf();
+        driver.advance(1.0);  // the first fade is over
+        ASSERT_EQ(first->layer()->animationForKey(ui::kWebImageFadeKey), nullptr);
+        service.reply("list_singlepic2_theme_with_tag", topics({topic(c.nextTopic, "A")}));
+        page->beginTableViewHeaderRefresh();
+        driver.waitFor([&] { return page->AllType1Topic.size() == 1 && !page->refreshHeader()->isRefreshing(); });
+        driver.waitFor([&] { return pictureOf() && pictureOf()->image().pixelWidth() == 4; });
+        EXPECT_EQ(pictureOf().get(), first.get());
+        EXPECT_EQ(pictureOf()->layer()->animationForKey(ui::kWebImageFadeKey) != nullptr, c.reusedRowFades);
+    }
 }
 
 // ---- the hot page
