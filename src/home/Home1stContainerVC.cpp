@@ -76,8 +76,12 @@ void HomePagesContainerVC::viewDidLoad() {
     auto receiver = setup_.superViewControllerPage == 0 ? page0_ : page1_;
     if (receiver) ui::setValueForKey(receiver.get(), "superViewController", std::any{shared_from_this()});
     scroll->setContentSize({2 * W, 0});
-    if (page0_) addChildViewController(page0_);
-    if (page1_) addChildViewController(page1_);
+    // The pages sit below the bar already: no inset of their own for it.
+    for (auto& page : {page0_, page1_}) {
+        if (!page) continue;
+        page->setAutomaticallyAdjustsScrollViewInsets(false);
+        addChildViewController(page);
+    }
     scroll->setScrollsToTop(false);
     if (auto table = pageTable(page0_)) table->setScrollsToTop(true);
     if (auto table = pageTable(page1_)) table->setScrollsToTop(false);
