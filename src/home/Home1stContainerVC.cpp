@@ -64,6 +64,7 @@ void HomePagesContainerVC::viewDidLoad() {
     const double s = ui::Device::kStatusBarHeight;
     const double top = s + kContainerBarHeight + s;
     auto scroll = std::make_shared<ui::ScrollView>(gfx::Rect(0, top, W, H - top - ui::Device::kTabBarHeight));
+    scroll->setClipsToBounds(false);  // the pages reach s above it, up to the bar
     view()->addSubview(scroll);
     view()->setBackgroundColor(gfx::Color::fromRGB255(0xEF, 0xEF, 0xF4));
     mContainerScrollView = scroll;
@@ -99,6 +100,12 @@ void HomePagesContainerVC::viewDidLoad() {
     refreshObserver_ = base::NotificationCenter::defaultCenter().addObserver(setup_.notification, [weak](const base::Notification&) {
         if (auto vc = weak.lock()) vc->refreshNotified();
     });
+}
+
+void HomePagesContainerVC::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    // The bar holds the page buttons, also when the screen below hides its bar.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
 }
 
 void HomePagesContainerVC::viewDidAppear(bool animated) {

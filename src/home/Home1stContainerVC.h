@@ -33,6 +33,7 @@ public:
     long currentPageIndex = 0;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void changeNavigationBarLine();
     void changeNavigationBarLineWithAnimation(bool animated);
