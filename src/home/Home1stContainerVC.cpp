@@ -63,6 +63,7 @@ void HomePagesContainerVC::viewDidLoad() {
     // The pages sit right below the bar (see viewDidAppear: they start s above the scroll view).
     const double s = ui::Device::kStatusBarHeight;
     const double top = s + kContainerBarHeight + s;
+    setAutomaticallyAdjustsScrollViewInsets(false);  // the pager is placed below the bar itself
     auto scroll = std::make_shared<ui::ScrollView>(gfx::Rect(0, top, W, H - top - ui::Device::kTabBarHeight));
     scroll->setClipsToBounds(false);  // the pages reach s above it, up to the bar
     view()->addSubview(scroll);
