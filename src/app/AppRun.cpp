@@ -15,6 +15,9 @@
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
+#include "home/Home1stContainerVC.h"
+#include "home/HomeTopicTableVC.h"
+#include "platform/ui/RefreshHeader.h"
 #include "canvas/JEditView.h"
 #include "editor/JCameraVC.h"
 #include "editor/JEditVC.h"
@@ -233,6 +236,46 @@ static void addThemePageStep(ui::ScreenshotTour& tour, const std::string& name) 
         t.settle();
         return !theme->arrayAllVidOra.empty();
     });
+}
+
+// The earlier home screens, which no tab opens: the two containers and the topics page,
+// each pushed by its registry name once the hot page's topics have arrived (no service, no
+// stops).
+// Whether the service answered the topics tab (its list has rows): without one, the earlier
+// pages' requests would only hold the run up.
+static bool appRunTopicsAnswered() {
+    auto* tabs = ui::ScreenshotTour::findTabBarController();
+    if (!tabs || tabs->viewControllers().size() < 2) return false;
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[1]);
+    if (!nav || nav->viewControllers().empty()) return false;
+    auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(nav->viewControllers().front());
+    return home && home->tabView() && home->tabView()->numberOfSections() > 0 &&
+           home->tabView()->numberOfRowsInSection(0) > 0;
+}
+
+static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
+    auto served = std::make_shared<bool>(false);
+    for (const char* id : {"home1stContainerVC", "home2ndContainerVC", "homeTopicTableVC"}) {
+        tour.addStep(std::string("earlier-") + id, [id, served](ui::ScreenshotTour& t) {
+            appRunCloseOpened();
+            if (std::string(id) == "home1stContainerVC" ? !appRunTopicsAnswered() : !*served) return false;
+            auto screen = ui::ScreenRegistry::shared().make("Main", id);
+            if (!screen) return false;
+            showOpenedScreen(screen);
+            std::shared_ptr<HomeTopicTableVC> topics = std::dynamic_pointer_cast<HomeTopicTableVC>(screen);
+            if (auto container = std::dynamic_pointer_cast<Home1stContainerVC>(screen))
+                topics = std::dynamic_pointer_cast<HomeTopicTableVC>(container->hotVC());
+            if (!topics) return *served;
+            // Until the topics arrive or the fetch ends without them (the tour settles after).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (std::chrono::steady_clock::now() < deadline && topics->listTopicTitle.empty() &&
+                   (topics->firstFlag || !topics->refreshHeader() || topics->refreshHeader()->isRefreshing())) {
+                base::RunLoop::main().runOnce(0.05);
+            }
+            if (!topics->listTopicTitle.empty()) *served = true;
+            return !topics->listTopicTitle.empty();
+        });
+    }
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -598,6 +641,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
             });
         }
         addFirstGenerationSteps(tour, signedIn);
+        addEarlierHomeSteps(tour);
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "home/Home1stContainerVC.h"
+#include "home/HomeHotTableVC.h"
+#include "home/HomeTopicTableVC.h"
 #include "home/JingXuanShouYeViewController.h"
 #include "home/ZPEliteCells.h"
 #include "home/ZPNewEliteTVC.h"
@@ -32,6 +35,15 @@ void registerHomeScreens() {
     registerEliteCell<ZPEliteDescTVC>(ZPEliteDescTVC::kReuseIdentifier);
     registerEliteCell<ZPNewEliteCell>(ZPNewEliteCell::kReuseIdentifier);
     registerEliteCell<ZPNewEliteTitleCell>(ZPNewEliteTitleCell::kReuseIdentifier);
+    // The earlier second-generation home pages: no tab opens them (see docs/home.md).
+    ui::ScreenRegistry::shared().registerScreen(HomeHotTableVC::kStoryboard, HomeHotTableVC::kIdentifier,
+                                                [] { return std::make_shared<HomeHotTableVC>(); });
+    ui::ScreenRegistry::shared().registerScreen(HomeTopicTableVC::kStoryboard, HomeTopicTableVC::kIdentifier,
+                                                [] { return std::make_shared<HomeTopicTableVC>(); });
+    ui::ScreenRegistry::shared().registerScreen(Home1stContainerVC::kStoryboard, Home1stContainerVC::kIdentifier,
+                                                [] { return std::make_shared<Home1stContainerVC>(); });
+    ui::ScreenRegistry::shared().registerScreen(Home2ndContainerVC::kStoryboard, Home2ndContainerVC::kIdentifier,
+                                                [] { return std::make_shared<Home2ndContainerVC>(); });
 }
 
 }  // namespace home

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ShowMaskRecord.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
@@ -10,29 +11,9 @@
 #include "stickers/store/StickerPaths.h"
 #include "stickers/store/ZPImageHandler.h"
 
-namespace {
-constexpr const char* kShowMaskKey = "showMask";
-}
+std::string StickerTip::versionText() { return ShowMaskRecord::versionText(); }
 
-std::string StickerTip::versionText() {
-    const auto& settings = base::Settings::shared();
-    return settings.shortVersion() + "." + settings.build();
-}
-
-bool StickerTip::shouldShowOnce(std::string_view entry) {
-    auto& defaults = base::UserDefaults::standard();
-    const std::string version = versionText();
-    nlohmann::json dictionary = nlohmann::json::object();
-    if (auto stored = defaults.dictionaryForKey(kShowMaskKey); stored && stored->is_object()) dictionary = *stored;
-    const std::string key(entry);
-    if (auto it = dictionary.find(key); it != dictionary.end() && it->is_string() && it->get<std::string>() == version) {
-        return false;
-    }
-    dictionary[key] = version;
-    defaults.setObject(kShowMaskKey, dictionary);
-    defaults.synchronize();
-    return true;
-}
+bool StickerTip::shouldShowOnce(std::string_view entry) { return ShowMaskRecord::shouldShowOnce(entry); }
 
 bool StickerTip::isSavedPath(const std::optional<std::string>& relative) {
     return relative && !relative->empty() && *relative != ZPImageHandler::kSaveFailed;
