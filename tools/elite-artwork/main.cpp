@@ -4,7 +4,6 @@
 //
 // recommend                        the like vote: a coral disc with a white heart, 80 x 67 pt
 // unlike1                          the no-feeling vote: a grey disc with a level mouth, 80 x 67 pt
-// interesting_vidora_banner_bg     a carousel page's placeholder, 100 x 100 pt
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -56,25 +55,6 @@ gfx::Image drawUnlike() {
     return ctx->makeImage();
 }
 
-gfx::Image drawBannerPlaceholder() {
-    auto ctx = gfx::Context::create({100, 100}, kScale, true);
-    ctx->setFillColor(gfx::Color::fromRGB255(235, 235, 235));
-    ctx->fillRect({0, 0, 100, 100});
-    gfx::Path frame;
-    frame.addRect({30, 34, 40, 32});
-    stroke(*ctx, frame, gfx::Color::fromRGB255(200, 200, 200), 2);
-    gfx::Path hill;
-    hill.moveTo({32, 64});
-    hill.lineTo({45, 48});
-    hill.lineTo({54, 58});
-    hill.lineTo({60, 52});
-    hill.lineTo({68, 64});
-    hill.close();
-    ctx->setFillColor(gfx::Color::fromRGB255(200, 200, 200));
-    ctx->fillPath(hill);
-    return ctx->makeImage();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +67,6 @@ int main(int argc, char** argv) {
     };
     put("recommend", drawRecommend());
     put("unlike1", drawUnlike());
-    put("interesting_vidora_banner_bg", drawBannerPlaceholder());
     if (!ok) std::fprintf(stderr, "elite-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }
