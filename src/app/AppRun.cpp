@@ -106,6 +106,10 @@ void appRunCloseOpened() {
 
 // Runs the loop until `done` holds, for at most `seconds` of real time.
 void appRunWaitUntil(ui::ScreenshotTour& tour, const std::function<bool()>& done, double seconds) {
+    // Under the test harness (ZGB_TEST) the stand-in service answers at once: a stop whose
+    // condition is not met there only holds the suite up, so no wait runs past 3 s.
+    static const bool underTest = std::getenv("ZGB_TEST") != nullptr;
+    if (underTest) seconds = std::min(seconds, 3.0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                  std::chrono::duration<double>(seconds));
     tour.settle();
@@ -333,7 +337,8 @@ static void addFirstGenerationSteps(ui::ScreenshotTour& tour, const std::shared_
             auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
             return nav ? nav->firstViewControllerOfType<JCameraVC>() : nullptr;
         };
-        appRunWaitUntil(t, [camera] { return camera() && camera()->presentedViewController(); }, 10);
+        // The capture view is presented over the whole tab bar.
+        appRunWaitUntil(t, [camera, tabs] { return camera() && (camera()->presentedViewController() || tabs->presentedViewController()); }, 10);
         t.settle();
         return camera() != nullptr;
     });
@@ -466,10 +471,11 @@ static void addComicsScreenSteps(ui::ScreenshotTour& tour) {
         auto cells = screen->myCollection->collectionView()->visibleCells();
         if (cells.empty()) return false;
         t.tapView(*cells.front());
-        auto* window = ui::Window::keyWindow();
-        appRunWaitUntil(t, [window] {
-            auto nav = window ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController()) : nullptr;
-            auto stack = nav ? std::dynamic_pointer_cast<ui::NavigationController>(nav->selectedViewController()) : nullptr;
+        // The reader is pushed on the comics screen's own stack.
+        std::weak_ptr<ZPComicVC> weakScreen = screen;
+        appRunWaitUntil(t, [weakScreen] {
+            auto shown = weakScreen.lock();
+            auto stack = shown ? shown->navigationController() : nullptr;
             auto reader = stack ? std::dynamic_pointer_cast<ZPShowArticleTVC>(stack->topViewController()) : nullptr;
             return reader && reader->article;
         }, 12);
