@@ -76,7 +76,11 @@ void HomePagesContainerVC::viewDidLoad() {
     page0_ = registry.make(kStoryboard, setup_.page0Identifier);
     page1_ = registry.make(kStoryboard, setup_.page1Identifier);
     auto receiver = setup_.superViewControllerPage == 0 ? page0_ : page1_;
-    if (receiver) ui::setValueForKey(receiver.get(), "superViewController", std::any{shared_from_this()});
+    // Weakly: the container holds its pages.
+    if (receiver) {
+        ui::setValueForKey(receiver.get(), "superViewController",
+                           std::any{std::weak_ptr<ui::ViewController>(shared_from_this())});
+    }
     scroll->setContentSize({2 * W, 0});
     // The pages sit below the bar already: no inset of their own for it.
     for (auto& page : {page0_, page1_}) {

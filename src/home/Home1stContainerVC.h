@@ -15,7 +15,7 @@ class View;
 // The earlier home containers: two pages side by side in a horizontally paging scroll view
 // below a navigation bar holding one button per page and an underline under the button of the
 // page in view. The pages come from the registry; the container reaches them only through
-// their table, the input "superViewController" and the named action
+// their table, the input "superViewController" (a weak_ptr to the container) and the named action
 // "beginTableViewHeaderRefresh" (the tab bar's re-tap). The two containers differ only in
 // their pages, their notification and the pushed item (first container only).
 class HomePagesContainerVC : public ui::ViewController, public ui::ScrollViewDelegate {

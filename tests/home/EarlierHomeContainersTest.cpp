@@ -36,11 +36,11 @@ public:
         registerAction("beginTableViewHeaderRefresh", [this] { ++refreshes; });
     }
     bool setValueForKey(const std::string& key, const std::any& value) override {
-        if (key == "superViewController") superViewController = std::any_cast<std::shared_ptr<ui::ViewController>>(value);
+        if (key == "superViewController") superViewController = std::any_cast<std::weak_ptr<ui::ViewController>>(value);
         return true;
     }
     int refreshes = 0;
-    std::shared_ptr<ui::ViewController> superViewController;
+    std::weak_ptr<ui::ViewController> superViewController;
 };
 
 class OpenedStandIn : public ui::ViewController, public ui::KeyValueCoding {
@@ -98,7 +98,7 @@ TEST_F(EarlierHomeContainersTest, PagesArePlacedOnceAndHandedTheContainer) {
     EXPECT_TRUE(std::dynamic_pointer_cast<HomeHotTableVC>(first->hotVC()));
     auto mine = std::dynamic_pointer_cast<ContainerPageStandIn>(first->mineVC());
     ASSERT_TRUE(mine);
-    EXPECT_EQ(mine->superViewController.get(), first.get());
+    EXPECT_EQ(mine->superViewController.lock().get(), first.get());
     EXPECT_EQ(first->hotVC()->view()->frame(), gfx::Rect(0, -20, 320, 455));
     EXPECT_EQ(first->mineVC()->view()->frame(), gfx::Rect(320, -20, 320, 455));
     EXPECT_EQ(first->mContainerScrollView.lock()->contentSize(), gfx::Size(640, 0));
@@ -115,8 +115,8 @@ TEST_F(EarlierHomeContainersTest, PagesArePlacedOnceAndHandedTheContainer) {
     auto elite = std::dynamic_pointer_cast<ContainerPageStandIn>(second->eliteVC());
     auto comics = std::dynamic_pointer_cast<ContainerPageStandIn>(second->carttonVC());
     ASSERT_TRUE(elite && comics);
-    EXPECT_EQ(elite->superViewController.get(), second.get());
-    EXPECT_FALSE(comics->superViewController);
+    EXPECT_EQ(elite->superViewController.lock().get(), second.get());
+    EXPECT_FALSE(comics->superViewController.lock());
 }
 
 TEST_F(EarlierHomeContainersTest, PushedItemsOpenOnceAndTheKeyAlwaysGoes) {
