@@ -164,7 +164,7 @@ TEST_F(AwardedRowTest, RuleAndLayoutAgreeOnRemarksAndDescriptions) {
         EXPECT_EQ(bubble->text(), std::string("   ") + c.remark);
         EXPECT_LE(bubble->frame().maxY(), cell->remarHeightConstraint);
     }
-    // 7 and 8 characters: both on one 13-point line (15.6), the part 15.6 + 70.
+    // 7 and 8 characters: both on one 13-point line (15.6), so the remark block is 15.6 + 70.
     auto seven = awardedEntry(6, 3, {0, 0, 0});
     seven->c_list = std::make_shared<json>(json::array({{{"givers_content", "一二三四五六七"}}}));
     auto eight = awardedEntry(6, 3, {0, 0, 0});
