@@ -10,6 +10,8 @@
 #include "comics/ComicsScreens.h"
 #include "editor/EditorScreens.h"
 #include "home/HomeScreens.h"
+#include "home_earlier/first_generation/FirstGenerationScreens.h"
+#include "home_earlier/second_generation/SecondGenerationScreens.h"
 #include "kit/KitRegistration.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "publish/PublishScreens.h"
@@ -40,6 +42,8 @@ void registerAllScreens() {
     canvas::registerCanvasScreens();
     editor::registerEditorScreens();
     home::registerHomeScreens();
+    home_earlier::registerSecondGenerationScreens();
+    home_earlier::registerFirstGenerationScreens();
     topics::registerTopicsScreens();
     publish::registerPublishScreens();
     posts::registerPostsScreens();

@@ -1,6 +1,7 @@
 #include "posts/ZPSubLayerCells.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -86,6 +87,38 @@ std::string ZPSubLayerCell::genderImageName(int64_t gender) {
 std::string ZPSubLayerCell::withoutLineBreaks(std::string text) {
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
     return text;
+}
+
+unsigned ZPSubLayerCell::postRowMask(const Result* post) {
+    if (!post) return 0;
+    unsigned mask = (1u << 0) | (1u << 3);
+    if (!post->xx_description.stringValue().empty()) mask |= 1u << 2;
+    if (post->liked_user && !post->liked_user->empty()) mask |= 1u << 4;
+    const size_t comments = post->comment_list ? post->comment_list->size() : 0;
+    for (size_t i = 0; i < 5 && i < comments; ++i) mask |= 1u << (5 + i);
+    if (comments >= 5) mask |= 1u << 10;
+    return mask;
+}
+
+std::vector<int> ZPSubLayerCell::rowKindsOfMask(unsigned mask) {
+    std::vector<int> kinds;
+    for (int bit = 0; bit < 32; ++bit) {
+        if (mask & (1u << bit)) kinds.push_back(bit);
+    }
+    return kinds;
+}
+
+double ZPSubLayerCell::textHeight(const std::string& text, double width, const SubLayerTextAttributes& attributes) {
+    gfx::AttributedString attributed(text, attributes.font);
+    attributed.setParagraphStyle(attributes.paragraph);
+    return gfx::TextMeasurer::current()->boundingSize(attributed, width).height;
+}
+
+long ZPSubLayerCell::lineCount(const std::string& text, const std::string& unit, double width,
+                               const SubLayerTextAttributes& attributes) {
+    const double one = textHeight(unit, width, attributes);
+    if (one <= 0) return 0;
+    return static_cast<long>(std::ceil(textHeight(withoutLineBreaks(text), width, attributes) / one));
 }
 
 // ---- picture row

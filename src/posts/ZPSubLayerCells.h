@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Font.h"
@@ -43,6 +44,20 @@ public:
     static std::string genderImageName(int64_t gender);
     // The text without "\r" and "\n".
     static std::string withoutLineBreaks(std::string text);
+
+    // ---- what every host of these rows works out alike
+    // The row mask a post alone gives: main row and buttons always, the description when it is
+    // not empty, likers when there are any, one row per comment up to five, and the
+    // all-comments row from five comments on. 0 for no post.
+    static unsigned postRowMask(const Result* post);
+    // The set bits of a mask, ascending: a section's row kinds in row order.
+    static std::vector<int> rowKindsOfMask(unsigned mask);
+    // The height of the text laid out at the width with the attributes.
+    static double textHeight(const std::string& text, double width, const SubLayerTextAttributes& attributes);
+    // Lines the text takes at the width once its line breaks are gone, counted against the
+    // height of `unit` laid out alike and rounded up; 0 when the unit measures nothing.
+    static long lineCount(const std::string& text, const std::string& unit, double width,
+                          const SubLayerTextAttributes& attributes);
 };
 
 class ZPSubLayerEliteMainCell : public ZPSubLayerCell {

@@ -44,24 +44,12 @@ constexpr const char* kFirstDetailShareSlogan = "2014年男女生最爱的原创
 constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kFirstDetailBarHeight = 35;
 
-std::string firstDetailWithoutBreaks(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
 bool firstDetailBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 // The request's parameters: one "value" holding the object as JSON text.
 nlohmann::json firstDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
-
-double firstDetailHeight(const std::string& text, double width, const SubLayerTextAttributes& attributes) {
-    gfx::AttributedString attributed(text, attributes.font);
-    attributed.setParagraphStyle(attributes.paragraph);
-    return gfx::TextMeasurer::current()->boundingSize(attributed, width).height;
-}
 
 int64_t firstDetailSignedInUid() {
     const auto uid = Helper::getUserDefaultValueForKey("uid");
@@ -103,7 +91,7 @@ bool ZPVidOraDetailVC::setValueForKey(const std::string& key, const std::any& va
     return true;
 }
 
-void ZPVidOraDetailVC::setInputerContent(const std::string& text) { inputerContent_ = firstDetailWithoutBreaks(text); }
+void ZPVidOraDetailVC::setInputerContent(const std::string& text) { inputerContent_ = ZPSubLayerCell::withoutLineBreaks(text); }
 
 void ZPVidOraDetailVC::setCurrentVidOra(const std::shared_ptr<Result>& post) {
     currentVidOra_ = post;
@@ -219,13 +207,7 @@ unsigned ZPVidOraDetailVC::maskOfPasteObjcetContentByResultData(const Result* po
 
 long ZPVidOraDetailVC::numberOfRowsByResultDataWithMask(unsigned mask) { return static_cast<long>(kindOfRowsInSectionByMask(mask).size()); }
 
-std::vector<int> ZPVidOraDetailVC::kindOfRowsInSectionByMask(unsigned mask) {
-    std::vector<int> kinds;
-    for (int bit = 0; bit < 32; ++bit) {
-        if (mask & (1u << bit)) kinds.push_back(bit);
-    }
-    return kinds;
-}
+std::vector<int> ZPVidOraDetailVC::kindOfRowsInSectionByMask(unsigned mask) { return ZPSubLayerCell::rowKindsOfMask(mask); }
 
 unsigned ZPVidOraDetailVC::sectionZeroMask() {
     const unsigned mask = maskOfPasteObjcetContentByResultData(currentVidOra_.get());
@@ -238,18 +220,12 @@ unsigned ZPVidOraDetailVC::sectionZeroMask() {
 
 long ZPVidOraDetailVC::lineCountForTheme(const std::string& text) const {
     const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
-    const auto attributes = ZPSubLayerThemeCell::themeStringAttributes();
-    const double one = firstDetailHeight("多谢", width, attributes);
-    if (one <= 0) return 0;
-    return static_cast<long>(std::ceil(firstDetailHeight(firstDetailWithoutBreaks(text), width, attributes) / one));
+    return ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
 }
 
 long ZPVidOraDetailVC::lineCountFotString(const std::string& text) const {
     const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 81;
-    const auto attributes = ZPDetailCommentCell::commentStringAttributes();
-    const double one = firstDetailHeight("谢谢", width, attributes);
-    if (one <= 0) return 0;
-    return static_cast<long>(std::ceil(firstDetailHeight(firstDetailWithoutBreaks(text), width, attributes) / one));
+    return ZPSubLayerCell::lineCount(text, "谢谢", width, ZPDetailCommentCell::commentStringAttributes());
 }
 
 // ---- table

@@ -37,18 +37,6 @@ namespace {
 
 nlohmann::json topicDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
 
-std::string topicDetailWithoutBreaks(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-double topicDetailTextHeight(const std::string& text, double width, const SubLayerTextAttributes& attributes) {
-    gfx::AttributedString attributed(text, attributes.font);
-    attributed.setParagraphStyle(attributes.paragraph);
-    return gfx::TextMeasurer::current()->boundingSize(attributed, width).height;
-}
-
 // The posts of a first-page or next-page reply, with the topic record they came in.
 std::shared_ptr<ResultObject> topicDetailReply(const std::string& bytes) {
     auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForTheme(bytes).value_or(""));
@@ -107,7 +95,7 @@ void ZPTopicDetailVC::setMainThem(const std::shared_ptr<Result>& topic) {
     if (topic && !topic->xx_id.isNothing()) themeID_ = topic->xx_id.integerValue();
 }
 
-void ZPTopicDetailVC::setInputerContent(const std::string& text) { inputerContent_ = topicDetailWithoutBreaks(text); }
+void ZPTopicDetailVC::setInputerContent(const std::string& text) { inputerContent_ = ZPSubLayerCell::withoutLineBreaks(text); }
 
 // ---- lifecycle
 
@@ -316,23 +304,10 @@ void ZPTopicDetailVC::hidHUD() {
 // ---- rows
 
 unsigned ZPTopicDetailVC::maskOfPasteObjcetContentByResultData(const Result* post) {
-    if (!post) return 0;
-    unsigned mask = (1u << 0) | (1u << 3);
-    if (!post->xx_description.stringValue().empty()) mask |= 1u << 2;
-    if (post->liked_user && !post->liked_user->empty()) mask |= 1u << 4;
-    const size_t comments = post->comment_list ? post->comment_list->size() : 0;
-    for (size_t i = 0; i < 5 && i < comments; ++i) mask |= 1u << (5 + i);
-    if (comments >= 5) mask |= 1u << 10;
-    return mask;
+    return ZPSubLayerCell::postRowMask(post);
 }
 
-std::vector<int> ZPTopicDetailVC::kindOfRowsByMask(unsigned mask) {
-    std::vector<int> kinds;
-    for (int bit = 0; bit < 11; ++bit) {
-        if (mask & (1u << bit)) kinds.push_back(bit);
-    }
-    return kinds;
-}
+std::vector<int> ZPTopicDetailVC::kindOfRowsByMask(unsigned mask) { return ZPSubLayerCell::rowKindsOfMask(mask); }
 
 const std::vector<std::vector<int>>& ZPTopicDetailVC::maskParsedListOfSection() {
     if (!masks_) {
@@ -346,18 +321,12 @@ const std::vector<std::vector<int>>& ZPTopicDetailVC::maskParsedListOfSection() 
 
 long ZPTopicDetailVC::lineCountForTheme(const std::string& text) const {
     const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
-    const auto attributes = ZPSubLayerThemeCell::themeStringAttributes();
-    const double one = topicDetailTextHeight("多谢", width, attributes);
-    if (one <= 0) return 0;
-    return static_cast<long>(std::ceil(topicDetailTextHeight(topicDetailWithoutBreaks(text), width, attributes) / one));
+    return ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
 }
 
 long ZPTopicDetailVC::lineCountFotString(const std::string& text) const {
     const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 12;
-    const auto attributes = ZPSubLayerCommentCell::commentStringAttributes();
-    const double one = topicDetailTextHeight(" ", width, attributes);
-    if (one <= 0) return 0;
-    return static_cast<long>(std::ceil(topicDetailTextHeight(topicDetailWithoutBreaks(text), width, attributes) / one));
+    return ZPSubLayerCell::lineCount(text, " ", width, ZPSubLayerCommentCell::commentStringAttributes());
 }
 
 long ZPTopicDetailVC::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }

@@ -1,4 +1,4 @@
-#include "home/HomeHotTableVC.h"
+#include "home_earlier/second_generation/HomeHotTableVC.h"
 
 #include "kit/Helper.h"
 #include "kit/ShowMaskRecord.h"

@@ -1,9 +1,9 @@
-#include "home/HomeTopicTableVC.h"
+#include "home_earlier/second_generation/HomeTopicTableVC.h"
 
 #include <algorithm>
 
-#include "home/TopicListCells.h"
-#include "home/UITapGestureRecognizerForTopicDetail.h"
+#include "home_earlier/second_generation/TopicListCells.h"
+#include "home_earlier/second_generation/UITapGestureRecognizerForTopicDetail.h"
 #include "kit/Helper.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Path.h"

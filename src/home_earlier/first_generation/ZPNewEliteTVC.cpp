@@ -1,8 +1,8 @@
-#include "home/ZPNewEliteTVC.h"
+#include "home_earlier/first_generation/ZPNewEliteTVC.h"
 
 #include <nlohmann/json.hpp>
 
-#include "home/ZPEliteCells.h"
+#include "home_earlier/first_generation/ZPEliteCells.h"
 #include "model/ElitePictureAddress.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"

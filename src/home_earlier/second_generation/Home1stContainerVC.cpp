@@ -1,4 +1,4 @@
-#include "home/Home1stContainerVC.h"
+#include "home_earlier/second_generation/Home1stContainerVC.h"
 
 #include <nlohmann/json.hpp>
 

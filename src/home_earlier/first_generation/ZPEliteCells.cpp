@@ -1,8 +1,8 @@
-#include "home/ZPEliteCells.h"
+#include "home_earlier/first_generation/ZPEliteCells.h"
 
 #include <cstdlib>
 
-#include "home/ZPNewEliteUserLab.h"
+#include "home_earlier/first_generation/ZPNewEliteUserLab.h"
 #include "model/ElitePictureAddress.h"
 #include "platform/base/Numbers.h"
 #include "platform/gfx/Font.h"

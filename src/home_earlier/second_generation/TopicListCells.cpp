@@ -1,4 +1,4 @@
-#include "home/TopicListCells.h"
+#include "home_earlier/second_generation/TopicListCells.h"
 
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "home/HomeScreens.h"
-#include "home/ZPEliteCells.h"
-#include "home/ZPNewEliteTVC.h"
-#include "home/ZPNewEliteUserLab.h"
+#include "home_earlier/first_generation/FirstGenerationScreens.h"
+#include "home_earlier/first_generation/ZPEliteCells.h"
+#include "home_earlier/first_generation/ZPNewEliteTVC.h"
+#include "home_earlier/first_generation/ZPNewEliteUserLab.h"
 #include "kit/HUDDelegate.h"
 #include "kit/ZPVidOraVCProtocol.h"
 #include "model/ElitePictureAddress.h"
@@ -77,7 +77,7 @@ protected:
     void SetUp() override {
         net::CookieJar::shared().removeAll();
         base::Settings::shared().setString("serviceBaseAddress", service.appBase());
-        home::registerHomeScreens();
+        home_earlier::registerFirstGenerationScreens();
         driver.useService(service);
         service.reply("list_singlepic2_theme_with_tag",
                       eliteTopics({eliteTopic(31, "A"), eliteTopic(32, "A"), eliteTopic(33, "B"), eliteTopic(0, "A")}));

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "home/HomeHotTableVC.h"
-#include "home/HomeScreens.h"
-#include "home/HomeTopicTableVC.h"
-#include "home/TopicListCells.h"
-#include "home/UITapGestureRecognizerForTopicDetail.h"
+#include "home_earlier/second_generation/HomeHotTableVC.h"
+#include "home_earlier/second_generation/SecondGenerationScreens.h"
+#include "home_earlier/second_generation/HomeTopicTableVC.h"
+#include "home_earlier/second_generation/TopicListCells.h"
+#include "home_earlier/second_generation/UITapGestureRecognizerForTopicDetail.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
@@ -78,7 +78,7 @@ protected:
     void SetUp() override {
         base::Settings::shared().setString("serviceBaseAddress", service.appBase());
         base::UserDefaults::standard().removeObjectForKey("showMask");
-        home::registerHomeScreens();
+        home_earlier::registerSecondGenerationScreens();
         auto& registry = ui::ScreenRegistry::shared();
         registry.registerScreen("Secondary", "zpThemeDetailNewVC",
                                 [] { return std::make_shared<EarlierStandIn>("zpThemeDetailNewVC"); });

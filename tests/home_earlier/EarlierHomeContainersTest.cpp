@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "home/Home1stContainerVC.h"
-#include "home/HomeHotTableVC.h"
-#include "home/HomeScreens.h"
+#include "home_earlier/second_generation/Home1stContainerVC.h"
+#include "home_earlier/second_generation/HomeHotTableVC.h"
+#include "home_earlier/second_generation/SecondGenerationScreens.h"
 #include "kit/Helper.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         base::Settings::shared().setString("serviceBaseAddress", service.appBase());
         base::UserDefaults::standard().removeObjectForKey("ZPVidOraPushDictionary");
-        home::registerHomeScreens();
+        home_earlier::registerSecondGenerationScreens();
         auto& registry = ui::ScreenRegistry::shared();
         for (const char* id : {"homeMineTableVC", "homeEliteTableVC", "ListVC"})
             registry.registerScreen("Main", id, [id] { return std::make_shared<ContainerPageStandIn>(id); });

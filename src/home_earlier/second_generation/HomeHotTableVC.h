@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "home/HomeTopicTableVC.h"
+#include "home_earlier/second_generation/HomeTopicTableVC.h"
 #include "model/PersonVidOraData.h"
 #include "platform/ext/FlowCarouselView.h"
 

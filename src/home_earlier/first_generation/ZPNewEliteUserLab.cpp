@@ -1,4 +1,4 @@
-#include "home/ZPNewEliteUserLab.h"
+#include "home_earlier/first_generation/ZPNewEliteUserLab.h"
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
