@@ -24,9 +24,12 @@ void ZPMyWorksVC::viewWillAppear(bool animated) {
     auto self = std::static_pointer_cast<ZPMyWorksVC>(shared_from_this());
     myWorkViewController_->delegate = std::static_pointer_cast<ZPVidOraVCProtocol>(self);
     myWorkViewController_->hud = std::static_pointer_cast<HUDDelegate>(self);
-    myWorkViewController_->view()->setFrame({0, 0, view()->bounds().width(), view()->bounds().height()});
+    // A child first, so the list's set-up finds the navigation bar it makes opaque.
     addChildViewController(myWorkViewController_);
-    view()->addSubview(myWorkViewController_->view());
+    const auto& content = myWorkViewController_->view();
+    content->setFrame({0, 0, view()->bounds().width(), view()->bounds().height()});
+    content->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    view()->addSubview(content);
     myWorkViewController_->didMoveToParentViewController(this);
     if (userHUD_ && userHUD_->superview()) view()->bringSubviewToFront(userHUD_.get());
 }

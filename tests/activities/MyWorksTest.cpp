@@ -1,5 +1,7 @@
 // The first-generation own works: the list (rows, own posts only, paging, like, comment box,
 // share, delete, failures) inside its container (messages, the screens it opens, one list).
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "ActivitiesTestSupport.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TextView.h"
 #include "posts/ZPSubLayerCells.h"
+#include "support/TestEnv.h"
 
 namespace myworks_test {
 
@@ -677,6 +680,29 @@ TEST_F(MyWorksTest, EachAppearanceHasOneFreshList) {
     EXPECT_FALSE(first->parentViewController());
     EXPECT_EQ(second->view()->superview().get(), container->view().get());
     EXPECT_EQ(second->view()->frame(), container->view()->bounds());
+}
+
+// ---- pictures
+
+// The list with its comment box up, and the empty list. They go to $ZGB_SNAPSHOT_DIR when it is
+// set (to look at them), else the case's folder.
+TEST_F(MyWorksTest, PicturesOfTheCommentBoxAndTheEmptyList) {
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    const std::filesystem::path folder = dir ? std::filesystem::path(dir) : test::tempDir();
+    open(listReply({postJson(801, 10001, "周末去海边，画了一格自己晒成煤球的样子", 2, 6)}));
+    list->commentsTouched(*tagged(0));
+    d.settle();
+    d.type("画得真好，下次也带上我");
+    d.advance(0.3);
+    d.screenshot(folder / "myworks-comment-box.png");
+    EXPECT_TRUE(d.isVisible(*list->submitButton()));
+    EXPECT_TRUE(d.findText("发送"));
+    list->blankAreaTouchDown();
+    d.advance(0.3);
+    Helper::setUserDefaultValue("10002", "uid");
+    open(listReply({postJson(801)}));
+    d.screenshot(folder / "myworks-empty.png");
+    EXPECT_TRUE(d.isVisible(*list->indicationPic()));
 }
 
 }  // namespace myworks_test
