@@ -13,6 +13,8 @@
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/WorkDetailViewController.h"
 #include "activities/ZPVoteWebViewController.h"
+#include "activities/ZPMyWorksVC.h"
+#include "activities/ZPMyworkViewController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace activities {
@@ -45,6 +47,14 @@ void registerActivitiesScreens() {
     registry.registerInterfaceScreen(ActivityMainVC::kInterfaceFile, [] { return std::make_shared<ActivityMainVC>(); });
     registry.registerInterfaceScreen(MyWorkViewController::kInterfaceFile, [] { return std::make_shared<MyWorkViewController>(); });
     registry.registerInterfaceScreen(EndRewardWorksVC::kInterfaceFile, [] { return std::make_shared<EndRewardWorksVC>(); });
+    // The first-generation own works: the container (nothing opens it; a tour stop does) makes
+    // the list by name. Its post detail segue is the posts area's; the topic one opens the
+    // first-generation topic detail by name.
+    registry.registerScreen(ZPMyWorksVC::kStoryboard, ZPMyWorksVC::kIdentifier, [] { return std::make_shared<ZPMyWorksVC>(); });
+    registry.registerScreen(ZPMyworkViewController::kStoryboard, ZPMyworkViewController::kIdentifier,
+                            [] { return std::make_shared<ZPMyworkViewController>(); });
+    registry.registerSegue(ZPMyWorksVC::kIdentifier, ZPMyWorksVC::kTopicSegue,
+                           [] { return ui::ScreenRegistry::shared().make("PasteStoryBoard", "ZPTopicDetail"); });
 }
 
 }  // namespace activities

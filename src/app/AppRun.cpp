@@ -14,6 +14,8 @@
 #include "app/ZPMyNavigationC.h"
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
+#include "activities/ZPMyWorksVC.h"
+#include "activities/ZPMyworkViewController.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
 #include "home_earlier/second_generation/Home1stContainerVC.h"
 #include "home_earlier/second_generation/HomeTopicTableVC.h"
@@ -648,6 +650,20 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         }
         addFirstGenerationSteps(tour, signedIn);
         addEarlierHomeSteps(tour);
+        // The first-generation own works (nothing opens its container): the signed-in user's posts.
+        tour.addStep("own-works-first-generation", [signedIn](ui::ScreenshotTour& t) {
+            if (!*signedIn) return false;
+            appRunCloseOpened();
+            auto works = std::dynamic_pointer_cast<ZPMyWorksVC>(ui::ScreenRegistry::shared().make("PasteStoryBoard", "ZPMyWorksVC"));
+            if (!works) return false;
+            showOpenedScreen(works);
+            appRunWaitUntil(t, [works] {
+                auto list = works->myWorkViewController();
+                return list && !list->dataArray.empty() && !list->refreshHeader()->isRefreshing();
+            }, 10);
+            appRunWaitUntil(t, [] { return false; }, 0.5);
+            return works->myWorkViewController() && !works->myWorkViewController()->dataArray.empty();
+        });
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);

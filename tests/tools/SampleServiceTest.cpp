@@ -175,6 +175,8 @@ TEST_F(SampleServiceTest, VariantsOfSeveralFieldsAndListsPagedByTheLastId) {
         {"get_message.last_id120.json", "messages after 120"},
         {"get_message.last_id80.json", "messages after 80"},
         {"get_message.last_id40.json", "no more"},
+        {"list_my_article.json", "own and friends"},
+        {"list_my_article.type4.json", "own works"},
     };
     for (const auto& [file, text] : replies) {
         writeText(root / file, std::string(R"({"status":true,"result":")") + text + R"(","error":null})");
@@ -199,6 +201,9 @@ TEST_F(SampleServiceTest, VariantsOfSeveralFieldsAndListsPagedByTheLastId) {
         {"get_message", {{"last_id", 120}}, "messages after 120"},
         {"get_message", {{"last_id", "80"}}, "messages after 80"},
         {"get_message", {{"last_id", 40}}, "no more"},
+        {"list_my_article", {{"page", 0}, {"type", json::array({4})}, {"mine", 0}}, "own works"},
+        {"list_my_article", {{"page", 0}, {"type", json::array({2})}, {"mine", 0}}, "own and friends"},
+        {"list_my_article", {{"page", 0}, {"type", json::array({4, 2})}, {"mine", 0}}, "own and friends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.value.dump());

@@ -66,7 +66,8 @@ std::optional<std::filesystem::path> ReplyFolder::find(std::string_view action, 
     if (value.is_object()) {
         for (const auto& [key, field] : value.items()) {
             if (!isNameText(key, 64)) continue;
-            std::string token = nameToken(field);
+            // A list of one scalar names a variant as that scalar does ("type":[4] → "type4").
+            std::string token = nameToken(field.is_array() && field.size() == 1 ? field.front() : field);
             if (!token.empty()) parts.insert(key + token);
         }
     }

@@ -18,7 +18,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // The reply file for an action and its decoded "value", or nothing. A variant fits when
-    // each of its parts is "<key><value>" of a scalar field of "value" (parts in any order);
+    // each of its parts is "<key><value>" of a scalar field of "value", or of a field holding a
+    // list of one scalar (parts in any order);
     // of those that fit, the one with the most parts wins (ties: the first name in byte
     // order), else the plain "<action>.json".
     std::optional<std::filesystem::path> find(std::string_view action, const nlohmann::json& value) const;

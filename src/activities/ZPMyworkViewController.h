@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/ext/Sharing.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+
+struct Result;
+struct Comment_list;
+struct Liked_user;
+struct ResponseObject;
+struct ZPPersonLoginInfo;
+class HUDDelegate;
+class ZPVidOraVCProtocol;
+namespace ui {
+class BottomPin;
+class Button;
+class Control;
+class ImageView;
+class RefreshAutoFooter;
+class RefreshHeader;
+}  // namespace ui
+
+// The signed-in user's own posts in the first-generation layout ("PasteStoryBoard" /
+// "ZPMyworkViewController"): one table section of sub-layer rows per post, paged by number,
+// with like, an inline comment box that follows the keyboard, share and delete. It opens
+// nothing itself and shows no message of its own: its container (`delegate`, `hud`) does both.
+class ZPMyworkViewController : public ui::ViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate,
+                               public ui::TextViewDelegate,
+                               public ui::AlertViewDelegate,
+                               public ext::ShareDelegate {
+public:
+    static constexpr const char* kStoryboard = "PasteStoryBoard";
+    static constexpr const char* kIdentifier = "ZPMyworkViewController";
+    // The delete confirmation's tag.
+    static constexpr long kDeleteAlertTag = 31;
+
+    ZPMyworkViewController();
+    ~ZPMyworkViewController() override;
+
+    // ---- the container (both held weakly: it owns this list)
+    std::weak_ptr<ZPVidOraVCProtocol> delegate;
+    std::weak_ptr<HUDDelegate> hud;
+
+    // ---- posts and their rows
+    std::vector<std::shared_ptr<Result>> dataArray;
+    // Each post's row kinds, ascending; worked out again after setMasksStale.
+    const std::vector<std::vector<int>>& maskParsedListOfSection();
+    void setMasksStale() { masks_.reset(); }
+    long lineCountForTheme(const std::string& text) const;
+    long lineCountFotString(const std::string& text) const;
+
+    int64_t needEndedPageNo = 0;
+    int64_t currentOpxxID = -127;
+    int64_t listOpIndex = -1;
+    int32_t stateOfRefresh = 0;
+    bool inputBoxPoped = false;
+    const std::string& inputerContent() const { return inputerContent_; }
+    // Keeps the text without "\n" and "\r".
+    void setInputerContent(const std::string& text);
+
+    // ---- what the list works out (also for its tests)
+    // The page a pull-up asks for after the page counter: the next one, and −1 instead of 0
+    // (the counter is −1 after an empty page).
+    static int64_t nextPageToAsk(int64_t pageCounter);
+    // The posts of a mapped list reply whose author is `uid`, in reply order.
+    static std::vector<std::shared_ptr<Result>> ownPosts(const ResponseObject* reply, int64_t uid);
+    // The signed-in user's id: the user default "uid" read as a decimal number, 0 when none.
+    static int64_t signedInUid();
+    // The liker a like adds: the reply's uid, and the avatar of the login record (a built-in
+    // avatar 0–29 as "static/avatar_<n + 1>.jpg", another one by its path, none: avatar 9).
+    static std::shared_ptr<Liked_user> likerAfterLike(int64_t uid, const ZPPersonLoginInfo* login);
+    // Adds a new comment to the post's shown ones: appended while it holds at most four,
+    // appended with the oldest dropped when it holds five, not added when it holds more.
+    // True when the comment was added.
+    static bool appendShownComment(Result& post, const std::shared_ptr<Comment_list>& comment);
+    // The comment box's height for a text taking `lines` lines beyond the first: 25 each over
+    // 44, and 169 from five on.
+    static double inputBoxHeightForLines(long lines);
+
+    // ---- loading
+    void headerRefreshing();
+    void footerRefreshing();
+    void clickRefresh();
+    void networkFailed();
+
+    // ---- post actions (the rows' buttons carry the post's section as tag)
+    void praisesTouched(ui::Control& sender);
+    void commentsTouched(ui::Control& sender);
+    void sharesTouched(ui::Control& sender);
+    void moresTouched(ui::Control& sender);
+    void deleteTouched(ui::Control& sender);
+    void detailCommentTouched(ui::Control& sender);
+    void goThemeTouched(ui::Control& sender);
+    void submitTouched();
+    void blankAreaTouchDown();
+
+    // ---- views
+    const std::shared_ptr<ui::TableView>& mainTable() const { return mainTable_; }
+    const std::shared_ptr<ui::View>& inputBox() const { return inputBox_; }
+    const std::shared_ptr<ui::TextView>& inputTextArea() const { return inputTextArea_; }
+    const std::shared_ptr<ui::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<ui::ImageView>& indicationPic() const { return indicationPic_; }
+    const std::shared_ptr<ui::RefreshHeader>& refreshHeader() const { return header_; }
+    const std::shared_ptr<ui::RefreshAutoFooter>& refreshFooter() const { return footer_; }
+    const std::shared_ptr<ui::BottomPin>& bottomConstraint() const { return bottomConstraint_; }
+    double inputBoxHeight() const { return inputBoxHeight_; }
+
+    // ---- lifecycle
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    // ---- table
+    long numberOfSectionsInTableView(ui::TableView& tableView) override;
+    long numberOfRowsInSection(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
+    // ---- delegates
+    void textViewDidChange(ui::TextView& textView) override;
+    void clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) override;
+    void didFinishGetUMSocialDataInViewController(const ext::ShareResponse& response) override;
+
+    const char* typeName() const override { return "ZPMyworkViewController"; }
+
+private:
+    std::shared_ptr<ZPMyworkViewController> self();
+    Result* postAt(int64_t tag);
+    void makeInputBox();
+    void popInputBox();
+    void keyboardWillShow(const base::Notification& notification);
+    void keyboardWillHide(const base::Notification& notification);
+    void closeKeyboard();
+    void showBusy();
+    void showMessage(const std::string& text);
+    void sendLike(const std::shared_ptr<Result>& post);
+    void sendComment(const std::shared_ptr<Result>& post, int64_t articleId, const std::string& content);
+    void sendDelete(int64_t articleId, int64_t userId);
+    void actionFailed();
+
+    std::optional<std::vector<std::vector<int>>> masks_;
+    std::string inputerContent_;
+    std::shared_ptr<ui::TableView> mainTable_;
+    std::shared_ptr<ui::RefreshHeader> header_;
+    std::shared_ptr<ui::RefreshAutoFooter> footer_;
+    std::shared_ptr<ui::View> inputBox_;
+    std::shared_ptr<ui::TextView> inputTextArea_;
+    std::shared_ptr<ui::Button> submitButton_;
+    std::shared_ptr<ui::ImageView> indicationPic_;
+    std::shared_ptr<ui::BottomPin> bottomConstraint_;
+    double inputBoxHeight_ = 44;
+    base::ObserverToken keyboardShow_;
+    base::ObserverToken keyboardHide_;
+};
