@@ -117,12 +117,14 @@ protected:
         auto container = std::dynamic_pointer_cast<C>(ui::ScreenRegistry::shared().make("Main", identifier));
         EXPECT_TRUE(container);
         if (!container) return nullptr;
+        nav = std::make_shared<ui::NavigationController>(container);
+        // The app's bar is opaque (its coral picture); a translucent one lets the view extend under it.
+        if (translucentBar) nav->navigationBar()->setTranslucent(true);
         if (tabs) {
-            nav = std::make_shared<ui::NavigationController>(container);
             tabs->setViewControllers({nav, std::make_shared<ui::ViewController>()});
             driver.show(tabs);
         } else {
-            nav = driver.showInNavigation(container);
+            driver.show(nav);
         }
         driver.settle();
         return container;
@@ -164,6 +166,7 @@ protected:
     test::UiDriver driver{gfx::Size{320, 568}};
     std::shared_ptr<ui::TabBarController> tabs;
     std::shared_ptr<ui::NavigationController> nav;
+    bool translucentBar = false;
 };
 
 // ---- the home container
@@ -282,6 +285,11 @@ TEST_F(FirstGenerationContainersTest, HomeOpensWhatItsPagesAskFor) {
         {"topic entry", [&] { container->jumpToTopicWithThemeData(theme); }, "ZPTopicDetail", "themeID", 32, false},
         {"featured topic", [&] { container->jumpTopicDetail(33); }, "ZPTopicDetail", "themeID", 33, false},
         {"comic group", [&] { container->jumpToCartoonWithCartoon(group); }, "ListDetailVC", "cartoonGroup", -2, false},
+        // The segue rules: a number sender gives the topic id whatever the segue.
+        {"topic by number", [&] { container->performSegueWithIdentifier("segueFromVidOraToTopic", std::any{int64_t{34}}); },
+         "ZPTopicDetail", "themeID", 34, false},
+        {"comment detail", [&] { container->performSegueWithIdentifier("segueToCommentDetail", std::any{post}); },
+         "ZPVidOraDetailVC", "currentVidOra", -2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -518,6 +526,32 @@ TEST_F(FirstGenerationContainersTest, ReminderChecksWaitForSignInAndTheFirstRunF
 
 // ---- the topic-content container
 
+TEST_F(FirstGenerationContainersTest, TopicContentPagesSitBelowTheBar) {
+    const struct {
+        bool translucent;
+        double top;  // the pager's top inset, and how far up the pages sit
+    } cases[] = {{true, 64}, {false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translucent);
+        translucentBar = c.translucent;
+        auto container = open<ZPNewTopicContentVC>("ZPNewTopicContentVC");
+        ASSERT_TRUE(container);
+        auto pager = container->myScrollContent;
+        EXPECT_EQ(pager->contentInset().top, c.top);
+        EXPECT_EQ(container->zpNewEliteTVC->view()->frame().origin, gfx::Point(0, -c.top));
+        EXPECT_EQ(container->zpMinePageVC->view()->frame().origin, gfx::Point(320, -c.top - 44));
+        EXPECT_EQ(container->zpMinePageVC->view()->frame().size, container->view()->frame().size);
+        // On the window: at the top under a translucent bar, right below an opaque one.
+        EXPECT_EQ(container->zpNewEliteTVC->view()->convertPointToView({0, 0}, nullptr).y, 64 - c.top);
+        driver.tap("我的");
+        driver.advance(0.5);
+        EXPECT_EQ(pager->contentOffset(), gfx::Point(320, -c.top));
+        driver.tap("话题");
+        driver.advance(0.5);
+        EXPECT_EQ(pager->contentOffset(), gfx::Point(0, -c.top));
+    }
+}
+
 TEST_F(FirstGenerationContainersTest, TopicContentPagesAreMadeByNameAndWired) {
     auto container = open<ZPNewTopicContentVC>("ZPNewTopicContentVC");
     ASSERT_TRUE(container);
@@ -528,9 +562,6 @@ TEST_F(FirstGenerationContainersTest, TopicContentPagesAreMadeByNameAndWired) {
     EXPECT_EQ(container->zpNewEliteTVC->param, "1");
     EXPECT_TRUE(container->zpNewEliteTVC->isNeedHeader);
     EXPECT_EQ(dynamic_cast<ZPNewTopicContentVC*>(container->zpNewEliteTVC->myDelegate.lock().get()), container.get());
-    EXPECT_EQ(container->zpNewEliteTVC->view()->frame().origin, gfx::Point(0, -64));
-    EXPECT_EQ(mine->view()->frame().origin, gfx::Point(320, -108));
-    EXPECT_EQ(mine->view()->frame().size, container->view()->frame().size);
     EXPECT_EQ(container->myScrollContent->contentSize(), gfx::Size(640, 0));
     ASSERT_TRUE(container->rightCoverView);
     EXPECT_EQ(container->rightCoverView->frame(), gfx::Rect(280, 64, 40, 240));
@@ -588,7 +619,7 @@ TEST_F(FirstGenerationContainersTest, TopicContentRefreshAndPageButtons) {
         SCOPED_TRACE(c.x);
         const int before = mine->refreshes;
         service.clearRequests();
-        pager->setContentOffset({c.x, -64});
+        pager->setContentOffset({c.x, 0});
         container->clickFresh();
         driver.settle();
         EXPECT_EQ(mine->refreshes - before, c.mine);
@@ -596,13 +627,12 @@ TEST_F(FirstGenerationContainersTest, TopicContentRefreshAndPageButtons) {
     }
     driver.tap("我的");
     driver.advance(0.5);
-    EXPECT_EQ(pager->contentOffset(), gfx::Point(320, -64));
     EXPECT_EQ(container->myHeadHorizLineLab->frame().x(), 80);
-    pager->setContentOffset({160, -64});
+    pager->setContentOffset({160, 0});
     EXPECT_EQ(container->myHeadHorizLineLab->frame().x(), 40);
     driver.tap("话题");
     driver.advance(0.5);
-    EXPECT_EQ(pager->contentOffset(), gfx::Point(0, -64));
+    EXPECT_EQ(container->myHeadHorizLineLab->frame().x(), 0);
     driver.tapBarItem("刷新");
     EXPECT_EQ(featuredRequests(), 1u);
 }

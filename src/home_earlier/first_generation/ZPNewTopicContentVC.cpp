@@ -15,6 +15,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 ZPNewTopicContentVC::ZPNewTopicContentVC() = default;
@@ -76,17 +77,22 @@ void ZPNewTopicContentVC::displayContentController(const std::shared_ptr<ui::Vie
 
 void ZPNewTopicContentVC::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    // The page buttons are in the bar, also when the screen below hides it.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
     first_generation_container::styleNavigationBar(*this);
     const double W = ui::Device::screenSize().width;
     displayContentController(zpNewEliteTVC, myScrollContent->frame());
     displayContentController(zpMinePageVC, view()->frame());
+    // Under a translucent bar the pages sit 64 points up, where the pager's top inset brings
+    // them back below the bar; under an opaque bar there is no inset to make up for.
+    const double cover = first_generation_container::topBarCover(*this);
     if (zpNewEliteTVC) {
         const gfx::Rect frame = zpNewEliteTVC->view()->frame();
-        zpNewEliteTVC->view()->setFrame({0, -64, frame.width(), frame.height()});
+        zpNewEliteTVC->view()->setFrame({0, -cover, frame.width(), frame.height()});
     }
     if (zpMinePageVC) {
         const gfx::Rect frame = zpMinePageVC->view()->frame();
-        zpMinePageVC->view()->setFrame({W, -108, frame.width(), frame.height()});
+        zpMinePageVC->view()->setFrame({W, -cover - 44, frame.width(), frame.height()});
     }
     myScrollContent->setPagingEnabled(true);
     myScrollContent->setBounces(false);
@@ -126,9 +132,13 @@ void ZPNewTopicContentVC::openPushedTopic() {
 
 // ---- pages
 
-void ZPNewTopicContentVC::clickToday() { myScrollContent->setContentOffset({0, -64}, true); }
+void ZPNewTopicContentVC::clickToday() {
+    myScrollContent->setContentOffset({0, -first_generation_container::topBarCover(*this)}, true);
+}
 
-void ZPNewTopicContentVC::clickHot() { myScrollContent->setContentOffset({ui::Device::screenSize().width, -64}, true); }
+void ZPNewTopicContentVC::clickHot() {
+    myScrollContent->setContentOffset({ui::Device::screenSize().width, -first_generation_container::topBarCover(*this)}, true);
+}
 
 void ZPNewTopicContentVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != myScrollContent.get() || !myHeadHorizLineLab || !myNaviHeader) return;

@@ -82,6 +82,14 @@ void styleNavigationBar(ui::ViewController& container) {
     bar->setTintColor(gfx::Color::white());
 }
 
+double topBarCover(ui::ViewController& container) {
+    auto nav = container.navigationController();
+    if (!nav || nav->isNavigationBarHidden()) return 0;
+    const auto& bar = nav->navigationBar();
+    if (!bar->isTranslucent() || !(container.edgesForExtendedLayout() & ui::RectEdgeTop)) return 0;
+    return bar->frame().maxY();
+}
+
 }  // namespace first_generation_container
 
 namespace {
@@ -379,23 +387,23 @@ void ZPVidOraVC::checkLoginAndShowTip() {
 }
 
 void ZPVidOraVC::getNojoinRecMark() {
-    if (ZPMarkUtil::judgeTodayIsMarkedWithType("record_nojoin_date")) return;
-    ZPMarkUtil::getRecMarkWithApi("check_info", "no_join",
-                                  base::weakly(self(), [](ZPVidOraVC& vc, const std::shared_ptr<ZPUserMarkState>& state) {
-                                      if (!state) return;
-                                      vc.glNoJoinState = state;
-                                      vc.tipShowWithStr("新上线打卡活动", 1);
-                                  }));
+    getRecMark("record_nojoin_date", "no_join", &ZPVidOraVC::glNoJoinState, "新上线打卡活动", 1);
 }
 
 void ZPVidOraVC::getNofinishRecMark() {
-    if (ZPMarkUtil::judgeTodayIsMarkedWithType("record_nofinish_date")) return;
-    ZPMarkUtil::getRecMarkWithApi("check_info", "no_finish",
-                                  base::weakly(self(), [](ZPVidOraVC& vc, const std::shared_ptr<ZPUserMarkState>& state) {
-                                      if (!state) return;
-                                      vc.glNoFinishState = state;
-                                      vc.tipShowWithStr("未完成的打卡提示", 2);
-                                  }));
+    getRecMark("record_nofinish_date", "no_finish", &ZPVidOraVC::glNoFinishState, "未完成的打卡提示", 2);
+}
+
+void ZPVidOraVC::getRecMark(const char* dayKey, const char* requestKey, std::shared_ptr<ZPUserMarkState> ZPVidOraVC::*state,
+                            const char* text, int32_t order) {
+    if (ZPMarkUtil::judgeTodayIsMarkedWithType(dayKey)) return;
+    ZPMarkUtil::getRecMarkWithApi(
+        "check_info", requestKey,
+        base::weakly(self(), [state, text = std::string(text), order](ZPVidOraVC& vc, const std::shared_ptr<ZPUserMarkState>& reply) {
+            if (!reply) return;
+            vc.*state = reply;
+            vc.tipShowWithStr(text, order);
+        }));
 }
 
 void ZPVidOraVC::tipShowWithStr(const std::string& text, int32_t order) {

@@ -47,6 +47,10 @@ struct SegmentBar {
 SegmentBar makeSegmentBar(const std::string& firstTitle, const std::string& secondTitle);
 // The containers' bar: the coral picture, white titles and buttons.
 void styleNavigationBar(ui::ViewController& container);
+// How far the bars cover the top of the container's view: the height of a translucent
+// navigation bar (and the status bar) it extends under, else 0. A pager filling the view gets
+// this as its top inset.
+double topBarCover(ui::ViewController& container);
 
 }  // namespace first_generation_container
 
@@ -151,6 +155,9 @@ private:
     std::shared_ptr<ZPVidOraVC> self();
     void placeUnderline();
     void stopTipTimer();
+    // One reminder kind: once a day, its state kept in `state`, shown with `text` and `order`.
+    void getRecMark(const char* dayKey, const char* requestKey, std::shared_ptr<ZPUserMarkState> ZPVidOraVC::*state,
+                    const char* text, int32_t order);
     void addTipButtonsAndPicture(int32_t order, double W, double H);
     // The on-screen reminder's number; a close that ends after a newer one came leaves it alone.
     uint64_t shownReminder_ = 0;
