@@ -373,6 +373,7 @@ TEST_F(FirstGenerationContainersTest, BothRemindersDueShowOneAfterTheOther) {
     EXPECT_EQ(remindersOnWindow(), 1u);
     EXPECT_EQ(container->myTipImgView->superview().get(), &driver.window());
     EXPECT_EQ(container->myBlackView->alpha(), 0.65);
+    EXPECT_EQ(container->myBlackView->frame(), gfx::Rect(0, 0, 320, 568));
     driver.advance(0.6);
     // 13/18 of the width, 201/368 of the height, centred.
     EXPECT_NEAR(container->myTipImgView->frame().width(), 231.11, 0.01);

@@ -418,12 +418,15 @@ void ZPVidOraVC::tipShowWithStr(const std::string& text, int32_t order) {
     shownReminder_ = ++reminderCount_;
 
     const gfx::Point centre = viewCentre(*view());
-    auto black = std::make_shared<ui::View>(view()->frame());
+    // The whole window darkens: below an opaque bar the container's own view leaves the bar
+    // (and its back button) uncovered.
+    auto* window = ui::Window::keyWindow();
+    auto black = std::make_shared<ui::View>(window ? window->bounds() : view()->frame());
     black->setBackgroundColor(gfx::Color::black());
     black->setAlpha(0.65);
     auto picture = std::make_shared<ui::ImageView>(gfx::Rect(centre.x, centre.y, 0, 0));
     picture->setUserInteractionEnabled(true);
-    if (auto* window = ui::Window::keyWindow()) {
+    if (window) {
         window->addSubview(black);
         window->addSubview(picture);
     }
