@@ -17,6 +17,8 @@
 #include "activities/ZPMyWorksVC.h"
 #include "activities/ZPMyworkViewController.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
+#include "home_earlier/first_generation/ZPNewTopicContentVC.h"
+#include "home_earlier/first_generation/ZPVidOraVC.h"
 #include "home_earlier/second_generation/Home1stContainerVC.h"
 #include "home_earlier/second_generation/HomeTopicTableVC.h"
 #include "platform/ui/RefreshHeader.h"
@@ -282,6 +284,64 @@ static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
             return !topics->listTopicTitle.empty();
         });
     }
+}
+
+// The first-generation home containers, which no tab opens, pushed by their registry names:
+// the home container on each of its pages, then with a daily check-in reminder (as a returning
+// user sees it: "notFirst" set, the day's reminders not seen yet), then the topic-content
+// container with its banner.
+static void addFirstGenerationHomeSteps(ui::ScreenshotTour& tour, const std::shared_ptr<bool>& signedIn) {
+    auto home = std::make_shared<std::weak_ptr<ZPVidOraVC>>();
+    auto showHome = [home] {
+        appRunCloseOpened();
+        auto screen = std::dynamic_pointer_cast<ZPVidOraVC>(
+            ui::ScreenRegistry::shared().make(ZPVidOraVC::kStoryboard, ZPVidOraVC::kIdentifier));
+        *home = screen;
+        showOpenedScreen(screen);
+        return screen;
+    };
+    tour.addStep("earlier-first-home", [signedIn, showHome](ui::ScreenshotTour& t) {
+        if (!*signedIn) return false;
+        base::UserDefaults::standard().removeObjectForKey("notFirst");
+        auto screen = showHome();
+        if (!screen || !screen->zpNewEliteTVC) return false;
+        appRunWaitUntil(t, [screen] { return !screen->zpNewEliteTVC->eliteArr.empty(); }, 8);
+        return true;
+    });
+    tour.addStep("earlier-first-home-topics", [home](ui::ScreenshotTour& t) {
+        auto screen = home->lock();
+        auto button = screen ? screen->topBtn2.lock() : nullptr;
+        if (!button || !t.tapView(*button)) return false;
+        t.settle();
+        return !screen->zpNewEliteTVC->eliteArr.empty();
+    });
+    tour.addStep("earlier-first-home-reminder", [signedIn, home, showHome](ui::ScreenshotTour& t) {
+        if (!*signedIn) return false;
+        auto& defaults = base::UserDefaults::standard();
+        defaults.setBool("notFirst", true);
+        defaults.removeObjectForKey("record_nojoin_date");
+        defaults.removeObjectForKey("record_nofinish_date");
+        auto screen = showHome();
+        if (!screen) return false;
+        appRunWaitUntil(t, [screen] { return screen->myTipImgView && !screen->myTipImgView->subviews().empty(); }, 8);
+        return screen->isShowingMark;
+    });
+    tour.addStep("earlier-first-topic-content", [home](ui::ScreenshotTour& t) {
+        // The reminders go first (the one waiting too), so they cover nothing further on.
+        if (auto screen = home->lock()) {
+            screen->saveTheNextMark.reset();
+            if (screen->isShowingMark) screen->clickCancelTip();
+            t.settle();
+        }
+        appRunCloseOpened();
+        auto content = std::dynamic_pointer_cast<ZPNewTopicContentVC>(
+            ui::ScreenRegistry::shared().make(ZPNewTopicContentVC::kStoryboard, ZPNewTopicContentVC::kIdentifier));
+        if (!content) return false;
+        showOpenedScreen(content);
+        auto list = content->zpNewEliteTVC;
+        appRunWaitUntil(t, [list] { return list && !list->eliteArr.empty() && !list->ld_imageArray.empty(); }, 8);
+        return list && !list->eliteArr.empty();
+    });
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -664,6 +724,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
             appRunWaitUntil(t, [] { return false; }, 0.5);
             return works->myWorkViewController() && !works->myWorkViewController()->dataArray.empty();
         });
+        addFirstGenerationHomeSteps(tour, signedIn);
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);

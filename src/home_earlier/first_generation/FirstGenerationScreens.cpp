@@ -6,6 +6,8 @@
 #include "home_earlier/first_generation/ZPEliteCells.h"
 #include "home_earlier/first_generation/ZPMinePageVC.h"
 #include "home_earlier/first_generation/ZPNewEliteTVC.h"
+#include "home_earlier/first_generation/ZPNewTopicContentVC.h"
+#include "home_earlier/first_generation/ZPVidOraVC.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace home_earlier {
@@ -35,6 +37,16 @@ void registerFirstGenerationScreens() {
                                                 [] { return std::make_shared<ZPEliteArticleVC>(); });
     ui::ScreenRegistry::shared().registerScreen(ZPMinePageVC::kStoryboard, ZPMinePageVC::kIdentifier,
                                                 [] { return std::make_shared<ZPMinePageVC>(); });
+    // The two containers (no tab opens them: --open and the headless tour) and the topic
+    // detail of the first generation they open by segue.
+    auto& registry = ui::ScreenRegistry::shared();
+    registry.registerScreen(ZPVidOraVC::kStoryboard, ZPVidOraVC::kIdentifier, [] { return std::make_shared<ZPVidOraVC>(); });
+    registry.registerScreen(ZPNewTopicContentVC::kStoryboard, ZPNewTopicContentVC::kIdentifier,
+                            [] { return std::make_shared<ZPNewTopicContentVC>(); });
+    const auto topicDetail = [] { return ui::ScreenRegistry::shared().make("PasteStoryBoard", "ZPTopicDetail"); };
+    registry.registerSegue(ZPVidOraVC::kIdentifier, "segueFromVidOraToTopic", topicDetail);
+    registry.registerSegue(ZPVidOraVC::kIdentifier, "segueNewTopicToDetail", topicDetail);
+    registry.registerSegue(ZPNewTopicContentVC::kIdentifier, "segueNewTopicToDetail", topicDetail);
 }
 
 }  // namespace home_earlier
