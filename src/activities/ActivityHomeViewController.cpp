@@ -4,6 +4,7 @@
 
 #include "activities/ActivityMainVC.h"
 #include "activities/ActivityWebViewController.h"
+#include "activities/EntryScreenParts.h"
 #include "activities/WorkDetailViewController.h"
 #include "kit/ColorHex.h"
 #include "kit/LabelContentSize.h"
@@ -12,7 +13,6 @@
 #include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/BarButtonItem.h"
@@ -27,7 +27,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
-#include "publish/SharePicLibraryVC.h"
 #include "service/ZPApiForActivity.h"
 
 namespace {
@@ -259,13 +258,7 @@ std::optional<std::string> ActivityHomeViewController::activityIdText() const {
     return std::nullopt;
 }
 
-void ActivityHomeViewController::pushLogin() {
-    auto login = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("LoginNewVC");
-    auto nav = navigationController();
-    if (!login || !nav) return;
-    login->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(login, true);
-}
+void ActivityHomeViewController::pushLogin() { activities::pushEntryLogin(*this); }
 
 void ActivityHomeViewController::joinBtnAction() {
     if (!ZpUser::currentZpUser()) {
@@ -277,15 +270,7 @@ void ActivityHomeViewController::joinBtnAction() {
         TimedTextHUD::show(view().get(), kActivityHomeNotReady, 1.5);
         return;
     }
-    auto picker = std::make_shared<SharePicLibraryVC>();
-    picker->setHidesBottomBarWhenPushed(true);
-    picker->choseArray = std::make_shared<PictureItemList>();
-    picker->bShowInRoot = true;
-    picker->ActivityName = ActivityName;
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("hd_id", *id);
-    defaults.synchronize();
-    presentViewController(std::make_shared<ui::NavigationController>(picker), true);
+    activities::presentJoinPicker(*this, *id, ActivityName);
 }
 
 void ActivityHomeViewController::reviewBtnAction() {
