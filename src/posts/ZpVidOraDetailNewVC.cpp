@@ -36,6 +36,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
 #include "posts/VidOraCommentCell.h"
+#include "posts/UserListFollow.h"
 #include "posts/VidOraDetailCells.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
@@ -72,22 +73,6 @@ std::size_t detailNewLength16(std::string_view text) { return gfx::AttributedStr
 
 }  // namespace
 
-namespace {
-
-// `--open` hands the id as text.
-bool detailNewIdFromText(const std::any& value, int64_t& out) {
-    if (ui::anyValue(value, out)) return true;
-    const auto* text = std::any_cast<std::string>(&value);
-    if (!text || text->empty()) return false;
-    char* end = nullptr;
-    const long long id = std::strtoll(text->c_str(), &end, 10);
-    if (*end != '\0') return false;
-    out = id;
-    return true;
-}
-
-}  // namespace
-
 // Every opener hides the tab bar for it.
 ZpVidOraDetailNewVC::ZpVidOraDetailNewVC() { setHidesBottomBarWhenPushed(true); }
 
@@ -98,7 +83,7 @@ std::shared_ptr<ZpVidOraDetailNewVC> ZpVidOraDetailNewVC::self() {
 }
 
 bool ZpVidOraDetailNewVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "vidOra_id") return detailNewIdFromText(value, vidOra_id);
+    if (key == "vidOra_id") return posts::idFromValue(value, vidOra_id);
     if (key == "showKeyBoard") {
         if (ui::anyValue(value, showKeyBoard)) return true;
         const auto* text = std::any_cast<std::string>(&value);
