@@ -5,7 +5,6 @@
 #include "activities/ActivityMainVC.h"
 #include "activities/ActivityWebViewController.h"
 #include "activities/EntryScreenParts.h"
-#include "activities/WorkDetailViewController.h"
 #include "kit/ColorHex.h"
 #include "kit/LabelContentSize.h"
 #include "kit/TimedTextHUD.h"
@@ -278,17 +277,7 @@ void ActivityHomeViewController::reviewBtnAction() {
         pushLogin();
         return;
     }
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    hud->setRemoveFromSuperViewOnHide(true);
-    ZPApiForActivity::listOfRateArticle(
-        base::weakly(self(), [hud](ActivityHomeViewController& vc, const nlohmann::json& result) {
-            auto pager = std::make_shared<WorkDetailViewController>();
-            pager->work_status = "1";
-            pager->workArr = nlohmann::json::array({{{"article_id", result}}});
-            if (auto nav = vc.navigationController()) nav->pushViewController(pager, true);
-            hud->hide(true);
-        }),
-        [hud](const std::optional<base::Error>&) { hud->hide(true); });
+    activities::openNextEntryToReview(self());
 }
 
 void ActivityHomeViewController::totalWorkBtnAction() {

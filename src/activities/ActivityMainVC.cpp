@@ -4,7 +4,6 @@
 #include "activities/EndWorksTotalVC.h"
 #include "activities/EntryScreenParts.h"
 #include "activities/MyWorkViewController.h"
-#include "activities/WorkDetailViewController.h"
 #include "kit/ColorHex.h"
 #include "kit/TimedTextHUD.h"
 #include "model/AppState.h"
@@ -254,17 +253,7 @@ void ActivityMainVC::canjiaBtnAction() {
 }
 
 void ActivityMainVC::pingshenBtnAction() {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    hud->setRemoveFromSuperViewOnHide(true);
-    ZPApiForActivity::listOfRateArticle(
-        base::weakly(self(), [hud](ActivityMainVC& vc, const nlohmann::json& result) {
-            auto pager = std::make_shared<WorkDetailViewController>();
-            pager->work_status = "1";
-            pager->workArr = nlohmann::json::array({{{"article_id", result}}});
-            if (auto nav = vc.navigationController()) nav->pushViewController(pager, true);
-            hud->hide(true);
-        }),
-        [hud](const std::optional<base::Error>&) { hud->hide(true); });
+    activities::openNextEntryToReview(self());
 }
 
 void ActivityMainVC::selfWorkBtnAction() {

@@ -63,35 +63,15 @@ double awardRemarkPartHeight(const WorkDetailData& e) {
 EndRewardWorksTableViewCell::EndRewardWorksTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    backView = std::make_shared<ui::View>();
-    backView->setBackgroundColor(gfx::Color::white());
-    contentView()->addSubview(backView);
-    authorView = std::make_shared<ui::View>();
-    contentView()->addSubview(authorView);
-    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 20, 45, 45});
-    authorImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    activities::addEntryRowAuthorViews(*contentView(), {15, 20, 45, 45}, backView, authorView, authorImageView, authorName,
+                                       createTime);
     authorImageView->setBackgroundColor(colorWithHex(0xEFEFF4));
-    authorView->addSubview(authorImageView);
-    authorName = std::make_shared<ui::Label>();
-    authorName->setFont(getFont(2));
-    authorName->setTextColor(colorWithHex(0x595757));
-    authorView->addSubview(authorName);
-    createTime = std::make_shared<ui::Label>();
-    createTime->setFont(gfx::Font::system(11));
-    createTime->setTextColor(colorWithHex(0xB5B5B6));
-    authorView->addSubview(createTime);
     rewardLabel = std::make_shared<ui::Label>();
     rewardLabel->setFont(gfx::Font::system(13));
     rewardLabel->setTextColor(colorWithHex(0xF57B6E));
     authorView->addSubview(rewardLabel);
     moreBtn = std::make_shared<ui::Button>();
-    descriptionView = std::make_shared<ui::View>();
-    contentView()->addSubview(descriptionView);
-    descriptionLabel = std::make_shared<ui::Label>();
-    descriptionLabel->setNumberOfLines(0);
-    descriptionView->addSubview(descriptionLabel);
-    picBackView = std::make_shared<ui::View>();
-    contentView()->addSubview(picBackView);
+    activities::addEntryRowBodyViews(*contentView(), descriptionView, descriptionLabel, picBackView);
     lineView = std::make_shared<ui::View>();
     lineView->setBackgroundColor(colorWithHex(0xEFEFF4));
     contentView()->addSubview(lineView);

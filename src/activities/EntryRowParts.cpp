@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ColorHex.h"
 #include "kit/Helper.h"
 #include "kit/ZingboFont.h"
 #include "model/WorkDetailData.h"
@@ -56,6 +57,38 @@ void addLongPictureMark(ui::ImageView& picture) {
     auto mark = std::make_shared<ui::ImageView>(gfx::Rect{b.width() - 25, b.height() - 15, 25, 15});
     mark->setImage(gfx::Image::named("long_image.png"));
     picture.addSubview(mark);
+}
+
+void addEntryRowAuthorViews(ui::View& content, const gfx::Rect& portraitFrame, std::shared_ptr<ui::View>& back,
+                            std::shared_ptr<ui::View>& author, std::shared_ptr<ui::ImageView>& portrait,
+                            std::shared_ptr<ui::Label>& name, std::shared_ptr<ui::Label>& time) {
+    back = std::make_shared<ui::View>();
+    back->setBackgroundColor(gfx::Color::white());
+    content.addSubview(back);
+    author = std::make_shared<ui::View>();
+    content.addSubview(author);
+    portrait = std::make_shared<ui::ImageView>(portraitFrame);
+    portrait->setContentMode(ui::ContentMode::ScaleAspectFill);
+    author->addSubview(portrait);
+    name = std::make_shared<ui::Label>();
+    name->setFont(getFont(2));
+    name->setTextColor(colorWithHex(0x595757));
+    author->addSubview(name);
+    time = std::make_shared<ui::Label>();
+    time->setFont(gfx::Font::system(11));
+    time->setTextColor(colorWithHex(0xB5B5B6));
+    author->addSubview(time);
+}
+
+void addEntryRowBodyViews(ui::View& content, std::shared_ptr<ui::View>& description,
+                          std::shared_ptr<ui::Label>& descriptionLabel, std::shared_ptr<ui::View>& pictures) {
+    description = std::make_shared<ui::View>();
+    content.addSubview(description);
+    descriptionLabel = std::make_shared<ui::Label>();
+    descriptionLabel->setNumberOfLines(0);
+    description->addSubview(descriptionLabel);
+    pictures = std::make_shared<ui::View>();
+    content.addSubview(pictures);
 }
 
 std::shared_ptr<TapAuthor> fillEntryAuthor(const WorkDetailData& e, ui::ImageView& portrait, ui::Label& name,

@@ -35,6 +35,15 @@ double entryRowPictureHeight(const WorkDetailData& e, double w, bool forRule);
 // The long-picture mark in a picture's lower right corner.
 void addLongPictureMark(ui::ImageView& picture);
 
+// The row's white back and its author part (portrait at `portraitFrame`, name, time) in
+// `content`, in that order.
+void addEntryRowAuthorViews(ui::View& content, const gfx::Rect& portraitFrame, std::shared_ptr<ui::View>& back,
+                            std::shared_ptr<ui::View>& author, std::shared_ptr<ui::ImageView>& portrait,
+                            std::shared_ptr<ui::Label>& name, std::shared_ptr<ui::Label>& time);
+// The description part (its label wraps) and the picture part in `content`, in that order.
+void addEntryRowBodyViews(ui::View& content, std::shared_ptr<ui::View>& description,
+                          std::shared_ptr<ui::Label>& descriptionLabel, std::shared_ptr<ui::View>& pictures);
+
 // Fills the portrait, name and time, and puts a fresh author tap (for e's author) on the
 // portrait in place of `previous`; returns the new tap.
 std::shared_ptr<TapAuthor> fillEntryAuthor(const WorkDetailData& e, ui::ImageView& portrait, ui::Label& name,

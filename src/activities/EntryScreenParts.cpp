@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "activities/WorkDetailViewController.h"
 #include "kit/ColorHex.h"
 #include "kit/Helper.h"
 #include "platform/base/Log.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TableView.h"
 #include "posts/PostTapCarriers.h"
 #include "publish/SharePicLibraryVC.h"
+#include "service/ZPApiForActivity.h"
 #include "service/ZpApiForThemeUtil.h"
 #include "service/ZpApiUtil.h"
 
@@ -98,6 +100,20 @@ void presentJoinPicker(ui::ViewController& from, const std::string& activityId, 
     defaults.setString("hd_id", activityId);
     defaults.synchronize();
     from.presentViewController(std::make_shared<ui::NavigationController>(picker), true);
+}
+
+void openNextEntryToReview(const std::shared_ptr<ui::ViewController>& screen) {
+    auto hud = ui::ProgressHUD::showHUDAddedTo(screen->view().get(), true);
+    hud->setRemoveFromSuperViewOnHide(true);
+    ZPApiForActivity::listOfRateArticle(
+        base::weakly(screen, [hud](ui::ViewController& vc, const nlohmann::json& result) {
+            auto pager = std::make_shared<WorkDetailViewController>();
+            pager->work_status = "1";
+            pager->workArr = nlohmann::json::array({{{"article_id", result}}});
+            if (auto nav = vc.navigationController()) nav->pushViewController(pager, true);
+            hud->hide(true);
+        }),
+        [hud](const std::optional<base::Error>&) { hud->hide(true); });
 }
 
 void postReportRefresh(ui::ViewController& screen) {

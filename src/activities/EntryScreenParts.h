@@ -40,6 +40,10 @@ void presentEntryPictureViewer(ui::ViewController& host, const PicDetailAllOfScr
 // publishing form) under the name `activityName`.
 void presentJoinPicker(ui::ViewController& from, const std::string& activityId, const std::string& activityName);
 
+// Asks for the next entry the viewer may rate and pushes the review pager on it (running
+// activity, "1"); a progress notice on the screen while it asks.
+void openNextEntryToReview(const std::shared_ptr<ui::ViewController>& screen);
+
 // Tells the lists to drop what the viewer reported or blocked.
 void postReportRefresh(ui::ViewController& screen);
 // Reports an entry: a coordinator (privilege 2 or 3) through the coordinator's request, others

@@ -64,33 +64,13 @@ std::string entryRowFeaturedShownText(const WorkDetailData& e) {
 
 MyWorkTableViewCell::MyWorkTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
-    backView = std::make_shared<ui::View>();
-    backView->setBackgroundColor(gfx::Color::white());
-    contentView()->addSubview(backView);
-    authorView = std::make_shared<ui::View>();
-    contentView()->addSubview(authorView);
-    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 13, 36, 36});
-    authorImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    authorView->addSubview(authorImageView);
-    authorName = std::make_shared<ui::Label>();
-    authorName->setFont(getFont(2));
-    authorName->setTextColor(colorWithHex(0x595757));
-    authorView->addSubview(authorName);
-    createTime = std::make_shared<ui::Label>();
-    createTime->setFont(gfx::Font::system(11));
-    createTime->setTextColor(colorWithHex(0xB5B5B6));
-    authorView->addSubview(createTime);
+    activities::addEntryRowAuthorViews(*contentView(), {15, 13, 36, 36}, backView, authorView, authorImageView, authorName,
+                                       createTime);
     moreBtn = std::make_shared<ui::Button>();
     moreBtn->titleLabel()->setFont(gfx::Font::system(20));
     moreBtn->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     authorView->addSubview(moreBtn);
-    descriptionView = std::make_shared<ui::View>();
-    contentView()->addSubview(descriptionView);
-    descriptionLabel = std::make_shared<ui::Label>();
-    descriptionLabel->setNumberOfLines(0);
-    descriptionView->addSubview(descriptionLabel);
-    picBackView = std::make_shared<ui::View>();
-    contentView()->addSubview(picBackView);
+    activities::addEntryRowBodyViews(*contentView(), descriptionView, descriptionLabel, picBackView);
     starView = std::make_shared<ui::View>();
     contentView()->addSubview(starView);
     commentView = std::make_shared<ui::View>();

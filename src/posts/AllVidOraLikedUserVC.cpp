@@ -151,19 +151,13 @@ double AllVidOraLikedUserVC::heightForRowAtIndexPath(ui::TableView&, const ui::I
 
 std::shared_ptr<ui::TableViewCell> AllVidOraLikedUserVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                               const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<FriendsCell>(
-        tableView.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<FriendsCell>();
+    auto cell = posts::dequeueUserRow(tableView, indexPath);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return cell;
     const auto& liker = *listFriendsInfo[static_cast<size_t>(indexPath.row)];
-    cell->friendNickLabel->setText(liker.user_nick.value_or(""));
     cell->friendTimeLabel->setText(liker.createTime.value_or(""));
-    cell->friendTimeLabel->setHidden(true);
-    cell->friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(liker.user_gender)));
     cell->friendPortraitView->layer()->setCornerRadius(6);
     cell->friendPortraitView->setClipsToBounds(true);
-    cell->friendPortraitView->setImage({});
-    if (liker.user_portrait) ui::setImageWithURL(*cell->friendPortraitView, *liker.user_portrait);
+    posts::fillUserRow(*cell, liker.user_nick, liker.user_gender, liker.user_portrait);
 
     // A reused row drops the carrier of the liker it showed before.
     posts::dropRelationTaps(*cell);
@@ -182,9 +176,5 @@ std::shared_ptr<ui::TableViewCell> AllVidOraLikedUserVC::cellForRowAtIndexPath(u
 void AllVidOraLikedUserVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return;
-    auto centre = ui::ScreenRegistry::shared().make(kStoryboard, "otherUserCenterVC");
-    auto nav = navigationController();
-    if (!centre || !nav) return;
-    ui::setValueForKey(centre.get(), "user_id", listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id);
-    nav->pushViewController(centre, true);
+    posts::pushUserCentre(*this, listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id, false);
 }

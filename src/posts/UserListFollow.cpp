@@ -5,7 +5,12 @@
 
 #include "kit/Helper.h"
 #include "platform/base/Weak.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/WebImage.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
@@ -24,6 +29,29 @@ bool idFromValue(const std::any& value, int64_t& out) {
     if (*end != '\0') return false;
     out = id;
     return true;
+}
+
+std::shared_ptr<FriendsCell> dequeueUserRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<FriendsCell>(table.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
+    return cell ? cell : std::make_shared<FriendsCell>();
+}
+
+void fillUserRow(FriendsCell& cell, const std::optional<std::string>& nick, int64_t gender,
+                 const std::optional<std::string>& portrait) {
+    cell.friendNickLabel->setText(nick.value_or(""));
+    cell.friendTimeLabel->setHidden(true);
+    cell.friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(gender)));
+    cell.friendPortraitView->setImage({});
+    if (portrait) ui::setImageWithURL(*cell.friendPortraitView, *portrait);
+}
+
+void pushUserCentre(ui::ViewController& from, int64_t userId, bool hidesBottomBar) {
+    auto centre = ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC");
+    auto nav = from.navigationController();
+    if (!centre || !nav) return;
+    ui::setValueForKey(centre.get(), "user_id", userId);
+    if (hidesBottomBar) centre->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(centre, true);
 }
 
 void dropRelationTaps(FriendsCell& cell) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "model/AppState.h"
@@ -23,6 +25,14 @@ namespace posts {
 
 // `--open` hands ids as text: a number, or the whole decimal text of one.
 bool idFromValue(const std::any& value, int64_t& out);
+
+// A user row of `table` (reused or new).
+std::shared_ptr<FriendsCell> dequeueUserRow(ui::TableView& table, const ui::IndexPath& indexPath);
+// The row's name, sex and portrait (the time stays hidden).
+void fillUserRow(FriendsCell& cell, const std::optional<std::string>& nick, int64_t gender,
+                 const std::optional<std::string>& portrait);
+// Pushes the user's centre ("Main" / "otherUserCenterVC") on `from`'s navigation stack.
+void pushUserCentre(ui::ViewController& from, int64_t userId, bool hidesBottomBar);
 
 // The row's relation picture and a fresh tap on its relation area carrying the row's user and
 // flags; the row's earlier taps go first (a reused row acts on the user it shows).

@@ -180,16 +180,10 @@ double PersonFansAndFolloweVC::heightForRowAtIndexPath(ui::TableView&, const ui:
 
 std::shared_ptr<ui::TableViewCell> PersonFansAndFolloweVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                 const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<FriendsCell>(
-        tableView.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<FriendsCell>();
+    auto cell = posts::dequeueUserRow(tableView, indexPath);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return cell;
     const auto& row = *listFriendsInfo[static_cast<size_t>(indexPath.row)];
-    cell->friendNickLabel->setText(row.user_nick.value_or(""));
-    cell->friendTimeLabel->setHidden(true);
-    cell->friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(row.user_gender)));
-    cell->friendPortraitView->setImage({});
-    if (row.user_portrait) ui::setImageWithURL(*cell->friendPortraitView, *row.user_portrait);
+    posts::fillUserRow(*cell, row.user_nick, row.user_gender, row.user_portrait);
 
     const bool noIcon = currentUserId < 1 || row.user_id == currentUserId;
     cell->friendRelationshipImage->setHidden(noIcon);
@@ -209,10 +203,5 @@ std::shared_ptr<ui::TableViewCell> PersonFansAndFolloweVC::cellForRowAtIndexPath
 void PersonFansAndFolloweVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return;
-    auto centre = ui::ScreenRegistry::shared().make(kStoryboard, "otherUserCenterVC");
-    auto nav = navigationController();
-    if (!centre || !nav) return;
-    ui::setValueForKey(centre.get(), "user_id", listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id);
-    centre->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(centre, true);
+    posts::pushUserCentre(*this, listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id, true);
 }
