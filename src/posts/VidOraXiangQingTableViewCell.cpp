@@ -15,7 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/WebImage.h"
-#include "posts/CommentRowParts.h"
+#include "posts/PostScreenParts.h"
 #include "posts/VidOraXiangQingTextView.h"
 
 namespace {
