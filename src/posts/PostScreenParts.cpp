@@ -6,12 +6,15 @@
 #include "kit/ColorHex.h"
 #include "kit/Helper.h"
 #include "kit/ShareSheet.h"
+#include "kit/TimedTextHUD.h"
 #include "kit/VidOraXiangQingUIButton.h"
 #include "kit/ZingboFont.h"
 #include "model/ServiceAddress.h"
 #include "model/VidOraXiangQingCellData.h"
 #include "platform/ext/Sharing.h"
+#include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PictureFetch.h"
 #include "platform/ui/ActionSheet.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WebImage.h"
+#include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
 
 namespace posts {
@@ -172,5 +176,23 @@ void reportPostOrAuthor(ui::View* on, int64_t authorId, int64_t articleId) {
         authorId, articleId, [hud](bool done) { Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1); },
         [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
 }
+
+void savePostPicture(const std::shared_ptr<ui::ViewController>& screen, const std::string& path,
+                     std::function<void(ui::ViewController&, bool failed)> saved) {
+    std::weak_ptr<ui::ViewController> weak = screen;
+    ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
+        path,
+        base::weakly(screen, [weak, saved = std::move(saved)](ui::ViewController&, const std::string& bytes) {
+            auto picture = gfx::Image::fromData(std::string_view(bytes));
+            media::imageWriteToSavedPhotosAlbum(picture, [weak, saved](const std::optional<media::Error>& error) {
+                if (auto vc = weak.lock()) {
+                    if (saved) saved(*vc, error.has_value());
+                }
+            });
+        }),
+        nullptr);
+}
+
+void showSaveOutcome(ui::View* on, bool failed) { TimedTextHUD::show(on, failed ? "保存失败" : "已保存到系统相册", 1.0, 14); }
 
 }  // namespace posts

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ class AlertViewDelegate;
 class ImageView;
 class Label;
 class View;
+class ViewController;
 }  // namespace ui
 
 // Pieces the post screens share with each other and with the contest entries.
@@ -63,5 +65,10 @@ void showPostMenu(ui::View* on, std::shared_ptr<ui::ActionSheetDelegate> delegat
 bool askToConfirmPostChoice(const std::string& title, std::shared_ptr<ui::AlertViewDelegate> delegate);
 // Reports a post (`articleId`) or, with 0, its author; a progress notice on `on` says how it went.
 void reportPostOrAuthor(ui::View* on, int64_t authorId, int64_t articleId);
+// Fetches the post's picture at `path` and saves it to the album; `saved` runs with whether it
+// failed (while `screen` lives). showSaveOutcome says it on a view.
+void savePostPicture(const std::shared_ptr<ui::ViewController>& screen, const std::string& path,
+                     std::function<void(ui::ViewController&, bool failed)> saved);
+void showSaveOutcome(ui::View* on, bool failed);
 
 }  // namespace posts

@@ -718,18 +718,9 @@ void ZpVidOraDetailNewVC::alertViewConfirmEvent(int64_t code) {
 // ---- save to the album
 
 void ZpVidOraDetailNewVC::savePicture() {
-    ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
-        vidOraInfo->vidOra_path.value_or(""),
-        base::weakly(self(), [](ZpVidOraDetailNewVC& vc, const std::string& bytes) {
-            auto picture = gfx::Image::fromData(std::string_view(bytes));
-            std::weak_ptr<ZpVidOraDetailNewVC> weak = vc.self();
-            media::imageWriteToSavedPhotosAlbum(picture, [weak](const std::optional<media::Error>& error) {
-                if (auto screen = weak.lock()) screen->imageDidFinishSaving(error.has_value());
-            });
-        }),
-        nullptr);
+    posts::savePostPicture(self(), vidOraInfo->vidOra_path.value_or(""), [](ui::ViewController& screen, bool failed) {
+        static_cast<ZpVidOraDetailNewVC&>(screen).imageDidFinishSaving(failed);
+    });
 }
 
-void ZpVidOraDetailNewVC::imageDidFinishSaving(bool failed) {
-    TimedTextHUD::show(view().get(), failed ? "保存失败" : "已保存到系统相册", 1.0, 14);
-}
+void ZpVidOraDetailNewVC::imageDidFinishSaving(bool failed) { posts::showSaveOutcome(view().get(), failed); }

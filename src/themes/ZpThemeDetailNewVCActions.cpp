@@ -285,18 +285,9 @@ void ZpThemeDetailNewVC::friendshipEvent(AttachIdButton& sender) {
 // ---- save to the album
 
 void ZpThemeDetailNewVC::savePicture(const std::shared_ptr<VidOraArticleInfo>& post) {
-    ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
-        post->vidOra_path.value_or(""),
-        base::weakly(self(), [](ZpThemeDetailNewVC& vc, const std::string& bytes) {
-            auto picture = gfx::Image::fromData(std::string_view(bytes));
-            std::weak_ptr<ZpThemeDetailNewVC> weak = vc.self();
-            media::imageWriteToSavedPhotosAlbum(picture, [weak](const std::optional<media::Error>& error) {
-                if (auto screen = weak.lock()) screen->imageDidFinishSaving(error.has_value());
-            });
-        }),
-        nullptr);
+    posts::savePostPicture(self(), post->vidOra_path.value_or(""), [](ui::ViewController& screen, bool failed) {
+        static_cast<ZpThemeDetailNewVC&>(screen).imageDidFinishSaving(failed);
+    });
 }
 
-void ZpThemeDetailNewVC::imageDidFinishSaving(bool failed) {
-    TimedTextHUD::show(view().get(), failed ? "保存失败" : "已保存到系统相册", 1.0, 14);
-}
+void ZpThemeDetailNewVC::imageDidFinishSaving(bool failed) { posts::showSaveOutcome(view().get(), failed); }
