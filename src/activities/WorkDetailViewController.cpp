@@ -14,6 +14,7 @@
 #include "platform/base/Weak.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
