@@ -4,7 +4,7 @@
 
 #include "activities/ActivityMainVC.h"
 #include "activities/ActivityWebViewController.h"
-#include "activities/WorkDetailViewController.h"
+#include "activities/EntryScreenParts.h"
 #include "kit/ColorHex.h"
 #include "kit/LabelContentSize.h"
 #include "kit/TimedTextHUD.h"
@@ -12,7 +12,6 @@
 #include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/BarButtonItem.h"
@@ -27,7 +26,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
-#include "publish/SharePicLibraryVC.h"
 #include "service/ZPApiForActivity.h"
 
 namespace {
@@ -259,13 +257,7 @@ std::optional<std::string> ActivityHomeViewController::activityIdText() const {
     return std::nullopt;
 }
 
-void ActivityHomeViewController::pushLogin() {
-    auto login = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("LoginNewVC");
-    auto nav = navigationController();
-    if (!login || !nav) return;
-    login->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(login, true);
-}
+void ActivityHomeViewController::pushLogin() { activities::pushEntryLogin(*this); }
 
 void ActivityHomeViewController::joinBtnAction() {
     if (!ZpUser::currentZpUser()) {
@@ -277,15 +269,7 @@ void ActivityHomeViewController::joinBtnAction() {
         TimedTextHUD::show(view().get(), kActivityHomeNotReady, 1.5);
         return;
     }
-    auto picker = std::make_shared<SharePicLibraryVC>();
-    picker->setHidesBottomBarWhenPushed(true);
-    picker->choseArray = std::make_shared<PictureItemList>();
-    picker->bShowInRoot = true;
-    picker->ActivityName = ActivityName;
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("hd_id", *id);
-    defaults.synchronize();
-    presentViewController(std::make_shared<ui::NavigationController>(picker), true);
+    activities::presentJoinPicker(*this, *id, ActivityName);
 }
 
 void ActivityHomeViewController::reviewBtnAction() {
@@ -293,17 +277,7 @@ void ActivityHomeViewController::reviewBtnAction() {
         pushLogin();
         return;
     }
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    hud->setRemoveFromSuperViewOnHide(true);
-    ZPApiForActivity::listOfRateArticle(
-        base::weakly(self(), [hud](ActivityHomeViewController& vc, const nlohmann::json& result) {
-            auto pager = std::make_shared<WorkDetailViewController>();
-            pager->work_status = "1";
-            pager->workArr = nlohmann::json::array({{{"article_id", result}}});
-            if (auto nav = vc.navigationController()) nav->pushViewController(pager, true);
-            hud->hide(true);
-        }),
-        [hud](const std::optional<base::Error>&) { hud->hide(true); });
+    activities::openNextEntryToReview(self());
 }
 
 void ActivityHomeViewController::totalWorkBtnAction() {

@@ -2,14 +2,13 @@
 
 #include "activities/EndRewardWorksVC.h"
 #include "activities/EndWorksTotalVC.h"
+#include "activities/EntryScreenParts.h"
 #include "activities/MyWorkViewController.h"
-#include "activities/WorkDetailViewController.h"
 #include "kit/ColorHex.h"
 #include "kit/TimedTextHUD.h"
 #include "model/AppState.h"
 #include "model/ZpUser.h"
 #include "platform/base/ReplyValue.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/BarButtonItem.h"
@@ -21,7 +20,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "publish/SharePicLibraryVC.h"
 #include "service/ZPApiForActivity.h"
 
 namespace {
@@ -97,21 +95,12 @@ void ActivityMainVC::viewDidLoad() {
     view()->addSubview(bottomView);
     ingBottomView = std::make_shared<ui::View>();
     bottomView->addSubview(ingBottomView);
-    canjiaButton = std::make_shared<ui::Button>();
-    canjiaButton->setTitle("我要参加", ui::ControlStateNormal);
-    canjiaButton->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
-    canjiaButton->setBackgroundColor(colorWithHex(0xF57B6E));
-    canjiaButton->layer()->setCornerRadius(5);
+    canjiaButton = activities::makeFilledBarButton("我要参加");
     canjiaButton->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
         if (auto vc = weak.lock()) vc->canjiaBtnAction();
     }, "canjiaBtnAction:");
     ingBottomView->addSubview(canjiaButton);
-    pingshenButton = std::make_shared<ui::Button>();
-    pingshenButton->setTitle("评审作品", ui::ControlStateNormal);
-    pingshenButton->setTitleColor(colorWithHex(0x595757), ui::ControlStateNormal);
-    pingshenButton->layer()->setBorderColor(colorWithHex(0xDCDDDD));
-    pingshenButton->layer()->setBorderWidth(1);
-    pingshenButton->layer()->setCornerRadius(5);
+    pingshenButton = activities::makeOutlinedBarButton("评审作品");
     pingshenButton->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
         if (auto vc = weak.lock()) vc->pingshenBtnAction();
     }, "pingshenBtnAction:");
@@ -248,13 +237,7 @@ bool ActivityMainVC::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
     return nav && nav->viewControllers().size() > 1;
 }
 
-void ActivityMainVC::pushLogin() {
-    auto login = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("LoginNewVC");
-    auto nav = navigationController();
-    if (!login || !nav) return;
-    login->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(login, true);
-}
+void ActivityMainVC::pushLogin() { activities::pushEntryLogin(*this); }
 
 void ActivityMainVC::canjiaBtnAction() {
     if (!ZpUser::currentZpUser()) {
@@ -266,29 +249,11 @@ void ActivityMainVC::canjiaBtnAction() {
         TimedTextHUD::show(view().get(), "活动信息还没有加载好，请稍后再试", 1.5);
         return;
     }
-    auto picker = std::make_shared<SharePicLibraryVC>();
-    picker->setHidesBottomBarWhenPushed(true);
-    picker->choseArray = std::make_shared<PictureItemList>();
-    picker->bShowInRoot = true;
-    picker->ActivityName = ActivityName;
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("hd_id", *id);
-    defaults.synchronize();
-    presentViewController(std::make_shared<ui::NavigationController>(picker), true);
+    activities::presentJoinPicker(*this, *id, ActivityName);
 }
 
 void ActivityMainVC::pingshenBtnAction() {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    hud->setRemoveFromSuperViewOnHide(true);
-    ZPApiForActivity::listOfRateArticle(
-        base::weakly(self(), [hud](ActivityMainVC& vc, const nlohmann::json& result) {
-            auto pager = std::make_shared<WorkDetailViewController>();
-            pager->work_status = "1";
-            pager->workArr = nlohmann::json::array({{{"article_id", result}}});
-            if (auto nav = vc.navigationController()) nav->pushViewController(pager, true);
-            hud->hide(true);
-        }),
-        [hud](const std::optional<base::Error>&) { hud->hide(true); });
+    activities::openNextEntryToReview(self());
 }
 
 void ActivityMainVC::selfWorkBtnAction() {

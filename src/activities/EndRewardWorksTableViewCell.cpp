@@ -1,5 +1,6 @@
 #include "activities/EndRewardWorksTableViewCell.h"
 
+#include "activities/EntryRowParts.h"
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -29,17 +30,12 @@ constexpr double kAwardAuthorHeight = 90;
 constexpr double kAwardGradesHeight = 48;
 constexpr double kAwardBubbleWidth = 200;
 
-double awardWidth() { return ui::Device::screenSize().width; }
+double awardWidth() { return activities::entryRowWidth(); }
 
 bool awardHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 double awardMeasure(const std::string& text, const gfx::Font& font, double width) {
-    return gfx::TextMeasurer::current()->boundingSize(text, font, width).height;
-}
-
-void awardEmpty(ui::View& view) {
-    const auto subviews = view.subviews();
-    for (const auto& v : subviews) v->removeFromSuperview();
+    return activities::entryRowTextHeight(text, font, width);
 }
 
 bool awardHasRemark(const WorkDetailData& e) { return e.c_list && e.c_list->is_array() && !e.c_list->empty(); }
@@ -62,72 +58,20 @@ double awardRemarkPartHeight(const WorkDetailData& e) {
     return awardRemarkTextHeight(awardRemarkText(e)) + 15 + 35 + 5 + 15;
 }
 
-// Missing categories (a short "hd_info") show empty buttons at 0.
-const nlohmann::json& awardCategory(const WorkDetailData& e, size_t i) {
-    static const nlohmann::json none;
-    if (!e.hd_info || !e.hd_info->is_array() || i >= e.hd_info->size()) return none;
-    return (*e.hd_info)[i];
-}
-
-double awardPictureHeight(const WorkDetailData& e, double w, bool forRule) {
-    if (e.type == 4) return w - 60;
-    if (e.type != 6) return forRule ? 0.1 : 0;
-    const int64_t n = e.file_count;
-    if (n == 0) return 0.1;
-    if (n == 1) {
-        if (e.picList.empty()) return forRule ? 0.1 : 0;
-        switch (e.picList.front()->overSize) {
-        case 0:
-        case -1: return (w - 60) * 0.75;
-        case 1: return (w - 60) * 0.75 * 0.625;
-        default: return forRule ? 0.1 : 0;
-        }
-    }
-    if (n > 1) return (w - 74) / 3 * static_cast<double>((n - 1) / 3 + 1) + static_cast<double>((7 * n - 7) / 3);
-    return forRule ? 0.1 : 0;
-}
-
-void awardLongMark(ui::ImageView& picture) {
-    const gfx::Rect b = picture.bounds();
-    auto mark = std::make_shared<ui::ImageView>(gfx::Rect{b.width() - 25, b.height() - 15, 25, 15});
-    mark->setImage(gfx::Image::named("long_image.png"));
-    picture.addSubview(mark);
-}
-
 }  // namespace
 
 EndRewardWorksTableViewCell::EndRewardWorksTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    backView = std::make_shared<ui::View>();
-    backView->setBackgroundColor(gfx::Color::white());
-    contentView()->addSubview(backView);
-    authorView = std::make_shared<ui::View>();
-    contentView()->addSubview(authorView);
-    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 20, 45, 45});
-    authorImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    activities::addEntryRowAuthorViews(*contentView(), {15, 20, 45, 45}, backView, authorView, authorImageView, authorName,
+                                       createTime);
     authorImageView->setBackgroundColor(colorWithHex(0xEFEFF4));
-    authorView->addSubview(authorImageView);
-    authorName = std::make_shared<ui::Label>();
-    authorName->setFont(getFont(2));
-    authorName->setTextColor(colorWithHex(0x595757));
-    authorView->addSubview(authorName);
-    createTime = std::make_shared<ui::Label>();
-    createTime->setFont(gfx::Font::system(11));
-    createTime->setTextColor(colorWithHex(0xB5B5B6));
-    authorView->addSubview(createTime);
     rewardLabel = std::make_shared<ui::Label>();
     rewardLabel->setFont(gfx::Font::system(13));
     rewardLabel->setTextColor(colorWithHex(0xF57B6E));
     authorView->addSubview(rewardLabel);
     moreBtn = std::make_shared<ui::Button>();
-    descriptionView = std::make_shared<ui::View>();
-    contentView()->addSubview(descriptionView);
-    descriptionLabel = std::make_shared<ui::Label>();
-    descriptionLabel->setNumberOfLines(0);
-    descriptionView->addSubview(descriptionLabel);
-    picBackView = std::make_shared<ui::View>();
-    contentView()->addSubview(picBackView);
+    activities::addEntryRowBodyViews(*contentView(), descriptionView, descriptionLabel, picBackView);
     lineView = std::make_shared<ui::View>();
     lineView->setBackgroundColor(colorWithHex(0xEFEFF4));
     contentView()->addSubview(lineView);
@@ -146,7 +90,7 @@ double EndRewardWorksTableViewCell::getCellHeight(ui::TableView*, const WorkDeta
     const double w = awardWidth();
     const double a = awardHasText(e.description_art) ? awardMeasure(*e.description_art, getFont(1), w - 60) + 15 + 90
                                                      : 90.1;
-    return a + awardPictureHeight(e, w, true) + 0.1 + 48 + awardRemarkPartHeight(e);
+    return a + activities::entryRowPictureHeight(e, w, true) + 0.1 + 48 + awardRemarkPartHeight(e);
 }
 
 void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<WorkDetailData>& data) {
@@ -157,10 +101,6 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
     std::weak_ptr<EndRewardWorksHost> host = themeDetail_pvc;
 
     // 1. Author.
-    ui::setImageWithURL(*authorImageView, e.path_square.value_or(""), gfx::Image{});
-    Helper::setLayerCornerRadius(authorImageView.get(), authorImageView->bounds().width() / 2);
-    authorName->setText(e.nickName.value_or(""));
-    createTime->setText(Helper::handleTime(e.create_time.value_or("")));
     authorHeightConstrait = kAwardAuthorHeight;
     authorView->setUserInteractionEnabled(true);
     rewardLabel->setText(e.award_name.value_or(""));
@@ -172,29 +112,18 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
         if (auto h = host.lock()) h->moreBtnAction(static_cast<PicAndNumButton&>(sender));
     }, "moreBtnAction:");
     authorView->addSubview(moreBtn2);
-    authorImageView->setUserInteractionEnabled(true);
-    if (authorTap_) authorImageView->removeGestureRecognizer(authorTap_.get());
-    authorTap_ = std::make_shared<TapAuthor>([host](ui::GestureRecognizer& g) {
-        if (auto h = host.lock()) h->tapAuthorAction(static_cast<TapAuthor&>(g));
-    });
-    authorTap_->user_id = e.user_id_art;
-    authorTap_->setDelegate(std::static_pointer_cast<EndRewardWorksTableViewCell>(shared_from_this()));
-    authorImageView->addGestureRecognizer(authorTap_);
+    authorTap_ = activities::fillEntryAuthor(
+        e, *authorImageView, *authorName, *createTime, authorTap_,
+        [host](TapAuthor& tap) {
+            if (auto h = host.lock()) h->tapAuthorAction(tap);
+        },
+        std::static_pointer_cast<EndRewardWorksTableViewCell>(shared_from_this()));
 
     // 2. Description.
-    if (awardHasText(e.description_art)) {
-        const double h = awardMeasure(*e.description_art, getFont(1), w - 60);
-        descriptionLabel->setAttributedText(gfx::AttributedString(*e.description_art, getFont(1), gfx::Color::black()));
-        descriptionLabelConstrait = h + 15 - 13;
-        descriptionHeightConstraint = h + 15;
-    } else {
-        descriptionLabel->setAttributedText(std::nullopt);
-        descriptionLabelConstrait = 0.1;
-        descriptionHeightConstraint = 0.1;
-    }
+    activities::fillEntryDescription(*descriptionLabel, e, w, descriptionLabelConstrait, descriptionHeightConstraint);
 
     // 3. Pictures.
-    awardEmpty(*picBackView);
+    activities::removeAllSubviews(*picBackView);
     if (e.type == 4) {
         if (!e.picList.empty()) pictureView(e, 0, {15, 0, w - 60, w - 60});
     } else if (e.type == 6 && e.file_count == 1) {
@@ -205,7 +134,7 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
             if (over == 0) image = pictureView(e, 0, {15, 0, side, side});
             else if (over == 1) image = pictureView(e, 0, {15, 0, side, side * 0.625});
             else if (over == -1) image = pictureView(e, 0, {15, 0, side * 0.625, side});
-            if (image && over != 0) awardLongMark(*image);
+            if (image && over != 0) activities::addLongPictureMark(*image);
         }
     } else if (e.type == 6 && e.file_count >= 2) {
         const double s = (w - 74) / 3;
@@ -214,24 +143,24 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
             const int64_t over = e.picList[i]->overSize;
             if (over != 0 && over != 1 && over != -1) continue;
             auto image = pictureView(e, i, {30 + static_cast<double>(i % 3) * (s + 7), static_cast<double>(i / 3) * (s + 7), s, s});
-            if (over != 0) awardLongMark(*image);
+            if (over != 0) activities::addLongPictureMark(*image);
         }
     } else if (e.type == 6) {
         picBackView->setBounds({0, 0, (w - 60) * 0.1, 0.1});
     }
-    picHeightContraint = awardPictureHeight(e, w, false);
+    picHeightContraint = activities::entryRowPictureHeight(e, w, false);
 
     // 4. Separator.
     lineHeightConstraint = 0.1;
 
     // 5. Grades.
-    awardEmpty(*buttonView);
+    activities::removeAllSubviews(*buttonView);
     buttonHeightConstraint = kAwardGradesHeight;
     const double bw = (w - 60) * 0.25;
     likeBtn = std::make_shared<PicAndNumButton>(gfx::Rect{10, 0, bw, kAwardGradesHeight});
     likeBtn->workDetailData = data;
     int64_t total = 0;
-    for (size_t i = 0; i < 3; ++i) total += base::integerValue(awardCategory(e, i), "avg");
+    for (size_t i = 0; i < 3; ++i) total += base::integerValue(activities::entryRowCategory(e, i), "avg");
     likeBtn->setImageWithTitle(gfx::Image{}, std::to_string(static_cast<int32_t>(total)), ui::ControlStateNormal);
     likeBtn->setTitleColor(colorWithHex(0xF57B6E), ui::ControlStateNormal);
     buttonView->addSubview(likeBtn);
@@ -241,7 +170,7 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
     std::shared_ptr<PicAndNumButton>* slots[] = {&brainBtn, &subjectBtn, &beautifyBtn};
     double x = likeBtn->frame().maxX() + 10;
     for (size_t i = 0; i < 3; ++i) {
-        const nlohmann::json& category = awardCategory(e, i);
+        const nlohmann::json& category = activities::entryRowCategory(e, i);
         auto button = std::make_shared<PicAndNumButton>(gfx::Rect{x, 0, bw, kAwardGradesHeight});
         button->setButtonWithTitle(base::stringValue(category, "name"),
                                    std::to_string(static_cast<int32_t>(base::integerValue(category, "avg"))),
@@ -254,7 +183,7 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
     }
 
     // 6. Remark.
-    awardEmpty(*remarkView);
+    activities::removeAllSubviews(*remarkView);
     double c = 0.1;
     if (awardHasRemark(e)) {
         c = awardRemarkTextHeight(awardRemarkText(e));
@@ -271,23 +200,14 @@ void EndRewardWorksTableViewCell::setRewardListCellData(const std::shared_ptr<Wo
 
 std::shared_ptr<ui::ImageView> EndRewardWorksTableViewCell::pictureView(const WorkDetailData& data, size_t index,
                                                                         const gfx::Rect& frame) {
-    auto image = std::make_shared<ui::ImageView>(frame);
-    const auto& picture = data.picList[index];
-    ui::setImageWithURL(*image, picture->path_t.value_or(""), gfx::Image{});
+    std::weak_ptr<EndRewardWorksHost> host = themeDetail_pvc;
+    auto image = activities::addEntryPicture(*picBackView, data, data_, index, frame, [host](PicDetailAllOfScreenTap& tap) {
+        if (auto h = host.lock()) h->showPicOfAllScreen(tap);
+    });
     if (data.type == 6) {
         image->setContentMode(ui::ContentMode::ScaleAspectFill);
         image->setClipsToBounds(true);
     }
-    image->setUserInteractionEnabled(true);
-    std::weak_ptr<EndRewardWorksHost> host = themeDetail_pvc;
-    auto tap = std::make_shared<PicDetailAllOfScreenTap>([host](ui::GestureRecognizer& g) {
-        if (auto h = host.lock()) h->showPicOfAllScreen(static_cast<PicDetailAllOfScreenTap&>(g));
-    });
-    tap->picDetailData = picture;
-    tap->workDetailData = data_;
-    tap->num = PicDetailAllOfScreenTap::kFirstPicture + static_cast<int64_t>(index);
-    image->addGestureRecognizer(tap);
-    picBackView->addSubview(image);
     return image;
 }
 

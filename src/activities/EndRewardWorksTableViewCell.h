@@ -12,6 +12,7 @@ class TapAuthor;
 class PicDetailAllOfScreenTap;
 
 namespace ui {
+class Button;
 class ImageView;
 class Label;
 class TableView;

@@ -1,5 +1,6 @@
 #include "activities/EndRewardWorksVC.h"
 
+#include "activities/EntryScreenParts.h"
 #include "activities/WorkDetailViewController.h"
 #include "kit/ColorHex.h"
 #include "kit/Helper.h"
@@ -72,20 +73,15 @@ void EndRewardWorksVC::viewDidLoad() {
     endRewardTableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
     endRewardTableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
     view()->addSubview(endRewardTableView);
-    auto header = std::make_shared<ui::RefreshHeader>([weak] {
-        if (auto vc = weak.lock()) vc->headerRereshing();
-    });
-    header->setTitle("", ui::RefreshState::Idle);
-    header->setBackgroundColor(colorWithHex(0xEFEFF4));
-    header->stateLabel()->setHidden(true);
-    header->lastUpdatedTimeLabel()->setHidden(true);
-    ui::setRefreshHeader(*endRewardTableView, header);
-    auto footer = std::make_shared<ui::RefreshBackFooter>([weak] {
-        if (auto vc = weak.lock()) vc->footerRereshing();
-    });
-    footer->setTitle("加载更多数据...", ui::RefreshState::Idle);
-    footer->setBackgroundColor(colorWithHex(0xEFEFF4));
-    ui::setRefreshFooter(*endRewardTableView, footer);
+    activities::attachEntryRefreshControls(
+        *endRewardTableView,
+        [weak] {
+            if (auto vc = weak.lock()) vc->headerRereshing();
+        },
+        [weak] {
+            if (auto vc = weak.lock()) vc->footerRereshing();
+        },
+        colorWithHex(0xEFEFF4));
 
     // The menu's named methods: only these ever run from a menu entry.
     auto bind = [this, weak](const char* name, void (EndRewardWorksVC::*method)()) {
@@ -102,7 +98,7 @@ void EndRewardWorksVC::viewDidLoad() {
     bind("addBlackList", &EndRewardWorksVC::addBlackList);
     bind("recommendArticle", &EndRewardWorksVC::recommendArticle);
 
-    header->beginRefreshing();
+    ui::refreshHeader(*endRewardTableView)->beginRefreshing();
 }
 
 void EndRewardWorksVC::viewDidLayoutSubviews() { endRewardTableView->setFrame(view()->bounds()); }
@@ -191,27 +187,11 @@ void EndRewardWorksVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPa
 // ---- row taps
 
 void EndRewardWorksVC::showPicOfAllScreen(PicDetailAllOfScreenTap& tap) {
-    auto viewer = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("AllScreenPictureVC");
-    if (!viewer) {
-        base::Log::line("full-screen viewer: not available in this build");
-        return;
-    }
-    ui::setValueForKey(viewer.get(), "current_picData", std::any{tap.picDetailData});
-    ui::setValueForKey(viewer.get(), "workDetaildata", std::any{tap.workDetailData});
-    ui::setValueForKey(viewer.get(), "comeFrom", std::any{std::string("work")});
-    ui::setValueForKey(viewer.get(), "currentPage", std::any{tap.num - PicDetailAllOfScreenTap::kFirstPicture});
     auto host = parentViewController() ? parentViewController() : self();
-    host->presentViewController(viewer, false);
+    activities::presentEntryPictureViewer(*host, tap);
 }
 
-void EndRewardWorksVC::tapAuthorAction(TapAuthor& tap) {
-    auto centre = ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC");
-    auto nav = navigationController();
-    if (!centre || !nav) return;
-    ui::setValueForKey(centre.get(), "user_id", std::any{tap.user_id});
-    centre->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(centre, true);
-}
+void EndRewardWorksVC::tapAuthorAction(TapAuthor& tap) { activities::pushEntryAuthorCentre(*this, tap.user_id); }
 
 std::vector<std::shared_ptr<ActionItemData>> EndRewardWorksVC::menuItems() const {
     const auto& e = selectedArticle;
@@ -272,13 +252,7 @@ void EndRewardWorksVC::guanZhu() {
         [hud](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, 0); });
 }
 
-void EndRewardWorksVC::showLogin() {
-    auto login = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("LoginNewVC");
-    auto nav = navigationController();
-    if (!login || !nav) return;
-    login->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(login, true);
-}
+void EndRewardWorksVC::showLogin() { activities::pushEntryLogin(*this); }
 
 void EndRewardWorksVC::setVidOraPermission() {
     auto entry = selectedArticle;
@@ -329,50 +303,18 @@ void EndRewardWorksVC::reportArticleDealOnLacol() {
 void EndRewardWorksVC::reportArticle() {
     auto entry = selectedArticle;
     if (!entry) return;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    auto posted = [](EndRewardWorksVC& vc) {
-        base::NotificationCenter::defaultCenter().post("NOTICE_REPORT_ARTICLE_USER_REFRESH", &vc,
-                                                       nlohmann::json{{"NOTICE_FROM", "TUI_JIAN_REFRESH_NOTICE"}});
-    };
-    auto failed = [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); };
-    if (currentUser && rewardIsAdmin(currentUser->user_privilege)) {
-        ZpApiForThemeUtil::reportArticle(entry->article_id, base::weakly(self(), [hud, posted](EndRewardWorksVC& vc, bool done) {
-            Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
-            if (done) posted(vc);
-        }), failed);
-        return;
-    }
-    ZpApiUtil::reportArticle(entry->article_id, base::weakly(self(), [hud, posted](EndRewardWorksVC& vc, int64_t status) {
-        const bool done = status == 1 || status == 3;
-        Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 2);
-        if (done) posted(vc);
-    }), failed);
+    activities::reportEntryArticle(self(), entry->article_id, currentUser ? currentUser->user_privilege : 0);
 }
 
 void EndRewardWorksVC::addBlackList() {
     auto entry = selectedArticle;
     if (!entry) return;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    ZpApiUtil::addUserBlackList(
-        entry->user_id_art,
-        base::weakly(self(), [entry, hud](EndRewardWorksVC& vc, int64_t status) {
-            if (status == 1 || status == 3) {
-                Helper::showReportMBProgressHUDByCustomView(hud.get(), 3);
-                entry->is_in_blacklist = 1;
-                base::NotificationCenter::defaultCenter().post("NOTICE_REPORT_ARTICLE_USER_REFRESH", &vc,
-                                                               nlohmann::json{{"NOTICE_FROM", "TUI_JIAN_REFRESH_NOTICE"}});
-            } else {
-                Helper::showReportMBProgressHUDByCustomView(hud.get(), 2);
-            }
-        }),
-        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
+    activities::addEntryAuthorToBlackList(self(), entry->user_id_art,
+                                          [entry](ui::ViewController&) { entry->is_in_blacklist = 1; });
 }
 
 void EndRewardWorksVC::recommendArticle() {
     auto entry = selectedArticle;
     if (!entry) return;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    ZpApiForThemeUtil::recommendArticle(
-        entry->article_id, [hud](bool done) { Helper::showRecommendMBProgressHUDByCustomView(hud.get(), done ? 0 : 1); },
-        [hud](const std::optional<base::Error>&) { Helper::showRecommendMBProgressHUDByCustomView(hud.get(), 1); });
+    activities::recommendEntryArticle(*this, entry->article_id);
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "activities/EntryRowParts.h"
 #include "activities/MyWorkTableViewHost.h"
 #include "activities/startPointView.h"
 #include "kit/ColorHex.h"
@@ -30,17 +31,14 @@ namespace {
 
 const gfx::Color kEntryRowCoral = gfx::Color::fromRGB255(247, 114, 110);
 
-double entryRowWidth() { return ui::Device::screenSize().width; }
+using activities::entryRowCategory;
+using activities::entryRowPictureHeight;
+using activities::entryRowWidth;
 
 bool entryRowHasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 double entryRowMeasure(const std::string& text, const gfx::Font& font, double width) {
-    return gfx::TextMeasurer::current()->boundingSize(text, font, width).height;
-}
-
-void entryRowEmpty(ui::View& view) {
-    const auto subviews = view.subviews();
-    for (const auto& v : subviews) v->removeFromSuperview();
+    return activities::entryRowTextHeight(text, font, width);
 }
 
 bool entryRowHasList(const std::shared_ptr<nlohmann::json>& list) { return list && list->is_array() && !list->empty(); }
@@ -62,64 +60,17 @@ std::string entryRowFeaturedShownText(const WorkDetailData& e) {
     return e.nickName_hot.value_or("") + " 说:" + e.content_hot.value_or("");
 }
 
-// The three categories a row shows; a short "hd_info" gives empty ones.
-const nlohmann::json& entryRowCategory(const WorkDetailData& e, size_t i) {
-    static const nlohmann::json none;
-    if (!e.hd_info || !e.hd_info->is_array() || i >= e.hd_info->size()) return none;
-    return (*e.hd_info)[i];
-}
-
-// The picture block's height in the layout (0 where the rule says 0.1 for "nothing").
-double entryRowPictureHeight(const WorkDetailData& e, double w, bool forRule) {
-    const double nothing = forRule ? 0.1 : 0;
-    if (e.type == 4) return w - 60;
-    if (e.type != 6) return nothing;
-    const int64_t n = e.file_count;
-    if (n == 0) return 0.1;
-    if (n == 1) {
-        if (e.picList.empty()) return forRule ? 0.1 : 0;
-        switch (e.picList.front()->overSize) {
-        case 0:
-        case -1: return (w - 60) * 0.75;
-        case 1: return (w - 60) * 0.75 * 0.625;
-        default: return nothing;
-        }
-    }
-    if (n > 1) return (w - 74) / 3 * static_cast<double>((n - 1) / 3 + 1) + static_cast<double>((7 * n - 7) / 3);
-    return nothing;
-}
-
 }  // namespace
 
 MyWorkTableViewCell::MyWorkTableViewCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
-    backView = std::make_shared<ui::View>();
-    backView->setBackgroundColor(gfx::Color::white());
-    contentView()->addSubview(backView);
-    authorView = std::make_shared<ui::View>();
-    contentView()->addSubview(authorView);
-    authorImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 13, 36, 36});
-    authorImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    authorView->addSubview(authorImageView);
-    authorName = std::make_shared<ui::Label>();
-    authorName->setFont(getFont(2));
-    authorName->setTextColor(colorWithHex(0x595757));
-    authorView->addSubview(authorName);
-    createTime = std::make_shared<ui::Label>();
-    createTime->setFont(gfx::Font::system(11));
-    createTime->setTextColor(colorWithHex(0xB5B5B6));
-    authorView->addSubview(createTime);
+    activities::addEntryRowAuthorViews(*contentView(), {15, 13, 36, 36}, backView, authorView, authorImageView, authorName,
+                                       createTime);
     moreBtn = std::make_shared<ui::Button>();
     moreBtn->titleLabel()->setFont(gfx::Font::system(20));
     moreBtn->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     authorView->addSubview(moreBtn);
-    descriptionView = std::make_shared<ui::View>();
-    contentView()->addSubview(descriptionView);
-    descriptionLabel = std::make_shared<ui::Label>();
-    descriptionLabel->setNumberOfLines(0);
-    descriptionView->addSubview(descriptionLabel);
-    picBackView = std::make_shared<ui::View>();
-    contentView()->addSubview(picBackView);
+    activities::addEntryRowBodyViews(*contentView(), descriptionView, descriptionLabel, picBackView);
     starView = std::make_shared<ui::View>();
     contentView()->addSubview(starView);
     commentView = std::make_shared<ui::View>();
@@ -157,36 +108,21 @@ void MyWorkTableViewCell::setWorkDetailData(const std::shared_ptr<WorkDetailData
     const double w = entryRowWidth();
 
     // Author.
-    ui::setImageWithURL(*authorImageView, e.path_square.value_or(""), gfx::Image{});
-    Helper::setLayerCornerRadius(authorImageView.get(), authorImageView->bounds().width() / 2);
-    authorName->setText(e.nickName.value_or(""));
-    createTime->setText(Helper::handleTime(e.create_time.value_or("")));
     authorHeightConstrait = kAuthorHeight;
     authorView->setUserInteractionEnabled(true);
-    authorImageView->setUserInteractionEnabled(true);
-    if (authorTap_) authorImageView->removeGestureRecognizer(authorTap_.get());
     std::weak_ptr<MyWorkTableViewHost> host = themeDetail_pvc;
-    authorTap_ = std::make_shared<TapAuthor>([host](ui::GestureRecognizer& g) {
-        if (auto h = host.lock()) h->tapAuthorAction(static_cast<TapAuthor&>(g));
-    });
-    authorTap_->user_id = e.user_id_art;
-    authorTap_->setDelegate(std::static_pointer_cast<MyWorkTableViewCell>(shared_from_this()));
-    authorImageView->addGestureRecognizer(authorTap_);
+    authorTap_ = activities::fillEntryAuthor(
+        e, *authorImageView, *authorName, *createTime, authorTap_,
+        [host](TapAuthor& tap) {
+            if (auto h = host.lock()) h->tapAuthorAction(tap);
+        },
+        std::static_pointer_cast<MyWorkTableViewCell>(shared_from_this()));
 
     // Description.
-    if (entryRowHasText(e.description_art)) {
-        const double hd = entryRowMeasure(*e.description_art, getFont(1), w - 60);
-        descriptionLabel->setAttributedText(gfx::AttributedString(*e.description_art, getFont(1), gfx::Color::black()));
-        descriptionLabelConstrait = hd + 15 - 13;
-        descriptionHeightConstraint = hd + 15;
-    } else {
-        descriptionLabel->setAttributedText(std::nullopt);
-        descriptionLabelConstrait = 0.1;
-        descriptionHeightConstraint = 0.1;
-    }
+    activities::fillEntryDescription(*descriptionLabel, e, w, descriptionLabelConstrait, descriptionHeightConstraint);
 
     // Pictures.
-    entryRowEmpty(*picBackView);
+    activities::removeAllSubviews(*picBackView);
     if (e.type == 4) {
         processWorkDetailCell(*this, e);
     } else if (e.type == 6) {
@@ -195,13 +131,13 @@ void MyWorkTableViewCell::setWorkDetailData(const std::shared_ptr<WorkDetailData
     picHeightContraint = entryRowPictureHeight(e, w, false);
 
     // Rating block.
-    entryRowEmpty(*starView);
+    activities::removeAllSubviews(*starView);
     starPanel.reset();
     starHeightConstraint = e.work_status == 2 ? 50 : e.work_status == 1 ? (ifShowlalapiao ? 200 : 150) : 0.1;
     processStarCell(*this, e, ifShowlalapiao);
 
     // Judges' remark.
-    entryRowEmpty(*commentView);
+    activities::removeAllSubviews(*commentView);
     if (entryRowHasList(e.opinion_list)) {
         processCommendCell(*this, e);
         commentHeightConstraint = entryRowMeasure(entryRowFirstRemark(e), getFont(1), w - 100) + 15 + 35 + 5 + 15;
@@ -210,7 +146,7 @@ void MyWorkTableViewCell::setWorkDetailData(const std::shared_ptr<WorkDetailData
     }
 
     // Featured comment.
-    entryRowEmpty(*shenhuifuView);
+    activities::removeAllSubviews(*shenhuifuView);
     if (entryRowShowsFeatured(e)) {
         processShenhuifuCell(*this, e);
         shenhuifuHeightConstraint = entryRowMeasure(entryRowFeaturedMeasureText(e), gfx::Font::system(15), w - 125);
@@ -219,7 +155,7 @@ void MyWorkTableViewCell::setWorkDetailData(const std::shared_ptr<WorkDetailData
     }
 
     // Separator.
-    entryRowEmpty(*lineView);
+    activities::removeAllSubviews(*lineView);
     if (e.ifComment) {
         lineHeightConstraint = 5;
     } else {
@@ -237,20 +173,10 @@ void MyWorkTableViewCell::setWorkDetailData(const std::shared_ptr<WorkDetailData
 
 std::shared_ptr<ui::ImageView> MyWorkTableViewCell::pictureView(const WorkDetailData& data, size_t index,
                                                                  const gfx::Rect& frame) {
-    auto image = std::make_shared<ui::ImageView>(frame);
-    const auto& picture = data.picList[index];
-    ui::setImageWithURL(*image, picture->path_t.value_or(""), gfx::Image{});
-    image->setUserInteractionEnabled(true);
     std::weak_ptr<MyWorkTableViewHost> host = themeDetail_pvc;
-    auto tap = std::make_shared<PicDetailAllOfScreenTap>([host](ui::GestureRecognizer& g) {
-        if (auto h = host.lock()) h->showPicOfAllScreen(static_cast<PicDetailAllOfScreenTap&>(g));
+    return activities::addEntryPicture(*picBackView, data, data_, index, frame, [host](PicDetailAllOfScreenTap& tap) {
+        if (auto h = host.lock()) h->showPicOfAllScreen(tap);
     });
-    tap->picDetailData = picture;
-    tap->workDetailData = data_;
-    tap->num = PicDetailAllOfScreenTap::kFirstPicture + static_cast<int64_t>(index);
-    image->addGestureRecognizer(tap);
-    picBackView->addSubview(image);
-    return image;
 }
 
 void MyWorkTableViewCell::processWorkDetailCell(MyWorkTableViewCell&, const WorkDetailData& data) {
@@ -258,17 +184,6 @@ void MyWorkTableViewCell::processWorkDetailCell(MyWorkTableViewCell&, const Work
     const double w = entryRowWidth();
     pictureView(data, 0, {15, 0, w - 60, w - 30});
 }
-
-namespace {
-
-void entryRowLongMark(ui::ImageView& picture) {
-    const gfx::Rect b = picture.bounds();
-    auto mark = std::make_shared<ui::ImageView>(gfx::Rect{b.width() - 25, b.height() - 15, 25, 15});
-    mark->setImage(gfx::Image::named("long_image.png"));
-    picture.addSubview(mark);
-}
-
-}  // namespace
 
 void MyWorkTableViewCell::processMutableImageCell(MyWorkTableViewCell&, const WorkDetailData& data) {
     const double w = entryRowWidth();
@@ -292,7 +207,7 @@ void MyWorkTableViewCell::processMutableImageCell(MyWorkTableViewCell&, const Wo
         default: return;
         }
         styled(image);
-        if (data.picList.front()->overSize != 0) entryRowLongMark(*image);
+        if (data.picList.front()->overSize != 0) activities::addLongPictureMark(*image);
         return;
     }
     // A list shorter than file_count shows the pictures it has.
@@ -304,7 +219,7 @@ void MyWorkTableViewCell::processMutableImageCell(MyWorkTableViewCell&, const Wo
         auto image = pictureView(data, i,
                                  {15 + static_cast<double>(i % 3) * (s + 7), static_cast<double>(i / 3) * (s + 7), s, s});
         styled(image);
-        if (over != 0) entryRowLongMark(*image);
+        if (over != 0) activities::addLongPictureMark(*image);
     }
 }
 

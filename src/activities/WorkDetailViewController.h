@@ -7,17 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "activities/MyWorkTableViewHost.h"
-#include "kit/CommentInputVidOraXiangQing.h"
-#include "platform/base/NotificationCenter.h"
-#include "platform/ext/Sharing.h"
-#include "platform/ui/KeyValueCoding.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
-
-class MyWorkTableViewDataSource;
-class VidOraXiangQingMoreViewController;
-class ZpUser;
+#include "activities/EntryCommentsScreen.h"
 
 namespace ui {
 class Button;
@@ -28,20 +18,11 @@ class ScrollView;
 // area, one table per entry (entry row with stars or results, hot and latest comments). A
 // running activity ("1") is rated entry by entry with "next"; a finished one ("2") is swiped.
 // Comments, replies and likes, the more menu (follow, report, recommend), sharing, pictures
-// and the author's centre are here too. Inputs: work_status, workArr, index.
-class WorkDetailViewController : public ui::ViewController,
-                                 public ui::TableViewDelegate,
-                                 public ui::KeyValueCoding,
-                                 public MyWorkTableViewHost,
-                                 public CommentInputVidOraXiangQingDelegate,
-                                 public CommentInputVidOraXiangQingSendMessage,
-                                 public CommentInputVidOraXiangQingChangedFrameHeight,
-                                 public ext::ShareDelegate {
+// and the author's centre are here too (the comment and menu parts shared with own entries).
+// Inputs: work_status, workArr, index.
+class WorkDetailViewController : public EntryCommentsScreen {
 public:
     static constexpr const char* kInterfaceFile = "WorkDetailViewController";
-    static constexpr double kBottomHeight = 60;
-    static constexpr double kBarHeight = 50;
-    static constexpr double kNoticeSeconds = 1.5;
 
     WorkDetailViewController();
     ~WorkDetailViewController() override;
@@ -52,87 +33,36 @@ public:
 
     // ---- fields
     std::shared_ptr<ui::ScrollView> workScrollView;
-    int64_t _iPageNO = 0;
-    bool _ingComment = false;
     std::vector<int64_t> scoreArr{0, 0, 0};
-    gfx::Point _pointOffsetBackup;
-    int64_t _iHeightKeyBoard = 0;
-    int64_t _iLabelFrameY = 0;
-    bool isYDrag = false;
     nlohmann::json infoData = nlohmann::json::object();
     std::optional<std::string> index;
     nlohmann::json workArr = nlohmann::json::array();
     std::string work_status;
-    std::shared_ptr<MyWorkTableViewDataSource> datSource;
-    int64_t iACS = 0;
-    std::vector<std::shared_ptr<ui::TableView>> tableArr;
-    std::vector<nlohmann::json> dateSourceArr;  // per page: "0" until its first reply, then the reply
     std::shared_ptr<ui::View> ingButtomView;
-    std::shared_ptr<ui::Button> endBottomButton;
-    std::shared_ptr<ui::View> bottomView;
-    int64_t iArticle_id = 0;
-    std::shared_ptr<ui::Button> remarkButton;
     std::shared_ptr<ui::Button> nextButton;
-    std::shared_ptr<CommentInputVidOraXiangQing> commentInputView;
-    std::string strUserName;
-    int64_t iToUserID = 0;
-    int64_t iToCommentID = 0;
-    std::shared_ptr<ui::View> viewCover;
-    std::shared_ptr<VidOraXiangQingMoreViewController> vcMore;
-    std::shared_ptr<ZpUser> currentUser;
     int64_t iActi = 12;
 
     // ---- pages and loading
-    long currentPage() const;
+    long currentPage() const override;
     void makeWorkTableViewWithNum(long count, long start);
     void addTabelViewWithNum(long count, long page);
-    void updataViewInfo();
-    void headerRereshing();
     void updataDataInfo();
-    void footerRereshing();
     void updateNavigationWith(const nlohmann::json& reply);
     void updataRemarkWith();
     void nextBtnAction();
     void addNextView();
     void scoreChange(const base::Notification& notification);
-    void showMessage();
-    void showNotice(const std::string& text);
 
     // ---- comments
     void remarkBtnAction();
-    void endRemarkBtnAction();
-    void labelHitNoticefacation(const base::Notification& notification);
-    void tapCoverView();
-    void keyboardChange(const base::Notification& notification);
-    void setTableViewOffset();
-    void clearText();
-    void commentInputViewSendMessage(ui::TextView& textView, const std::string& text) override;
-    void commentInputViewChangedFrameHeight(CommentInputVidOraXiangQing& inputView, float frameHeight,
-                                            float prevFrameHeight) override;
 
     // ---- actions
-    void btnEventSetting();
-    void btnEventReturn();
+    void btnEventSetting() override;
     void guanZhu();
-    void reportArticle();
     void recommendArticle();
-    void addBlackList();
-    void removeBlackList();
-    void shareBtnAction();
-
-    // ---- the rows' host
-    void tapAuthorAction(TapAuthor& tap) override;
-    void showPicOfAllScreen(PicDetailAllOfScreenTap& tap) override;
-    void tapCellMiddleView(VidOraXiangQingUITapGestureRecognizer& tap) override;
-    void btnEventPrize(VidOraXiangQingUIButton& button) override;
 
     // ---- table and pager delegate
-    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForHeaderInSection(ui::TableView& tableView, long section) override;
     double heightForFooterInSection(ui::TableView& tableView, long section) override;
-    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
-    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void scrollViewWillBeginDecelerating(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
 protected:
@@ -140,22 +70,14 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    long entryCount() const override;
+    int64_t entryArticleId(long page) const override;
+    void applyFirstPage(long page, const nlohmann::json& reply) override;
 
 private:
     std::shared_ptr<WorkDetailViewController> self();
-    std::shared_ptr<ui::TableView> currentTable() const;
-    // The current page's stored "result"."article" (a copy), or nothing before its reply.
-    std::optional<nlohmann::json> currentArticle() const;
-    void setCurrentArticle(const nlohmann::json& article);
-    enum class Loader { View, Header, Data };
-    void loadFirstPage(Loader loader);
-    void applyFirstPage(long page, const nlohmann::json& reply);
     void showStoredPage(long page);
-    void toggleMenu();
     void pushLogin();
-    void openBar();
-    void setShareImage(const gfx::Image& image);
 
-    std::vector<base::ObserverToken> observers_;
     std::shared_ptr<ui::View> titleView_;
 };

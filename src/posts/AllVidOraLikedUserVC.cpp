@@ -21,25 +21,10 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebImage.h"
+#include "posts/UserListFollow.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/FriendsCell.h"
 #include "usercenter/UITapGestureRecognizerForFans.h"
-
-namespace {
-
-// `--open` hands the id as text.
-bool likersIdFromText(const std::any& value, int64_t& out) {
-    if (ui::anyValue(value, out)) return true;
-    const auto* text = std::any_cast<std::string>(&value);
-    if (!text || text->empty()) return false;
-    char* end = nullptr;
-    const long long id = std::strtoll(text->c_str(), &end, 10);
-    if (*end != '\0') return false;
-    out = id;
-    return true;
-}
-
-}  // namespace
 
 // Every opener hides the tab bar for it.
 AllVidOraLikedUserVC::AllVidOraLikedUserVC() { setHidesBottomBarWhenPushed(true); }
@@ -51,7 +36,7 @@ std::shared_ptr<AllVidOraLikedUserVC> AllVidOraLikedUserVC::self() {
 }
 
 bool AllVidOraLikedUserVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "vidOra_id") return likersIdFromText(value, vidOra_id);
+    if (key == "vidOra_id") return posts::idFromValue(value, vidOra_id);
     if (key == "type") return ui::anyValue(value, type);
     return false;
 }
@@ -143,48 +128,19 @@ void AllVidOraLikedUserVC::pageArrived(std::vector<std::shared_ptr<LikedUserData
 
 void AllVidOraLikedUserVC::relationShipEvent(UITapGestureRecognizerForFans& recognizer) {
     if (currentUserId == 0) return;
-    auto it = std::find_if(listFriendsInfo.begin(), listFriendsInfo.end(),
-                           [&](const auto& liker) { return liker->user_id == recognizer.user_id; });
-    if (it == listFriendsInfo.end()) return;
-    auto liker = *it;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    const int64_t add = liker->is_m_friend ? 0 : 1;
-    ZpApiUtil::changeFriendshipTask(
-        liker->user_id, add,
-        base::weakly(self(), [liker, hud, add](AllVidOraLikedUserVC& vc, bool done) {
-            // A refused follow ("result" false) changes nothing and says so.
-            if (!done) {
-                Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add);
-                return;
-            }
-            // The record follows the reply even when its row has scrolled away, so the row shows
-            // the new relation when it comes back; the overlay always gets the result.
-            liker->is_m_friend = !liker->is_m_friend;
-            auto at = std::find(vc.listFriendsInfo.begin(), vc.listFriendsInfo.end(), liker);
-            if (at != vc.listFriendsInfo.end()) {
-                const auto path = ui::IndexPath::forRow(static_cast<long>(at - vc.listFriendsInfo.begin()), 0);
-                if (auto cell = std::dynamic_pointer_cast<FriendsCell>(vc.tableView()->cellForRowAtIndexPath(path))) {
-                    cell->friendRelationshipImage->setImage(FriendsCell::relationImage(liker->is_m_friend, liker->is_friend_m));
-                }
-            }
-            Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 0, add);
-        }),
-        [hud, add](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add); });
+    auto liker = posts::rowOfUser(listFriendsInfo, recognizer.user_id);
+    if (!liker) return;
+    posts::changeFollowFromList(self(), liker->user_id, liker->is_m_friend, [liker](ui::ViewController& screen) {
+        auto& vc = static_cast<AllVidOraLikedUserVC&>(screen);
+        // The record follows the reply even when its row has scrolled away, so the row shows
+        // the new relation when it comes back; the overlay always gets the result.
+        liker->is_m_friend = !liker->is_m_friend;
+        posts::showRelationOfRecord(vc.listFriendsInfo, liker, *vc.tableView());
+    });
 }
 
 void AllVidOraLikedUserVC::respondToGlobal() {
-    if (listFriendsInfo.empty()) return;
-    // On the main loop, where replies change the list, so the scan never sees a half list.
-    for (const auto& change : AppState::shared().globalFriendshipSnapshot()) {
-        for (size_t i = 0; i < listFriendsInfo.size(); ++i) {
-            auto& liker = listFriendsInfo[i];
-            if (liker->user_id != change.user_id || liker->is_m_friend == change.is_m_friend) continue;
-            liker->is_m_friend = change.is_m_friend;
-            tableView()->reloadRowsAtIndexPaths({ui::IndexPath::forRow(static_cast<long>(i), 0)},
-                                                ui::TableViewRowAnimation::None);
-            break;
-        }
-    }
+    posts::applyFriendshipChanges(listFriendsInfo, *tableView());
 }
 
 // ---- rows
@@ -195,35 +151,21 @@ double AllVidOraLikedUserVC::heightForRowAtIndexPath(ui::TableView&, const ui::I
 
 std::shared_ptr<ui::TableViewCell> AllVidOraLikedUserVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                               const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<FriendsCell>(
-        tableView.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<FriendsCell>();
+    auto cell = posts::dequeueUserRow(tableView, indexPath);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return cell;
     const auto& liker = *listFriendsInfo[static_cast<size_t>(indexPath.row)];
-    cell->friendNickLabel->setText(liker.user_nick.value_or(""));
     cell->friendTimeLabel->setText(liker.createTime.value_or(""));
-    cell->friendTimeLabel->setHidden(true);
-    cell->friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(liker.user_gender)));
     cell->friendPortraitView->layer()->setCornerRadius(6);
     cell->friendPortraitView->setClipsToBounds(true);
-    cell->friendPortraitView->setImage({});
-    if (liker.user_portrait) ui::setImageWithURL(*cell->friendPortraitView, *liker.user_portrait);
+    posts::fillUserRow(*cell, liker.user_nick, liker.user_gender, liker.user_portrait);
 
     // A reused row drops the carrier of the liker it showed before.
-    for (const auto& old : cell->friendRelationSuperView->gestureRecognizers()) {
-        cell->friendRelationSuperView->removeGestureRecognizer(old.get());
-    }
+    posts::dropRelationTaps(*cell);
     if (liker.user_id != currentUserId) {
-        cell->friendRelationshipImage->setImage(FriendsCell::relationImage(liker.is_m_friend, liker.is_friend_m));
-        auto tap = std::make_shared<UITapGestureRecognizerForFans>(
-            [weak = std::weak_ptr<AllVidOraLikedUserVC>(self())](ui::GestureRecognizer& r) {
-                if (auto vc = weak.lock()) vc->relationShipEvent(static_cast<UITapGestureRecognizerForFans&>(r));
-            });
-        tap->user_id = liker.user_id;
-        tap->relationImage = cell->friendRelationshipImage;
-        tap->is_m_friend = liker.is_m_friend;
-        tap->is_friend_m = liker.is_friend_m;
-        cell->friendRelationSuperView->addGestureRecognizer(tap);
+        posts::showRelationTap(*cell, liker.user_id, liker.is_m_friend, liker.is_friend_m,
+                               [weak = std::weak_ptr<AllVidOraLikedUserVC>(self())](UITapGestureRecognizerForFans& tap) {
+                                   if (auto vc = weak.lock()) vc->relationShipEvent(tap);
+                               });
     } else {
         // The own row: no relation to oneself.
         cell->friendRelationshipImage->setImage({});
@@ -234,9 +176,5 @@ std::shared_ptr<ui::TableViewCell> AllVidOraLikedUserVC::cellForRowAtIndexPath(u
 void AllVidOraLikedUserVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return;
-    auto centre = ui::ScreenRegistry::shared().make(kStoryboard, "otherUserCenterVC");
-    auto nav = navigationController();
-    if (!centre || !nav) return;
-    ui::setValueForKey(centre.get(), "user_id", listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id);
-    nav->pushViewController(centre, true);
+    posts::pushUserCentre(*this, listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id, false);
 }

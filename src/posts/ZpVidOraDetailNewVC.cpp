@@ -36,6 +36,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
 #include "posts/VidOraCommentCell.h"
+#include "posts/PostScreenParts.h"
+#include "posts/UserListFollow.h"
 #include "posts/VidOraDetailCells.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
@@ -43,8 +45,6 @@
 
 namespace {
 
-constexpr const char* kDetailNewShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kDetailNewWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kDetailNewStripHeight = 45;
 constexpr long kDetailNewStripTag = 2;
 constexpr long kDetailNewTextTag = 4;
@@ -72,22 +72,6 @@ std::size_t detailNewLength16(std::string_view text) { return gfx::AttributedStr
 
 }  // namespace
 
-namespace {
-
-// `--open` hands the id as text.
-bool detailNewIdFromText(const std::any& value, int64_t& out) {
-    if (ui::anyValue(value, out)) return true;
-    const auto* text = std::any_cast<std::string>(&value);
-    if (!text || text->empty()) return false;
-    char* end = nullptr;
-    const long long id = std::strtoll(text->c_str(), &end, 10);
-    if (*end != '\0') return false;
-    out = id;
-    return true;
-}
-
-}  // namespace
-
 // Every opener hides the tab bar for it.
 ZpVidOraDetailNewVC::ZpVidOraDetailNewVC() { setHidesBottomBarWhenPushed(true); }
 
@@ -98,7 +82,7 @@ std::shared_ptr<ZpVidOraDetailNewVC> ZpVidOraDetailNewVC::self() {
 }
 
 bool ZpVidOraDetailNewVC::setValueForKey(const std::string& key, const std::any& value) {
-    if (key == "vidOra_id") return detailNewIdFromText(value, vidOra_id);
+    if (key == "vidOra_id") return posts::idFromValue(value, vidOra_id);
     if (key == "showKeyBoard") {
         if (ui::anyValue(value, showKeyBoard)) return true;
         const auto* text = std::any_cast<std::string>(&value);
@@ -688,36 +672,8 @@ void ZpVidOraDetailNewVC::showLikeUserPage(AttachIdButton&) {
 
 void ZpVidOraDetailNewVC::shareEvent() {
     view()->endEditing(true);
-    auto sharing = ext::Sharing::shared();
-    if (!sharing) return;
     const auto& post = *vidOraInfo;
-    const std::string title = post.vidOra_theme_title ? " " : "";
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(vidOra_id);
-    ext::ShareSheetRequest request = kit::shareSheetRequest();
-    sharing->presentSnsController(view().get(), request);
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kDetailNewShareSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kDetailNewWeiboText);
-    data.setText(ext::kShareSina, std::string(kDetailNewWeiboText) + " " + link);
-    if (!post.vidOra_path) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), *post.vidOra_path, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-            component->data().setImage(platform, picture);
-        }
-    });
+    posts::sharePost(view().get(), vidOra_id, post.vidOra_theme_title.has_value(), post.vidOra_path);
 }
 
 // ---- more menu
@@ -725,11 +681,7 @@ void ZpVidOraDetailNewVC::shareEvent() {
 void ZpVidOraDetailNewVC::moreSelectEvent() {
     view()->endEditing(true);
     const bool own = currentUserId >= 1 && currentUserId == vidOraInfo->author_id;
-    std::vector<std::string> titles = own ? std::vector<std::string>{"保存到相册", "删除"}
-                                          : std::vector<std::string>{"保存到相册", "举报该作品", "举报该用户"};
-    auto sheet = std::make_shared<ui::ActionSheet>("", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消", "",
-                                                   titles);
-    sheet->showInView(view().get());
+    posts::showPostMenu(view().get(), std::static_pointer_cast<ui::ActionSheetDelegate>(self()), own);
 }
 
 void ZpVidOraDetailNewVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, long buttonIndex) {
@@ -739,24 +691,7 @@ void ZpVidOraDetailNewVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet
         savePicture();
         return;
     }
-    long code = 0;
-    std::string question;
-    if (title == "删除") {
-        code = kConfirmDelete;
-        question = "是否确认删除";
-    } else if (title == "举报该作品") {
-        code = kConfirmReportArticle;
-        question = "是否确认举报";
-    } else if (title == "举报该用户") {
-        code = kConfirmReportUser;
-        question = "是否确认举报";
-    } else {
-        return;
-    }
-    auto alert = std::make_shared<ui::AlertView>("", question, std::static_pointer_cast<ui::AlertViewDelegate>(self()), "否",
-                                                 std::vector<std::string>{"是的"});
-    alert->setTag(code);
-    alert->show();
+    posts::askToConfirmPostChoice(title, std::static_pointer_cast<ui::AlertViewDelegate>(self()));
 }
 
 void ZpVidOraDetailNewVC::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
@@ -765,8 +700,8 @@ void ZpVidOraDetailNewVC::clickedButtonAtIndex(ui::AlertView& alertView, long bu
 }
 
 void ZpVidOraDetailNewVC::alertViewConfirmEvent(int64_t code) {
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
     if (code == kConfirmDelete) {
+        auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
         ZpApiUtil::deleteOwnArticleTask(
             currentUserId, vidOra_id, std::nullopt,
             base::weakly(self(), [hud](ZpVidOraDetailNewVC& vc, bool done) {
@@ -777,28 +712,15 @@ void ZpVidOraDetailNewVC::alertViewConfirmEvent(int64_t code) {
             [hud](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomView(hud.get(), 1); });
         return;
     }
-    const int64_t articleId = code == kConfirmReportArticle ? vidOra_id : 0;
-    ZpApiUtil::reportUserOrArticleTask(
-        vidOraInfo->author_id, articleId,
-        [hud](bool done) { Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1); },
-        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
+    posts::reportPostOrAuthor(view().get(), vidOraInfo->author_id, code == kConfirmReportArticle ? vidOra_id : 0);
 }
 
 // ---- save to the album
 
 void ZpVidOraDetailNewVC::savePicture() {
-    ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
-        vidOraInfo->vidOra_path.value_or(""),
-        base::weakly(self(), [](ZpVidOraDetailNewVC& vc, const std::string& bytes) {
-            auto picture = gfx::Image::fromData(std::string_view(bytes));
-            std::weak_ptr<ZpVidOraDetailNewVC> weak = vc.self();
-            media::imageWriteToSavedPhotosAlbum(picture, [weak](const std::optional<media::Error>& error) {
-                if (auto screen = weak.lock()) screen->imageDidFinishSaving(error.has_value());
-            });
-        }),
-        nullptr);
+    posts::savePostPicture(self(), vidOraInfo->vidOra_path.value_or(""), [](ui::ViewController& screen, bool failed) {
+        static_cast<ZpVidOraDetailNewVC&>(screen).imageDidFinishSaving(failed);
+    });
 }
 
-void ZpVidOraDetailNewVC::imageDidFinishSaving(bool failed) {
-    TimedTextHUD::show(view().get(), failed ? "保存失败" : "已保存到系统相册", 1.0, 14);
-}
+void ZpVidOraDetailNewVC::imageDidFinishSaving(bool failed) { posts::showSaveOutcome(view().get(), failed); }

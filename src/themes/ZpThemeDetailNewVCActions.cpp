@@ -23,17 +23,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "posts/PostScreenParts.h"
 #include "posts/VidOraListCells.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
 #include "themes/ZpThemeDetailNewVC.h"
-
-namespace {
-
-constexpr const char* kThemeShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kThemeShareWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
-
-}  // namespace
 
 // ---- navigation
 
@@ -197,35 +191,8 @@ void ZpThemeDetailNewVC::passValueChangeCount(int64_t count) {
 
 void ZpThemeDetailNewVC::shareEvent(AttachIdButton& sender) {
     auto post = postAt(sender.anyId);
-    auto sharing = ext::Sharing::shared();
-    if (!post || !sharing) return;
-    const std::string title = post->vidOra_theme_title ? " " : "";
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(post->vidOra_id);
-    ext::ShareSheetRequest request = kit::shareSheetRequest();
-    sharing->presentSnsController(view().get(), request);
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kThemeShareSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kThemeShareWeiboText);
-    data.setText(ext::kShareSina, std::string(kThemeShareWeiboText) + " " + link);
-    if (!post->vidOra_path) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), *post->vidOra_path, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-            component->data().setImage(platform, picture);
-        }
-    });
+    if (!post) return;
+    posts::sharePost(view().get(), post->vidOra_id, post->vidOra_theme_title.has_value(), post->vidOra_path);
 }
 
 // ---- more menu
@@ -235,11 +202,7 @@ void ZpThemeDetailNewVC::moreSelectEvent(AttachIdButton& sender) {
     if (!post) return;
     selectedVidOraInfo = post;
     const bool own = currentUserId >= 1 && currentUserId == post->author_id;
-    std::vector<std::string> titles = own ? std::vector<std::string>{"保存到相册", "删除"}
-                                          : std::vector<std::string>{"保存到相册", "举报该作品", "举报该用户"};
-    auto sheet = std::make_shared<ui::ActionSheet>("", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消", "",
-                                                   titles);
-    sheet->showInView(view().get());
+    posts::showPostMenu(view().get(), std::static_pointer_cast<ui::ActionSheetDelegate>(self()), own);
 }
 
 void ZpThemeDetailNewVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, long buttonIndex) {
@@ -253,22 +216,7 @@ void ZpThemeDetailNewVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet,
         selectedVidOraInfo = nullptr;
         return;
     }
-    long code = 0;
-    std::string question = "是否确认举报";
-    if (title == "删除") {
-        code = kConfirmDelete;
-        question = "是否确认删除";
-    } else if (title == "举报该作品") {
-        code = kConfirmReportArticle;
-    } else if (title == "举报该用户") {
-        code = kConfirmReportUser;
-    } else {
-        return;
-    }
-    auto alert = std::make_shared<ui::AlertView>("", question, std::static_pointer_cast<ui::AlertViewDelegate>(self()), "否",
-                                                 std::vector<std::string>{"是的"});
-    alert->setTag(code);
-    alert->show();
+    posts::askToConfirmPostChoice(title, std::static_pointer_cast<ui::AlertViewDelegate>(self()));
 }
 
 void ZpThemeDetailNewVC::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
@@ -287,11 +235,7 @@ void ZpThemeDetailNewVC::alertViewConfirmEvent(long code) {
         deletePost(post);
         return;
     }
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    const int64_t articleId = code == kConfirmReportArticle ? post->vidOra_id : 0;
-    ZpApiUtil::reportUserOrArticleTask(
-        post->author_id, articleId, [hud](bool done) { Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1); },
-        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
+    posts::reportPostOrAuthor(view().get(), post->author_id, code == kConfirmReportArticle ? post->vidOra_id : 0);
 }
 
 void ZpThemeDetailNewVC::deletePost(const std::shared_ptr<VidOraArticleInfo>& post) {
@@ -341,18 +285,9 @@ void ZpThemeDetailNewVC::friendshipEvent(AttachIdButton& sender) {
 // ---- save to the album
 
 void ZpThemeDetailNewVC::savePicture(const std::shared_ptr<VidOraArticleInfo>& post) {
-    ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
-        post->vidOra_path.value_or(""),
-        base::weakly(self(), [](ZpThemeDetailNewVC& vc, const std::string& bytes) {
-            auto picture = gfx::Image::fromData(std::string_view(bytes));
-            std::weak_ptr<ZpThemeDetailNewVC> weak = vc.self();
-            media::imageWriteToSavedPhotosAlbum(picture, [weak](const std::optional<media::Error>& error) {
-                if (auto screen = weak.lock()) screen->imageDidFinishSaving(error.has_value());
-            });
-        }),
-        nullptr);
+    posts::savePostPicture(self(), post->vidOra_path.value_or(""), [](ui::ViewController& screen, bool failed) {
+        static_cast<ZpThemeDetailNewVC&>(screen).imageDidFinishSaving(failed);
+    });
 }
 
-void ZpThemeDetailNewVC::imageDidFinishSaving(bool failed) {
-    TimedTextHUD::show(view().get(), failed ? "保存失败" : "已保存到系统相册", 1.0, 14);
-}
+void ZpThemeDetailNewVC::imageDidFinishSaving(bool failed) { posts::showSaveOutcome(view().get(), failed); }

@@ -26,6 +26,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ext/Sharing.h"
 #include "platform/gfx/Context.h"
+#include "posts/PostTapCarriers.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "publish/SharePicLibraryVC.h"
 
@@ -844,6 +845,52 @@ TEST_F(MyWorkPagesTest, RepliesGoToTheAnsweredCommentAndNeverToOneself) {
     EXPECT_EQ(base::integerValue(sent, "to_user_id"), 0);
     EXPECT_EQ(base::integerValue(sent, "to_comment_id"), 0);
     d.settle();
+}
+
+}  // namespace
+
+namespace {
+
+// Own entries and the awarded list open the full-screen viewer by its storyboard name, as the
+// review pager does (the posts area registers it as "Main" / "AllScreenPictureVC").
+TEST_F(MyWorkPagesTest, APictureOpensTheFullScreenViewerOnOwnEntriesAndAwards) {
+    std::shared_ptr<PagesStandIn> viewer;
+    ui::ScreenRegistry::shared().registerScreen("Main", "AllScreenPictureVC", [&viewer] {
+        viewer = std::make_shared<PagesStandIn>("AllScreenPictureVC");
+        return viewer;
+    });
+    service.replyWhen("list_huodong_awards", "page", "0", okReply(nlohmann::json::array({award(1)})));
+    struct Case {
+        const char* name;
+        bool awards;
+    } cases[] = {{"own entries", false}, {"awarded list", true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer.reset();
+        test::UiDriver d;
+        PicDetailAllOfScreenTap tap;
+        tap.num = 1002;
+        tap.workDetailData = std::make_shared<WorkDetailData>();
+        if (c.awards) {
+            d.useService(service);
+            auto list = std::make_shared<EndRewardWorksVC>();
+            list->updataHot("", "2");
+            list->hd_id = "12";
+            d.showInNavigation(list);
+            d.settle();
+            list->showPicOfAllScreen(tap);
+        } else {
+            auto mine = open(d);
+            mine->showPicOfAllScreen(tap);
+        }
+        d.settle();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(std::any_cast<int64_t>(viewer->inputs["currentPage"]), 1);
+        EXPECT_EQ(std::any_cast<std::string>(viewer->inputs["comeFrom"]), "work");
+        ASSERT_FALSE(d.presented().empty());
+        EXPECT_EQ(d.presented().back().get(), viewer.get());
+        d.advance(1);
+    }
 }
 
 }  // namespace

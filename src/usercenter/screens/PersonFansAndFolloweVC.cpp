@@ -23,6 +23,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebImage.h"
+#include "posts/UserListFollow.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/FriendsCell.h"
 #include "usercenter/UITapGestureRecognizerForFans.h"
@@ -156,48 +157,19 @@ void PersonFansAndFolloweVC::getPersonFolloweeDataFromNet() {
 void PersonFansAndFolloweVC::relationShipEvent(UITapGestureRecognizerForFans& recognizer) {
     base::Log::line("粉丝按钮点击事件");
     if (currentUserId < 1) return;
-    auto it = std::find_if(listFriendsInfo.begin(), listFriendsInfo.end(),
-                           [&](const auto& row) { return row->user_id == recognizer.user_id; });
-    if (it == listFriendsInfo.end()) return;
+    auto row = posts::rowOfUser(listFriendsInfo, recognizer.user_id);
+    if (!row) return;
     base::Log::line("改变关注状态");
-    auto row = *it;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    const int64_t add = row->is_m_friend ? 0 : 1;
-    ZpApiUtil::changeFriendshipTask(
-        row->user_id, add,
-        base::weakly(self(), [row, hud, add](PersonFansAndFolloweVC& vc, bool done) {
-            // A refused follow ("result" false) changes nothing and says so.
-            if (!done) {
-                Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add);
-                return;
-            }
-            vc.needRefreshPersonCenter = true;
-            row->is_m_friend = !row->is_m_friend;
-            auto at = std::find(vc.listFriendsInfo.begin(), vc.listFriendsInfo.end(), row);
-            if (at != vc.listFriendsInfo.end()) {
-                const auto path = ui::IndexPath::forRow(static_cast<long>(at - vc.listFriendsInfo.begin()), 0);
-                if (auto cell = std::dynamic_pointer_cast<FriendsCell>(vc.tableView()->cellForRowAtIndexPath(path))) {
-                    cell->friendRelationshipImage->setImage(FriendsCell::relationImage(row->is_m_friend, row->is_friend_m));
-                }
-            }
-            Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 0, add);
-        }),
-        [hud, add](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomViewTypeAdd(hud.get(), 1, add); });
+    posts::changeFollowFromList(self(), row->user_id, row->is_m_friend, [row](ui::ViewController& screen) {
+        auto& vc = static_cast<PersonFansAndFolloweVC&>(screen);
+        vc.needRefreshPersonCenter = true;
+        row->is_m_friend = !row->is_m_friend;
+        posts::showRelationOfRecord(vc.listFriendsInfo, row, *vc.tableView());
+    });
 }
 
 void PersonFansAndFolloweVC::respondToGlobal() {
-    if (listFriendsInfo.empty()) return;
-    // On the main thread, where replies replace the rows, so the scan never sees a half list.
-    for (const auto& change : AppState::shared().globalFriendshipSnapshot()) {
-        for (size_t i = 0; i < listFriendsInfo.size(); ++i) {
-            auto& row = listFriendsInfo[i];
-            if (row->user_id != change.user_id || row->is_m_friend == change.is_m_friend) continue;
-            row->is_m_friend = change.is_m_friend;
-            tableView()->reloadRowsAtIndexPaths({ui::IndexPath::forRow(static_cast<long>(i), 0)},
-                                                ui::TableViewRowAnimation::None);
-            break;
-        }
-    }
+    posts::applyFriendshipChanges(listFriendsInfo, *tableView());
 }
 
 // ---- rows
@@ -208,33 +180,19 @@ double PersonFansAndFolloweVC::heightForRowAtIndexPath(ui::TableView&, const ui:
 
 std::shared_ptr<ui::TableViewCell> PersonFansAndFolloweVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                 const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<FriendsCell>(
-        tableView.dequeueReusableCellWithIdentifier(FriendsCell::kIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<FriendsCell>();
+    auto cell = posts::dequeueUserRow(tableView, indexPath);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return cell;
     const auto& row = *listFriendsInfo[static_cast<size_t>(indexPath.row)];
-    cell->friendNickLabel->setText(row.user_nick.value_or(""));
-    cell->friendTimeLabel->setHidden(true);
-    cell->friendSexView->setImage(gfx::Image::named(FriendsCell::sexImageName(row.user_gender)));
-    cell->friendPortraitView->setImage({});
-    if (row.user_portrait) ui::setImageWithURL(*cell->friendPortraitView, *row.user_portrait);
+    posts::fillUserRow(*cell, row.user_nick, row.user_gender, row.user_portrait);
 
     const bool noIcon = currentUserId < 1 || row.user_id == currentUserId;
     cell->friendRelationshipImage->setHidden(noIcon);
-    for (const auto& old : cell->friendRelationSuperView->gestureRecognizers()) {
-        cell->friendRelationSuperView->removeGestureRecognizer(old.get());
-    }
+    posts::dropRelationTaps(*cell);
     if (type == 1 || type == 2) {
-        cell->friendRelationshipImage->setImage(FriendsCell::relationImage(row.is_m_friend, row.is_friend_m));
-        auto tap = std::make_shared<UITapGestureRecognizerForFans>(
-            [weak = std::weak_ptr<PersonFansAndFolloweVC>(self())](ui::GestureRecognizer& r) {
-                if (auto vc = weak.lock()) vc->relationShipEvent(static_cast<UITapGestureRecognizerForFans&>(r));
-            });
-        tap->user_id = row.user_id;
-        tap->relationImage = cell->friendRelationshipImage;
-        tap->is_m_friend = row.is_m_friend;
-        tap->is_friend_m = row.is_friend_m;
-        cell->friendRelationSuperView->addGestureRecognizer(tap);
+        posts::showRelationTap(*cell, row.user_id, row.is_m_friend, row.is_friend_m,
+                               [weak = std::weak_ptr<PersonFansAndFolloweVC>(self())](UITapGestureRecognizerForFans& tap) {
+                                   if (auto vc = weak.lock()) vc->relationShipEvent(tap);
+                               });
     } else {
         cell->friendRelationshipImage->setImage({});
     }
@@ -245,10 +203,5 @@ std::shared_ptr<ui::TableViewCell> PersonFansAndFolloweVC::cellForRowAtIndexPath
 void PersonFansAndFolloweVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= listFriendsInfo.size()) return;
-    auto centre = ui::ScreenRegistry::shared().make(kStoryboard, "otherUserCenterVC");
-    auto nav = navigationController();
-    if (!centre || !nav) return;
-    ui::setValueForKey(centre.get(), "user_id", listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id);
-    centre->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(centre, true);
+    posts::pushUserCentre(*this, listFriendsInfo[static_cast<size_t>(indexPath.row)]->user_id, true);
 }
