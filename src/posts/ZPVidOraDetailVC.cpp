@@ -25,6 +25,7 @@
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PictureFetch.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
