@@ -1,0 +1,324 @@
+#include "home_earlier/first_generation/ZPFirstGenPostFeed.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/HUDDelegate.h"
+#include "kit/UITapGestureRecognizerForUser.h"
+#include "kit/ZPVidOraVCProtocol.h"
+#include "model/AppState.h"
+#include "model/LegacyRecords.h"
+#include "platform/base/Log.h"
+#include "platform/base/Weak.h"
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/TextMeasurer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/LayoutHelpers.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "posts/ZPSubLayerCells.h"
+
+namespace {
+
+// Reuse identifiers of the shared row kinds 0–10.
+const char* const kFeedRowIds[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
+                                   ZPSubLayerThemeCell::kReuseIdentifier,     ZPSubLayerControlCell::kReuseIdentifier,
+                                   ZPSubLayerLikedCell::kReuseIdentifier,     ZPSubLayerCommentCell::kReuseIdentifier,
+                                   ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
+                                   ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
+                                   ZPSubLayerLinkingCell::kReuseIdentifier};
+
+bool feedIsCommentKind(int kind) { return kind >= 5 && kind <= 9; }
+
+}  // namespace
+
+ZPFirstGenPostFeed::ZPFirstGenPostFeed(Settings settings) : settings_(settings) {}
+ZPFirstGenPostFeed::~ZPFirstGenPostFeed() = default;
+
+std::shared_ptr<ZPFirstGenPostFeed> ZPFirstGenPostFeed::feedSelf() {
+    return std::static_pointer_cast<ZPFirstGenPostFeed>(shared_from_this());
+}
+
+// ---- lifecycle
+
+void ZPFirstGenPostFeed::viewDidLoad() {
+    view()->setBackgroundColor(gfx::Color::fromRGB255(239, 239, 244));
+    mainTable_ = std::make_shared<ui::TableView>(view()->bounds());
+    mainTable_->setBackgroundColor(gfx::Color::fromRGB255(239, 239, 244));
+    mainTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerTopicCell>(ZPSubLayerTopicCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerCommentCell>(ZPSubLayerCommentCell::kReuseIdentifier);
+    mainTable_->registerClass<ZPSubLayerLinkingCell>(ZPSubLayerLinkingCell::kReuseIdentifier);
+    registerInsertedRows(*mainTable_);
+    view()->addSubview(mainTable_);
+    makeCommentBox();
+    setupRefresh();
+    mainTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(feedSelf()));
+    mainTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(feedSelf()));
+}
+
+void ZPFirstGenPostFeed::viewDidLayoutSubviews() {
+    if (mainTable_) mainTable_->setFrame(view()->bounds());
+    if (box_.box) {
+        gfx::Rect frame = box_.box->frame();
+        frame.size.width = view()->bounds().width();
+        box_.box->setFrame(frame);
+    }
+    if (box_.pin) box_.pin->apply();
+}
+
+void ZPFirstGenPostFeed::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (!settings_.subscribesKeyboard) return;
+    auto weak = std::weak_ptr<ZPFirstGenPostFeed>(feedSelf());
+    auto& center = base::NotificationCenter::defaultCenter();
+    keyboardShow_ = center.addObserver(ui::Keyboard::WillShowNotification, [weak](const base::Notification& n) {
+        if (auto feed = weak.lock()) feed->keyboardWillShow(n);
+    });
+    keyboardHide_ = center.addObserver(ui::Keyboard::WillHideNotification, [weak](const base::Notification& n) {
+        if (auto feed = weak.lock()) feed->keyboardWillHide(n);
+    });
+}
+
+void ZPFirstGenPostFeed::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    keyboardShow_ = {};
+    keyboardHide_ = {};
+}
+
+void ZPFirstGenPostFeed::setupRefresh() {
+    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(feedSelf(), [](ZPFirstGenPostFeed& feed) { feed.headerRefreshing(); }));
+    header_->setTitle("下拉刷新", ui::RefreshState::Idle);
+    header_->setTitle("释放刷新", ui::RefreshState::Pulling);
+    header_->setTitle("加载中", ui::RefreshState::Refreshing);
+    header_->lastUpdatedTimeLabel()->setHidden(true);
+    header_->stateLabel()->setFont(gfx::Font::system(14));
+    ui::setRefreshHeader(*mainTable_, header_);
+    footer_ = std::make_shared<ui::RefreshAutoFooter>(base::weakly(feedSelf(), [](ZPFirstGenPostFeed& feed) { feed.footerRefreshing(); }));
+    footer_->setTitle("", ui::RefreshState::Idle);
+    footer_->setRefreshingTitleHidden(true);
+    ui::setRefreshFooter(*mainTable_, footer_);
+    header_->beginRefreshing();
+}
+
+void ZPFirstGenPostFeed::networkFailed() {
+    if (header_) header_->endRefreshing();
+    if (footer_) footer_->endRefreshing();
+    if (mainTable_) mainTable_->reloadData();
+    showMessage("网络访问失败");
+}
+
+void ZPFirstGenPostFeed::clickRefresh() {
+    closeKeyboard();
+    if (!header_ || !footer_) return;
+    if (header_->isRefreshing() || footer_->isRefreshing()) {
+        base::Log::line("正在刷新，返回无效操作");
+        return;
+    }
+    header_->beginRefreshing();
+}
+
+void ZPFirstGenPostFeed::showMessage(const std::string& text) { hud_delegate::showHUDwithMessage(hud.lock(), text); }
+
+void ZPFirstGenPostFeed::showBusy() { hud_delegate::showHUD(hud.lock()); }
+
+std::shared_ptr<Result> ZPFirstGenPostFeed::postAt(int64_t section) const {
+    if (section < 0 || static_cast<size_t>(section) >= dataArray.size()) return nullptr;
+    return dataArray[static_cast<size_t>(section)];
+}
+
+std::optional<long> ZPFirstGenPostFeed::sectionOf(const std::shared_ptr<Result>& post) const {
+    const auto at = std::find(dataArray.begin(), dataArray.end(), post);
+    if (!post || at == dataArray.end()) return std::nullopt;
+    return static_cast<long>(at - dataArray.begin());
+}
+
+// ---- row kinds
+
+unsigned ZPFirstGenPostFeed::maskOfPasteObjcetContentByResultData(const Result* post) { return ZPSubLayerCell::postRowMask(post); }
+
+unsigned ZPFirstGenPostFeed::maskOfPasteObjcetContentByResultData(const Result* post, long section) const {
+    return maskOfPasteObjcetContentByResultData(post) | insertedRowsMask(section);
+}
+
+long ZPFirstGenPostFeed::numberOfRowsByResultDataWithMask(unsigned mask) {
+    return static_cast<long>(ZPSubLayerCell::rowKindsOfMask(mask).size());
+}
+
+long ZPFirstGenPostFeed::numberOfRowsByResultData(const Result* post, long section) const {
+    return numberOfRowsByResultDataWithMask(maskOfPasteObjcetContentByResultData(post, section));
+}
+
+std::vector<int> ZPFirstGenPostFeed::kindOfRowsInSectionByMask(unsigned mask) { return ZPSubLayerCell::rowKindsOfMask(mask); }
+
+const std::vector<std::vector<int>>& ZPFirstGenPostFeed::maskParsedListOfSection() {
+    if (!masks_) {
+        ++maskBuilds_;
+        masks_.emplace();
+        masks_->reserve(dataArray.size());
+        for (size_t i = 0; i < dataArray.size(); ++i) {
+            masks_->push_back(kindOfRowsInSectionByMask(maskOfPasteObjcetContentByResultData(dataArray[i].get(), static_cast<long>(i))));
+        }
+    }
+    return *masks_;
+}
+
+double ZPFirstGenPostFeed::heightForString(const std::string& text, double width, const SubLayerTextAttributes& attributes) {
+    return ZPSubLayerCell::textHeight(text, static_cast<float>(width), attributes);
+}
+
+long ZPFirstGenPostFeed::lineCountForTheme(const std::string& text) {
+    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
+    auto key = std::make_tuple(text, width, true);
+    auto found = lineCounts_.find(key);
+    if (found != lineCounts_.end()) return found->second;
+    const long lines = ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
+    lineCounts_.emplace(std::move(key), lines);
+    return lines;
+}
+
+long ZPFirstGenPostFeed::lineCountFotString(const std::string& text) {
+    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 12;
+    auto key = std::make_tuple(text, width, false);
+    auto found = lineCounts_.find(key);
+    if (found != lineCounts_.end()) return found->second;
+    const long lines = ZPSubLayerCell::lineCount(text, " ", width, ZPSubLayerCommentCell::commentStringAttributes());
+    lineCounts_.emplace(std::move(key), lines);
+    return lines;
+}
+
+double ZPFirstGenPostFeed::heightOfKind(int kind, long section) {
+    auto post = postAt(section);
+    if (!post) return 0;
+    switch (kind) {
+        case 0: return view()->bounds().width() + 70;
+        case 1: return 29;
+        case 2: return static_cast<double>(lineCountForTheme(post->xx_description.stringValue())) * 19.5 + 9;
+        case 3: return 36;
+        case 4: return 42;
+        case kKindShowAll: return settings_.linkingRowHeight;
+        default: break;
+    }
+    if (feedIsCommentKind(kind)) {
+        const long lines = lineCountFotString(ZPSubLayerCommentCell::contentOfCommentWithResult(*post, kind - 5));
+        return static_cast<double>(9 * lines + 12);
+    }
+    return insertedRowHeight(kind);
+}
+
+// ---- table
+
+long ZPFirstGenPostFeed::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
+
+long ZPFirstGenPostFeed::numberOfRowsInSection(ui::TableView&, long section) {
+    const auto& masks = maskParsedListOfSection();
+    if (section < 0 || static_cast<size_t>(section) >= masks.size()) return 0;
+    return static_cast<long>(masks[static_cast<size_t>(section)].size());
+}
+
+double ZPFirstGenPostFeed::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const auto& masks = maskParsedListOfSection();
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return 0;
+    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return 0;
+    return heightOfKind(kinds[static_cast<size_t>(indexPath.row)], indexPath.section);
+}
+
+void ZPFirstGenPostFeed::fillMainRow(ZPSubLayerEliteMainCell& main, const Result& post, long section) {
+    if (settings_.dateOnOwnPostsOnly) {
+        main.setRecommand(isRecommended(section));
+        main.setDisplayDateTime(first_gen_post::signedInUid() == post.author_user_id.integerValue());
+    } else {
+        main.setRecommand(false);
+        main.setDisplayDateTime(true);
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ZPFirstGenPostFeed::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                             const ui::IndexPath& indexPath) {
+    const auto& masks = maskParsedListOfSection();
+    const size_t section = static_cast<size_t>(std::max(0L, indexPath.section));
+    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
+    if (section >= masks.size() || row >= masks[section].size()) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    }
+    const int kind = masks[section][row];
+    if (kind > kKindShowAll) {
+        auto inserted = insertedRowCell(tableView, indexPath, kind);
+        return inserted ? inserted : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    }
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kFeedRowIds[kind], indexPath);
+    auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
+    if (!layer) return cell;
+    const auto& post = dataArray[section];
+    auto weak = std::weak_ptr<ZPFirstGenPostFeed>(feedSelf());
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer);
+    if (main) fillMainRow(*main, *post, static_cast<long>(section));
+    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
+        liked->setSuperViewController(feedSelf());
+    }
+    if (auto comment = std::dynamic_pointer_cast<ZPSubLayerCommentCell>(layer); comment && feedIsCommentKind(kind)) {
+        comment->cellConfigurationWithResult(*post, kind - 5);
+    }
+    layer->cellConfigurationWithResult(*post);
+    layer->changeTags(static_cast<int64_t>(section));
+    const auto wire = [&weak](ui::Button& button, void (ZPFirstGenPostFeed::*action)(ui::Control&), const char* name) {
+        button.removeAllTargets();
+        button.addTarget(ui::ControlEventTouchUpInside, [weak, action](ui::Control& c) {
+            if (auto feed = weak.lock()) ((*feed).*action)(c);
+        }, name);
+    };
+    if (main) {
+        // One portrait recogniser per row, carrying the author of the post shown now.
+        for (auto recognizer : std::vector(main->portraitIMG->gestureRecognizers())) {
+            if (dynamic_cast<UITapGestureRecognizerForUser*>(recognizer.get())) main->portraitIMG->removeGestureRecognizer(recognizer.get());
+        }
+        auto tap = std::make_shared<UITapGestureRecognizerForUser>([weak](ui::GestureRecognizer& g) {
+            auto feed = weak.lock();
+            auto* user = dynamic_cast<UITapGestureRecognizerForUser*>(&g);
+            if (feed && user) feed->showUserCenterGo(*user);
+        });
+        tap->user_id = post->author_user_id.integerValue();
+        main->portraitIMG->setUserInteractionEnabled(true);
+        main->portraitIMG->addGestureRecognizer(tap);
+        wire(*main->goTopicDetailBtn, &ZPFirstGenPostFeed::goThemeTouched, "goThemeTouched:");
+    }
+    if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
+        wire(*control->praiseBtn, &ZPFirstGenPostFeed::praisesTouched, "praisesTouched:");
+        wire(*control->commentBtn, &ZPFirstGenPostFeed::commentsTouched, "commentsTouched:");
+        wire(*control->shareBtn, &ZPFirstGenPostFeed::sharesTouched, "sharesTouched:");
+        for (auto* more : {control->moreBtn.get(), control->moresBtn.get(), control->moreArticleBtn.get(), control->moreMineBtn.get()}) {
+            wire(*more, &ZPFirstGenPostFeed::moresTouched, "moresTouched:");
+        }
+        wire(*control->deleteBtn, &ZPFirstGenPostFeed::deleteTouched, "deleteTouched:");
+    }
+    if (auto linking = std::dynamic_pointer_cast<ZPSubLayerLinkingCell>(layer)) {
+        wire(*linking->moreBtn, &ZPFirstGenPostFeed::detailCommentTouched, "detailCommentTouched:");
+        wire(*linking->moreDetailCommentBtn, &ZPFirstGenPostFeed::detailCommentTouched, "detailCommentTouched:");
+    }
+    return cell;
+}
+
+void ZPFirstGenPostFeed::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    closeKeyboard();
+    if (!settings_.selectionOpens) return;
+    const auto& masks = maskParsedListOfSection();
+    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return;
+    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return;
+    const int kind = kinds[static_cast<size_t>(indexPath.row)];
+    if (kind > kKindShowAll) insertedRowSelected(kind, indexPath.section);
+    if (feedIsCommentKind(kind)) zp_vidora_vc::jumpListDetailWithVidOraData(delegate, postAt(indexPath.section));
+}
+
+void ZPFirstGenPostFeed::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    if (&scrollView == mainTable_.get()) closeKeyboard();
+}
