@@ -15,6 +15,7 @@
 #include "app/ZPTabBarController.h"
 #include "app/ZPWelcomeVC.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
+#include "home_earlier/first_generation/ZPFirstGenPostFeed.h"
 #include "home_earlier/second_generation/Home1stContainerVC.h"
 #include "home_earlier/second_generation/HomeTopicTableVC.h"
 #include "platform/ui/RefreshHeader.h"
@@ -278,6 +279,26 @@ static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
             }
             if (!topics->listTopicTitle.empty()) *served = true;
             return !topics->listTopicTitle.empty();
+        });
+    }
+}
+
+// The first-generation post feeds standing alone (their containers hand them a delegate; alone
+// their requests to it do nothing), each once its first load has ended.
+static void addFirstGenerationFeedSteps(ui::ScreenshotTour& tour) {
+    for (const char* id : {"ZPEliteArticleVC", "ZPMinePageVC"}) {
+        tour.addStep(std::string("first-generation-") + id, [id](ui::ScreenshotTour&) {
+            appRunCloseOpened();
+            if (!appRunTopicsAnswered()) return false;
+            auto feed = std::dynamic_pointer_cast<ZPFirstGenPostFeed>(ui::ScreenRegistry::shared().make("Main", id));
+            if (!feed) return false;
+            showOpenedScreen(feed);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   (!feed->refreshHeader() || feed->refreshHeader()->isRefreshing())) {
+                base::RunLoop::main().runOnce(0.05);
+            }
+            return !feed->dataArray.empty();
         });
     }
 }
@@ -648,6 +669,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         }
         addFirstGenerationSteps(tour, signedIn);
         addEarlierHomeSteps(tour);
+        addFirstGenerationFeedSteps(tour);
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);
