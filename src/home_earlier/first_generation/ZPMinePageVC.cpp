@@ -45,7 +45,7 @@ void ZPMinePageVC::viewDidLoad() {
     mineNameDisp = std::make_shared<ui::Label>();
     genderIconIMG = std::make_shared<ui::ImageView>();
     ZPFirstGenPostFeed::viewDidLoad();
-    indicationPic = std::make_shared<ui::ImageView>(gfx::Image::named("mine_empty_indication"));
+    indicationPic = std::make_shared<ui::ImageView>(gfx::Image::named("person_no_vidora_bg"));
     indicationPic->setContentMode(ui::ContentMode::Center);
     indicationPic->setHidden(true);
     view()->insertSubview(indicationPic, 1);
