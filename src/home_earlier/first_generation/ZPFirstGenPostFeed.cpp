@@ -19,17 +19,10 @@
 #include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
+#include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 
 namespace {
-
-// Reuse identifiers of the shared row kinds 0–10.
-const char* const kFeedRowIds[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
-                                   ZPSubLayerThemeCell::kReuseIdentifier,     ZPSubLayerControlCell::kReuseIdentifier,
-                                   ZPSubLayerLikedCell::kReuseIdentifier,     ZPSubLayerCommentCell::kReuseIdentifier,
-                                   ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
-                                   ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
-                                   ZPSubLayerLinkingCell::kReuseIdentifier};
 
 bool feedIsCommentKind(int kind) { return kind >= 5 && kind <= 9; }
 
@@ -49,13 +42,7 @@ void ZPFirstGenPostFeed::viewDidLoad() {
     mainTable_ = std::make_shared<ui::TableView>(view()->bounds());
     mainTable_->setBackgroundColor(gfx::Color::fromRGB255(239, 239, 244));
     mainTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerTopicCell>(ZPSubLayerTopicCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerCommentCell>(ZPSubLayerCommentCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLinkingCell>(ZPSubLayerLinkingCell::kReuseIdentifier);
+    first_gen_post::registerRowClasses(*mainTable_);
     registerInsertedRows(*mainTable_);
     view()->addSubview(mainTable_);
     makeCommentBox();
@@ -94,17 +81,11 @@ void ZPFirstGenPostFeed::viewWillDisappear(bool animated) {
 }
 
 void ZPFirstGenPostFeed::setupRefresh() {
-    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(feedSelf(), [](ZPFirstGenPostFeed& feed) { feed.headerRefreshing(); }));
-    header_->setTitle("下拉刷新", ui::RefreshState::Idle);
-    header_->setTitle("释放刷新", ui::RefreshState::Pulling);
-    header_->setTitle("加载中", ui::RefreshState::Refreshing);
-    header_->lastUpdatedTimeLabel()->setHidden(true);
-    header_->stateLabel()->setFont(gfx::Font::system(14));
-    ui::setRefreshHeader(*mainTable_, header_);
-    footer_ = std::make_shared<ui::RefreshAutoFooter>(base::weakly(feedSelf(), [](ZPFirstGenPostFeed& feed) { feed.footerRefreshing(); }));
-    footer_->setTitle("", ui::RefreshState::Idle);
-    footer_->setRefreshingTitleHidden(true);
-    ui::setRefreshFooter(*mainTable_, footer_);
+    auto controls = first_gen_post::installRefresh(
+        *mainTable_, base::weakly(feedSelf(), [](ZPFirstGenPostFeed& feed) { feed.headerRefreshing(); }),
+        base::weakly(feedSelf(), [](ZPFirstGenPostFeed& feed) { feed.footerRefreshing(); }));
+    header_ = controls.header;
+    footer_ = controls.footer;
     header_->beginRefreshing();
 }
 
@@ -161,11 +142,7 @@ std::vector<int> ZPFirstGenPostFeed::kindOfRowsInSectionByMask(unsigned mask) { 
 const std::vector<std::vector<int>>& ZPFirstGenPostFeed::maskParsedListOfSection() {
     if (!masks_) {
         ++maskBuilds_;
-        masks_.emplace();
-        masks_->reserve(dataArray.size());
-        for (size_t i = 0; i < dataArray.size(); ++i) {
-            masks_->push_back(kindOfRowsInSectionByMask(maskOfPasteObjcetContentByResultData(dataArray[i].get(), static_cast<long>(i))));
-        }
+        masks_ = first_gen_post::rowKindsOfPosts(dataArray, [this](long section) { return insertedRowsMask(section); });
     }
     return *masks_;
 }
@@ -197,20 +174,13 @@ long ZPFirstGenPostFeed::lineCountFotString(const std::string& text) {
 double ZPFirstGenPostFeed::heightOfKind(int kind, long section) {
     auto post = postAt(section);
     if (!post) return 0;
-    switch (kind) {
-        case 0: return view()->bounds().width() + 70;
-        case 1: return 29;
-        case 2: return static_cast<double>(lineCountForTheme(post->xx_description.stringValue())) * 19.5 + 9;
-        case 3: return 36;
-        case 4: return 42;
-        case kKindShowAll: return settings_.linkingRowHeight;
-        default: break;
-    }
-    if (feedIsCommentKind(kind)) {
-        const long lines = lineCountFotString(ZPSubLayerCommentCell::contentOfCommentWithResult(*post, kind - 5));
-        return static_cast<double>(9 * lines + 12);
-    }
-    return insertedRowHeight(kind);
+    if (kind > kKindShowAll) return insertedRowHeight(kind);
+    first_gen_post::RowMetrics metrics;
+    metrics.viewWidth = view()->bounds().width();
+    metrics.showAllHeight = settings_.linkingRowHeight;
+    metrics.descriptionLines = [this](const std::string& text) { return lineCountForTheme(text); };
+    metrics.commentLines = [this](const std::string& text) { return lineCountFotString(text); };
+    return first_gen_post::sharedRowHeight(kind, *post, metrics);
 }
 
 // ---- table
@@ -254,7 +224,7 @@ std::shared_ptr<ui::TableViewCell> ZPFirstGenPostFeed::cellForRowAtIndexPath(ui:
         auto inserted = insertedRowCell(tableView, indexPath, kind);
         return inserted ? inserted : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
     }
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kFeedRowIds[kind], indexPath);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(first_gen_post::rowIdentifier(kind), indexPath);
     auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
     if (!layer) return cell;
     const auto& post = dataArray[section];
@@ -271,24 +241,14 @@ std::shared_ptr<ui::TableViewCell> ZPFirstGenPostFeed::cellForRowAtIndexPath(ui:
     layer->cellConfigurationWithResult(*post);
     layer->changeTags(static_cast<int64_t>(section));
     const auto wire = [&weak](ui::Button& button, void (ZPFirstGenPostFeed::*action)(ui::Control&), const char* name) {
-        button.removeAllTargets();
-        button.addTarget(ui::ControlEventTouchUpInside, [weak, action](ui::Control& c) {
+        first_gen_post::wire(button, [weak, action](ui::Control& c) {
             if (auto feed = weak.lock()) ((*feed).*action)(c);
         }, name);
     };
     if (main) {
-        // One portrait recogniser per row, carrying the author of the post shown now.
-        for (auto recognizer : std::vector(main->portraitIMG->gestureRecognizers())) {
-            if (dynamic_cast<UITapGestureRecognizerForUser*>(recognizer.get())) main->portraitIMG->removeGestureRecognizer(recognizer.get());
-        }
-        auto tap = std::make_shared<UITapGestureRecognizerForUser>([weak](ui::GestureRecognizer& g) {
-            auto feed = weak.lock();
-            auto* user = dynamic_cast<UITapGestureRecognizerForUser*>(&g);
-            if (feed && user) feed->showUserCenterGo(*user);
+        first_gen_post::attachAuthorTap(*main, post->author_user_id.integerValue(), [weak](UITapGestureRecognizerForUser& tap) {
+            if (auto feed = weak.lock()) feed->showUserCenterGo(tap);
         });
-        tap->user_id = post->author_user_id.integerValue();
-        main->portraitIMG->setUserInteractionEnabled(true);
-        main->portraitIMG->addGestureRecognizer(tap);
         wire(*main->goTopicDetailBtn, &ZPFirstGenPostFeed::goThemeTouched, "goThemeTouched:");
     }
     if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
