@@ -51,6 +51,16 @@ std::vector<std::vector<int>> rowKindsOfPosts(const std::vector<std::shared_ptr<
     return kinds;
 }
 
+long rowCountOf(const std::vector<std::vector<int>>& kinds, long section) {
+    if (section < 0 || static_cast<size_t>(section) >= kinds.size()) return 0;
+    return static_cast<long>(kinds[static_cast<size_t>(section)].size());
+}
+
+std::optional<int> kindAt(const std::vector<std::vector<int>>& kinds, long section, long row) {
+    if (row < 0 || row >= rowCountOf(kinds, section)) return std::nullopt;
+    return kinds[static_cast<size_t>(section)][static_cast<size_t>(row)];
+}
+
 double sharedRowHeight(int kind, const Result& post, const RowMetrics& metrics) {
     switch (kind) {
         case 0: return metrics.viewWidth + 70;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ const char* rowIdentifier(int kind);
 // Each post's row kinds in row order; `extraBits` (optional) adds a section's own rows.
 std::vector<std::vector<int>> rowKindsOfPosts(const std::vector<std::shared_ptr<Result>>& posts,
                                               const std::function<unsigned(long section)>& extraBits = nullptr);
+
+// The rows of a section in such a list (0 beyond it) and the kind of a row (nothing beyond).
+long rowCountOf(const std::vector<std::vector<int>>& kinds, long section);
+std::optional<int> kindAt(const std::vector<std::vector<int>>& kinds, long section, long row);
 
 // What the heights of the shared kinds depend on.
 struct RowMetrics {

@@ -313,33 +313,25 @@ long ZPTopicDetailVC::lineCountFotString(const std::string& text) const {
 long ZPTopicDetailVC::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
 
 long ZPTopicDetailVC::numberOfRowsInSection(ui::TableView&, long section) {
-    const auto& masks = maskParsedListOfSection();
-    if (section < 0 || static_cast<size_t>(section) >= masks.size()) return 0;
-    return static_cast<long>(masks[static_cast<size_t>(section)].size());
+    return first_gen_post::rowCountOf(maskParsedListOfSection(), section);
 }
 
 double ZPTopicDetailVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return 0;
-    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return 0;
+    const auto kind = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!kind) return 0;
     first_gen_post::RowMetrics metrics;
     metrics.viewWidth = view()->bounds().width();
     metrics.showAllHeight = 30;
     metrics.descriptionLines = [this](const std::string& text) { return lineCountForTheme(text); };
     metrics.commentLines = [this](const std::string& text) { return lineCountFotString(text); };
-    return first_gen_post::sharedRowHeight(kinds[static_cast<size_t>(indexPath.row)], *dataArray[static_cast<size_t>(indexPath.section)],
-                                           metrics);
+    return first_gen_post::sharedRowHeight(*kind, *dataArray[static_cast<size_t>(indexPath.section)], metrics);
 }
 
 std::shared_ptr<ui::TableViewCell> ZPTopicDetailVC::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    const size_t section = static_cast<size_t>(std::max(0L, indexPath.section));
-    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
-    if (section >= masks.size() || row >= masks[section].size()) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-    }
-    const int kind = masks[section][row];
+    const auto found = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!found) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    const int kind = *found;
+    const auto section = static_cast<size_t>(indexPath.section);
     auto cell = tableView.dequeueReusableCellWithIdentifier(first_gen_post::rowIdentifier(kind), indexPath);
     auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
     if (!layer) return cell;

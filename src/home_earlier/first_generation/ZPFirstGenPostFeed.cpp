@@ -188,17 +188,12 @@ double ZPFirstGenPostFeed::heightOfKind(int kind, long section) {
 long ZPFirstGenPostFeed::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
 
 long ZPFirstGenPostFeed::numberOfRowsInSection(ui::TableView&, long section) {
-    const auto& masks = maskParsedListOfSection();
-    if (section < 0 || static_cast<size_t>(section) >= masks.size()) return 0;
-    return static_cast<long>(masks[static_cast<size_t>(section)].size());
+    return first_gen_post::rowCountOf(maskParsedListOfSection(), section);
 }
 
 double ZPFirstGenPostFeed::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return 0;
-    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return 0;
-    return heightOfKind(kinds[static_cast<size_t>(indexPath.row)], indexPath.section);
+    const auto kind = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    return kind ? heightOfKind(*kind, indexPath.section) : 0;
 }
 
 void ZPFirstGenPostFeed::fillMainRow(ZPSubLayerEliteMainCell& main, const Result& post, long section) {
@@ -213,13 +208,10 @@ void ZPFirstGenPostFeed::fillMainRow(ZPSubLayerEliteMainCell& main, const Result
 
 std::shared_ptr<ui::TableViewCell> ZPFirstGenPostFeed::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                              const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    const size_t section = static_cast<size_t>(std::max(0L, indexPath.section));
-    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
-    if (section >= masks.size() || row >= masks[section].size()) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-    }
-    const int kind = masks[section][row];
+    const auto found = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!found) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    const int kind = *found;
+    const auto section = static_cast<size_t>(indexPath.section);
     if (kind > kKindShowAll) {
         auto inserted = insertedRowCell(tableView, indexPath, kind);
         return inserted ? inserted : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
@@ -270,11 +262,9 @@ std::shared_ptr<ui::TableViewCell> ZPFirstGenPostFeed::cellForRowAtIndexPath(ui:
 void ZPFirstGenPostFeed::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     closeKeyboard();
     if (!settings_.selectionOpens) return;
-    const auto& masks = maskParsedListOfSection();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return;
-    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return;
-    const int kind = kinds[static_cast<size_t>(indexPath.row)];
+    const auto found = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!found) return;
+    const int kind = *found;
     if (kind > kKindShowAll) insertedRowSelected(kind, indexPath.section);
     if (feedIsCommentKind(kind)) zp_vidora_vc::jumpListDetailWithVidOraData(delegate, postAt(indexPath.section));
 }
