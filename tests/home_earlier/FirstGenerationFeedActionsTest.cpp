@@ -353,3 +353,77 @@ TEST_F(FirstGenerationFeedActionsTest, MineWithoutAHudShowsNothingAndStillSends)
 }
 
 }  // namespace
+
+namespace {
+
+using first_gen_feed_test::json;
+using first_gen_feed_test::okReply;
+using first_gen_feed_test::post;
+using first_gen_feed_test::posts;
+
+class FirstGenerationFeedFlowTest : public first_gen_feed_test::FeedTest {};
+
+TEST_F(FirstGenerationFeedFlowTest, APageAskedBeforeAPullDownIsDropped) {
+    service.queueReply("list_singlepic2", okReply(posts(1, 3)));
+    service.queueReply("list_singlepic2", okReply(posts(4, 3)));
+    auto feed = open<ZPEliteArticleVC>();
+    waitFor("list_rec_group", 1);
+    waitIdle(*feed);
+    service.replyWhen("list_singlepic2", "page", "2", okReply(posts(50, 2)));
+    service.replyWhen("list_singlepic2", "page", "0", okReply(posts(10, 2)));
+    service.replyWhen("list_singlepic2", "page", "1", okReply(posts(20, 2)));
+    service.hold("list_singlepic2");
+    feed->refreshFooter()->beginRefreshing();
+    d.advanceWhileInFlight(0.2);
+    d.waitFor([&] { return requestsFor("list_singlepic2").size() == 3; });
+    feed->refreshHeader()->beginRefreshing();
+    d.advanceWhileInFlight(0.2);
+    d.waitFor([&] { return requestsFor("list_singlepic2").size() == 4; });
+    service.release("list_singlepic2");
+    waitFor("list_rec_group", 2);
+    waitIdle(*feed);
+    std::vector<int64_t> ids;
+    for (const auto& p : feed->dataArray) ids.push_back(p->xx_id.integerValue());
+    EXPECT_EQ(ids, (std::vector<int64_t>{10, 11, 20, 21}));
+    EXPECT_EQ(feed->needEndedPageNo, 1);
+}
+
+TEST_F(FirstGenerationFeedFlowTest, TheBoxHidesWithTheKeyboardAndComesBackForATarget) {
+    signIn(10002);
+    service.queueReply("list_singlepic2", okReply(json::array({post(801, 10002)})));
+    auto feed = open<ZPEliteArticleVC>();
+    waitFor("list_rec_group", 1);
+    waitIdle(*feed);
+    ASSERT_FALSE(feed->inputBox()->isHidden());
+    feed->keyboardWillShow(base::Notification{});
+    feed->keyboardWillHide(base::Notification{});
+    d.settle();
+    EXPECT_TRUE(feed->inputBox()->isHidden());
+    EXPECT_FALSE(feed->inputBoxPoped);
+    feed->deleteTouched(*tagged(0));
+    d.settle();
+    EXPECT_FALSE(feed->inputBox()->isHidden());
+    EXPECT_EQ(feed->currentOpxxID(), 801);
+    d.tapAlertButton("否");
+    d.settle();
+    EXPECT_TRUE(requestsFor("drop_my_singlepic2").empty());
+}
+
+TEST_F(FirstGenerationFeedFlowTest, MineOpensTheDetailOfThePostItWasAskedFor) {
+    std::shared_ptr<first_gen_feed_test::PushedStandIn> detail;
+    ui::ScreenRegistry::shared().registerSegue("ZPMinePageVC", "segueToCommentDetail", [&detail] {
+        detail = std::make_shared<first_gen_feed_test::PushedStandIn>();
+        return detail;
+    });
+    service.reply("list_my_article", okReply(json::array({post(801, 10001)})));
+    auto page = open<ZPMinePageVC>();
+    waitFor("list_my_article", 1);
+    waitIdle(*page);
+    page->jumpListDetailWithVidOraData(page->dataArray[0]);
+    d.advance(ui::ViewController::kPushDuration);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(std::any_cast<std::shared_ptr<Result>>(detail->inputs["currentVidOra"]), page->dataArray[0]);
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+}
+
+}  // namespace
