@@ -2,7 +2,11 @@
 // inserted topic and comic-group rows, selection.
 #include "FirstGenerationFeedSupport.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "posts/ZPSubLayerCells.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -242,6 +246,38 @@ TEST_F(FirstGenerationFeedRowsTest, AloneThePageLoadsAndItsRequestsToTheContaine
     feed->commentsTouched(*tagged(0));
     feed->goThemeTouched(*tagged(0));
     EXPECT_TRUE(container->asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using first_gen_feed_test::groups;
+using first_gen_feed_test::json;
+using first_gen_feed_test::okReply;
+using first_gen_feed_test::posts;
+using first_gen_feed_test::topics;
+
+class FirstGenerationFeedPictureTest : public first_gen_feed_test::FeedTest {};
+
+// The elite feed at its first inserted topic row and at its comic-group row, as people see them:
+// to $ZGB_SNAPSHOT_DIR when it is set ("home-earlier-elite-topic.png",
+// "home-earlier-elite-cartoon.png"), else the case's folder.
+TEST_F(FirstGenerationFeedPictureTest, Pictures) {
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    const std::filesystem::path folder = dir ? std::filesystem::path(dir) : test::tempDir();
+    service.queueReply("list_singlepic2", okReply(posts(1, 8)));
+    service.reply("list_singlepic2_theme_in_singlepic2", okReply(topics(1)));
+    service.reply("list_rec_group", okReply(groups(1)));
+    auto feed = open<ZPEliteArticleVC>();
+    waitFor("list_rec_group", 1);
+    waitIdle(*feed);
+    for (const auto& [section, name] : {std::pair{1L, "home-earlier-elite-topic.png"}, std::pair{6L, "home-earlier-elite-cartoon.png"}}) {
+        const long last = feed->numberOfRowsInSection(*feed->mainTable(), section) - 1;
+        feed->mainTable()->scrollToRowAtIndexPath({section, last}, ui::TableViewScrollPosition::Bottom, false);
+        d.advance(1.0);
+        EXPECT_FALSE(d.screenshot(folder / name).isNull());
+    }
 }
 
 }  // namespace
