@@ -427,3 +427,56 @@ TEST_F(FirstGenerationFeedFlowTest, MineOpensTheDetailOfThePostItWasAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+using first_gen_feed_test::json;
+using first_gen_feed_test::okReply;
+using first_gen_feed_test::post;
+
+class FirstGenerationFeedBoxTest : public first_gen_feed_test::FeedTest {};
+
+TEST_F(FirstGenerationFeedBoxTest, TheMineBoxRisesAboveTheKeyboardWhileThePageShows) {
+    service.reply("list_my_article", okReply(json::array({post(801)})));
+    auto page = open<ZPMinePageVC>();
+    waitFor("list_my_article", 1);
+    waitIdle(*page);
+    const double bottom = page->view()->bounds().height();
+    d.tap(*page->inputTextArea());
+    d.advance(1.0);
+    ASSERT_TRUE(d.keyboardVisible());
+    EXPECT_TRUE(page->inputBoxPoped);
+    EXPECT_LT(page->inputBox()->frame().maxY(), bottom - 20);
+    page->blankAreaTouchDown();
+    d.advance(1.0);
+    EXPECT_FALSE(page->inputBoxPoped);
+}
+
+TEST_F(FirstGenerationFeedBoxTest, ACommentReachesItsPostWhereverTheListMovedIt) {
+    signIn(10002);
+    service.queueReply("list_singlepic2", okReply(json::array({post(801, 10003), post(802, 10002)})));
+    auto feed = open<ZPEliteArticleVC>();
+    waitFor("list_rec_group", 1);
+    waitIdle(*feed);
+    feed->moresTouched(*tagged(1));
+    d.settle();
+    d.tapSheetButton("取消");
+    d.advance(0.5);
+    ASSERT_EQ(feed->currentOpxxID(), 802);
+    service.reply("add_comment", okReply({{"comment_id", 77}, {"nickname", "看客"}, {"content", "好"}}));
+    service.hold("add_comment");
+    feed->inputTextArea()->setText("好");
+    feed->submitTouched();
+    d.advanceWhileInFlight(0.2);
+    d.waitFor([&] { return requestsFor("add_comment").size() == 1; });
+    // The post above goes meanwhile: 802 is now section 0.
+    feed->dataArray.erase(feed->dataArray.begin());
+    feed->setMasksStale();
+    service.release("add_comment");
+    d.waitFor([&] { return !container->messages.empty() && container->messages.back() == "评论成功"; });
+    ASSERT_EQ(feed->dataArray.size(), 1u);
+    ASSERT_TRUE(feed->dataArray[0]->comment_list);
+    EXPECT_EQ(feed->dataArray[0]->comment_list->back()->comment_id.integerValue(), 77);
+}
+
+}  // namespace
