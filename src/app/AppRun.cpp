@@ -19,6 +19,7 @@
 #include "comics/ZPCartoonGroupDetailTVC.h"
 #include "home_earlier/first_generation/ZPNewTopicContentVC.h"
 #include "home_earlier/first_generation/ZPVidOraVC.h"
+#include "home_earlier/first_generation/ZPFirstGenPostFeed.h"
 #include "home_earlier/second_generation/Home1stContainerVC.h"
 #include "home_earlier/second_generation/HomeTopicTableVC.h"
 #include "platform/ui/RefreshHeader.h"
@@ -342,6 +343,22 @@ static void addFirstGenerationHomeSteps(ui::ScreenshotTour& tour, const std::sha
         appRunWaitUntil(t, [list] { return list && !list->eliteArr.empty() && !list->ld_imageArray.empty(); }, 8);
         return list && !list->eliteArr.empty();
     });
+}
+
+// The first-generation post feeds standing alone (their containers hand them a delegate; alone
+// their requests to it do nothing), each once its first load has ended.
+static void addFirstGenerationFeedSteps(ui::ScreenshotTour& tour) {
+    for (const char* id : {"ZPEliteArticleVC", "ZPMinePageVC"}) {
+        tour.addStep(std::string("first-generation-") + id, [id](ui::ScreenshotTour& t) {
+            appRunCloseOpened();
+            if (!appRunTopicsAnswered()) return false;
+            auto feed = std::dynamic_pointer_cast<ZPFirstGenPostFeed>(ui::ScreenRegistry::shared().make("Main", id));
+            if (!feed) return false;
+            showOpenedScreen(feed);
+            appRunWaitUntil(t, [feed] { return feed->refreshHeader() && !feed->refreshHeader()->isRefreshing(); }, 8);
+            return !feed->dataArray.empty();
+        });
+    }
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -725,6 +742,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
             return works->myWorkViewController() && !works->myWorkViewController()->dataArray.empty();
         });
         addFirstGenerationHomeSteps(tour, signedIn);
+        addFirstGenerationFeedSteps(tour);
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);

@@ -35,14 +35,13 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextView.h"
+#include "posts/FirstGenPostActions.h"
 #include "posts/ZPSubLayerCells.h"
 #include "service/JsonTransform.h"
 #include "service/ZGBAPIHelper.h"
 
 namespace {
 
-constexpr const char* kFirstDetailShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kFirstDetailWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kFirstDetailBarHeight = 35;
 
 bool firstDetailBlank(const std::string& text) {
@@ -52,13 +51,7 @@ bool firstDetailBlank(const std::string& text) {
 // The request's parameters: one "value" holding the object as JSON text.
 nlohmann::json firstDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
 
-int64_t firstDetailSignedInUid() {
-    const auto uid = Helper::getUserDefaultValueForKey("uid");
-    if (!uid) return 0;
-    if (uid->is_number()) return uid->get<int64_t>();
-    if (uid->is_string()) return LegacyValue(uid->get<std::string>()).integerValue();
-    return 0;
-}
+int64_t firstDetailSignedInUid() { return first_gen_post::signedInUid(); }
 
 }  // namespace
 
@@ -516,26 +509,12 @@ void ZPVidOraDetailVC::praisesTouched(ui::Control&) {
     if (!currentVidOra_ || currentVidOra_->has_liked.integerValue() != 0) return;
     hud_delegate::showHUD(hud_.lock());
     auto post = currentVidOra_;
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "add_like", "POST", firstDetailValue({{"article_id", post->xx_id.integerValue()}}),
+    first_gen_post::sendLike(
+        post->xx_id.integerValue(),
         base::weakly(self(), [post](ZPVidOraDetailVC& vc, const std::string& bytes) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
-            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
-            post->has_liked = LegacyValue(int64_t{1});
             hud_delegate::showHUDwithMessage(vc.hud_.lock(), "已点赞");
-            auto liker = std::make_shared<Liked_user>();
-            liker->user_id = LegacyValue(envelope ? envelope->uid.integerValue() : int64_t{0});
-            const auto login = AppState::shared().myPersonLoginInfo;
-            if (!login) {
-                liker->avatar_path = LegacyValue("static/avatar_9.jpg");
-            } else if (login->avatar >= 0 && login->avatar <= 29) {
-                liker->avatar_path = LegacyValue("static/avatar_" + std::to_string(login->avatar + 1) + ".jpg");
-            } else {
-                liker->avatar_path = LegacyValue(login->avatar_path.value_or(""));
-            }
-            post->like_count = LegacyValue(post->like_count.integerValue() + 1);
-            if (!post->liked_user) post->liked_user.emplace();
-            post->liked_user->insert(post->liked_user->begin(), liker);
+            first_gen_post::applyLike(*post, first_gen_post::replyUid(bytes));
             vc.maskParsed_ = false;
             vc.mainTable_->reloadSections({0}, ui::TableViewRowAnimation::None);
         }),
@@ -547,37 +526,7 @@ void ZPVidOraDetailVC::praisesTouched(ui::Control&) {
 void ZPVidOraDetailVC::sharesTouched(ui::Control&) {
     endBarEditing();
     if (inputBoxPoped || !currentVidOra_) return;
-    auto sharing = ext::Sharing::shared();
-    if (!sharing) return;
-    const auto& post = *currentVidOra_;
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + post.xx_id.stringValue();
-    const std::string title = post.title.isNothing() ? "" : " ";
-    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png");
-    sharing->presentSnsIconSheetView(view().get(), request);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kFirstDetailShareSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kFirstDetailWeiboText);
-    data.setText(ext::kShareSina, std::string(kFirstDetailWeiboText) + " " + link);
-    const std::string thumb = post.thumb_image.stringValue();
-    if (thumb.empty()) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), thumb, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-            component->data().setImage(platform, picture);
-        }
-    });
+    first_gen_post::presentShare(view().get(), *currentVidOra_, nullptr);
 }
 
 // ---- more menu
@@ -611,19 +560,7 @@ void ZPVidOraDetailVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, l
 }
 
 void ZPVidOraDetailVC::report(int64_t articleId) {
-    const nlohmann::json object{{"user_id", currentVidOra_->author_user_id.integerValue()}, {"article_id", articleId}};
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "report_user", "POST", firstDetailValue(object),
-        base::weakly(self(), [](ZPVidOraDetailVC&, const std::string&) {
-            auto alert = std::make_shared<ui::AlertView>("", "感谢您的帮助，Zing小管家将尽快核实并处理！",
-                                                         std::weak_ptr<ui::AlertViewDelegate>(), "");
-            alert->show();
-            std::weak_ptr<ui::AlertView> weakAlert = alert;
-            base::RunLoop::main().after(1.0, [weakAlert] {
-                if (auto shown = weakAlert.lock()) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), true);
-            });
-        }),
-        [](bool, const base::Error& error) { base::Log::linef("report failed: %s", error.description().c_str()); });
+    first_gen_post::sendReport(currentVidOra_->author_user_id.integerValue(), articleId, weak_from_this());
 }
 
 void ZPVidOraDetailVC::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
@@ -634,8 +571,8 @@ void ZPVidOraDetailVC::clickedButtonAtIndex(ui::AlertView& alertView, long butto
 
 void ZPVidOraDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t index) {
     if (articleId == 0 || userId == 0 || index < 0) return;
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "drop_my_singlepic2", "POST", firstDetailValue({{"article_id", articleId}, {"user_id", userId}}),
+    first_gen_post::sendDrop(
+        articleId, userId,
         // The screen is usually gone by now: a late reply does nothing to it.
         base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string&) {
             vc.mainTable_->reloadData();

@@ -184,10 +184,14 @@ void ZPNetUtil::getRecCartoonListByApi(const std::string& action, int64_t page,
         true, failure);
 }
 
-void ZPNetUtil::getOnlyRectCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback) {
-    netUtilGet(action, netUtilPageValue(page), [callback = std::move(callback)](const nlohmann::json& reply) {
-        if (callback) callback(ZPModelParser::parseCartoonListByDic(reply, true));
-    });
+void ZPNetUtil::getOnlyRectCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback,
+                                            TransportFailure failure) {
+    netUtilGet(
+        action, netUtilPageValue(page),
+        [callback = std::move(callback)](const nlohmann::json& reply) {
+            if (callback) callback(ZPModelParser::parseCartoonListByDic(reply, true));
+        },
+        true, std::move(failure));
 }
 
 void ZPNetUtil::getNormalCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback) {

@@ -80,8 +80,9 @@ public:
     static void getRecCartoonListByApi(const std::string& action, int64_t page,
                                        std::function<void(std::shared_ptr<ZPFirstLevel>)> callback,
                                        TransportFailure failure = nullptr);
-    // {"page":<page>}: the groups marked recommended.
-    static void getOnlyRectCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback);
+    // {"page":<page>}: the groups marked recommended. A lost connection reaches `failure` (if any).
+    static void getOnlyRectCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback,
+                                            TransportFailure failure = nullptr);
     // {"page":<page>}: the groups, not marked.
     static void getNormalCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback);
     // {"page":<page>}: the groups as the comic parser reads them.

@@ -32,29 +32,13 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "service/JsonTransform.h"
 #include "service/ZGBAPIHelper.h"
+#include "posts/FirstGenPostActions.h"
 #include "topics/ZPTopicDetailVC.h"
 
 namespace {
 
-constexpr const char* kTopicActionSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kTopicActionWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
-
-nlohmann::json topicActionValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
-
 // The signed-in user's id from the user defaults, 0 when none is stored.
-int64_t topicActionUid() {
-    const auto uid = base::UserDefaults::standard().objectForKey("uid");
-    if (!uid) return 0;
-    if (uid->is_number()) return uid->get<int64_t>();
-    if (uid->is_string()) return LegacyValue(uid->get<std::string>()).integerValue();
-    return 0;
-}
-
-// A reply's status when the mapped reply carries one; a reply without it counts as accepted.
-bool topicActionAccepted(const ResponseObject* envelope) {
-    if (!envelope || envelope->status.isNothing()) return true;
-    return envelope->status.boolValue();
-}
+int64_t topicActionUid() { return first_gen_post::signedInUid(); }
 
 }  // namespace
 
@@ -79,30 +63,16 @@ void ZPTopicDetailVC::praisesTouched(ui::Control& sender) {
     if (!post || post->has_liked.integerValue() != 0) return;
     showHUDmessage(std::nullopt);
     auto held = dataArray[static_cast<size_t>(tag)];
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "add_like", "POST", topicActionValue({{"article_id", post->xx_id.integerValue()}}),
+    first_gen_post::sendLike(
+        post->xx_id.integerValue(),
         base::weakly(self(), [held](ZPTopicDetailVC& vc, const std::string& bytes) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
-            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
             // A refused like changes nothing.
-            if (!topicActionAccepted(envelope.get())) {
+            if (first_gen_post::replyRefused(bytes)) {
                 vc.hidHUD();
                 return;
             }
-            held->has_liked = LegacyValue(int64_t{1});
-            auto liker = std::make_shared<Liked_user>();
-            liker->user_id = LegacyValue(envelope ? envelope->uid.integerValue() : int64_t{0});
-            const auto login = AppState::shared().myPersonLoginInfo;
-            if (!login) {
-                liker->avatar_path = LegacyValue("static/avatar_9.jpg");
-            } else if (login->avatar >= 0 && login->avatar <= 29) {
-                liker->avatar_path = LegacyValue("static/avatar_" + std::to_string(login->avatar + 1) + ".jpg");
-            } else {
-                liker->avatar_path = LegacyValue(login->avatar_path.value_or(""));
-            }
-            held->like_count = LegacyValue(held->like_count.integerValue() + 1);
-            if (!held->liked_user) held->liked_user.emplace();
-            held->liked_user->insert(held->liked_user->begin(), liker);
+            first_gen_post::applyLike(*held, first_gen_post::replyUid(bytes));
             // The post is found again: the list may have been reloaded meanwhile.
             const auto at = std::find(vc.dataArray.begin(), vc.dataArray.end(), held);
             vc.setMasksStale();
@@ -162,44 +132,12 @@ void ZPTopicDetailVC::sharesTouched(ui::Control& sender) {
         return;
     }
     Result* found = postAt(sender.tag());
-    auto sharing = ext::Sharing::shared();
-    if (!found || !sharing) return;
-    const Result& post = *found;
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(post.xx_id.integerValue());
-    const std::string title = post.title.isNothing() ? "" : " ";
-    ext::ShareSheetRequest request = kit::shareSheetRequest("icon.png");
-    request.delegate = std::static_pointer_cast<ext::ShareDelegate>(self());
-    request.hasDelegate = true;
-    sharing->presentSnsIconSheetView(view().get(), request);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kTopicActionSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kTopicActionWeiboText);
-    data.setText(ext::kShareSina, std::string(kTopicActionWeiboText) + " " + link);
-    const std::string thumb = post.thumb_image.stringValue();
-    if (thumb.empty()) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), thumb, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-            component->data().setImage(platform, picture);
-        }
-    });
+    if (!found) return;
+    first_gen_post::presentShare(view().get(), *found, std::static_pointer_cast<ext::ShareDelegate>(self()));
 }
 
 void ZPTopicDetailVC::didFinishGetUMSocialDataInViewController(const ext::ShareResponse& response) {
-    if (response.responseCode != 200) return;
-    if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_FORWARD_VIDORA");
+    first_gen_post::shareFinished(response);
 }
 
 // ---- more menu and delete
@@ -239,19 +177,7 @@ void ZPTopicDetailVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, lo
 }
 
 void ZPTopicDetailVC::report(int64_t articleId) {
-    const nlohmann::json object{{"user_id", current->author_user_id.integerValue()}, {"article_id", articleId}};
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "report_user", "POST", topicActionValue(object),
-        base::weakly(self(), [](ZPTopicDetailVC&, const std::string&) {
-            auto alert = std::make_shared<ui::AlertView>("", "感谢您的帮助，Zing小管家将尽快核实并处理！",
-                                                         std::weak_ptr<ui::AlertViewDelegate>(), "");
-            alert->show();
-            std::weak_ptr<ui::AlertView> weakAlert = alert;
-            base::RunLoop::main().after(1.0, [weakAlert] {
-                if (auto shown = weakAlert.lock()) shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), true);
-            });
-        }),
-        [](bool, const base::Error& error) { base::Log::linef("report failed: %s", error.description().c_str()); });
+    first_gen_post::sendReport(current->author_user_id.integerValue(), articleId, weak_from_this());
 }
 
 void ZPTopicDetailVC::clickDeleteTT(ui::Control& sender) {
@@ -282,11 +208,10 @@ void ZPTopicDetailVC::clickedButtonAtIndex(ui::AlertView& alertView, long button
 
 void ZPTopicDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t index) {
     if (index < 0) return;
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "drop_my_singlepic2", "POST", topicActionValue({{"article_id", articleId}, {"user_id", userId}}),
+    first_gen_post::sendDrop(
+        articleId, userId,
         base::weakly(self(), [articleId](ZPTopicDetailVC& vc, const std::string& bytes) {
-            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
-            if (!topicActionAccepted(envelope.get())) return;
+            if (first_gen_post::replyRefused(bytes)) return;
             // The post that was asked about goes, wherever the list has moved it.
             const auto at = std::find_if(vc.dataArray.begin(), vc.dataArray.end(),
                                          [articleId](const auto& post) { return post->xx_id.integerValue() == articleId; });
@@ -301,7 +226,7 @@ void ZPTopicDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t inde
 
 // ---- the comment box
 
-double ZPTopicDetailVC::inputBoxHeightForLines(long lines) { return lines < 5 ? static_cast<double>(lines) * 25 + 44 : 169; }
+double ZPTopicDetailVC::inputBoxHeightForLines(long lines) { return first_gen_post::boxHeightForLines(lines); }
 
 void ZPTopicDetailVC::makeInputBox() {
     inputBox = std::make_shared<ui::View>(gfx::Rect(0, view()->bounds().height() - 44, view()->bounds().width(), 44));
@@ -380,24 +305,14 @@ void ZPTopicDetailVC::submitTouched() {
 }
 
 void ZPTopicDetailVC::submitComment(int64_t articleId, const std::string& content, int64_t tag) {
-    ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "add_comment", "POST", topicActionValue({{"article_id", articleId}, {"content", content}}),
+    first_gen_post::sendComment(
+        articleId, content,
         base::weakly(self(), [tag](ZPTopicDetailVC& vc, const std::string& bytes) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_COMMENT_VIDORA");
-            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForComment(bytes).value_or(""));
-            const auto comment = envelope ? envelope->result_comment : nullptr;
+            const auto comment = first_gen_post::commentOfReply(bytes);
             if (comment) {
                 if (Result* post = vc.postAt(tag)) {
-                    if (!post->comment_list) post->comment_list.emplace();
-                    auto& list = *post->comment_list;
-                    if (list.size() == 5) {
-                        list.push_back(comment);
-                        list.erase(list.begin());
-                    } else if (list.size() > 5) {
-                        base::Log::line("ZPTopicDetailVC: more than five comments shown, the new one is not added");
-                    } else {
-                        list.push_back(comment);
-                    }
+                    first_gen_post::keepNewestFive(*post, comment);
                     vc.setMasksStale();
                 }
             } else {

@@ -28,6 +28,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 #include "service/JsonTransform.h"
 #include "service/ZGBAPIHelper.h"
@@ -52,13 +53,6 @@ std::vector<std::shared_ptr<Result>> topicDetailPosts(const ResultObject* topic)
     }
     return posts;
 }
-
-const char* const kTopicDetailRowIds[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
-                                          ZPSubLayerThemeCell::kReuseIdentifier,     ZPSubLayerControlCell::kReuseIdentifier,
-                                          ZPSubLayerLikedCell::kReuseIdentifier,     ZPSubLayerCommentCell::kReuseIdentifier,
-                                          ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
-                                          ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
-                                          ZPSubLayerLinkingCell::kReuseIdentifier};
 
 }  // namespace
 
@@ -105,25 +99,14 @@ void ZPTopicDetailVC::viewDidLoad() {
     mainTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
     mainTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
     mainTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerCommentCell>(ZPSubLayerCommentCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLinkingCell>(ZPSubLayerLinkingCell::kReuseIdentifier);
+    first_gen_post::registerRowClasses(*mainTable_);
     view()->addSubview(mainTable_);
 
-    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](ZPTopicDetailVC& vc) { vc.headerRefreshing(); }));
-    header_->setTitle("下拉刷新", ui::RefreshState::Idle);
-    header_->setTitle("释放刷新", ui::RefreshState::Pulling);
-    header_->setTitle("加载中", ui::RefreshState::Refreshing);
-    header_->lastUpdatedTimeLabel()->setHidden(true);
-    header_->stateLabel()->setFont(gfx::Font::system(14));
-    ui::setRefreshHeader(*mainTable_, header_);
-    footer_ = std::make_shared<ui::RefreshAutoFooter>(base::weakly(self(), [](ZPTopicDetailVC& vc) { vc.footerRefreshing(); }));
-    footer_->setTitle("", ui::RefreshState::Idle);
-    footer_->setRefreshingTitleHidden(true);
-    ui::setRefreshFooter(*mainTable_, footer_);
+    auto controls = first_gen_post::installRefresh(
+        *mainTable_, base::weakly(self(), [](ZPTopicDetailVC& vc) { vc.headerRefreshing(); }),
+        base::weakly(self(), [](ZPTopicDetailVC& vc) { vc.footerRefreshing(); }));
+    header_ = controls.header;
+    footer_ = controls.footer;
 
     ui::BarButtonItem::setBackButtonTitlePositionAdjustment({0, -60});
     makeHeaderViews();
@@ -312,9 +295,7 @@ std::vector<int> ZPTopicDetailVC::kindOfRowsByMask(unsigned mask) { return ZPSub
 const std::vector<std::vector<int>>& ZPTopicDetailVC::maskParsedListOfSection() {
     if (!masks_) {
         ++maskBuilds_;
-        masks_.emplace();
-        masks_->reserve(dataArray.size());
-        for (const auto& post : dataArray) masks_->push_back(kindOfRowsByMask(maskOfPasteObjcetContentByResultData(post.get())));
+        masks_ = first_gen_post::rowKindsOfPosts(dataArray);
     }
     return *masks_;
 }
@@ -332,42 +313,26 @@ long ZPTopicDetailVC::lineCountFotString(const std::string& text) const {
 long ZPTopicDetailVC::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
 
 long ZPTopicDetailVC::numberOfRowsInSection(ui::TableView&, long section) {
-    const auto& masks = maskParsedListOfSection();
-    if (section < 0 || static_cast<size_t>(section) >= masks.size()) return 0;
-    return static_cast<long>(masks[static_cast<size_t>(section)].size());
+    return first_gen_post::rowCountOf(maskParsedListOfSection(), section);
 }
 
 double ZPTopicDetailVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return 0;
-    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return 0;
-    const Result& post = *dataArray[static_cast<size_t>(indexPath.section)];
-    const int kind = kinds[static_cast<size_t>(indexPath.row)];
-    switch (kind) {
-        case 0: return view()->bounds().width() + 70;
-        case 2: return static_cast<double>(lineCountForTheme(post.xx_description.stringValue())) * 19.5 + 9;
-        case 3: return 36;
-        case 4: return 42;
-        case 10: return 30;
-        default: break;
-    }
-    if (kind >= 5 && kind <= 9) {
-        const std::string text = ZPSubLayerCommentCell::contentOfCommentWithResult(post, kind - 5);
-        return static_cast<double>(lineCountFotString(text)) * 9 + 12;
-    }
-    return 0;
+    const auto kind = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!kind) return 0;
+    first_gen_post::RowMetrics metrics;
+    metrics.viewWidth = view()->bounds().width();
+    metrics.showAllHeight = 30;
+    metrics.descriptionLines = [this](const std::string& text) { return lineCountForTheme(text); };
+    metrics.commentLines = [this](const std::string& text) { return lineCountFotString(text); };
+    return first_gen_post::sharedRowHeight(*kind, *dataArray[static_cast<size_t>(indexPath.section)], metrics);
 }
 
 std::shared_ptr<ui::TableViewCell> ZPTopicDetailVC::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    const size_t section = static_cast<size_t>(std::max(0L, indexPath.section));
-    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
-    if (section >= masks.size() || row >= masks[section].size()) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-    }
-    const int kind = masks[section][row];
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kTopicDetailRowIds[kind], indexPath);
+    const auto found = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!found) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    const int kind = *found;
+    const auto section = static_cast<size_t>(indexPath.section);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(first_gen_post::rowIdentifier(kind), indexPath);
     auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
     if (!layer) return cell;
     const auto& post = dataArray[section];
@@ -388,26 +353,15 @@ std::shared_ptr<ui::TableViewCell> ZPTopicDetailVC::cellForRowAtIndexPath(ui::Ta
     layer->cellConfigurationWithResult(*post);
     layer->changeTags(static_cast<int64_t>(section));
     if (main) {
-        // One portrait recogniser per row, carrying the current post's author.
-        for (auto recognizer : std::vector(main->portraitIMG->gestureRecognizers())) {
-            if (dynamic_cast<UITapGestureRecognizerForUser*>(recognizer.get())) main->portraitIMG->removeGestureRecognizer(recognizer.get());
-        }
-        auto tap = std::make_shared<UITapGestureRecognizerForUser>([weak](ui::GestureRecognizer& g) {
-            auto vc = weak.lock();
-            auto* user = dynamic_cast<UITapGestureRecognizerForUser*>(&g);
-            if (vc && user) vc->showUserCenterGo(*user);
+        first_gen_post::attachAuthorTap(*main, post->author_user_id.integerValue(), [weak](UITapGestureRecognizerForUser& tap) {
+            if (auto vc = weak.lock()) vc->showUserCenterGo(tap);
         });
-        tap->user_id = post->author_user_id.integerValue();
-        main->portraitIMG->setUserInteractionEnabled(true);
-        main->portraitIMG->addGestureRecognizer(tap);
-        main->goTopicDetailBtn->removeAllTargets();
-        main->goTopicDetailBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+        first_gen_post::wire(*main->goTopicDetailBtn, [weak](ui::Control& c) {
             if (auto vc = weak.lock()) vc->goThemeTouched(c);
         }, "goThemeTouched:");
     }
     const auto wire = [&weak](ui::Button& button, void (ZPTopicDetailVC::*action)(ui::Control&), const char* name) {
-        button.removeAllTargets();
-        button.addTarget(ui::ControlEventTouchUpInside, [weak, action](ui::Control& c) {
+        first_gen_post::wire(button, [weak, action](ui::Control& c) {
             if (auto vc = weak.lock()) ((*vc).*action)(c);
         }, name);
     };

@@ -1,27 +1,45 @@
 #pragma once
+#include <any>
 #include <memory>
 
-#include "platform/ui/ViewController.h"
+#include "home_earlier/first_generation/ZPFirstGenPostFeed.h"
 
-namespace base {
-struct Notification;
-}  // namespace base
-class ZPVidOraVCProtocol;
-class HUDDelegate;
+namespace ui {
+class ImageView;
+class Label;
+}  // namespace ui
 
-// Placeholder page: its feed is being written. Containers rely on this surface only.
-class ZPMinePageVC : public ui::ViewController {
+// The first-generation mine feed ("Main" / "ZPMinePageVC"): the posts of "list_my_article" in
+// pages, in the same typed rows and actions as the elite feed, without inserted rows or
+// recommended marks; the main row always shows the date, the show-all row is 16 pt, selection
+// opens nothing, the comment button opens the post's topic (after a sign-in) and the likes go out
+// without a sign-in test. An empty first page shows `indicationPic`.
+class ZPMinePageVC : public ZPFirstGenPostFeed {
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "ZPMinePageVC";
 
-    // The container that holds the page (navigation and overlays); held weakly.
-    std::weak_ptr<ZPVidOraVCProtocol> delegate;
-    std::weak_ptr<HUDDelegate> hud;
+    ZPMinePageVC();
+    ~ZPMinePageVC() override;
 
-    // Empties the list and loads the first page again.
-    virtual void clickRefresh() {}
-    // The comment box follows the keyboard; the container subscribes the page while on screen.
-    virtual void keyboardWillShow(const base::Notification&) {}
-    virtual void keyboardWillHide(const base::Notification&) {}
+    // The empty-list picture and the header's outlets (the page never fills the header).
+    std::shared_ptr<ui::ImageView> indicationPic;
+    std::shared_ptr<ui::ImageView> minePortraitIMG;
+    std::shared_ptr<ui::Label> mineNameDisp;
+    std::shared_ptr<ui::ImageView> genderIconIMG;
+
+    void dataConfiguration() override;
+    void footerRefreshing() override;
+    // Empties the list at once, then loads the first page unless a load is running.
+    void clickRefresh() override;
+    // The post's detail by the segue "segueToCommentDetail" (with the post).
+    void jumpListDetailWithVidOraData(const std::shared_ptr<Result>& post);
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+    const char* typeName() const override { return "ZPMinePageVC"; }
+
+private:
+    std::shared_ptr<ZPMinePageVC> self();
 };
