@@ -13,6 +13,7 @@
 #include "model/ReplyPath.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"

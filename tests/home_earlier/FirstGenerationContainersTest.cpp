@@ -42,9 +42,13 @@ namespace {
 
 using nlohmann::json;
 
-// The two feeds as the containers see them: what the container asked of each.
+// The two feeds as the containers see them: what the container asked of each. They load
+// nothing themselves (a plain view, no requests).
 class RecordingElitePage : public ZPEliteArticleVC {
 public:
+    void viewDidLoad() override { ui::ViewController::viewDidLoad(); }
+    void viewWillAppear(bool animated) override { ui::ViewController::viewWillAppear(animated); }
+    void viewDidAppear(bool animated) override { ui::ViewController::viewDidAppear(animated); }
     void clickRefresh() override { ++refreshes; }
     void keyboardWillShow(const base::Notification&) override { ++keyboardShows; }
     void keyboardWillHide(const base::Notification&) override { ++keyboardHides; }
@@ -55,6 +59,9 @@ public:
 
 class RecordingMinePage : public ZPMinePageVC {
 public:
+    void viewDidLoad() override { ui::ViewController::viewDidLoad(); }
+    void viewWillAppear(bool animated) override { ui::ViewController::viewWillAppear(animated); }
+    void viewDidAppear(bool animated) override { ui::ViewController::viewDidAppear(animated); }
     void clickRefresh() override { ++refreshes; }
     int refreshes = 0;
 };

@@ -142,8 +142,8 @@ public:
     void submitComment(int64_t articleId, const std::string& content, int64_t tag);
     void dropVidOra(int64_t articleId, int64_t userId, int64_t index);
     // The comment box follows the keyboard (the container subscribes the elite page).
-    void keyboardWillShow(const base::Notification& notification);
-    void keyboardWillHide(const base::Notification& notification);
+    virtual void keyboardWillShow(const base::Notification& notification);
+    virtual void keyboardWillHide(const base::Notification& notification);
 
     // ---- lifecycle and table
     void viewDidLoad() override;
