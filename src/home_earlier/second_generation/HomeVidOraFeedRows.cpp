@@ -216,8 +216,12 @@ std::shared_ptr<ui::TableViewCell> HomeVidOraFeedTableVC::processAuthorCell(ui::
         cell->friendShipImage->setHidden(true);
         content->setBackgroundColor(settings_.background);
         if (!cell->boundsView->superview()) {
+            // The row's card: the portrait, name and time sit on it, inside its border.
             content->insertSubview(cell->boundsView, 0);
             cell->boundsView->addSubview(cell->backView);
+            for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+                     cell->authorImage, cell->authorNameSuperView, cell->authorDateLabel})
+                cell->backView->addSubview(view);
         }
         cell->boundsView->setFrame({10, 0, W - 20, 60});
         cell->boundsView->setBackgroundColor(kFeedRowsPanel);
