@@ -16,6 +16,7 @@
 #include "app/ZPWelcomeVC.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
 #include "home_earlier/second_generation/Home1stContainerVC.h"
+#include "home_earlier/second_generation/HomeMineTableVC.h"
 #include "home_earlier/second_generation/HomeTopicTableVC.h"
 #include "platform/ui/RefreshHeader.h"
 #include "canvas/JEditView.h"
@@ -280,6 +281,26 @@ static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
             return !topics->listTopicTitle.empty();
         });
     }
+}
+
+// The first earlier container's second page, the mine feed, once its first page is in.
+static void addEarlierMineStep(ui::ScreenshotTour& tour) {
+    tour.addStep("earlier-homeMineTableVC", [](ui::ScreenshotTour&) {
+        appRunCloseOpened();
+        if (!appRunTopicsAnswered()) return false;
+        auto container = std::dynamic_pointer_cast<Home1stContainerVC>(ui::ScreenRegistry::shared().make("Main", "home1stContainerVC"));
+        if (!container) return false;
+        showOpenedScreen(container);
+        container->rightNavigatorClick();
+        auto mine = std::dynamic_pointer_cast<HomeMineTableVC>(container->mineVC());
+        if (!mine) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (std::chrono::steady_clock::now() < deadline && mine->arrayAllVidOra.empty() &&
+               (mine->firstFlag || !mine->refreshHeader() || mine->refreshHeader()->isRefreshing())) {
+            base::RunLoop::main().runOnce(0.05);
+        }
+        return !mine->arrayAllVidOra.empty();
+    });
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -648,6 +669,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         }
         addFirstGenerationSteps(tour, signedIn);
         addEarlierHomeSteps(tour);
+        addEarlierMineStep(tour);
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);
