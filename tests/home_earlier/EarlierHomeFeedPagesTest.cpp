@@ -353,7 +353,8 @@ TEST_F(EarlierHomeFeedPagesTest, AnEmptyFeedAppliesNothing) {
 }
 
 // The two feeds as people see them: to $ZGB_SNAPSHOT_DIR when it is set
-// ("home-earlier-elite.png", "home-earlier-mine.png"), else the case's folder.
+// ("home-earlier-elite.png", "home-earlier-elite-card.png", "home-earlier-mine.png"), else the
+// case's folder.
 TEST_F(EarlierHomeFeedPagesTest, Pictures) {
     const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
     const std::filesystem::path folder = dir ? std::filesystem::path(dir) : test::tempDir();
@@ -361,9 +362,14 @@ TEST_F(EarlierHomeFeedPagesTest, Pictures) {
     service.reply("list_singlepic2", ok(json::array({feedPost(801, 10002, "今天画了一只猫", 2, false,
                                                               json::array({json{{"user_id", 5}}, json{{"user_id", 6}}})),
                                                      feedPost(802, 10003), feedPost(803, 10001)})));
+    service.reply("list_singlepic2_theme_in_singlepic2", ok(feedThemes(3)));
     openElite();
     driver.advance(1.0);
     EXPECT_FALSE(driver.screenshot(folder / "home-earlier-elite.png").isNull());
+    // The theme card after the third post.
+    table().scrollToRowAtIndexPath(ui::IndexPath::forRow(0, 3), ui::TableViewScrollPosition::Middle, false);
+    driver.settle();
+    EXPECT_FALSE(driver.screenshot(folder / "home-earlier-elite-card.png").isNull());
     driver.tapBack();
     feed.reset();
     openMine();
