@@ -37,14 +37,13 @@
 #include "platform/ui/WebImage.h"
 #include "posts/VidOraCommentCell.h"
 #include "posts/VidOraDetailCells.h"
+#include "posts/VidOraShare.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/FriendsCell.h"
 
 namespace {
 
-constexpr const char* kDetailNewShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kDetailNewWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr double kDetailNewStripHeight = 45;
 constexpr long kDetailNewStripTag = 2;
 constexpr long kDetailNewTextTag = 4;
@@ -688,36 +687,8 @@ void ZpVidOraDetailNewVC::showLikeUserPage(AttachIdButton&) {
 
 void ZpVidOraDetailNewVC::shareEvent() {
     view()->endEditing(true);
-    auto sharing = ext::Sharing::shared();
-    if (!sharing) return;
     const auto& post = *vidOraInfo;
-    const std::string title = post.vidOra_theme_title ? " " : "";
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(vidOra_id);
-    ext::ShareSheetRequest request = kit::shareSheetRequest();
-    sharing->presentSnsController(view().get(), request);
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kDetailNewShareSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kDetailNewWeiboText);
-    data.setText(ext::kShareSina, std::string(kDetailNewWeiboText) + " " + link);
-    if (!post.vidOra_path) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), *post.vidOra_path, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-            component->data().setImage(platform, picture);
-        }
-    });
+    posts::presentVidOraShareSheet(view().get(), vidOra_id, post.vidOra_theme_title.has_value(), post.vidOra_path);
 }
 
 // ---- more menu

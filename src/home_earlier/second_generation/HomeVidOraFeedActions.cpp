@@ -6,10 +6,8 @@
 #include "home_earlier/second_generation/UITapGestureRecognizerForTopicDetail.h"
 #include "kit/AttachIdButton.h"
 #include "kit/Helper.h"
-#include "kit/ShareSheet.h"
 #include "kit/TimedTextHUD.h"
 #include "kit/UITapGestureRecognizerForUser.h"
-#include "model/ServiceAddress.h"
 #include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -18,20 +16,17 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/PictureFetch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "posts/VidOraListCells.h"
+#include "posts/VidOraShare.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
 
 namespace {
 
-constexpr const char* kFeedShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kFeedShareQzoneText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 constexpr const char* kFeedWatermark = "water.png";
 
 }  // namespace
@@ -172,37 +167,13 @@ void HomeVidOraFeedTableVC::passValueChangeCount(int64_t count) {
 
 void HomeVidOraFeedTableVC::shareEvent(AttachIdButton& sender) {
     auto post = postAt(sender.anyId);
-    auto sharing = ext::Sharing::shared();
-    if (!post || !post->isPost() || !sharing) return;
+    if (!post || !post->isPost() || !ext::Sharing::shared()) return;
     selectedVidOraInfo = post;
-    const std::string title = post->vidOra_theme_title ? " " : "";
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(post->vidOra_id);
-    sharing->presentSnsController(view().get(), kit::shareSheetRequest());
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kFeedShareSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kFeedShareQzoneText);
-    data.setText(ext::kShareSina, std::string(kFeedShareQzoneText) + " " + link);
-    if (!post->vidOra_path) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), *post->vidOra_path, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || response.error || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
-        base::Log::line("没错");
-        auto marked = useImage(picture, gfx::Image::named(kFeedWatermark));
-        if (marked.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina})
-            component->data().setImage(platform, marked);
-    });
+    posts::presentVidOraShareSheet(view().get(), post->vidOra_id, post->vidOra_theme_title.has_value(), post->vidOra_path,
+                                   [](const gfx::Image& picture) {
+                                       base::Log::line("没错");
+                                       return useImage(picture, gfx::Image::named(kFeedWatermark));
+                                   });
 }
 
 gfx::Image HomeVidOraFeedTableVC::useImage(const gfx::Image& picture, const gfx::Image& mark) {
