@@ -21,6 +21,7 @@
 #include "home_earlier/first_generation/ZPVidOraVC.h"
 #include "home_earlier/first_generation/ZPFirstGenPostFeed.h"
 #include "home_earlier/second_generation/Home1stContainerVC.h"
+#include "home_earlier/second_generation/HomeMineTableVC.h"
 #include "home_earlier/second_generation/HomeTopicTableVC.h"
 #include "platform/ui/RefreshHeader.h"
 #include "canvas/JEditView.h"
@@ -359,6 +360,25 @@ static void addFirstGenerationFeedSteps(ui::ScreenshotTour& tour) {
             return !feed->dataArray.empty();
         });
     }
+}
+
+// The first earlier container's second page, the mine feed, once its first page is in.
+static void addEarlierMineStep(ui::ScreenshotTour& tour) {
+    tour.addStep("earlier-homeMineTableVC", [](ui::ScreenshotTour& t) {
+        appRunCloseOpened();
+        if (!appRunTopicsAnswered()) return false;
+        auto container = std::dynamic_pointer_cast<Home1stContainerVC>(ui::ScreenRegistry::shared().make("Main", "home1stContainerVC"));
+        if (!container) return false;
+        showOpenedScreen(container);
+        container->rightNavigatorClick();
+        auto mine = std::dynamic_pointer_cast<HomeMineTableVC>(container->mineVC());
+        if (!mine) return false;
+        appRunWaitUntil(t, [mine] {
+            return !mine->arrayAllVidOra.empty() ||
+                   (!mine->firstFlag && mine->refreshHeader() && !mine->refreshHeader()->isRefreshing());
+        }, 8);
+        return !mine->arrayAllVidOra.empty();
+    });
 }
 
 // The comic group reader on the topics tab: as it opens, then scrolled to its comments, where
@@ -743,6 +763,7 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         });
         addFirstGenerationHomeSteps(tour, signedIn);
         addFirstGenerationFeedSteps(tour);
+        addEarlierMineStep(tour);
     }
     addFirstGenerationTopicSteps(tour);
     addComicGroupSteps(tour);

@@ -105,45 +105,6 @@ void layoutCommentRowHead(const CommentRowViews& v, double sw, double top, doubl
 // ---- a post's share button and more menu
 
 
-namespace {
-
-constexpr const char* kPostShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
-constexpr const char* kPostShareWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
-
-}  // namespace
-
-void sharePost(ui::View* on, int64_t vidOraId, bool themed, const std::optional<std::string>& picture) {
-    auto sharing = ext::Sharing::shared();
-    if (!sharing) return;
-    const std::string title = themed ? " " : "";
-    const std::string link = ServiceAddress::rootAddress() + "/webApp/forward.html?id=" + std::to_string(vidOraId);
-    ext::ShareSheetRequest request = kit::shareSheetRequest();
-    sharing->presentSnsController(on, request);
-    sharing->setFinishToast(true, ext::kShareToastCenter);
-    auto& data = sharing->data();
-    data.setWechatMessageType(ext::kShareWechatMessageImage);
-    for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline}) {
-        data.setUrl(platform, link);
-        data.setTitle(platform, title);
-        data.setText(platform, kPostShareSlogan);
-    }
-    data.setUrl(ext::kShareQzone, link);
-    data.setTitle(ext::kShareQzone, title);
-    data.setText(ext::kShareQzone, kPostShareWeiboText);
-    data.setText(ext::kShareSina, std::string(kPostShareWeiboText) + " " + link);
-    if (!picture) return;
-    std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), *picture, [weakSharing](net::Response response) {
-        auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto image = gfx::Image::fromData(std::string_view(response.body));
-        if (image.isNull()) return;
-        for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-            component->data().setImage(platform, image);
-        }
-    });
-}
-
 void showPostMenu(ui::View* on, std::shared_ptr<ui::ActionSheetDelegate> delegate, bool own) {
     std::vector<std::string> titles = own ? std::vector<std::string>{"保存到相册", "删除"}
                                           : std::vector<std::string>{"保存到相册", "举报该作品", "举报该用户"};

@@ -54,10 +54,6 @@ constexpr long kPostConfirmDelete = 1;
 constexpr long kPostConfirmReportArticle = 2;
 constexpr long kPostConfirmReportUser = 3;
 
-// The share sheet for post `vidOraId` (its forward page, the product's texts, a blank title
-// for a post of a topic); the post's picture, when it has one, is fetched and set for every
-// platform once it arrives.
-void sharePost(ui::View* on, int64_t vidOraId, bool themed, const std::optional<std::string>& picture);
 // The more menu: "保存到相册" and "删除" for the viewer's own post, else "保存到相册", "举报该作品"
 // and "举报该用户".
 void showPostMenu(ui::View* on, std::shared_ptr<ui::ActionSheetDelegate> delegate, bool own);

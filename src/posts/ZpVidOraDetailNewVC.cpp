@@ -39,6 +39,7 @@
 #include "posts/PostScreenParts.h"
 #include "posts/UserListFollow.h"
 #include "posts/VidOraDetailCells.h"
+#include "posts/VidOraShare.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/FriendsCell.h"
@@ -673,7 +674,7 @@ void ZpVidOraDetailNewVC::showLikeUserPage(AttachIdButton&) {
 void ZpVidOraDetailNewVC::shareEvent() {
     view()->endEditing(true);
     const auto& post = *vidOraInfo;
-    posts::sharePost(view().get(), vidOra_id, post.vidOra_theme_title.has_value(), post.vidOra_path);
+    posts::presentVidOraShareSheet(view().get(), vidOra_id, post.vidOra_theme_title.has_value(), post.vidOra_path);
 }
 
 // ---- more menu

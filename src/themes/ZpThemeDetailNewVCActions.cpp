@@ -24,6 +24,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/PostScreenParts.h"
+#include "posts/VidOraShare.h"
 #include "posts/VidOraListCells.h"
 #include "service/ZpApiForHomeUtil.h"
 #include "service/ZpApiUtil.h"
@@ -192,7 +193,7 @@ void ZpThemeDetailNewVC::passValueChangeCount(int64_t count) {
 void ZpThemeDetailNewVC::shareEvent(AttachIdButton& sender) {
     auto post = postAt(sender.anyId);
     if (!post) return;
-    posts::sharePost(view().get(), post->vidOra_id, post->vidOra_theme_title.has_value(), post->vidOra_path);
+    posts::presentVidOraShareSheet(view().get(), post->vidOra_id, post->vidOra_theme_title.has_value(), post->vidOra_path);
 }
 
 // ---- more menu

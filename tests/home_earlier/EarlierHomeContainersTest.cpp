@@ -102,6 +102,13 @@ TEST_F(EarlierHomeContainersTest, PagesArePlacedOnceAndHandedTheContainer) {
     EXPECT_EQ(first->hotVC()->view()->frame(), gfx::Rect(0, -20, 320, 455));
     EXPECT_EQ(first->mineVC()->view()->frame(), gfx::Rect(320, -20, 320, 455));
     EXPECT_EQ(first->mContainerScrollView.lock()->contentSize(), gfx::Size(640, 0));
+    // Right below the bar, whether the view starts under it or below it: no gap between.
+    auto bar = driver.navigation()->navigationBar();
+    const double barBottom = bar->convertRectToView(bar->bounds(), nullptr).maxY();
+    for (auto& page : {first->hotVC(), first->mineVC()}) {
+        auto inWindow = page->view()->convertRectToView(page->view()->bounds(), nullptr);
+        EXPECT_EQ(inWindow.y(), barBottom);
+    }
     // A later appearance leaves the frames alone.
     first->mineVC()->view()->setFrame({320, 0, 320, 400});
     driver.navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);

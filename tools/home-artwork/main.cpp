@@ -7,6 +7,7 @@
 // interesting_vidora_banner_bg      the carousel page's placeholder, 240 x 240 pt
 // topic_ico_default                 a tag without an icon, 16 x 16 pt
 // mask_title_for_exp_mall           the first-run hint's title, 107 x 107 pt
+// water                             the mark on saved and shared post pictures, 24 x 8 pt
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -105,6 +106,17 @@ gfx::Image drawMaskTitle() {
     return ctx->makeImage();
 }
 
+// A light badge with the product's name; the feeds draw it four times its size.
+gfx::Image drawWatermark() {
+    auto ctx = gfx::Context::create({24, 8}, kScale);
+    ctx->setFillColor(gfx::Color(1, 1, 1, 0.85f));
+    ctx->fillPath(gfx::Path::roundedRect({0, 0, 24, 8}, 2));
+    ctx->setFillColor(kCoral);
+    ctx->fillEllipse({1.5, 1.5, 5, 5});
+    ctx->drawText("Zingbo", {8, 0.6}, gfx::Font::boldSystem(5.2), kCoral);
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +134,7 @@ int main(int argc, char** argv) {
     put("interesting_vidora_banner_bg", drawBannerPlaceholder());
     put("topic_ico_default", drawTagIcon());
     put("mask_title_for_exp_mall", drawMaskTitle());
+    put("water", drawWatermark());
     if (!ok) std::fprintf(stderr, "home-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

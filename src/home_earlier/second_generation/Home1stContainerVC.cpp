@@ -1,5 +1,7 @@
 #include "home_earlier/second_generation/Home1stContainerVC.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "kit/Helper.h"
@@ -60,7 +62,8 @@ void HomePagesContainerVC::viewDidLoad() {
     rightNaviBtn = right;
     naviBottomLine = line;
 
-    // The pages sit right below the bar (see viewDidAppear: they start s above the scroll view).
+    // The pages sit right below the bar (they start s above the scroll view, which the first
+    // appearance places below the bar as laid out then: placePagerBelowBar).
     const double s = ui::Device::kStatusBarHeight;
     const double top = s + kContainerBarHeight + s;
     setAutomaticallyAdjustsScrollViewInsets(false);  // the pager is placed below the bar itself
@@ -121,12 +124,30 @@ void HomePagesContainerVC::viewDidAppear(bool animated) {
         const double H = screen.height();
         const double s = ui::Device::kStatusBarHeight;
         const double height = H - s - 44 - 49;
+        placePagerBelowBar();
         if (page0_) page0_->view()->setFrame({0, -s, W, height});
         if (page1_) page1_->view()->setFrame({W, -s, W, height});
         firstFlag = false;
     }
     changeNavigationBarLine();
     appeared();
+}
+
+void HomePagesContainerVC::placePagerBelowBar() {
+    auto scroll = mContainerScrollView.lock();
+    auto nav = navigationController();
+    if (!scroll || !nav) return;
+    // The pages start s above the pager, so the pager sits s below the bar's bottom edge as this
+    // view sees it: under a translucent bar the view starts at the top of the screen, below an
+    // opaque one (the bar's picture is opaque) right under the bar.
+    auto bar = nav->navigationBar();
+    double barBottom = 0;
+    if (bar && !bar->isHidden()) {
+        barBottom = std::max(0.0, view()->convertRectFromView(bar->bounds(), bar.get()).maxY());
+    }
+    const double top = barBottom + ui::Device::kStatusBarHeight;
+    const gfx::Rect frame = scroll->frame();
+    scroll->setFrame({frame.x(), top, frame.width(), std::max(0.0, view()->bounds().height() - top)});
 }
 
 void HomePagesContainerVC::changeNavigationBarLine() {

@@ -65,6 +65,8 @@ private:
     std::shared_ptr<HomePagesContainerVC> containerSelf();
     std::shared_ptr<ui::TableView> pageTable(const std::shared_ptr<ui::ViewController>& page) const;
     void setScrollsToTop(bool page0On);
+    // The pager right below the navigation bar, wherever this view starts.
+    void placePagerBelowBar();
 
     Setup setup_;
     std::shared_ptr<ui::ViewController> page0_;
