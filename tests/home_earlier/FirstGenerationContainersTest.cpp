@@ -198,7 +198,10 @@ TEST_F(FirstGenerationContainersTest, HomePagesAreMadeByNameAndWired) {
     auto scene = container->mainScene.lock();
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->contentSize(), gfx::Size(640, 0));
-    EXPECT_EQ(elite->view()->superview()->frame(), gfx::Rect(0, -44, 320, 568));
+    // The post page sits at the pager's top and follows the view's height below the bar (64 of
+    // 568), so its comment box stays at the visible bottom.
+    EXPECT_EQ(elite->view()->superview()->frame(), gfx::Rect(0, 0, 320, 504));
+    EXPECT_EQ(elite->view()->frame(), gfx::Rect(0, 0, 320, 504));
     EXPECT_EQ(container->zpNewEliteTVC->view()->superview()->frame(), gfx::Rect(320, 0, 320, 568));
     EXPECT_EQ(container->zpNewEliteTVC->view()->frame(), gfx::Rect(0, 0, 320, 480));
     // The list without its banner asks for the topics of type 2 only.

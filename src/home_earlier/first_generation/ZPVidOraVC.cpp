@@ -144,6 +144,9 @@ void ZPVidOraVC::viewDidLoad() {
     scene->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(me));
     scene->setContentSize({2 * w, 0});
     scene->setBackgroundColor(gfx::Color::pattern(gfx::Image::named("NavigationBar-Backgroud")));
+    // The view is measured before the bars take their share; the pager and the post page follow
+    // its height, so the page's comment box stays at the visible bottom.
+    scene->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     view()->addSubview(scene);
     mainScene = scene;
 
@@ -165,10 +168,15 @@ void ZPVidOraVC::viewDidLoad() {
     if (auto nav = navigationController()) barHeight = nav->navigationBar()->frame().height();
     const double t = -barHeight;
 
-    auto page0 = std::make_shared<ui::View>(gfx::Rect(0, t, w, h - heightOfTopArea));
+    // Page 0 sits where page 1 does, at the top of the paging area: a page's table here gets
+    // no inset of its own under the bar, so shifting it up by the bar's height (as for a table
+    // that insets itself) would hide its first row under the bar.
+    auto page0 = std::make_shared<ui::View>(gfx::Rect(0, t + 44, w, h - heightOfTopArea));
+    page0->setAutoresizingMask(ui::FlexibleHeight);
     if (eliteListVC) {
         addChildViewController(eliteListVC);
         eliteListVC->view()->setFrame(page0->bounds());
+        eliteListVC->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         page0->addSubview(eliteListVC->view());
         eliteListVC->didMoveToParentViewController(this);
     }
