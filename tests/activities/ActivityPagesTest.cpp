@@ -29,21 +29,14 @@
 #include "posts/PostTapCarriers.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "publish/SharePicLibraryVC.h"
+#include "support/StandInScreen.h"
 
 namespace {
 
 using activities_test::categories;
 using activities_test::detail;
 
-class PagesStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit PagesStandIn(std::string name) { setTitle(std::move(name)); }
-    std::map<std::string, std::any> inputs;
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-};
+using PagesStandIn = test::StandInScreen;
 
 nlohmann::json ok(nlohmann::json result) { return {{"status", true}, {"result", std::move(result)}, {"error", nullptr}}; }
 test::FakeReply okReply(nlohmann::json result) { return test::FakeReply::json(ok(std::move(result)).dump()); }

@@ -25,28 +25,14 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TextView.h"
 #include "posts/ZPSubLayerCells.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 
 namespace myworks_test {
 
 using nlohmann::json;
 
-// A screen registered in place of another area's: it keeps what it was handed.
-class Recorder : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit Recorder(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    template <class T>
-    T input(const std::string& key) const {
-        auto it = inputs.find(key);
-        const T* v = it == inputs.end() ? nullptr : std::any_cast<T>(&it->second);
-        return v ? *v : T{};
-    }
-    std::map<std::string, std::any> inputs;
-};
+using Recorder = test::StandInScreen;
 
 json commentsJson(int count) {
     json list = json::array();

@@ -24,22 +24,14 @@
 #include "posts/PostTapCarriers.h"
 #include "posts/VidOraXiangQingLabel.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
+#include "support/StandInScreen.h"
 
 namespace {
 
 using activities_test::comment;
 using activities_test::detail;
 
-// A screen registered in place of one another area owns; it keeps the inputs it was given.
-class StandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit StandIn(std::string name) { setTitle(std::move(name)); }
-    std::map<std::string, std::any> inputs;
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-};
+using StandIn = test::StandInScreen;
 
 class WorkDetailTest : public activities_test::ActivitiesTest {
 protected:

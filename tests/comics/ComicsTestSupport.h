@@ -25,28 +25,14 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/UiDriver.h"
 
 namespace comics_test {
 
 using nlohmann::json;
 
-// Stands in for a screen of another area and keeps the inputs it was handed.
-class StandInScreen : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit StandInScreen(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    int64_t integer(const std::string& key) const {
-        auto it = inputs.find(key);
-        int64_t out = -1;
-        if (it != inputs.end()) ui::anyValue(it->second, out);
-        return out;
-    }
-    std::map<std::string, std::any> inputs;
-};
+using test::StandInScreen;
 
 inline json comic(int64_t id, const std::string& title, json counts, int emoticonId = 0, int pictureHeight = 300) {
     return json{{"article_id", id},

@@ -41,6 +41,7 @@
 #include "posts/VidOraXiangQingViewController.h"
 #include "platform/ui/Label.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
@@ -48,19 +49,7 @@ namespace {
 
 using nlohmann::json;
 
-class HomeStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit HomeStandIn(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    std::string text(const std::string& key) const {
-        auto it = inputs.find(key);
-        return it == inputs.end() ? std::string() : std::any_cast<std::string>(it->second);
-    }
-    std::map<std::string, std::any> inputs;
-};
+using HomeStandIn = test::StandInScreen;
 
 json homePost(int64_t id, int64_t author = 7) {
     return {{"article_id", id},

@@ -30,28 +30,14 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/UiDriver.h"
 
 namespace earlier_feeds_test {
 
 using nlohmann::json;
 
-// A screen of another area: keeps what it was handed.
-class FeedStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit FeedStandIn(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    int64_t integer(const std::string& key) const {
-        auto it = inputs.find(key);
-        int64_t out = -1;
-        if (it != inputs.end()) ui::anyValue(it->second, out);
-        return out;
-    }
-    std::map<std::string, std::any> inputs;
-};
+using FeedStandIn = test::StandInScreen;
 
 // One post as "list_singlepic2" and "list_my_article" send it.
 inline json feedPost(int64_t id, int64_t author, const std::string& desc = "", int likes = 0, bool liked = false,

@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/UiDriver.h"
 
 namespace {
@@ -43,17 +44,7 @@ public:
     std::weak_ptr<ui::ViewController> superViewController;
 };
 
-class OpenedStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit OpenedStandIn(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        key_ = key;
-        id = std::any_cast<int64_t>(value);
-        return true;
-    }
-    std::string key_;
-    int64_t id = 0;
-};
+using OpenedStandIn = test::StandInScreen;
 
 class EarlierHomeContainersTest : public ::testing::Test {
 protected:
@@ -130,15 +121,16 @@ TEST_F(EarlierHomeContainersTest, PushedItemsOpenOnceAndTheKeyAlwaysGoes) {
     struct Case {
         json item;
         const char* opened;  // "" when nothing opens
+        const char* key;
         int64_t id;
     } cases[] = {
-        {{{"type", 3}, {"value", "15"}}, "zpThemeDetailNewVC", 15},
-        {{{"type", "7"}, {"value", 501}}, "sbZpVidOraDetailNew", 501},
-        {{{"type", 5}, {"value", 15}}, "", 0},
-        {json::object(), "", 0},
-        {json("3"), "", 0},
-        {{{"type", 3}, {"value", 0}}, "", 0},
-        {{{"type", 3}, {"value", "-4"}}, "", 0},
+        {{{"type", 3}, {"value", "15"}}, "zpThemeDetailNewVC", "theme_id", 15},
+        {{{"type", "7"}, {"value", 501}}, "sbZpVidOraDetailNew", "vidOra_id", 501},
+        {{{"type", 5}, {"value", 15}}, "", "", 0},
+        {json::object(), "", "", 0},
+        {json("3"), "", "", 0},
+        {{{"type", 3}, {"value", 0}}, "", "", 0},
+        {{{"type", 3}, {"value", "-4"}}, "", "", 0},
     };
     auto container = open<Home1stContainerVC>("home1stContainerVC");
     ASSERT_TRUE(container);
@@ -155,7 +147,7 @@ TEST_F(EarlierHomeContainersTest, PushedItemsOpenOnceAndTheKeyAlwaysGoes) {
         if (*c.opened) {
             ASSERT_TRUE(opened);
             EXPECT_EQ(opened->title(), c.opened);
-            EXPECT_EQ(opened->id, c.id);
+            EXPECT_EQ(opened->input<int64_t>(c.key), c.id);
             EXPECT_TRUE(opened->hidesBottomBarWhenPushed());
             driver.navigation()->popViewControllerAnimated(false);
             driver.settle();

@@ -30,6 +30,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
@@ -37,20 +38,7 @@ namespace {
 
 using nlohmann::json;
 
-// What the theme page and the post detail receive.
-class EarlierStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit EarlierStandIn(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    int64_t number(const std::string& key) const {
-        auto it = inputs.find(key);
-        return it == inputs.end() ? -1 : std::any_cast<int64_t>(it->second);
-    }
-    std::map<std::string, std::any> inputs;
-};
+using EarlierStandIn = test::StandInScreen;
 
 json topic(int64_t id, const std::string& tag, int w = 600, int h = 300, std::string description = "") {
     json t{{"theme_id", id},
@@ -230,7 +218,7 @@ TEST_F(EarlierHomeTopicsTest, ATappedRowOpensItsTopicAlsoAfterReuse) {
     auto theme = std::dynamic_pointer_cast<EarlierStandIn>(driver.topScreen());
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->title(), "zpThemeDetailNewVC");
-    EXPECT_EQ(theme->number("theme_id"), 1);
+    EXPECT_EQ(theme->input<int64_t>("theme_id"), 1);
     EXPECT_TRUE(theme->hidesBottomBarWhenPushed());
     driver.navigation()->popViewControllerAnimated(false);
     driver.settle();
@@ -253,7 +241,7 @@ TEST_F(EarlierHomeTopicsTest, ATappedRowOpensItsTopicAlsoAfterReuse) {
     driver.advance(ui::ViewController::kPushDuration);
     theme = std::dynamic_pointer_cast<EarlierStandIn>(driver.topScreen());
     ASSERT_TRUE(theme);
-    EXPECT_EQ(theme->number("theme_id"), 8);
+    EXPECT_EQ(theme->input<int64_t>("theme_id"), 8);
 }
 
 TEST_F(EarlierHomeTopicsTest, AReusedRowFadesItsPictureInOnTheHotPageOnly) {
@@ -383,7 +371,7 @@ TEST_F(EarlierHotPageTest, ADislikeRemovesTheCentredPostModuloTheCount) {
     auto detail = std::dynamic_pointer_cast<EarlierStandIn>(driver.topScreen());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->title(), "sbZpVidOraDetailNew");
-    EXPECT_EQ(detail->number("vidOra_id"), 903);
+    EXPECT_EQ(detail->input<int64_t>("vidOra_id"), 903);
 }
 
 TEST_F(EarlierHotPageTest, TheMaskShowsOncePerVersionAfterATableDrag) {

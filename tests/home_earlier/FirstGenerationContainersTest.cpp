@@ -35,6 +35,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
@@ -66,21 +67,16 @@ public:
     int refreshes = 0;
 };
 
-// A screen of another area, opened by name: keeps the inputs it was given.
-class OpenedScreen : public ui::ViewController, public ui::KeyValueCoding {
+// A screen of another area, opened by name: keeps the inputs it was given; number() tells an
+// input of another type (-2) from a missing one (-1).
+class OpenedScreen : public test::StandInScreen {
 public:
-    explicit OpenedScreen(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
+    using StandInScreen::StandInScreen;
     int64_t number(const std::string& key) const {
-        auto it = inputs.find(key);
-        if (it == inputs.end()) return -1;
-        const auto* n = std::any_cast<int64_t>(&it->second);
+        if (!has(key)) return -1;
+        const auto* n = std::any_cast<int64_t>(&inputs.at(key));
         return n ? *n : -2;
     }
-    std::map<std::string, std::any> inputs;
 };
 
 test::FakeReply markReply(int64_t themeId, int userTimes, int needTimes) {

@@ -32,6 +32,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/UiDriver.h"
 
 namespace first_gen_feed_test {
@@ -115,15 +116,7 @@ public:
     int busy = 0;
 };
 
-// A screen the feeds push, keeping its inputs.
-class PushedStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    std::map<std::string, std::any> inputs;
-};
+using PushedStandIn = test::StandInScreen;
 
 class FeedTest : public ::testing::Test {
 protected:

@@ -14,19 +14,11 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/GlobalReportBlackList.h"
 #include "posts/ThemeDetailCellHost.h"
+#include "support/StandInScreen.h"
 
 namespace posts_test {
 
-// A screen registered in place of one another area builds: it records the named inputs.
-class StandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit StandIn(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    std::map<std::string, std::any> inputs;
-};
+using StandIn = test::StandInScreen;
 
 inline void registerStandIns() {
     auto& registry = ui::ScreenRegistry::shared();

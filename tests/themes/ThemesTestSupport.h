@@ -24,6 +24,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/UiDriver.h"
 #include "themes/ThemesScreens.h"
 #include "themes/ZpThemeDetailNewVC.h"
@@ -32,23 +33,7 @@ namespace themes_test {
 
 using nlohmann::json;
 
-// Stands in for a screen of another area and keeps the inputs it was handed.
-class StandInScreen : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit StandInScreen(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    int64_t integer(const std::string& key) const {
-        auto it = inputs.find(key);
-        int64_t out = -1;
-        if (it != inputs.end()) ui::anyValue(it->second, out);
-        return out;
-    }
-    bool has(const std::string& key) const { return inputs.count(key) > 0; }
-    std::map<std::string, std::any> inputs;
-};
+using test::StandInScreen;
 
 // The camera flow's navigation controller as the registry hands it out.
 class StandInCameraNavigation : public ui::NavigationController, public ui::KeyValueCoding {

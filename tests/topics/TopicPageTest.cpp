@@ -109,12 +109,12 @@ TEST_F(TopicPageTest, TheAdministratorPictureLeadsByTheNumberOfAdministrators) {
         auto top = d.topScreen();
         ASSERT_TRUE(top);
         auto standIn = std::dynamic_pointer_cast<topics_test::StandIn>(top);
-        EXPECT_EQ(standIn ? standIn->name : std::string(top->typeName()), c.opens);
-        if (auto centre = std::dynamic_pointer_cast<topics_test::StandIn>(top); centre && centre->name == "otherUserCenterVC") {
+        EXPECT_EQ(standIn ? standIn->title() : std::string(top->typeName()), c.opens);
+        if (auto centre = std::dynamic_pointer_cast<topics_test::StandIn>(top); centre && centre->title() == "otherUserCenterVC") {
             EXPECT_EQ(centre->input<int64_t>("user_id"), 10002);
             EXPECT_TRUE(centre->hidesBottomBarWhenPushed());
         }
-        if (auto web = std::dynamic_pointer_cast<topics_test::StandIn>(top); web && web->name == "H5ViewController") {
+        if (auto web = std::dynamic_pointer_cast<topics_test::StandIn>(top); web && web->title() == "H5ViewController") {
             EXPECT_EQ(web->input<std::string>("url"), serviceRoot() + "/html/theme_admin/intro.html");
             EXPECT_TRUE(web->hidesBottomBarWhenPushed());
         }

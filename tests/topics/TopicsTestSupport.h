@@ -21,30 +21,18 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 #include "topics/TopicsScreens.h"
 
 namespace topics_test {
 
-// A screen registered in place of another area's: it keeps what it was handed.
-class StandIn : public ui::ViewController, public ui::KeyValueCoding {
+// A screen registered in place of another area's: it keeps what it was handed and shows a white view.
+class StandIn : public test::StandInScreen {
 public:
-    explicit StandIn(std::string name) : name(std::move(name)) { setTitle(this->name); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
+    using StandInScreen::StandInScreen;
     void viewDidLoad() override { view()->setBackgroundColor(gfx::Color::white()); }
-    template <class T>
-    T input(const std::string& key) const {
-        auto it = inputs.find(key);
-        if (it == inputs.end()) return T{};
-        const T* v = std::any_cast<T>(&it->second);
-        return v ? *v : T{};
-    }
-    std::string name;
-    std::map<std::string, std::any> inputs;
 };
 
 // A stand-in navigation controller ("Camera"/"CameraNavigationC") whose root arrives by key.

@@ -18,28 +18,14 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 #include "usercenter/screens/UserCenterMainScreens.h"
 
 namespace usercenter_test {
 
-// A screen registered in place of one another area builds: it records the named inputs.
-class StandInScreen : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit StandInScreen(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    int64_t integer(const std::string& key) const {
-        auto it = inputs.find(key);
-        int64_t out = -1;
-        if (it != inputs.end()) ui::anyValue(it->second, out);
-        return out;
-    }
-    std::map<std::string, std::any> inputs;
-};
+using test::StandInScreen;
 
 inline void registerStandIn(const std::string& identifier) {
     ui::ScreenRegistry::shared().registerScreen("Main", identifier,

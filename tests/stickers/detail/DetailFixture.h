@@ -20,21 +20,12 @@
 #include "stickers/picker/StickerTip.h"
 #include "stickers/store/ExpressionDataBaseHelper.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/UiDriver.h"
 
 // A screen registered by name in place of another area's screen; it keeps the values it was
 // handed.
-class DetailStandIn : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        int64_t number = 0;
-        if (!ui::anyValue(value, number)) return false;
-        inputs[key] = number;
-        return true;
-    }
-    nlohmann::json inputs = nlohmann::json::object();
-    const char* typeName() const override { return "DetailStandIn"; }
-};
+using DetailStandIn = test::StandInScreen;
 
 class DetailTest : public ::testing::Test {
 protected:

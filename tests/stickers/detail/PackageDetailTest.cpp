@@ -312,7 +312,9 @@ TEST_F(DetailTest, GoingToTheCheckIn) {
         EXPECT_EQ(!standIns.empty(), c.themePushed);
         if (c.themePushed) {
             EXPECT_EQ(standIns.front()->restorationIdentifier(), "zpThemeDetailNewVC");
-            EXPECT_EQ(standIns.front()->inputs, (nlohmann::json{{"theme_id", 55}, {"fromFlag", 1}}));
+            EXPECT_EQ(standIns.front()->inputs.size(), 2u);
+            EXPECT_EQ(standIns.front()->integer("theme_id"), 55);
+            EXPECT_EQ(standIns.front()->integer("fromFlag"), 1);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "support/StandInScreen.h"
 
 namespace {
 
@@ -175,17 +176,11 @@ TEST_F(PickerTest, TheShopTipShowsOnceAVersionASecondAfterAppearing) {
 TEST_F(PickerTest, CloseDismissesWithoutTellingTheEditorAndTheShopIsPushedByName) {
     script(1, {{12, "小熊"}});
     tipSeen();
-    bool fromCamera = false;
-    class ShopStandIn : public ui::ViewController, public ui::KeyValueCoding {
-    public:
-        explicit ShopStandIn(bool* flag) : flag_(flag) {}
-        bool setValueForKey(const std::string& key, const std::any& value) override {
-            return key == "isFromCamera" && ui::anyValue(value, *flag_);
-        }
-        bool* flag_;
-    };
-    ui::ScreenRegistry::shared().registerScreen("Main", "grExpressionRootViewController",
-                                                [&] { return std::make_shared<ShopStandIn>(&fromCamera); });
+    std::shared_ptr<test::StandInScreen> shop;
+    ui::ScreenRegistry::shared().registerScreen("Main", "grExpressionRootViewController", [&] {
+        shop = std::make_shared<test::StandInScreen>();
+        return shop;
+    });
     test::UiDriver d;
     auto picker = present(d);
     picker->openShop();
@@ -193,7 +188,8 @@ TEST_F(PickerTest, CloseDismissesWithoutTellingTheEditorAndTheShopIsPushedByName
     auto nav = picker->navigationController();
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(nav->topViewController()->restorationIdentifier(), "grExpressionRootViewController");
-    EXPECT_TRUE(fromCamera);
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->input<bool>("isFromCamera"));
     EXPECT_FALSE(nav->isNavigationBarHidden());
     nav->popViewControllerAnimated(false);
     d.settle();

@@ -25,6 +25,7 @@
 #include "stickers/store/JExpressionPackageFetcher.h"
 #include "stickers/store/StickerPaths.h"
 #include "support/FakeService.h"
+#include "support/StandInScreen.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
@@ -89,23 +90,7 @@ inline std::string packageZip(const std::string& name, int stickers, const std::
     return base::FileManager::readFile(file).value_or("");
 }
 
-// A screen registered under a name in place of a screen of another area: it records the
-// named inputs it was given.
-class StandInScreen : public ui::ViewController, public ui::KeyValueCoding {
-public:
-    explicit StandInScreen(std::string name) { setTitle(std::move(name)); }
-    bool setValueForKey(const std::string& key, const std::any& value) override {
-        inputs[key] = value;
-        return true;
-    }
-    int64_t integer(const std::string& key) const {
-        auto it = inputs.find(key);
-        int64_t out = -1;
-        if (it != inputs.end()) ui::anyValue(it->second, out);
-        return out;
-    }
-    std::map<std::string, std::any> inputs;
-};
+using test::StandInScreen;
 
 inline void registerStandIn(const std::string& storyboard, const std::string& identifier, const std::string& title) {
     ui::ScreenRegistry::shared().registerScreen(storyboard, identifier,
