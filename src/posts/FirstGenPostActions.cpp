@@ -88,6 +88,12 @@ void showReportThanks() {
     });
 }
 
+void showDeleteConfirmation(std::weak_ptr<ui::AlertViewDelegate> delegate, long tag) {
+    auto alert = std::make_shared<ui::AlertView>("删除贴贴", "是否确认删除", std::move(delegate), "否", std::vector<std::string>{"是的"});
+    alert->setTag(tag);
+    alert->show();
+}
+
 // ---- replies
 
 bool replyRefused(const std::string& bytes, std::string* message) {

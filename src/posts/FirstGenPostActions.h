@@ -18,6 +18,7 @@ class ShareDelegate;
 struct ShareResponse;
 }  // namespace ext
 namespace ui {
+class AlertViewDelegate;
 class BottomPin;
 class Button;
 class TextView;
@@ -47,6 +48,8 @@ void sendDrop(int64_t articleId, int64_t userId, Completion completion, Failed f
 void sendReport(int64_t authorId, int64_t articleId, std::weak_ptr<const void> owner);
 // The thanks alert: no title, no buttons, closed 1 s later.
 void showReportThanks();
+// The delete question ("删除贴贴", "是否确认删除", "否", "是的") with `tag`, answered to `delegate`.
+void showDeleteConfirmation(std::weak_ptr<ui::AlertViewDelegate> delegate, long tag);
 
 // ---- replies
 // Whether the reply says "status" false. `message` gets the service's error text, if any.

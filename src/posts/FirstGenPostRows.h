@@ -43,6 +43,12 @@ struct RowMetrics {
 };
 // The height of a row of a shared kind (0–10); 0 for any other kind.
 double sharedRowHeight(int kind, const Result& post, const RowMetrics& metrics);
+// The lines of a post's description in its row of a table `tableWidth` wide (the text runs 24
+// narrower, "多谢" measures a line) and of a comment in a comment row (12 narrower, " ").
+long descriptionLineCount(const std::string& text, double tableWidth);
+long commentLineCount(const std::string& text, double tableWidth);
+// The metrics of a table `tableWidth` wide in a view `viewWidth` wide, with those line counts.
+RowMetrics tableRowMetrics(double viewWidth, double tableWidth, double showAllHeight);
 
 // The main row's author picture opens that author's centre: one tap action, for the post
 // shown now (a reused row drops the one it had).
