@@ -210,10 +210,7 @@ void ZPMyworkViewController::sendDelete(int64_t articleId, int64_t userId) {
                 vc.showMessage("删除失败");
                 return;
             }
-            // The post that was asked about goes, wherever the list has moved it.
-            const auto at = std::find_if(vc.dataArray.begin(), vc.dataArray.end(),
-                                         [articleId](const auto& post) { return post->xx_id.integerValue() == articleId; });
-            if (at != vc.dataArray.end()) vc.dataArray.erase(at);
+            first_gen_post::removePost(vc.dataArray, articleId);
             vc.setMasksStale();
             vc.listOpIndex = -1;
             vc.mainTable_->reloadData();

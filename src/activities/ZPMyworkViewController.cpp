@@ -247,22 +247,7 @@ std::shared_ptr<ui::TableViewCell> ZPMyworkViewController::cellForRowAtIndexPath
     auto cell = tableView.dequeueReusableCellWithIdentifier(first_gen_post::rowIdentifier(kind), indexPath);
     auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
     if (!layer) return cell;
-    const auto& post = dataArray[section];
-    auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer);
-    if (main) {
-        main->downloadBtn->setHidden(true);
-        main->setDisplayDateTime(true);
-    }
-    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
-        liked->setSuperViewController(self());
-    }
-    if (auto comment = std::dynamic_pointer_cast<ZPSubLayerCommentCell>(layer); comment && kind >= 5 && kind <= 9) {
-        comment->cellConfigurationWithResult(*post, kind - 5);
-    }
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    layer->cellConfigurationWithResult(*post);
-    layer->changeTags(static_cast<int64_t>(section));
+    first_gen_post::fillRow(*layer, *dataArray[section], kind, static_cast<long>(section), self());
 
     auto weak = std::weak_ptr<ZPMyworkViewController>(self());
     const auto wire = [&weak](ui::Button& button, void (ZPMyworkViewController::*action)(ui::Control&), const char* name) {
@@ -270,7 +255,7 @@ std::shared_ptr<ui::TableViewCell> ZPMyworkViewController::cellForRowAtIndexPath
             if (auto vc = weak.lock()) ((*vc).*action)(c);
         }, name);
     };
-    if (main) wire(*main->goTopicDetailBtn, &ZPMyworkViewController::goThemeTouched, "goThemeTouched:");
+    if (auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer)) wire(*main->goTopicDetailBtn, &ZPMyworkViewController::goThemeTouched, "goThemeTouched:");
     if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
         wire(*control->praiseBtn, &ZPMyworkViewController::praisesTouched, "praisesTouched:");
         wire(*control->commentBtn, &ZPMyworkViewController::commentsTouched, "commentsTouched:");

@@ -164,6 +164,14 @@ void applyLike(Result& post, int64_t likerId) {
     post.liked_user->insert(post.liked_user->begin(), liker);
 }
 
+bool removePost(std::vector<std::shared_ptr<Result>>& posts, int64_t articleId) {
+    const auto at = std::find_if(posts.begin(), posts.end(),
+                                 [articleId](const auto& post) { return post && post->xx_id.integerValue() == articleId; });
+    if (at == posts.end()) return false;
+    posts.erase(at);
+    return true;
+}
+
 bool keepNewestFive(Result& post, const std::shared_ptr<Comment_list>& comment) {
     if (!comment) return false;
     if (!post.comment_list) post.comment_list.emplace();

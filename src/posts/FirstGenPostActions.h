@@ -70,6 +70,8 @@ bool isOwnPost(const Result& post);
 // "static/avatar_<n + 1>.jpg" for a built-in avatar n of 0…29, else the login record's own
 // picture, "static/avatar_9.jpg" when nobody is signed in any more.
 void applyLike(Result& post, int64_t likerId);
+// Takes the post `articleId` out of `posts`, wherever the list has moved it; whether one went.
+bool removePost(std::vector<std::shared_ptr<Result>>& posts, int64_t articleId);
 // A new comment among the shown ones: appended below five; at five the oldest leaves; above five
 // (a record holding more) nothing changes. Answers whether the list changed.
 bool keepNewestFive(Result& post, const std::shared_ptr<Comment_list>& comment);
