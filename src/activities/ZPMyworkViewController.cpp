@@ -5,9 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/HUDDelegate.h"
-#include "kit/Helper.h"
 #include "kit/ZPVidOraVCProtocol.h"
-#include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
 #include "platform/base/Json.h"
 #include "platform/base/Weak.h"
@@ -16,7 +14,6 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -33,17 +30,6 @@ constexpr const char* kMyworkEmptyPicture = "person_no_vidora_bg.png";
 // The request's parameters: one "value" holding the object as compact JSON text, keys in the
 // order written (the service's examples fix that order).
 nlohmann::json myworkValue(const nlohmann::ordered_json& object) { return {{"value", base::jsonStringUTF8(object)}}; }
-
-std::shared_ptr<ResponseObject> myworkListReply(const std::string& bytes) {
-    return ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
-}
-
-const char* const kMyworkRowIds[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
-                                     ZPSubLayerThemeCell::kReuseIdentifier,     ZPSubLayerControlCell::kReuseIdentifier,
-                                     ZPSubLayerLikedCell::kReuseIdentifier,     ZPSubLayerCommentCell::kReuseIdentifier,
-                                     ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
-                                     ZPSubLayerCommentCell::kReuseIdentifier,   ZPSubLayerCommentCell::kReuseIdentifier,
-                                     ZPSubLayerLinkingCell::kReuseIdentifier};
 
 }  // namespace
 
@@ -68,21 +54,13 @@ int64_t ZPMyworkViewController::nextPageToAsk(int64_t pageCounter) {
     return page == 0 ? -1 : page;
 }
 
-int64_t ZPMyworkViewController::signedInUid() {
-    const auto uid = Helper::getUserDefaultValueForKey("uid");
-    if (!uid) return 0;
-    if (uid->is_number_integer()) return uid->get<int64_t>();
-    if (uid->is_string()) return LegacyValue(uid->get<std::string>()).integerValue();
-    return 0;
-}
-
-std::vector<std::shared_ptr<Result>> ZPMyworkViewController::ownPosts(const ResponseObject* reply, int64_t uid) {
-    std::vector<std::shared_ptr<Result>> posts;
-    if (!reply || !reply->result) return posts;
-    for (const auto& post : *reply->result) {
-        if (post && post->author_user_id.integerValue() == uid) posts.push_back(post);
+std::vector<std::shared_ptr<Result>> ZPMyworkViewController::ownPosts(const std::vector<std::shared_ptr<Result>>& posts,
+                                                                      int64_t uid) {
+    std::vector<std::shared_ptr<Result>> own;
+    for (const auto& post : posts) {
+        if (post && post->author_user_id.integerValue() == uid) own.push_back(post);
     }
-    return posts;
+    return own;
 }
 
 // ---- lifecycle
@@ -93,12 +71,7 @@ void ZPMyworkViewController::viewDidLoad() {
     mainTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
     mainTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
     mainTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerCommentCell>(ZPSubLayerCommentCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLinkingCell>(ZPSubLayerLinkingCell::kReuseIdentifier);
+    first_gen_post::registerRowClasses(*mainTable_);
     view()->addSubview(mainTable_);
 
     const gfx::Image empty = gfx::Image::named(kMyworkEmptyPicture);
@@ -106,17 +79,9 @@ void ZPMyworkViewController::viewDidLoad() {
     indicationPic_->setHidden(true);
     view()->addSubview(indicationPic_);
 
-    header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](ZPMyworkViewController& vc) { vc.headerRefreshing(); }));
-    header_->setTitle("下拉刷新", ui::RefreshState::Idle);
-    header_->setTitle("释放刷新", ui::RefreshState::Pulling);
-    header_->setTitle("加载中", ui::RefreshState::Refreshing);
-    header_->lastUpdatedTimeLabel()->setHidden(true);
-    header_->stateLabel()->setFont(gfx::Font::system(14));
-    ui::setRefreshHeader(*mainTable_, header_);
-    footer_ = std::make_shared<ui::RefreshAutoFooter>(base::weakly(self(), [](ZPMyworkViewController& vc) { vc.footerRefreshing(); }));
-    footer_->setTitle("", ui::RefreshState::Idle);
-    footer_->setRefreshingTitleHidden(true);
-    ui::setRefreshFooter(*mainTable_, footer_);
+    refresh_ = first_gen_post::installRefresh(
+        *mainTable_, base::weakly(self(), [](ZPMyworkViewController& vc) { vc.headerRefreshing(); }),
+        base::weakly(self(), [](ZPMyworkViewController& vc) { vc.footerRefreshing(); }));
 
     setHidesBottomBarWhenPushed(true);
     if (auto nav = navigationController()) {
@@ -133,12 +98,12 @@ void ZPMyworkViewController::viewDidLayoutSubviews() {
         indicationPic_->setFrame({(view()->bounds().width() - size.width) / 2, (view()->bounds().height() - size.height) / 2 - 32,
                                   size.width, size.height});
     }
-    if (inputBox_) {
-        gfx::Rect frame = inputBox_->frame();
+    if (box_.box) {
+        gfx::Rect frame = box_.box->frame();
         frame.size.width = view()->bounds().width();
-        inputBox_->setFrame(frame);
+        box_.box->setFrame(frame);
     }
-    if (bottomConstraint_ && inputBox_ && inputBox_->superview()) bottomConstraint_->apply();
+    if (box_.pin && box_.box && box_.box->superview()) box_.pin->apply();
 }
 
 void ZPMyworkViewController::viewWillAppear(bool animated) {
@@ -156,7 +121,7 @@ void ZPMyworkViewController::viewWillAppear(bool animated) {
 
 void ZPMyworkViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    if (!header_->isRefreshing()) header_->beginRefreshing();
+    if (!refresh_.header->isRefreshing()) refresh_.header->beginRefreshing();
 }
 
 void ZPMyworkViewController::viewWillDisappear(bool animated) {
@@ -173,21 +138,20 @@ void ZPMyworkViewController::clickRefresh() {
     setMasksStale();
     mainTable_->reloadData();
     closeKeyboard();
-    if (!header_->isRefreshing() && !footer_->isRefreshing()) header_->beginRefreshing();
+    if (!refresh_.header->isRefreshing() && !refresh_.footer->isRefreshing()) refresh_.header->beginRefreshing();
 }
 
 void ZPMyworkViewController::headerRefreshing() {
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_my_article", "GET", myworkValue({{"page", 0}, {"type", nlohmann::ordered_json::array({4})}, {"mine", 0}}),
         base::weakly(self(), [](ZPMyworkViewController& vc, const std::string& bytes) {
-            auto reply = myworkListReply(bytes);
             vc.dataArray.clear();
             vc.setMasksStale();
             vc.needEndedPageNo = 0;
             if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
-            vc.dataArray = ownPosts(reply.get(), signedInUid());
+            vc.dataArray = ownPosts(first_gen_post::postsOfReply(bytes), first_gen_post::signedInUid());
             vc.setMasksStale();
-            vc.header_->endRefreshing();
+            vc.refresh_.header->endRefreshing();
             vc.mainTable_->reloadData();
             vc.stateOfRefresh = 0;
             vc.indicationPic_->setHidden(!vc.dataArray.empty());
@@ -203,18 +167,18 @@ void ZPMyworkViewController::footerRefreshing() {
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_my_article", "GET", myworkValue({{"page", page}, {"mine", 0}}),
         base::weakly(self(), [page](ZPMyworkViewController& vc, const std::string& bytes) {
-            auto reply = myworkListReply(bytes);
+            const auto replied = first_gen_post::postsOfReply(bytes);
             vc.indicationPic_->setHidden(true);
             std::vector<std::shared_ptr<Result>> posts;
-            if (reply && reply->result && !reply->result->empty()) {
-                posts = ownPosts(reply.get(), signedInUid());
+            if (!replied.empty()) {
+                posts = ownPosts(replied, first_gen_post::signedInUid());
                 vc.needEndedPageNo = page == -1 ? 0 : page;
             } else {
                 vc.needEndedPageNo = -1;
             }
             vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());
             vc.setMasksStale();
-            vc.footer_->endRefreshing();
+            vc.refresh_.footer->endRefreshing();
             vc.mainTable_->reloadData();
         }),
         base::weakly(self(), [](ZPMyworkViewController& vc, bool, const base::Error&) { vc.networkFailed(); }));
@@ -222,8 +186,8 @@ void ZPMyworkViewController::footerRefreshing() {
 
 // A failed page: the list is emptied and says so.
 void ZPMyworkViewController::networkFailed() {
-    header_->endRefreshing();
-    footer_->endRefreshing();
+    refresh_.header->endRefreshing();
+    refresh_.footer->endRefreshing();
     dataArray.clear();
     setMasksStale();
     mainTable_->reloadData();
@@ -232,8 +196,8 @@ void ZPMyworkViewController::networkFailed() {
 
 // A failed like, comment or delete: the shown posts stay.
 void ZPMyworkViewController::actionFailed() {
-    header_->endRefreshing();
-    footer_->endRefreshing();
+    refresh_.header->endRefreshing();
+    refresh_.footer->endRefreshing();
     showMessage("网络访问失败");
 }
 
@@ -244,91 +208,54 @@ void ZPMyworkViewController::showMessage(const std::string& text) { hud_delegate
 // ---- rows
 
 const std::vector<std::vector<int>>& ZPMyworkViewController::maskParsedListOfSection() {
-    if (!masks_) {
-        masks_.emplace();
-        masks_->reserve(dataArray.size());
-        for (const auto& post : dataArray) masks_->push_back(ZPSubLayerCell::rowKindsOfMask(ZPSubLayerCell::postRowMask(post.get())));
-    }
+    if (!masks_) masks_ = first_gen_post::rowKindsOfPosts(dataArray);
     return *masks_;
 }
 
+double ZPMyworkViewController::tableWidth() const {
+    return mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width();
+}
+
 long ZPMyworkViewController::lineCountForTheme(const std::string& text) const {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
-    return ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
+    return first_gen_post::descriptionLineCount(text, tableWidth());
 }
 
 long ZPMyworkViewController::lineCountFotString(const std::string& text) const {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 12;
-    return ZPSubLayerCell::lineCount(text, " ", width, ZPSubLayerCommentCell::commentStringAttributes());
+    return first_gen_post::commentLineCount(text, tableWidth());
 }
 
 long ZPMyworkViewController::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
 
 long ZPMyworkViewController::numberOfRowsInSection(ui::TableView&, long section) {
-    const auto& masks = maskParsedListOfSection();
-    if (section < 0 || static_cast<size_t>(section) >= masks.size()) return 0;
-    return static_cast<long>(masks[static_cast<size_t>(section)].size());
+    return first_gen_post::rowCountOf(maskParsedListOfSection(), section);
 }
 
+// The shared rows' heights; the all-comments link here is 30 high.
 double ZPMyworkViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    if (indexPath.section < 0 || static_cast<size_t>(indexPath.section) >= masks.size()) return 0;
-    const auto& kinds = masks[static_cast<size_t>(indexPath.section)];
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= kinds.size()) return 0;
-    const Result& post = *dataArray[static_cast<size_t>(indexPath.section)];
-    const int kind = kinds[static_cast<size_t>(indexPath.row)];
-    switch (kind) {
-        case 0: return view()->bounds().width() + 64 + 6;
-        case 2: return static_cast<double>(lineCountForTheme(post.xx_description.stringValue())) * 19.5 + 9;
-        case 3: return 36;
-        case 4: return 42;
-        case 10: return 30;
-        default: break;
-    }
-    if (kind >= 5 && kind <= 9) {
-        const std::string text = ZPSubLayerCommentCell::contentOfCommentWithResult(post, kind - 5);
-        return static_cast<double>(lineCountFotString(text)) * 9 + 12;
-    }
-    return 0;
+    const auto kind = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!kind) return 0;
+    return first_gen_post::sharedRowHeight(*kind, *dataArray[static_cast<size_t>(indexPath.section)],
+                                           first_gen_post::tableRowMetrics(view()->bounds().width(), tableWidth(), 30));
 }
 
 std::shared_ptr<ui::TableViewCell> ZPMyworkViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                  const ui::IndexPath& indexPath) {
-    const auto& masks = maskParsedListOfSection();
-    const size_t section = static_cast<size_t>(std::max(0L, indexPath.section));
-    const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
-    if (section >= masks.size() || row >= masks[section].size()) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
-    }
-    const int kind = masks[section][row];
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kMyworkRowIds[kind], indexPath);
+    const auto found = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
+    if (!found) return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
+    const int kind = *found;
+    const auto section = static_cast<size_t>(indexPath.section);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(first_gen_post::rowIdentifier(kind), indexPath);
     auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
     if (!layer) return cell;
-    const auto& post = dataArray[section];
-    auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer);
-    if (main) {
-        main->downloadBtn->setHidden(true);
-        main->setDisplayDateTime(true);
-    }
-    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
-        liked->setSuperViewController(self());
-    }
-    if (auto comment = std::dynamic_pointer_cast<ZPSubLayerCommentCell>(layer); comment && kind >= 5 && kind <= 9) {
-        comment->cellConfigurationWithResult(*post, kind - 5);
-    }
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    layer->cellConfigurationWithResult(*post);
-    layer->changeTags(static_cast<int64_t>(section));
+    first_gen_post::fillRow(*layer, *dataArray[section], kind, static_cast<long>(section), self());
 
     auto weak = std::weak_ptr<ZPMyworkViewController>(self());
     const auto wire = [&weak](ui::Button& button, void (ZPMyworkViewController::*action)(ui::Control&), const char* name) {
-        button.removeAllTargets();
-        button.addTarget(ui::ControlEventTouchUpInside, [weak, action](ui::Control& c) {
+        first_gen_post::wire(button, [weak, action](ui::Control& c) {
             if (auto vc = weak.lock()) ((*vc).*action)(c);
         }, name);
     };
-    if (main) wire(*main->goTopicDetailBtn, &ZPMyworkViewController::goThemeTouched, "goThemeTouched:");
+    if (auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer)) wire(*main->goTopicDetailBtn, &ZPMyworkViewController::goThemeTouched, "goThemeTouched:");
     if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
         wire(*control->praiseBtn, &ZPMyworkViewController::praisesTouched, "praisesTouched:");
         wire(*control->commentBtn, &ZPMyworkViewController::commentsTouched, "commentsTouched:");

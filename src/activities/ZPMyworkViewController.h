@@ -11,12 +11,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "posts/FirstGenPostActions.h"
+#include "posts/FirstGenPostRows.h"
 
 struct Result;
-struct Comment_list;
-struct Liked_user;
-struct ResponseObject;
-struct ZPPersonLoginInfo;
 class HUDDelegate;
 class ZPVidOraVCProtocol;
 namespace ui {
@@ -72,19 +70,10 @@ public:
     // The page a pull-up asks for after the page counter: the next one, and −1 instead of 0
     // (the counter is −1 after an empty page).
     static int64_t nextPageToAsk(int64_t pageCounter);
-    // The posts of a mapped list reply whose author is `uid`, in reply order.
-    static std::vector<std::shared_ptr<Result>> ownPosts(const ResponseObject* reply, int64_t uid);
-    // The signed-in user's id: the user default "uid" read as a decimal number, 0 when none.
-    static int64_t signedInUid();
-    // The liker a like adds: the reply's uid, and the avatar of the login record (a built-in
-    // avatar 0–29 as "static/avatar_<n + 1>.jpg", another one by its path, none: avatar 9).
-    static std::shared_ptr<Liked_user> likerAfterLike(int64_t uid, const ZPPersonLoginInfo* login);
-    // Adds a new comment to the post's shown ones: appended while it holds at most four,
-    // appended with the oldest dropped when it holds five, not added when it holds more.
-    // True when the comment was added.
-    static bool appendShownComment(Result& post, const std::shared_ptr<Comment_list>& comment);
+    // The posts whose author is `uid`, in reply order.
+    static std::vector<std::shared_ptr<Result>> ownPosts(const std::vector<std::shared_ptr<Result>>& posts, int64_t uid);
     // The comment box's height for a text taking `lines` lines beyond the first: 25 each over
-    // 44, and 169 from five on.
+    // 44 (none below 0), and 169 from five on.
     static double inputBoxHeightForLines(long lines);
 
     // ---- loading
@@ -106,14 +95,14 @@ public:
 
     // ---- views
     const std::shared_ptr<ui::TableView>& mainTable() const { return mainTable_; }
-    const std::shared_ptr<ui::View>& inputBox() const { return inputBox_; }
-    const std::shared_ptr<ui::TextView>& inputTextArea() const { return inputTextArea_; }
-    const std::shared_ptr<ui::Button>& submitButton() const { return submitButton_; }
+    const std::shared_ptr<ui::View>& inputBox() const { return box_.box; }
+    const std::shared_ptr<ui::TextView>& inputTextArea() const { return box_.textArea; }
+    const std::shared_ptr<ui::Button>& submitButton() const { return box_.submit; }
     const std::shared_ptr<ui::ImageView>& indicationPic() const { return indicationPic_; }
-    const std::shared_ptr<ui::RefreshHeader>& refreshHeader() const { return header_; }
-    const std::shared_ptr<ui::RefreshAutoFooter>& refreshFooter() const { return footer_; }
-    const std::shared_ptr<ui::BottomPin>& bottomConstraint() const { return bottomConstraint_; }
-    double inputBoxHeight() const { return inputBoxHeight_; }
+    const std::shared_ptr<ui::RefreshHeader>& refreshHeader() const { return refresh_.header; }
+    const std::shared_ptr<ui::RefreshAutoFooter>& refreshFooter() const { return refresh_.footer; }
+    const std::shared_ptr<ui::BottomPin>& bottomConstraint() const { return box_.pin; }
+    double inputBoxHeight() const { return box_.height; }
 
     // ---- lifecycle
     void viewDidLoad() override;
@@ -141,6 +130,10 @@ public:
 private:
     std::shared_ptr<ZPMyworkViewController> self();
     Result* postAt(int64_t tag);
+    // The post of a row's button, none while the comment box is up (the keyboard goes instead).
+    Result* actedPost(const ui::Control& sender);
+    // The table's width (the screen's before the table is there).
+    double tableWidth() const;
     void makeInputBox();
     void popInputBox();
     void keyboardWillShow(const base::Notification& notification);
@@ -156,14 +149,9 @@ private:
     std::optional<std::vector<std::vector<int>>> masks_;
     std::string inputerContent_;
     std::shared_ptr<ui::TableView> mainTable_;
-    std::shared_ptr<ui::RefreshHeader> header_;
-    std::shared_ptr<ui::RefreshAutoFooter> footer_;
-    std::shared_ptr<ui::View> inputBox_;
-    std::shared_ptr<ui::TextView> inputTextArea_;
-    std::shared_ptr<ui::Button> submitButton_;
+    first_gen_post::RefreshControls refresh_;
+    first_gen_post::CommentBox box_;
     std::shared_ptr<ui::ImageView> indicationPic_;
-    std::shared_ptr<ui::BottomPin> bottomConstraint_;
-    double inputBoxHeight_ = 44;
     base::ObserverToken keyboardShow_;
     base::ObserverToken keyboardHide_;
 };

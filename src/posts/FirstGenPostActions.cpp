@@ -88,6 +88,12 @@ void showReportThanks() {
     });
 }
 
+void showDeleteConfirmation(std::weak_ptr<ui::AlertViewDelegate> delegate, long tag) {
+    auto alert = std::make_shared<ui::AlertView>("删除贴贴", "是否确认删除", std::move(delegate), "否", std::vector<std::string>{"是的"});
+    alert->setTag(tag);
+    alert->show();
+}
+
 // ---- replies
 
 bool replyRefused(const std::string& bytes, std::string* message) {
@@ -156,6 +162,14 @@ void applyLike(Result& post, int64_t likerId) {
     post.like_count = LegacyValue(post.like_count.integerValue() + 1);
     if (!post.liked_user) post.liked_user.emplace();
     post.liked_user->insert(post.liked_user->begin(), liker);
+}
+
+bool removePost(std::vector<std::shared_ptr<Result>>& posts, int64_t articleId) {
+    const auto at = std::find_if(posts.begin(), posts.end(),
+                                 [articleId](const auto& post) { return post && post->xx_id.integerValue() == articleId; });
+    if (at == posts.end()) return false;
+    posts.erase(at);
+    return true;
 }
 
 bool keepNewestFive(Result& post, const std::shared_ptr<Comment_list>& comment) {

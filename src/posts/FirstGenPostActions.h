@@ -18,6 +18,7 @@ class ShareDelegate;
 struct ShareResponse;
 }  // namespace ext
 namespace ui {
+class AlertViewDelegate;
 class BottomPin;
 class Button;
 class TextView;
@@ -47,6 +48,8 @@ void sendDrop(int64_t articleId, int64_t userId, Completion completion, Failed f
 void sendReport(int64_t authorId, int64_t articleId, std::weak_ptr<const void> owner);
 // The thanks alert: no title, no buttons, closed 1 s later.
 void showReportThanks();
+// The delete question ("删除贴贴", "是否确认删除", "否", "是的") with `tag`, answered to `delegate`.
+void showDeleteConfirmation(std::weak_ptr<ui::AlertViewDelegate> delegate, long tag);
 
 // ---- replies
 // Whether the reply says "status" false. `message` gets the service's error text, if any.
@@ -67,6 +70,8 @@ bool isOwnPost(const Result& post);
 // "static/avatar_<n + 1>.jpg" for a built-in avatar n of 0…29, else the login record's own
 // picture, "static/avatar_9.jpg" when nobody is signed in any more.
 void applyLike(Result& post, int64_t likerId);
+// Takes the post `articleId` out of `posts`, wherever the list has moved it; whether one went.
+bool removePost(std::vector<std::shared_ptr<Result>>& posts, int64_t articleId);
 // A new comment among the shown ones: appended below five; at five the oldest leaves; above five
 // (a record holding more) nothing changes. Answers whether the list changed.
 bool keepNewestFive(Result& post, const std::shared_ptr<Comment_list>& comment);

@@ -78,6 +78,38 @@ double sharedRowHeight(int kind, const Result& post, const RowMetrics& metrics) 
     return 0;
 }
 
+long descriptionLineCount(const std::string& text, double tableWidth) {
+    return ZPSubLayerCell::lineCount(text, "多谢", tableWidth - 24, ZPSubLayerThemeCell::themeStringAttributes());
+}
+
+long commentLineCount(const std::string& text, double tableWidth) {
+    return ZPSubLayerCell::lineCount(text, " ", tableWidth - 12, ZPSubLayerCommentCell::commentStringAttributes());
+}
+
+RowMetrics tableRowMetrics(double viewWidth, double tableWidth, double showAllHeight) {
+    RowMetrics metrics;
+    metrics.viewWidth = viewWidth;
+    metrics.showAllHeight = showAllHeight;
+    metrics.descriptionLines = [tableWidth](const std::string& text) { return descriptionLineCount(text, tableWidth); };
+    metrics.commentLines = [tableWidth](const std::string& text) { return commentLineCount(text, tableWidth); };
+    return metrics;
+}
+
+void fillRow(ZPSubLayerCell& row, const Result& post, int kind, long section, const std::shared_ptr<ui::ViewController>& host) {
+    if (auto* main = dynamic_cast<ZPSubLayerEliteMainCell*>(&row)) {
+        main->downloadBtn->setHidden(true);
+        main->setDisplayDateTime(true);
+    }
+    if (auto* liked = dynamic_cast<ZPSubLayerLikedCell*>(&row); liked && !liked->superVC()) liked->setSuperViewController(host);
+    if (auto* comment = dynamic_cast<ZPSubLayerCommentCell*>(&row); comment && kind >= 5 && kind <= 9) {
+        comment->cellConfigurationWithResult(post, kind - 5);
+    }
+    row.setAccessoryType(ui::TableViewCellAccessoryType::None);
+    row.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    row.cellConfigurationWithResult(post);
+    row.changeTags(static_cast<int64_t>(section));
+}
+
 void attachAuthorTap(ZPSubLayerEliteMainCell& main, int64_t authorId, std::function<void(UITapGestureRecognizerForUser&)> onTap) {
     for (auto recognizer : std::vector(main.portraitIMG->gestureRecognizers())) {
         if (dynamic_cast<UITapGestureRecognizerForUser*>(recognizer.get())) main.portraitIMG->removeGestureRecognizer(recognizer.get());

@@ -8,6 +8,7 @@
 
 struct Result;
 class UITapGestureRecognizerForUser;
+class ZPSubLayerCell;
 class ZPSubLayerEliteMainCell;
 namespace ui {
 class Button;
@@ -15,6 +16,7 @@ class Control;
 class RefreshAutoFooter;
 class RefreshHeader;
 class TableView;
+class ViewController;
 }  // namespace ui
 
 // The table side of the first-generation post rows, as every screen hosting them sets it up: the
@@ -43,6 +45,17 @@ struct RowMetrics {
 };
 // The height of a row of a shared kind (0–10); 0 for any other kind.
 double sharedRowHeight(int kind, const Result& post, const RowMetrics& metrics);
+// The lines of a post's description in its row of a table `tableWidth` wide (the text runs 24
+// narrower, "多谢" measures a line) and of a comment in a comment row (12 narrower, " ").
+long descriptionLineCount(const std::string& text, double tableWidth);
+long commentLineCount(const std::string& text, double tableWidth);
+// The metrics of a table `tableWidth` wide in a view `viewWidth` wide, with those line counts.
+RowMetrics tableRowMetrics(double viewWidth, double tableWidth, double showAllHeight);
+
+// A shared row filled for `post` in `section` as the own works list and the topic detail fill it:
+// the main row without the download button and with the date, the liked row's screen `host`
+// (once), the comment row's comment, no accessory nor selection, the post, the section as tag.
+void fillRow(ZPSubLayerCell& row, const Result& post, int kind, long section, const std::shared_ptr<ui::ViewController>& host);
 
 // The main row's author picture opens that author's centre: one tap action, for the post
 // shown now (a reused row drops the one it had).
