@@ -144,6 +144,10 @@ void ZPCarttonListTableVC::viewDidLoad() {
     myListHeaderView->setBackgroundColor(gfx::Color::withWhite(0.93f));
     table->setTableHeaderView(myListHeaderView);
 
+    // The earlier home container's re-tap reaches the page in view by this name.
+    registerAction("beginTableViewHeaderRefresh",
+                   base::weakly(self(), [](ZPCarttonListTableVC& vc) { vc.beginTableViewHeaderRefresh(); }));
+
     auto weak = std::weak_ptr<ZPCarttonListTableVC>(self());
     auto header = std::make_shared<ui::RefreshHeader>([weak] {
         if (auto vc = weak.lock()) vc->refresh();

@@ -106,11 +106,20 @@ TEST_F(ComicGroupListTest, FurtherPagesCountOnAndARefreshStartsAgain) {
     EXPECT_EQ(pages[1].query, "value=%7B%22page%22%3A1%7D");
     EXPECT_EQ(pages[1].cookie, test::CookieHeader::Absent);
 
-    list->clickRefresh();
+    // A container's re-tap asks by name; a refresh already running takes no second one.
+    EXPECT_TRUE(list->performAction("beginTableViewHeaderRefresh"));
+    EXPECT_TRUE(ui::refreshHeader(*list->tableView())->isRefreshing());
+    EXPECT_TRUE(list->performAction("beginTableViewHeaderRefresh"));
     waitForAction("list_group", 5);
     driver.waitFor([&] { return list->cartoonGroupArr.size() == 4; });
     driver.settle();
-    pullAtTheBottom(*list, 5);
+    EXPECT_EQ(requestsFor("list_rec_group").size(), 2u);
+
+    list->clickRefresh();
+    waitForAction("list_group", 6);
+    driver.waitFor([&] { return list->cartoonGroupArr.size() == 4; });
+    driver.settle();
+    pullAtTheBottom(*list, 6);
     EXPECT_EQ(pagesAsked(requestsFor("list_group")).back(), 1);
 }
 
