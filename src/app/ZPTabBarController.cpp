@@ -14,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Image.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/TabBar.h"
 #include "publish/SharePicLibraryVC.h"
 #include "publish/ShareUploadVC.h"
+#include "service/ZPMarkUtil.h"
 #include "topics/HuaTiShouYeViewController.h"
 
 namespace {
@@ -208,6 +210,19 @@ void ZPTabBarController::setSelectedIndex(size_t index) {
         base::Log::linef("tab %zu -> %zu", lastSelectedIndex, index);
     }
     ui::TabBarController::setSelectedIndex(index);
+}
+
+void ZPTabBarController::checkNewestTopic() {
+    const int64_t seen = base::UserDefaults::standard().integerForKey("record_max_topicid");
+    ZPMarkUtil::checkNewestTopicUpdate(seen, base::weakly(selfPtr(), [](ZPTabBarController& bar, bool hasNew) {
+                                           bar.isShowingUpdate = hasNew;
+                                           if (bar.myRedDotLab_) {
+                                               bar.myRedDotLab_->setBackgroundColor(
+                                                   hasNew ? gfx::Color::pattern(gfx::Image::named("NavigationBar-Backgroud"))
+                                                          : gfx::Color::clear());
+                                           }
+                                           bar.tabBar()->setNeedsLayout();
+                                       }));
 }
 
 void ZPTabBarController::removeRedDot() {

@@ -44,6 +44,9 @@ public:
     // Remembers the tab being left, then selects as the platform does.
     void setSelectedIndex(size_t index) override;
     void removeRedDot();
+    // Asks whether topics newer than the largest one seen ("record_max_topicid") exist and shows
+    // the red dot while they do. Nothing calls it yet.
+    void checkNewestTopic();
     void showFaBuPage();
     void singleTap();
     void longTap(ui::GestureRecognizer& recognizer);

@@ -7,6 +7,7 @@
 #include "app/HomeCameraNavigationC.h"
 #include "app/MengBanViewController.h"
 #include "app/ZPMyNavigationC.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -270,6 +271,32 @@ TEST_F(TabBar, LoadsTheTopicsOnceAndKeepsOneRedDot) {
     EXPECT_EQ(dots, 1u);
     EXPECT_EQ(tabs->myRedDotLab()->frame(), gfx::Rect(0.35 * 375, 3, 7, 7));
     EXPECT_EQ(state().myTabController.lock(), tabs);
+}
+
+TEST_F(TabBar, TheNewestTopicCheckShowsTheRedDotWhileNewerTopicsExist) {
+    start(false);
+    d.settle();
+    base::UserDefaults::standard().setInteger("record_max_topicid", 812);
+    const struct {
+        const char* reply;
+        bool shown;
+    } cases[] = {
+        {R"({"status":true,"result":{"new_theme":true},"error":null})", true},
+        {R"({"status":true,"result":{"new_theme":false},"error":null})", false},
+        {R"({"status":true,"result":{},"error":null})", false},
+        {"<html>", false},
+    };
+    for (const auto& c : cases) {
+        // A shown dot first, so each answer visibly sets it.
+        tabs->isShowingUpdate = !c.shown;
+        service.reply("check_info", test::FakeReply::json(c.reply));
+        tabs->checkNewestTopic();
+        d.waitFor([&] { return tabs->isShowingUpdate == c.shown; });
+        EXPECT_EQ(service.lastRequest().action, "check_info") << c.reply;
+        EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"theme_id", 812}})) << c.reply;
+        EXPECT_EQ(tabs->isShowingUpdate, c.shown) << c.reply;
+        EXPECT_EQ(tabs->myRedDotLab()->backgroundColor() == gfx::Color::clear(), !c.shown) << c.reply;
+    }
 }
 
 TEST_F(TabBar, ItemsAndBarsAreStyledAsTheMainInterfaceHasThem) {
