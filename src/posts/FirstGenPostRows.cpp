@@ -96,10 +96,15 @@ RowMetrics tableRowMetrics(double viewWidth, double tableWidth, double showAllHe
 }
 
 void fillRow(ZPSubLayerCell& row, const Result& post, int kind, long section, const std::shared_ptr<ui::ViewController>& host) {
-    if (auto* main = dynamic_cast<ZPSubLayerEliteMainCell*>(&row)) {
-        main->downloadBtn->setHidden(true);
-        main->setDisplayDateTime(true);
-    }
+    fillRow(row, post, kind, section, host, [](ZPSubLayerEliteMainCell& main) {
+        main.downloadBtn->setHidden(true);
+        main.setDisplayDateTime(true);
+    });
+}
+
+void fillRow(ZPSubLayerCell& row, const Result& post, int kind, long section, const std::shared_ptr<ui::ViewController>& host,
+             const std::function<void(ZPSubLayerEliteMainCell&)>& fillMain) {
+    if (auto* main = dynamic_cast<ZPSubLayerEliteMainCell*>(&row); main && fillMain) fillMain(*main);
     if (auto* liked = dynamic_cast<ZPSubLayerLikedCell*>(&row); liked && !liked->superVC()) liked->setSuperViewController(host);
     if (auto* comment = dynamic_cast<ZPSubLayerCommentCell*>(&row); comment && kind >= 5 && kind <= 9) {
         comment->cellConfigurationWithResult(post, kind - 5);

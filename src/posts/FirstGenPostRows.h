@@ -56,6 +56,10 @@ RowMetrics tableRowMetrics(double viewWidth, double tableWidth, double showAllHe
 // the main row without the download button and with the date, the liked row's screen `host`
 // (once), the comment row's comment, no accessory nor selection, the post, the section as tag.
 void fillRow(ZPSubLayerCell& row, const Result& post, int kind, long section, const std::shared_ptr<ui::ViewController>& host);
+// The same with the screen's own step for the main row (run before the row takes the post) in place
+// of the one above.
+void fillRow(ZPSubLayerCell& row, const Result& post, int kind, long section, const std::shared_ptr<ui::ViewController>& host,
+             const std::function<void(ZPSubLayerEliteMainCell&)>& fillMain);
 
 // The main row's author picture opens that author's centre: one tap action, for the post
 // shown now (a reused row drops the one it had).

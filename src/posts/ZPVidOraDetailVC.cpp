@@ -36,6 +36,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextView.h"
 #include "posts/FirstGenPostActions.h"
+#include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 #include "service/JsonTransform.h"
 #include "service/ZGBAPIHelper.h"
@@ -101,11 +102,7 @@ void ZPVidOraDetailVC::viewDidLoad() {
     mainTable_ = std::make_shared<ui::TableView>(view()->bounds());
     mainTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
     mainTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
-    mainTable_->registerClass<ZPSubLayerEliteMainCell>(ZPSubLayerEliteMainCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerTopicCell>(ZPSubLayerTopicCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerThemeCell>(ZPSubLayerThemeCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerControlCell>(ZPSubLayerControlCell::kReuseIdentifier);
-    mainTable_->registerClass<ZPSubLayerLikedCell>(ZPSubLayerLikedCell::kReuseIdentifier);
+    first_gen_post::registerRowClasses(*mainTable_);
     mainTable_->registerClass<ZPDetailCommentCell>(ZPDetailCommentCell::kReuseIdentifier);
     view()->addSubview(mainTable_);
     contentDisp = std::make_shared<ui::Label>();
@@ -212,13 +209,17 @@ unsigned ZPVidOraDetailVC::sectionZeroMask() {
     return mask;
 }
 
-long ZPVidOraDetailVC::lineCountForTheme(const std::string& text) const {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
-    return ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
+double ZPVidOraDetailVC::tableWidth() const {
+    return mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width();
 }
 
+long ZPVidOraDetailVC::lineCountForTheme(const std::string& text) const {
+    return first_gen_post::descriptionLineCount(text, tableWidth());
+}
+
+// The comments here are the detail's own rows: 81 narrower than the table, "谢谢" measures a line.
 long ZPVidOraDetailVC::lineCountFotString(const std::string& text) const {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 81;
+    const double width = tableWidth() - 81;
     return ZPSubLayerCell::lineCount(text, "谢谢", width, ZPDetailCommentCell::commentStringAttributes());
 }
 
@@ -260,12 +261,9 @@ std::shared_ptr<ui::TableViewCell> ZPVidOraDetailVC::cellForRowAtIndexPath(ui::T
         return cell;
     }
     sectionZeroMask();
-    static const char* const ids[] = {ZPSubLayerEliteMainCell::kReuseIdentifier, ZPSubLayerTopicCell::kReuseIdentifier,
-                                      ZPSubLayerThemeCell::kReuseIdentifier, ZPSubLayerControlCell::kReuseIdentifier,
-                                      ZPSubLayerLikedCell::kReuseIdentifier};
     const size_t row = static_cast<size_t>(std::max(0L, indexPath.row));
     const int kind = row < maskParseOfSection0_.size() ? maskParseOfSection0_[row] : 0;
-    auto cell = tableView.dequeueReusableCellWithIdentifier(ids[std::clamp(kind, 0, 4)], indexPath);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(first_gen_post::rowIdentifier(std::clamp(kind, 0, 4)), indexPath);
     auto layer = std::dynamic_pointer_cast<ZPSubLayerCell>(cell);
     if (!layer || !currentVidOra_) return cell;
     // Set once: a change redraws the table, which must not happen while it asks for a row.
@@ -279,26 +277,17 @@ std::shared_ptr<ui::TableViewCell> ZPVidOraDetailVC::cellForRowAtIndexPath(ui::T
     layer->changeTags(0);
     if (auto control = std::dynamic_pointer_cast<ZPSubLayerControlCell>(layer)) {
         auto weak = std::weak_ptr<ZPVidOraDetailVC>(self());
-        control->praiseBtn->removeAllTargets();
-        control->praiseBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
-            if (auto vc = weak.lock()) vc->praisesTouched(c);
-        }, "praisesTouched:");
-        control->commentBtn->removeAllTargets();
-        control->commentBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
-            if (auto vc = weak.lock()) vc->commentsTouched(c);
-        }, "commentsTouched:");
-        control->shareBtn->removeAllTargets();
-        control->shareBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
-            if (auto vc = weak.lock()) vc->sharesTouched(c);
-        }, "sharesTouched:");
-        control->moreBtn->removeAllTargets();
-        control->moreBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
-            if (auto vc = weak.lock()) vc->moreSelectAction(c);
-        }, "moreSelectAction:");
-        control->deleteBtn->removeAllTargets();
-        control->deleteBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
-            if (auto vc = weak.lock()) vc->moreSelectAction(c);
-        }, "moreSelectAction:");
+        const auto wire = [&weak](ui::Button& button, void (ZPVidOraDetailVC::*action)(ui::Control&), const char* name) {
+            first_gen_post::wire(button, [weak, action](ui::Control& c) {
+                if (auto vc = weak.lock()) ((*vc).*action)(c);
+            }, name);
+        };
+        wire(*control->praiseBtn, &ZPVidOraDetailVC::praisesTouched, "praisesTouched:");
+        wire(*control->commentBtn, &ZPVidOraDetailVC::commentsTouched, "commentsTouched:");
+        wire(*control->shareBtn, &ZPVidOraDetailVC::sharesTouched, "sharesTouched:");
+        // The delete button asks through the same menu as "更多".
+        wire(*control->moreBtn, &ZPVidOraDetailVC::moreSelectAction, "moreSelectAction:");
+        wire(*control->deleteBtn, &ZPVidOraDetailVC::moreSelectAction, "moreSelectAction:");
     }
     return cell;
 }
@@ -548,11 +537,7 @@ void ZPVidOraDetailVC::didDismissWithButtonIndex(ui::ActionSheet& actionSheet, l
     if (own) {
         currentOpxxID = currentVidOra_->xx_id.integerValue();
         if (buttonIndex != 0) return;
-        auto alert = std::make_shared<ui::AlertView>("删除贴贴", "是否确认删除",
-                                                     std::static_pointer_cast<ui::AlertViewDelegate>(self()), "否",
-                                                     std::vector<std::string>{"是的"});
-        alert->setTag(1);
-        alert->show();
+        first_gen_post::showDeleteConfirmation(std::static_pointer_cast<ui::AlertViewDelegate>(self()), 1);
         return;
     }
     if (buttonIndex == 0) report(currentVidOra_->xx_id.integerValue());

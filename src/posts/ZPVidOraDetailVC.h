@@ -81,6 +81,8 @@ public:
     static unsigned maskOfPasteObjcetContentByResultData(const Result* post);
     static long numberOfRowsByResultDataWithMask(unsigned mask);
     static std::vector<int> kindOfRowsInSectionByMask(unsigned mask);
+    // The table's width (the application frame's before the table exists); the line counts use it.
+    double tableWidth() const;
     long lineCountForTheme(const std::string& text) const;
     long lineCountFotString(const std::string& text) const;
 

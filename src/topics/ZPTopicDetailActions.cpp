@@ -190,10 +190,7 @@ void ZPTopicDetailVC::clickDeleteTT(ui::Control& sender) {
 }
 
 void ZPTopicDetailVC::showDeleteConfirmation() {
-    auto alert = std::make_shared<ui::AlertView>("删除贴贴", "是否确认删除", std::static_pointer_cast<ui::AlertViewDelegate>(self()),
-                                                 "否", std::vector<std::string>{"是的"});
-    alert->setTag(kDeleteAlertTag);
-    alert->show();
+    first_gen_post::showDeleteConfirmation(std::static_pointer_cast<ui::AlertViewDelegate>(self()), kDeleteAlertTag);
 }
 
 void ZPTopicDetailVC::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
@@ -213,9 +210,7 @@ void ZPTopicDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t inde
         base::weakly(self(), [articleId](ZPTopicDetailVC& vc, const std::string& bytes) {
             if (first_gen_post::replyRefused(bytes)) return;
             // The post that was asked about goes, wherever the list has moved it.
-            const auto at = std::find_if(vc.dataArray.begin(), vc.dataArray.end(),
-                                         [articleId](const auto& post) { return post->xx_id.integerValue() == articleId; });
-            if (at != vc.dataArray.end()) vc.dataArray.erase(at);
+            first_gen_post::removePost(vc.dataArray, articleId);
             vc.setMasksStale();
             vc.listOpIndex = -1;
             vc.mainTable_->reloadData();

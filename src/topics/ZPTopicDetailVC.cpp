@@ -300,14 +300,16 @@ const std::vector<std::vector<int>>& ZPTopicDetailVC::maskParsedListOfSection() 
     return *masks_;
 }
 
+double ZPTopicDetailVC::tableWidth() const {
+    return mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width();
+}
+
 long ZPTopicDetailVC::lineCountForTheme(const std::string& text) const {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
-    return ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
+    return first_gen_post::descriptionLineCount(text, tableWidth());
 }
 
 long ZPTopicDetailVC::lineCountFotString(const std::string& text) const {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 12;
-    return ZPSubLayerCell::lineCount(text, " ", width, ZPSubLayerCommentCell::commentStringAttributes());
+    return first_gen_post::commentLineCount(text, tableWidth());
 }
 
 long ZPTopicDetailVC::numberOfSectionsInTableView(ui::TableView&) { return static_cast<long>(dataArray.size()); }
@@ -319,12 +321,8 @@ long ZPTopicDetailVC::numberOfRowsInSection(ui::TableView&, long section) {
 double ZPTopicDetailVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     const auto kind = first_gen_post::kindAt(maskParsedListOfSection(), indexPath.section, indexPath.row);
     if (!kind) return 0;
-    first_gen_post::RowMetrics metrics;
-    metrics.viewWidth = view()->bounds().width();
-    metrics.showAllHeight = 30;
-    metrics.descriptionLines = [this](const std::string& text) { return lineCountForTheme(text); };
-    metrics.commentLines = [this](const std::string& text) { return lineCountFotString(text); };
-    return first_gen_post::sharedRowHeight(*kind, *dataArray[static_cast<size_t>(indexPath.section)], metrics);
+    return first_gen_post::sharedRowHeight(*kind, *dataArray[static_cast<size_t>(indexPath.section)],
+                                           first_gen_post::tableRowMetrics(view()->bounds().width(), tableWidth(), 30));
 }
 
 std::shared_ptr<ui::TableViewCell> ZPTopicDetailVC::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
@@ -337,22 +335,8 @@ std::shared_ptr<ui::TableViewCell> ZPTopicDetailVC::cellForRowAtIndexPath(ui::Ta
     if (!layer) return cell;
     const auto& post = dataArray[section];
     auto weak = std::weak_ptr<ZPTopicDetailVC>(self());
-    auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer);
-    if (main) {
-        main->downloadBtn->setHidden(true);
-        main->setDisplayDateTime(true);
-    }
-    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
-        liked->setSuperViewController(self());
-    }
-    if (auto comment = std::dynamic_pointer_cast<ZPSubLayerCommentCell>(layer); comment && kind >= 5 && kind <= 9) {
-        comment->cellConfigurationWithResult(*post, kind - 5);
-    }
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    layer->cellConfigurationWithResult(*post);
-    layer->changeTags(static_cast<int64_t>(section));
-    if (main) {
+    first_gen_post::fillRow(*layer, *post, kind, static_cast<long>(section), self());
+    if (auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer)) {
         first_gen_post::attachAuthorTap(*main, post->author_user_id.integerValue(), [weak](UITapGestureRecognizerForUser& tap) {
             if (auto vc = weak.lock()) vc->showUserCenterGo(tap);
         });

@@ -77,6 +77,8 @@ public:
     int64_t maskBuildCount() const { return maskBuilds_; }
     static unsigned maskOfPasteObjcetContentByResultData(const Result* post);
     static std::vector<int> kindOfRowsByMask(unsigned mask);
+    // The table's width (the application frame's before the table exists); the line counts use it.
+    double tableWidth() const;
     long lineCountForTheme(const std::string& text) const;
     long lineCountFotString(const std::string& text) const;
 

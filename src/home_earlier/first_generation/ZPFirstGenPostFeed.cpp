@@ -151,25 +151,24 @@ double ZPFirstGenPostFeed::heightForString(const std::string& text, double width
     return ZPSubLayerCell::textHeight(text, static_cast<float>(width), attributes);
 }
 
-long ZPFirstGenPostFeed::lineCountForTheme(const std::string& text) {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 24;
-    auto key = std::make_tuple(text, width, true);
+double ZPFirstGenPostFeed::tableWidth() const {
+    return mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width();
+}
+
+// The counts are kept between queries: the table asks for the same texts again and again.
+long ZPFirstGenPostFeed::keptLineCount(const std::string& text, bool description) {
+    const double width = tableWidth();
+    auto key = std::make_tuple(text, width, description);
     auto found = lineCounts_.find(key);
     if (found != lineCounts_.end()) return found->second;
-    const long lines = ZPSubLayerCell::lineCount(text, "多谢", width, ZPSubLayerThemeCell::themeStringAttributes());
+    const long lines = description ? first_gen_post::descriptionLineCount(text, width) : first_gen_post::commentLineCount(text, width);
     lineCounts_.emplace(std::move(key), lines);
     return lines;
 }
 
-long ZPFirstGenPostFeed::lineCountFotString(const std::string& text) {
-    const double width = (mainTable_ ? mainTable_->bounds().width() : ui::Device::applicationFrame().width()) - 12;
-    auto key = std::make_tuple(text, width, false);
-    auto found = lineCounts_.find(key);
-    if (found != lineCounts_.end()) return found->second;
-    const long lines = ZPSubLayerCell::lineCount(text, " ", width, ZPSubLayerCommentCell::commentStringAttributes());
-    lineCounts_.emplace(std::move(key), lines);
-    return lines;
-}
+long ZPFirstGenPostFeed::lineCountForTheme(const std::string& text) { return keptLineCount(text, true); }
+
+long ZPFirstGenPostFeed::lineCountFotString(const std::string& text) { return keptLineCount(text, false); }
 
 double ZPFirstGenPostFeed::heightOfKind(int kind, long section) {
     auto post = postAt(section);
@@ -221,17 +220,11 @@ std::shared_ptr<ui::TableViewCell> ZPFirstGenPostFeed::cellForRowAtIndexPath(ui:
     if (!layer) return cell;
     const auto& post = dataArray[section];
     auto weak = std::weak_ptr<ZPFirstGenPostFeed>(feedSelf());
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    // The main row keeps its download button as the user left it; the recommendation and date are the feed's own.
+    first_gen_post::fillRow(*layer, *post, kind, static_cast<long>(section), feedSelf(), [&](ZPSubLayerEliteMainCell& main) {
+        fillMainRow(main, *post, static_cast<long>(section));
+    });
     auto main = std::dynamic_pointer_cast<ZPSubLayerEliteMainCell>(layer);
-    if (main) fillMainRow(*main, *post, static_cast<long>(section));
-    if (auto liked = std::dynamic_pointer_cast<ZPSubLayerLikedCell>(layer); liked && !liked->superVC()) {
-        liked->setSuperViewController(feedSelf());
-    }
-    if (auto comment = std::dynamic_pointer_cast<ZPSubLayerCommentCell>(layer); comment && feedIsCommentKind(kind)) {
-        comment->cellConfigurationWithResult(*post, kind - 5);
-    }
-    layer->cellConfigurationWithResult(*post);
-    layer->changeTags(static_cast<int64_t>(section));
     const auto wire = [&weak](ui::Button& button, void (ZPFirstGenPostFeed::*action)(ui::Control&), const char* name) {
         first_gen_post::wire(button, [weak, action](ui::Control& c) {
             if (auto feed = weak.lock()) ((*feed).*action)(c);

@@ -95,6 +95,8 @@ public:
     void setMasksStale() { masks_.reset(); }
     int64_t maskBuildCount() const { return maskBuilds_; }
     // Description and comment line counts at the table's width (cached per text and width).
+    // The table's width (the application frame's before the table exists); the line counts use it.
+    double tableWidth() const;
     long lineCountForTheme(const std::string& text);
     long lineCountFotString(const std::string& text);
     static double heightForString(const std::string& text, double width, const SubLayerTextAttributes& attributes);
@@ -190,6 +192,7 @@ private:
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen);
     void pushLogin();
     void fillMainRow(ZPSubLayerEliteMainCell& main, const Result& post, long section);
+    long keptLineCount(const std::string& text, bool description);
 
     Settings settings_;
     std::optional<std::vector<std::vector<int>>> masks_;

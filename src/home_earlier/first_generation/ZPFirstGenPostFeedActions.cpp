@@ -173,10 +173,7 @@ void ZPFirstGenPostFeed::deleteTouched(ui::Control& sender) {
 }
 
 void ZPFirstGenPostFeed::showDeleteConfirmation() {
-    auto alert = std::make_shared<ui::AlertView>("删除贴贴", "是否确认删除", std::static_pointer_cast<ui::AlertViewDelegate>(feedSelf()),
-                                                 "否", std::vector<std::string>{"是的"});
-    alert->setTag(kDeleteAlertTag);
-    alert->show();
+    first_gen_post::showDeleteConfirmation(std::static_pointer_cast<ui::AlertViewDelegate>(feedSelf()), kDeleteAlertTag);
 }
 
 void ZPFirstGenPostFeed::clickedButtonAtIndex(ui::AlertView& alertView, long buttonIndex) {
@@ -197,11 +194,12 @@ void ZPFirstGenPostFeed::dropVidOra(int64_t articleId, int64_t userId, int64_t i
                 return;
             }
             auto& posts = feed.dataArray;
-            auto at = held ? std::find(posts.begin(), posts.end(), held) : posts.end();
-            if (at == posts.end()) {
-                at = std::find_if(posts.begin(), posts.end(), [articleId](const auto& p) { return p->xx_id.integerValue() == articleId; });
+            const auto at = held ? std::find(posts.begin(), posts.end(), held) : posts.end();
+            if (at != posts.end()) {
+                posts.erase(at);
+            } else {
+                first_gen_post::removePost(posts, articleId);
             }
-            if (at != posts.end()) posts.erase(at);
             if (feed.target_ && feed.target_->xx_id.integerValue() == articleId) feed.clearCommentTarget();
             feed.listOpIndex = -1;
             feed.setMasksStale();
