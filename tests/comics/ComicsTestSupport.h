@@ -111,13 +111,7 @@ protected:
         AppState::shared().myPersonLoginInfo = std::make_shared<ZPPersonLoginInfo>();
     }
 
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     void waitForAction(const std::string& action, size_t count) {
         driver.waitFor([&] { return requestsFor(action).size() >= count; });
         driver.settle();

@@ -107,13 +107,7 @@ protected:
     }
     void TearDown() override { base::RunLoop::main().runUntilIdle(); }
 
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     void waitForAction(const std::string& action, size_t count = 1) {
         driver.waitFor([&] { return requestsFor(action).size() >= count; });
         driver.settle();

@@ -138,12 +138,7 @@ protected:
         AppState::shared().myPersonLoginInfo = std::make_shared<ZPPersonLoginInfo>();
     }
 
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests())
-            if (r.action == action) out.push_back(r);
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     // The requests of `action` for page `page`.
     size_t pageRequests(const std::string& action, int64_t page) const {
         size_t n = 0;

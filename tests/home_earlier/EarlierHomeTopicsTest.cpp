@@ -86,12 +86,7 @@ protected:
             if (r.action == action) ++n;
         return n;
     }
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests())
-            if (r.action == action) out.push_back(r);
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     void waitForAction(const std::string& action, size_t n = 1) {
         driver.waitFor([&] { return count(action) >= n; });
         driver.settle();

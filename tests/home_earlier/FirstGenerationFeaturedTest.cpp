@@ -91,13 +91,7 @@ protected:
         for (const auto& r : service.requests()) n += r.action == action ? 1 : 0;
         return n;
     }
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (const auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     // The list as a container sets it up, shown and loaded.
     std::shared_ptr<ZPNewEliteTVC> openList(bool withHeader, const std::string& type) {
         list = std::dynamic_pointer_cast<ZPNewEliteTVC>(ui::ScreenRegistry::shared().make("Main", "sbNewEliteTVC"));

@@ -155,13 +155,7 @@ protected:
         AppState::shared().myPersonLoginInfo = login;
         Helper::setUserDefaultValue(uid, "uid");
     }
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (const auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     std::vector<json> valuesOf(const std::string& action) const {
         std::vector<json> out;
         for (const auto& r : requestsFor(action)) out.push_back(r.value());

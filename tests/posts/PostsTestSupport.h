@@ -105,13 +105,7 @@ protected:
         gfx::TextMeasurer::setCurrent(nullptr);
     }
     void useFixedMetrics() { gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>()); }
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
 
     test::FakeService service;
 };

@@ -81,12 +81,7 @@ protected:
         d.settle();
         return d.alerts().empty() ? nullptr : d.alerts().back();
     }
-
-    size_t requestsFor(const std::string& action) const {
-        size_t n = 0;
-        for (auto& r : service.requests()) n += r.action == action;
-        return n;
-    }
+    size_t requestsFor(const std::string& action) const { return service.requestsFor(action).size(); }
 
     static std::filesystem::path shotPath(const char* name) {
         const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");

@@ -587,6 +587,15 @@ std::vector<RecordedRequest> FakeService::requests() const {
     return impl_->recorded;
 }
 
+std::vector<RecordedRequest> FakeService::requestsFor(std::string_view action) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<RecordedRequest> out;
+    for (const auto& r : impl_->recorded) {
+        if (r.action == action) out.push_back(r);
+    }
+    return out;
+}
+
 size_t FakeService::requestCount() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->recorded.size();

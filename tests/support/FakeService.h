@@ -106,6 +106,8 @@ public:
     void release(std::string_view action);
 
     std::vector<RecordedRequest> requests() const;
+    // The requests of one action, in the order they arrived.
+    std::vector<RecordedRequest> requestsFor(std::string_view action) const;
     size_t requestCount() const;
     RecordedRequest lastRequest() const;
     void clearRequests();

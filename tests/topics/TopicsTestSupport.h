@@ -86,13 +86,7 @@ protected:
         ZpUser::logout();
     }
     void useFixedMetrics() { gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>()); }
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     // "http://127.0.0.1:<port>", the host of the service's pages.
     std::string serviceRoot() const {
         auto base = service.baseUrl();

@@ -92,13 +92,7 @@ protected:
     }
     void TearDown() override { base::RunLoop::main().runUntilIdle(); }
 
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
     void waitForAction(const std::string& action, size_t count) {
         driver.waitFor([&] { return requestsFor(action).size() >= count; });
         driver.settle();

@@ -113,13 +113,7 @@ protected:
         for (const auto& note : base::NotificationCenter::defaultCenter().recorded()) n += note.name == name;
         return n;
     }
-    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const {
-        std::vector<test::RecordedRequest> out;
-        for (auto& r : service.requests()) {
-            if (r.action == action) out.push_back(r);
-        }
-        return out;
-    }
+    std::vector<test::RecordedRequest> requestsFor(const std::string& action) const { return service.requestsFor(action); }
 
     test::FakeService service;
 };
