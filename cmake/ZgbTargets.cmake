@@ -18,7 +18,6 @@ if(ZGB_SANITIZE)
                          -Wno-maybe-uninitialized)
   target_link_options(zgb_options INTERFACE -fsanitize=address,undefined)
 endif()
-target_compile_definitions(zgb_options INTERFACE ZGB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_include_directories(zgb_options INTERFACE "${ZGB_SRC_ROOT}")
 target_link_libraries(zgb_options INTERFACE Threads::Threads nlohmann_json::nlohmann_json)
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "platform/base/SourceTree.h"
 
 namespace fuzzseeds {
 
@@ -20,7 +21,7 @@ struct Seed {
 // fuzz/corpus/<target>/, sorted by name.
 inline std::vector<Seed> read(const std::string& target) {
     std::vector<Seed> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZGB_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
+    for (const auto& entry : std::filesystem::directory_iterator(base::sourceTreeRoot() / "fuzz" / "corpus" / target)) {
         std::ifstream in(entry.path(), std::ios::binary);
         seeds.push_back({entry.path().filename().string(),
                          std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});

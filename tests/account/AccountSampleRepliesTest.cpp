@@ -7,11 +7,12 @@
 
 #include "model/ZPPersonParser.h"
 #include "platform/base/ReplyValue.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
 nlohmann::json accountSampleReply(const std::string& file) {
-    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + file);
+    std::ifstream in(base::sourceTreeRoot().string() + "/resources/sample/" + file);
     std::stringstream text;
     text << in.rdbuf();
     return nlohmann::json::parse(text.str(), nullptr, false);

@@ -3,6 +3,7 @@
 #include "stickers/store/ExpCatInfo.h"
 #include "stickers/store/ExpItemsInfo.h"
 #include "stickers/store/ExpressionDataBaseHelper.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -381,7 +382,7 @@ TEST_F(EditorStickerTest, AStickerFromThePackageDetailReachesTheCanvasWhileThePi
 TEST_F(EditorTest, Screenshot) {
     test::UiDriver d;
     const gfx::Image photo =
-        gfx::Image::fromFile(std::filesystem::path(ZGB_SOURCE_DIR) / "resources/sample-photos/Camera Roll/IMG_0103.jpg");
+        gfx::Image::fromFile(base::sourceTreeRoot() / "resources/sample-photos/Camera Roll/IMG_0103.jpg");
     open(d, photo ? photo : editor_test::solid(600, gfx::Color::fromRGB255(120, 180, 230)));
     d.tapItem(*editor->filterPictureVC()->filterCollectionView(), 0, 1);
     d.tap("相框");

@@ -11,13 +11,14 @@
 #include "model/WorkDetailData.h"
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
 using nlohmann::json;
 
 json browsingSample(const std::string& action) {
-    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + action + ".json");
+    std::ifstream in(base::sourceTreeRoot().string() + "/resources/sample/" + action + ".json");
     std::stringstream bytes;
     bytes << in.rdbuf();
     auto reply = base::parseJson(bytes.str());

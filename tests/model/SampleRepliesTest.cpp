@@ -8,11 +8,12 @@
 #include "model/ZPMarkParser.h"
 #include "model/ZPPersonParser.h"
 #include "platform/base/Json.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
 nlohmann::json sampleReply(const char* action) {
-    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + action + ".json");
+    std::ifstream in(base::sourceTreeRoot().string() + "/resources/sample/" + action + ".json");
     std::stringstream bytes;
     bytes << in.rdbuf();
     auto reply = base::parseJson(bytes.str());

@@ -8,6 +8,7 @@
 #include "model/GRDataParser.h"
 #include "model/GRUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(ShopRecordsTest, DetailsFillEveryField) {
 }
 
 json shopSample(const std::string& file) {
-    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + file);
+    std::ifstream in(base::sourceTreeRoot().string() + "/resources/sample/" + file);
     std::stringstream bytes;
     bytes << in.rdbuf();
     auto reply = base::parseJson(bytes.str());

@@ -18,13 +18,14 @@
 #include "model/ZPNewEliteParser.h"
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
 using nlohmann::json;
 
 std::string transferSampleText(const std::string& name) {
-    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + name + ".json");
+    std::ifstream in(base::sourceTreeRoot().string() + "/resources/sample/" + name + ".json");
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

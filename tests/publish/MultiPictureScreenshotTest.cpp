@@ -1,4 +1,5 @@
 #include "MultiPictureFixture.h"
+#include "platform/base/SourceTree.h"
 
 namespace publish_test {
 namespace {
@@ -6,7 +7,7 @@ namespace {
 // The picker over the sample albums with three photos ticked, and the editor with a sticker
 // and a bubble on the first one (pictures to $ZGB_SNAPSHOT_DIR).
 TEST_F(MultiPictureTest, Screenshots) {
-    const auto samples = std::filesystem::path(ZGB_SOURCE_DIR) / "resources/sample-photos";
+    const auto samples = base::sourceTreeRoot() / "resources/sample-photos";
     std::filesystem::remove_all(root);
     std::filesystem::copy(samples, root, std::filesystem::copy_options::recursive);
     test::UiDriver d;
@@ -32,7 +33,7 @@ TEST_F(MultiPictureTest, Screenshots) {
     ASSERT_EQ(list.size(), 3u);
     auto sub = std::dynamic_pointer_cast<EditPictureSubViewController>(list[0]->subVC);
     ASSERT_TRUE(sub && sub->backEditView());
-    const gfx::Image sticker = gfx::Image::fromFile(std::filesystem::path(ZGB_SOURCE_DIR) / "resources/pemmo.bundle/images/1.png");
+    const gfx::Image sticker = gfx::Image::fromFile(base::sourceTreeRoot() / "resources/pemmo.bundle/images/1.png");
     sub->addExpressionToVidOra(sticker ? sticker : gfx::Image::filled(80, 80, gfx::Color::fromRGB255(250, 200, 60)));
     c->editPicVC->CameraDidSelectedTextDialog(1);
     d.advance(0.5);

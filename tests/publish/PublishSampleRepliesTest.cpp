@@ -6,11 +6,12 @@
 #include "publish/ShareUtil.h"
 #include "service/RequestShape.h"
 #include "service/ServiceTestFixture.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
 std::string publishSample(const std::string& name) {
-    std::ifstream in(std::string(ZGB_SOURCE_DIR) + "/resources/sample/" + name + ".json");
+    std::ifstream in(base::sourceTreeRoot().string() + "/resources/sample/" + name + ".json");
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

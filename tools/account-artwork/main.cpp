@@ -19,6 +19,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Path.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ gfx::Image avatar(int n) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path root =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+        argc > 1 ? std::filesystem::path(argv[1]) : base::sourceTreeRoot() / "resources";
     const std::filesystem::path folder = root / "account";
     std::filesystem::create_directories(folder);
     const struct {

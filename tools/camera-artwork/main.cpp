@@ -22,6 +22,7 @@
 #include "platform/base/FileManager.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Path.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ gfx::Image drawCancel() {
 
 int main(int argc, char** argv) {
     const std::filesystem::path resources =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+        argc > 1 ? std::filesystem::path(argv[1]) : base::sourceTreeRoot() / "resources";
     const std::filesystem::path out = resources / "editor" / "camera";
     std::filesystem::create_directories(out);
     bool ok = true;

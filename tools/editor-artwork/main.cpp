@@ -19,6 +19,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -379,7 +380,7 @@ gfx::Image drawSwitch(bool on) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path resources =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+        argc > 1 ? std::filesystem::path(argv[1]) : base::sourceTreeRoot() / "resources";
     const std::filesystem::path out = resources / "editor";
     std::filesystem::create_directories(out);
     bool ok = true;

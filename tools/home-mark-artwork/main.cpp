@@ -18,6 +18,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ gfx::Image drawUnfinished() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path root = argc > 1 ? argv[1] : base::sourceTreeRoot() / "resources";
     const std::filesystem::path dir = root / "home";
     std::filesystem::create_directories(dir);
     bool ok = writePng(dir / "mark_normal_home@2x.png", drawNewActivity());

@@ -15,6 +15,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ gfx::Image drawLoadingPicture(int head) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path root =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+        argc > 1 ? std::filesystem::path(argv[1]) : base::sourceTreeRoot() / "resources";
     std::filesystem::create_directories(root / "kit");
     bool ok = writePng(root / "kit" / "shuiYin@2x.png", drawWatermarkMark());
     for (int i = 1; i <= 10; ++i) {

@@ -22,6 +22,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Path.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -531,7 +532,7 @@ int main(int argc, char** argv) {
         sheet = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    const std::filesystem::path resources = !args.empty() ? std::filesystem::path(args[0]) : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path resources = !args.empty() ? std::filesystem::path(args[0]) : base::sourceTreeRoot() / "resources";
     const std::filesystem::path out = resources / "sample-photos";
     const std::vector<Photo> photos = {
         {"Camera Roll", "IMG_0101.jpg", 960, 640, 1, "2016:05:01 18:42:10", lakeSunset},

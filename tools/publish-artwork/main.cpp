@@ -27,6 +27,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ gfx::Image drawComic(const gfx::Color& sky, const gfx::Color& hill, const char* 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path root = argc > 1 ? argv[1] : base::sourceTreeRoot() / "resources";
     const std::filesystem::path dir = root / "publish";
     base::FileManager::createDirectory(dir);
     struct Item {

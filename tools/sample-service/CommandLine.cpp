@@ -1,14 +1,11 @@
 #include "sample-service/CommandLine.h"
 
 #include <charconv>
-
-#ifndef ZGB_SOURCE_DIR
-#define ZGB_SOURCE_DIR "."
-#endif
+#include "platform/base/SourceTree.h"
 
 namespace sample {
 
-std::filesystem::path CommandLine::defaultRoot() { return std::filesystem::path(ZGB_SOURCE_DIR) / "resources" / "sample"; }
+std::filesystem::path CommandLine::defaultRoot() { return base::sourceTreeRoot() / "resources" / "sample"; }
 
 std::string CommandLine::usage() {
     return "usage: sample-service [--port N] [--host 127.0.0.1] [--root DIR] [--settings FILE] [--port-file FILE]\n"

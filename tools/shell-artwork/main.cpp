@@ -21,6 +21,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ gfx::Image splash(gfx::Size size) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path resources = argc > 1 ? std::filesystem::path(argv[1])
-                                                     : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+                                                     : base::sourceTreeRoot() / "resources";
     const std::filesystem::path app = resources / "app";
     const std::filesystem::path pictures = resources / "sample" / "pictures";
     std::filesystem::create_directories(app);

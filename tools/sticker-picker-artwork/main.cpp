@@ -18,6 +18,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ gfx::Image placeholder() {
 
 int main(int argc, char** argv) {
     const std::filesystem::path root =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+        argc > 1 ? std::filesystem::path(argv[1]) : base::sourceTreeRoot() / "resources";
     const std::filesystem::path folder = root / "stickers";
     std::filesystem::create_directories(folder);
     const struct {

@@ -14,6 +14,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ gfx::Image drawThumb(bool liked) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path root = argc > 1 ? argv[1] : base::sourceTreeRoot() / "resources";
     const std::filesystem::path dir = root / "themes";
     std::filesystem::create_directories(dir);
     bool ok = true;

@@ -19,6 +19,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ gfx::Image drawLoading() {
 bool drawFirstGenerationArt(const std::filesystem::path& dir);
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path root = argc > 1 ? argv[1] : base::sourceTreeRoot() / "resources";
     const std::filesystem::path dir = root / "topics";
     std::filesystem::create_directories(dir);
     bool ok = true;

@@ -26,6 +26,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
 #include "../ArtworkFiles.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
@@ -266,7 +267,7 @@ gfx::Image drawRelation(int kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? argv[1] : std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    const std::filesystem::path root = argc > 1 ? argv[1] : base::sourceTreeRoot() / "resources";
     const std::filesystem::path dir = root / "usercenter";
     std::filesystem::create_directories(dir);
     bool ok = true;

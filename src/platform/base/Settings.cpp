@@ -15,10 +15,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
-
-#ifndef ZGB_SOURCE_DIR
-#define ZGB_SOURCE_DIR "."
-#endif
+#include "platform/base/SourceTree.h"
 
 namespace base {
 namespace fs = std::filesystem;
@@ -138,7 +135,7 @@ bool settingsIsHttpAddress(const std::string& address) {
 
 using settings_detail::settingsWarnOnce;
 
-Settings::Settings() { readBundle(fs::path(ZGB_SOURCE_DIR) / "resources"); }
+Settings::Settings() { readBundle(base::bundledResourcesRoot()); }
 Settings::~Settings() = default;
 
 fs::path Settings::defaultFilePath() {
@@ -352,7 +349,7 @@ fs::path Settings::dataRoot() const {
 fs::path Settings::resourcesRoot() const {
     std::string value = string("resourcesRoot");
     if (!value.empty()) return settings_detail::settingsExpand(value);
-    return fs::path(ZGB_SOURCE_DIR) / "resources";
+    return base::bundledResourcesRoot();
 }
 
 Settings::Screen Settings::screen() const {

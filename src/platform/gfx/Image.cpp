@@ -16,10 +16,7 @@
 #include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
-
-#ifndef ZGB_SOURCE_DIR
-#define ZGB_SOURCE_DIR "."
-#endif
+#include "platform/base/SourceTree.h"
 
 namespace gfx {
 
@@ -248,7 +245,7 @@ Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double 
 namespace {
 struct NamedImages {
     std::mutex mutex;
-    std::filesystem::path root = std::filesystem::path(ZGB_SOURCE_DIR) / "resources";
+    std::filesystem::path root = base::bundledResourcesRoot();
     std::unordered_map<std::string, Image> cache;
     bool indexed = false;
     std::unordered_map<std::string, std::filesystem::path> index;  // file name → path

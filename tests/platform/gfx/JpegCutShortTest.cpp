@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/gfx/Jpeg.h"
+#include "platform/base/SourceTree.h"
 
 namespace {
 
 std::vector<std::uint8_t> jpegCutShortFixture(const char* name) {
-    std::ifstream in(std::filesystem::path(ZGB_SOURCE_DIR) / "fuzz" / "corpus" / "jpeg_decode" / name, std::ios::binary);
+    std::ifstream in(base::sourceTreeRoot() / "fuzz" / "corpus" / "jpeg_decode" / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

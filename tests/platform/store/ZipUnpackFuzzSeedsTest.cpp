@@ -4,6 +4,7 @@
 
 #include "ZipTestArchive.h"
 #include "support/TestEnv.h"
+#include "platform/base/SourceTree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -17,7 +18,7 @@ namespace {
 // seed archives, archives made now, and every single-byte corruption of a small package.
 TEST(ZipUnpackFuzzEntry, HoldsItsInvariantsOverSeedsAndCorruptions) {
     std::vector<std::vector<std::uint8_t>> inputs;
-    for (const auto& seed : fs::directory_iterator(fs::path(ZGB_SOURCE_DIR) / "fuzz" / "corpus" / "zip_unpack")) {
+    for (const auto& seed : fs::directory_iterator(base::sourceTreeRoot() / "fuzz" / "corpus" / "zip_unpack")) {
         inputs.push_back(storetest::readBytes(seed.path()));
     }
     ASSERT_GE(inputs.size(), 3u);
