@@ -25,6 +25,8 @@ target_link_libraries(zgb_options INTERFACE Threads::Threads nlohmann_json::nloh
 add_library(zgb_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp")
 target_link_libraries(zgb_pch PUBLIC zgb_options)
 target_precompile_headers(zgb_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
+include(PchChecksum)
+zgb_pch_checksum(zgb_pch "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
 
 function(zgb_use_common target)
   target_link_libraries(${target} PRIVATE zgb_options)
