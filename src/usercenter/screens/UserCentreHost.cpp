@@ -18,9 +18,11 @@ std::shared_ptr<ui::TableView> UserCentreHost::tableView() {
 void UserCentreHost::loadView() {
     tableView_ = std::make_shared<ui::TableView>(ui::Device::screenBounds(), ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    auto self = std::static_pointer_cast<UserCentreHost>(hostSelf());
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    // A screen made outside a shared pointer cannot be held weakly: its table answers nothing.
+    if (auto self = std::static_pointer_cast<UserCentreHost>(weak_from_this().lock())) {
+        tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+        tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    }
     setView(tableView_);
 }
 
