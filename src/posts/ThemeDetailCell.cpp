@@ -85,6 +85,9 @@ ThemeDetailCell::ThemeDetailCell(std::string reuseIdentifier)
     authorView->addSubview(sexImageView);
     moreBtn = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     authorView->addSubview(moreBtn);
+    powerImageView = std::make_shared<ui::ImageView>();
+    powerImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    authorView->addSubview(powerImageView);
     backView->addSubview(authorView);
     descriptionView = std::make_shared<ui::View>();
     descriptionLabel = std::make_shared<ui::Label>();
@@ -445,4 +448,5 @@ void ThemeDetailCell::layoutSubviews() {
     const double nameWidth = std::min(authorName->sizeThatFits({1e6, 18}).width, cardWidth - 65 - 140);
     sexImageView->setFrame({65 + nameWidth + 6, privilageContraint, 28, 14});
     moreBtn->setFrame({cardWidth - 45, 10, 40, 40});
+    powerImageView->setFrame({cardWidth - 80, 20, 20, 20});
 }

@@ -71,6 +71,8 @@ public:
     std::shared_ptr<ui::Label> createTime;
     std::shared_ptr<ui::ImageView> sexImageView;
     std::shared_ptr<ui::Button> moreBtn;
+    // Left alone by the fill: a host may show a mark of its own there (the own centre's lock).
+    std::shared_ptr<ui::ImageView> powerImageView;
     std::shared_ptr<ui::View> descriptionView;
     std::shared_ptr<ui::Label> descriptionLabel;
     std::shared_ptr<ui::View> picBackView;

@@ -90,7 +90,7 @@ public:
     // The post detail of a post, pushed.
     void openPostDetail(int64_t articleId);
     // Removes the rows of one post, or of every post by the author, fading.
-    void removePostRow(const std::shared_ptr<VidoraAndShareData>& post);
+    virtual void removePostRow(const std::shared_ptr<VidoraAndShareData>& post);
     void removeAuthorRows(const std::shared_ptr<VidoraAndShareData>& post);
     // Posts the report notice with this host's tag.
     void postReportNotice();

@@ -31,7 +31,7 @@ TEST_F(CentreScreenshotTest, TheOwnCentreIsDrawnWithItsHeaderAndALockedPost) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot.pixelWidth(), 640);
     EXPECT_TRUE(d.findText("漫画小新"));
-    EXPECT_TRUE(d.findText("帖子701"));
+    EXPECT_TRUE(d.findText("帖子700"));
 }
 
 }  // namespace

@@ -7,7 +7,16 @@
 #include "platform/ui/Label.h"
 #include "support/UiDriver.h"
 #include "usercenter/screens/FriendshipView.h"
+#include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/PersonVidOraCells.h"
+#include "usercenter/screens/PersonVidOraDateForTimeCell.h"
+#include "usercenter/screens/PersonVidOraDateForTimeHeadView.h"
+#include "usercenter/screens/UITapGestureRecognizerForVidOraDetail.h"
+#include "usercenter/screens/UserCenterMainScreens.h"
+#include "usercenter/screens/ZpPersonCenterVC.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -95,6 +104,60 @@ TEST(UserPostGrids, TimeLineRowsOnANarrowScreen) {
     EXPECT_NEAR(cell.rightPrivilegeImage->frame().x(), 298.33, 0.01);
     EXPECT_EQ(cell.lineView->frame().x(), 30);
     EXPECT_TRUE(cell.leftPrivilegeImage->isHidden());
+}
+
+TEST(UserPostGrids, TheDayRowAndTheHeadComeFromTheirInterfaceFiles) {
+    test::UiDriver d{test::UiDriver::kSmallScreen};
+    usercenter::registerUserCenterMainScreens();
+    auto& registry = ui::ScreenRegistry::shared();
+    auto day = registry.lastTopLevelObject<PersonVidOraDateForTimeCell>("PersonVidOraDateForTimeCell");
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(day->vidoraDateLabel);
+    EXPECT_EQ(day->vidoraDateLabel->superview(), day->contentView());
+    // The day sits beside a dot on the time line the rows draw at x = 30.
+    EXPECT_EQ(day->lineView->frame().x(), 30);
+    EXPECT_NEAR(day->dotView->frame().midX(), 30.5, 0.01);
+    EXPECT_EQ(day->vidoraDateLabel->frame().x(), 45);
+    EXPECT_EQ(day->frame(), (gfx::Rect{0, 0, 320, 30}));
+    day->vidoraDateLabel->setText("2016-06-02");
+    d.show(std::make_shared<ui::ViewController>());
+    d.window().addSubview(day);
+    d.settle();
+    EXPECT_TRUE(d.findText("2016-06-02"));
+
+    auto head = registry.lastTopLevelObject<PersonVidOraDateForTimeHeadView>("PersonVidOraDateForTimeHeadView");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->reuseIdentifier(), "PersonVidOraDateForTimeHeadView");
+}
+
+TEST(UserPostGrids, APictureTapCarriesItsPostAndActsAsAPlainTap) {
+    test::UiDriver d{test::UiDriver::kSmallScreen};
+    auto screen = std::make_shared<ui::ViewController>();
+    d.show(screen);
+    auto picture = std::make_shared<ui::ImageView>(gfx::Rect(20, 100, 100, 100));
+    picture->setUserInteractionEnabled(true);
+    screen->view()->addSubview(picture);
+    int64_t opened = 0;
+    auto tap = std::make_shared<UITapGestureRecognizerForVidOraDetail>([&opened](ui::GestureRecognizer& g) {
+        opened = static_cast<UITapGestureRecognizerForVidOraDetail&>(g).vidora_id;
+    });
+    tap->vidora_id = 2051;
+    picture->addGestureRecognizer(tap);
+    d.settle();
+    d.tap(*picture);
+    EXPECT_EQ(opened, 2051);
+}
+
+TEST(UserPostGrids, BothCentresRegisterTheGridRowsUnderTheirCrossedNames) {
+    test::UiDriver d{test::UiDriver::kSmallScreen};
+    auto own = std::make_shared<ZpPersonCenterVC>();
+    auto other = std::make_shared<OtherUserCenterVC>();
+    for (auto* table : {own->tableView().get(), other->tableView().get()}) {
+        EXPECT_TRUE(std::dynamic_pointer_cast<PersonVidOraForSquareCell>(
+            table->dequeueReusableCellWithIdentifier("vidOraTimeCell", ui::IndexPath::forRow(0, 0))));
+        EXPECT_TRUE(std::dynamic_pointer_cast<PersonVidOraForTimeCell>(
+            table->dequeueReusableCellWithIdentifier("vidOraSquareCell", ui::IndexPath::forRow(0, 0))));
+    }
 }
 
 }  // namespace

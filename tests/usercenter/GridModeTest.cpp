@@ -116,11 +116,25 @@ TEST_F(GridModeTest, TheEditModeAnimatesAndLeavingItClearsTheChecks) {
     EXPECT_TRUE(bar->personSquareBtn->isHidden());
     EXPECT_FALSE(bar->editSuperView->isHidden());
 
+    // The edit button shows the cross while editing; a tile's mark shows the chosen disc.
+    const gfx::Image cancel = gfx::Image::named("person_edit_cancel");
+    const gfx::Image pencil = gfx::Image::named("person_edit_nor");
+    const gfx::Image chosen = gfx::Image::named("person_check_press.png");
+    const gfx::Image open = gfx::Image::named("person_check_nor.png");
+    for (const auto* picture : {&cancel, &pencil, &chosen, &open}) ASSERT_FALSE(picture->isNull());
+    EXPECT_FALSE(cancel.sameBitmap(pencil));
+    EXPECT_FALSE(chosen.sameBitmap(open));
+    EXPECT_TRUE(bar->personEditBtn->imageForState(ui::ControlStateNormal).sameBitmap(cancel));
+
     auto image = std::make_shared<ui::ImageView>();
     auto flag = std::make_shared<ui::ImageView>();
     centre->checkVidOra(2, *image, *flag);
     EXPECT_TRUE(centre->arrayAllVidOra[1]->check);
-    EXPECT_TRUE(flag->image().sameBitmap(gfx::Image::named("person_check_press.png")));
+    EXPECT_TRUE(flag->image().sameBitmap(chosen));
+    centre->checkVidOra(2, *image, *flag);
+    EXPECT_FALSE(centre->arrayAllVidOra[1]->check);
+    EXPECT_TRUE(flag->image().sameBitmap(open));
+    centre->checkVidOra(2, *image, *flag);
 
     centre->enterEditMode(*bar->personEditBtn);
     EXPECT_FALSE(centre->editMode);
@@ -130,6 +144,20 @@ TEST_F(GridModeTest, TheEditModeAnimatesAndLeavingItClearsTheChecks) {
     driver.settle();
     EXPECT_TRUE(bar->editSuperView->isHidden());
     EXPECT_TRUE(bar->personEditBtn->isUserInteractionEnabled());
+    EXPECT_TRUE(bar->personEditBtn->imageForState(ui::ControlStateNormal).sameBitmap(pencil));
+}
+
+TEST_F(GridModeTest, AnEmptyRecommendedLayoutShowsItsOwnPicture) {
+    driver.tap(*bar->personTopVidOraBtn);
+    ASSERT_EQ(centre->viewMode, 2);
+    centre->initRecVidOraData({});
+    const gfx::Image empty = gfx::Image::named("person_no_rec_vidora_bg.png");
+    ASSERT_FALSE(empty.isNull());
+    EXPECT_FALSE(empty.sameBitmap(gfx::Image::named("person_no_vidora_bg.png")));
+    EXPECT_TRUE(centre->backImage()->image().sameBitmap(empty));
+    EXPECT_FALSE(centre->backImage()->isHidden());
+    centre->initRecVidOraData({tile(1, "2016-06-02 10:00:00")});
+    EXPECT_TRUE(centre->backImage()->isHidden());
 }
 
 TEST_F(GridModeTest, PendingNotificationListsOpenByTheirFlags) {

@@ -4,7 +4,9 @@
 #include "PersonCenterTestSupport.h"
 #include "model/AppState.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/screens/ZPEditPersonInfoTVC.h"
 #include "usercenter/screens/ZPModifyNickNameViewController.h"
@@ -113,6 +115,16 @@ TEST_F(NicknameCommitTest, OutcomesOfACommit) {
         }
         driver.advance(1.5);
     }
+}
+
+TEST_F(NicknameCommitTest, TheBackButtonReadsReturn) {
+    auto editor = open();
+    ASSERT_TRUE(editor);
+    driver.settle();
+    auto back = driver.navigation()->navigationBar()->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->titleForState(ui::ControlStateNormal), "返回");
+    EXPECT_EQ(profile->title(), "编辑资料");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "usercenter/screens/SettingsScreens.h"
 #include "usercenter/screens/ZPAboutUsTableViewController.h"
@@ -22,9 +24,10 @@ protected:
     void SetUp() override {
         CentreTest::SetUp();
         usercenter::registerSettingsScreens();
-        for (const char* id : {"ZPMyWorksVC", "sbLoginRegisterVC", "ProtocolViewController", "zPEditPersonInfoTVC"}) {
-            registerStandIn(id);
-        }
+        for (const char* id : {"sbLoginRegisterVC", "ProtocolViewController", "zPEditPersonInfoTVC"}) registerStandIn(id);
+        // The own works are registered where the works area keeps them.
+        ui::ScreenRegistry::shared().registerScreen("PasteStoryBoard", "ZPMyWorksVC",
+                                                    [] { return std::make_shared<StandInScreen>("ZPMyWorksVC"); });
         service.reply("get_current_user_info", test::FakeReply::json(R"({"status":false})"));
     }
     std::shared_ptr<ZPPersonLoginInfo> signIn(int finished = 1, int avatar = 3) {
@@ -129,6 +132,38 @@ TEST_F(OlderMorePageTest, AnUnfinishedProfileOpensTheEditor) {
     open();
     driver.advance(ui::ViewController::kPushDuration);
     EXPECT_EQ(driver.stackTitles().back(), "zPEditPersonInfoTVC");
+}
+
+TEST_F(OlderMorePageTest, TheTabBarHidesForAnOpenedRowAndComesBackWhenNothingOpens) {
+    signIn();
+    auto page = std::dynamic_pointer_cast<ZPAboutUsTableViewController>(
+        ui::ScreenRegistry::shared().make("Main", "ZPAboutUsTableViewController"));
+    auto navigation = std::make_shared<ui::NavigationController>(page);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({navigation});
+    AppState::shared().myTabController = tabs;
+    driver.show(tabs);
+    driver.settle();
+    ASSERT_FALSE(tabs->tabBar()->isHidden());
+
+    driver.tapRow({0, 0});
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(driver.stackTitles().back(), "ZPMyWorksVC");
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    driver.tapBack();
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+
+    // Without the works screen the row opens nothing, and the page keeps its tab bar.
+    ui::ScreenRegistry::shared().registerScreen("PasteStoryBoard", "ZPMyWorksVC",
+                                                [] { return std::shared_ptr<ui::ViewController>(); });
+    driver.tapRow({0, 0});
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(driver.stack().size(), 1u);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
 }
 
 }  // namespace

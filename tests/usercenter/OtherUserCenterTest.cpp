@@ -10,7 +10,8 @@
 #include "usercenter/screens/FriendshipView.h"
 #include "usercenter/screens/OtherPersonInfoCell.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
-#include "usercenter/screens/PersonPostRowCell.h"
+#include "kit/PicAndNumButton.h"
+#include "posts/ThemeDetailCell.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(OtherUserCenterTest, ShowsTheProfileAndPostsOfTheUserSetByName) {
     EXPECT_EQ(requestsFor("list_user_article")[0].value()["user_id"], 10002);
     EXPECT_TRUE(driver.findText("画画的猫"));
     EXPECT_TRUE(driver.findText("1024"));
-    EXPECT_TRUE(driver.findText("帖子901"));
+    EXPECT_TRUE(driver.findText("帖子900"));
 }
 
 TEST_F(OtherUserCenterTest, TheFollowButtonFollowsTheProfile) {
@@ -135,10 +136,10 @@ TEST_F(OtherUserCenterTest, UnfollowingFromTheMenuAsksFirst) {
     usercenter_test::saveUser(10001);
     service.reply("add_friend", test::FakeReply::json(R"({"status":true,"result":true})"));
     openFor(10002, 1, 0);
-    auto row = std::dynamic_pointer_cast<PersonPostRowCell>(
+    auto row = std::dynamic_pointer_cast<ThemeDetailCell>(
         centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
     ASSERT_TRUE(row);
-    driver.tap(*row->moreBtn);
+    driver.tap(*row->moreBtn2);
     driver.tapSheetButton("已关注");
     driver.advance(0.5);
     ASSERT_FALSE(driver.alerts().empty());
@@ -153,14 +154,17 @@ TEST_F(OtherUserCenterTest, AReportedPostStaysGoneAfterTheNextPage) {
     usercenter_test::saveUser(10001);
     service.reply("add_article_blacklist", test::FakeReply::json(R"({"status":true,"result":{"status":1}})"));
     openFor(10002);
-    auto row = std::dynamic_pointer_cast<PersonPostRowCell>(
+    auto row = std::dynamic_pointer_cast<ThemeDetailCell>(
         centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
-    driver.tap(*row->moreBtn);
+    driver.tap(*row->moreBtn2);
     driver.tapSheetButton("举报该作品");
     driver.advance(0.5);
     driver.tapAlertButton("是的");
     waitForAction("add_article_blacklist", 1);
-    driver.waitFor([&] { return centre->arrayTheme.size() == 1; });
+    driver.waitFor([&] { return driver.hudText() == "感谢您的帮助"; });
+    driver.advance(0.2);
+    driver.settle();
+    ASSERT_EQ(centre->arrayTheme.size(), 1u);
     EXPECT_EQ(centre->arrayTheme[0]->article_id, 901);
 
     service.queueReply("list_user_article", posts({902}, 0, 10002));

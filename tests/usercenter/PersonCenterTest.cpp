@@ -12,7 +12,8 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "usercenter/screens/PersonInfoCell.h"
-#include "usercenter/screens/PersonPostRowCell.h"
+#include "kit/PicAndNumButton.h"
+#include "posts/ThemeDetailCell.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
 namespace {
@@ -218,26 +219,27 @@ TEST_F(PersonCenterTest, VisibilityTogglesTheLockAndDeleteRemovesTheRowAfterAFif
     } cases[] = {{"仅自己可见", 2, true}, {"所有人可见", 0, false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.item);
-        auto row = std::dynamic_pointer_cast<PersonPostRowCell>(
+        auto row = std::dynamic_pointer_cast<ThemeDetailCell>(
             centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
         ASSERT_TRUE(row);
-        driver.tap(*row->moreBtn);
+        driver.tap(*row->moreBtn2);
         driver.tapSheetButton(c.item);
         driver.advance(0.5);
         EXPECT_FALSE(driver.alerts().empty());
         driver.tapAlertButton("是的");
         driver.waitFor([&] { return centre->arrayTheme[0]->privilege == c.privilegeAfter; });
         driver.settle();
-        row = std::dynamic_pointer_cast<PersonPostRowCell>(
+        row = std::dynamic_pointer_cast<ThemeDetailCell>(
             centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
         EXPECT_EQ(!row->powerImageView->isHidden(), c.lockShown);
         driver.advance(1.0);
     }
 
     service.reply("drop_my_article", test::FakeReply::json(R"({"status":true,"result":true})"));
-    auto row = std::dynamic_pointer_cast<PersonPostRowCell>(
-        centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 1)));
-    driver.tap(*row->moreBtn);
+    auto row = std::dynamic_pointer_cast<ThemeDetailCell>(
+        centre->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(row);
+    driver.tap(*row->moreBtn2);
     driver.tapSheetButton("删除");
     driver.advance(0.5);
     driver.tapAlertButton("是的");
@@ -248,7 +250,7 @@ TEST_F(PersonCenterTest, VisibilityTogglesTheLockAndDeleteRemovesTheRowAfterAFif
     driver.advance(0.2);
     driver.settle();
     ASSERT_EQ(centre->arrayTheme.size(), 1u);
-    EXPECT_EQ(centre->arrayTheme[0]->article_id, 700);
+    EXPECT_EQ(centre->arrayTheme[0]->article_id, 701);
 }
 
 TEST_F(PersonCenterTest, TheHeaderNameAreaFollowsTheNicknameWidthAndIsReused) {

@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
+#include "platform/net/ImageCache.h"
+#include "platform/net/ImageLoader.h"
 #include "stickers/store/DirectoryLocations.h"
 #include "usercenter/screens/ClearCacheVC.h"
 #include "usercenter/screens/ZPAppSetTVC.h"
@@ -81,12 +83,13 @@ class ClearCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         documents = *DirectoryLocations::applicationDocumentsDirectory();
-        writeFile(documents / "ExpDownload" / "pack1" / "a.png", 100000);
-        writeFile(documents / "ExpDownload" / "pack1" / "deep" / "b.gif", 60000);
+        // 1.5 MiB of stickers; the linked folder outside holds 1 MiB that must not count.
+        writeFile(documents / "ExpDownload" / "pack1" / "a.png", 1048576);
+        writeFile(documents / "ExpDownload" / "pack1" / "deep" / "b.gif", 524288);
         writeFile(documents / "DataBase" / "ExpressionDb.sqlite", 3000);
         writeFile(documents / "JDataFile.sqlite", 4000);
         writeFile(documents / "JResources" / "zip1.zip", 5000);
-        writeFile(test::tempDir() / "outside" / "kept.png", 6000);
+        writeFile(test::tempDir() / "outside" / "kept.png", 1048576);
         std::filesystem::create_directory_symlink(test::tempDir() / "outside",
                                                   documents / "ExpDownload" / "linked");
     }
@@ -106,12 +109,12 @@ protected:
 };
 
 TEST_F(ClearCacheTest, MeasuresOnlyTheDownloadedStickersWithoutFollowingLinks) {
-    const uint64_t walked = base::FileManager::folderSize(documents / "ExpDownload");
-    EXPECT_EQ(ClearCacheVC::getExpSize(), walked);
-    EXPECT_LT(walked, 160000u + 3 * 4096u + 6000u);  // neither DataBase nor the link's target
-    EXPECT_GE(walked, 160000u);
+    // The two files and at most the three folders' own entries: neither DataBase nor the
+    // link's target.
+    EXPECT_GE(ClearCacheVC::getExpSize(), 1572864u);
+    EXPECT_LT(ClearCacheVC::getExpSize(), 1572864u + 4 * 4096u);
     auto screen = open();
-    EXPECT_EQ(screen->expSizeLabel->text(), ClearCacheVC::sizeText(ClearCacheVC::megabytes(walked)));
+    EXPECT_EQ(screen->expSizeLabel->text(), "1.5M");
     EXPECT_TRUE(driver.findText("清除已下载的表情，但不会清除下载记录"));
     EXPECT_TRUE(driver.findText("清除浏览图片时产生的缓存"));
 }
@@ -154,6 +157,27 @@ TEST_F(ClearCacheTest, WaitKeepsEveryFileAndTheImageRowClearsWithoutAsking) {
         driver.advance(0.1);
         return driver.huds().empty();
     });
+    EXPECT_TRUE(std::filesystem::exists(documents / "ExpDownload" / "pack1" / "a.png"));
+}
+
+TEST_F(ClearCacheTest, TheImageRowEmptiesThePictureCacheOnDisk) {
+    auto& cache = net::ImageLoader::shared().cache();
+    const std::string address = "http://127.0.0.1:9/pictures/seen.png";
+    cache.storeOnDisk(address, std::string(2621440, 'p'));  // 2.5 MiB
+    const auto file = cache.pathForKey(address);
+    EXPECT_EQ(cache.getSize(), 2621440u);  // after the write, on the cache's queue
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto screen = open();
+    EXPECT_EQ(screen->cacheSizeLabel->text(), "2.5M");
+
+    driver.tap(*screen->cacheSizeLabel);
+    driver.waitFor([&] { return !std::filesystem::exists(file); });
+    driver.waitFor([&] {
+        driver.advance(0.1);
+        return screen->cacheSizeLabel->text() == "0.0M";
+    });
+    EXPECT_TRUE(!std::filesystem::exists(cache.folder()) || std::filesystem::is_empty(cache.folder()));
+    // The stickers are another row's.
     EXPECT_TRUE(std::filesystem::exists(documents / "ExpDownload" / "pack1" / "a.png"));
 }
 

@@ -16,6 +16,10 @@
 //                                     a fans row's relation (mutual, followed, not followed), 44 x 24 pt
 // person_no_fans_bg, blackListBackgroud
 //                                     the empty new-fans list and black list, 200 x 200 pt
+// person_no_rec_vidora_bg             the grid mode's empty recommended layout, 200 x 200 pt
+// person_edit_nor, person_edit_cancel the grid mode's edit button (enter, leave), 24 x 24 pt
+// person_check_nor, person_check_press
+//                                     a grid tile's check mark (not chosen, chosen), 24 x 24 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -264,6 +268,83 @@ gfx::Image drawRelation(int kind) {
     return ctx->makeImage();
 }
 
+// The empty recommended layout: the empty page with a star in its top panel.
+gfx::Image drawEmptyRecommended() {
+    auto ctx = gfx::Context::create({200, 200}, kScale);
+    ctx->setFillColor(gfx::Color::white());
+    ctx->fillPath(gfx::Path::roundedRect({40, 20, 120, 120}, 10));
+    stroke(*ctx, gfx::Path::roundedRect({40, 20, 120, 120}, 10), kLight, 2);
+    ctx->setFillColor(gfx::Color::fromRGB255(235, 235, 240));
+    ctx->fillPath(gfx::Path::roundedRect({50, 82, 46, 48}, 4));
+    ctx->fillPath(gfx::Path::roundedRect({104, 82, 46, 48}, 4));
+    gfx::Path star;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? 9 : 22;
+        const gfx::Point p{100 + r * std::cos(a), 54 + r * std::sin(a)};
+        if (i == 0) star.moveTo(p); else star.lineTo(p);
+    }
+    star.close();
+    ctx->setFillColor(kCoral);
+    ctx->fillPath(star);
+    gfx::TextStyle style;
+    style.font = gfx::Font::system(15);
+    style.color = gfx::Color::fromRGB255(160, 160, 166);
+    style.alignment = gfx::TextAlignment::Center;
+    ctx->drawText("还没有被推荐的作品", gfx::Rect(0, 158, 200, 24), style);
+    return ctx->makeImage();
+}
+
+// The edit button: a pencil to enter the edit mode, a cross to leave it.
+gfx::Image drawEdit(bool cancel) {
+    auto ctx = gfx::Context::create({24, 24}, kScale);
+    if (cancel) {
+        gfx::Path cross;
+        cross.moveTo({6, 6});
+        cross.lineTo({18, 18});
+        cross.moveTo({18, 6});
+        cross.lineTo({6, 18});
+        stroke(*ctx, cross, kCoral, 2.4);
+        return ctx->makeImage();
+    }
+    gfx::Path body;
+    body.moveTo({5, 19});
+    body.lineTo({6, 15});
+    body.lineTo({16, 5});
+    body.lineTo({19, 8});
+    body.lineTo({9, 18});
+    body.close();
+    stroke(*ctx, body, kGrey, 1.6);
+    gfx::Path band;
+    band.moveTo({14, 7});
+    band.lineTo({17, 10});
+    stroke(*ctx, band, kGrey, 1.6);
+    gfx::Path base;
+    base.moveTo({12, 20});
+    base.lineTo({20, 20});
+    stroke(*ctx, base, kLight, 1.6);
+    return ctx->makeImage();
+}
+
+// A tile's check mark: an open ring over the picture, or a filled coral disc with a tick.
+gfx::Image drawCheck(bool checked) {
+    auto ctx = gfx::Context::create({24, 24}, kScale);
+    if (checked) {
+        ctx->setFillColor(kCoral);
+        ctx->fillEllipse({1, 1, 22, 22});
+        gfx::Path tick;
+        tick.moveTo({6.5, 12.5});
+        tick.lineTo({10.5, 16.5});
+        tick.lineTo({17.5, 8});
+        stroke(*ctx, tick, gfx::Color::white(), 2.4);
+    } else {
+        ctx->setFillColor(gfx::Color::withWhite(0, 0.25f));
+        ctx->fillEllipse({2, 2, 20, 20});
+        stroke(*ctx, gfx::Path::ellipse({2, 2, 20, 20}), gfx::Color::white(), 2);
+    }
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +372,11 @@ int main(int argc, char** argv) {
     put("person_my_fans", drawRelation(2));
     put("person_no_fans_bg", drawBubblePicture(200, "还没有新的粉丝", true));
     put("blackListBackgroud", drawBubblePicture(200, "黑名单里没有人", true));
+    put("person_no_rec_vidora_bg", drawEmptyRecommended());
+    put("person_edit_nor", drawEdit(false));
+    put("person_edit_cancel", drawEdit(true));
+    put("person_check_nor", drawCheck(false));
+    put("person_check_press", drawCheck(true));
     const char* layouts[] = {"person_time_line", "person_square", "person_top"};
     for (int kind = 0; kind < 3; ++kind) {
         put((std::string(layouts[kind]) + "_nor").c_str(), drawLayout(kind, false));

@@ -344,14 +344,8 @@ void MessageListVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= messageArr.size()) return;
     const int64_t articleId = messageArr[static_cast<size_t>(indexPath.row)]->article_id;
-    // The post detail belongs to the posts area; without it registered a tap does nothing.
-    auto& registry = ui::ScreenRegistry::shared();
-    std::shared_ptr<ui::ViewController> detail;
-    if (registry.hasScreen(kStoryboard, "VidOraXiangQingViewController")) {
-        detail = registry.make(kStoryboard, "VidOraXiangQingViewController");
-    } else if (registry.hasInterfaceFile("VidOraXiangQingViewController")) {
-        detail = registry.lastTopLevelObject<ui::ViewController>("VidOraXiangQingViewController");
-    }
+    // The post detail belongs to the posts area, which registers it in the main storyboard.
+    auto detail = ui::ScreenRegistry::shared().make(kStoryboard, "VidOraXiangQingViewController");
     auto nav = navigationController();
     if (!detail || !nav) return;
     ui::setValueForKey(detail.get(), "iArticle_id", articleId);

@@ -1,17 +1,15 @@
 #include "usercenter/screens/OtherUserCenterVC.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "kit/ActionItemData.h"
 #include "kit/ColorHex.h"
 #include "kit/Helper.h"
+#include "kit/PicAndNumButton.h"
 #include "kit/TimedTextHUD.h"
-#include "kit/Utility.h"
 #include "model/VidoraAndShareData.h"
 #include "model/ZpUser.h"
-#include "platform/base/RunLoop.h"
+#include "platform/base/Log.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/BarButtonItem.h"
@@ -23,24 +21,23 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "platform/ui/TableView.h"
 #include "posts/GlobalReportBlackList.h"
-#include "service/ZpApiForThemeUtil.h"
+#include "posts/ThemeDetailCell.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/screens/FriendshipView.h"
 #include "usercenter/screens/OtherPersonInfoCell.h"
-#include "usercenter/screens/PersonPostRowCell.h"
+#include "usercenter/screens/PersonVidOraCells.h"
 
 namespace {
 
 constexpr int64_t kOtherCentreBackground = 0xEFEFF4;
 constexpr double kOtherCentreNotice = 1.5;
-constexpr const char* kOtherCentreNetworkText = "哎呀糟糕，网络不通Kiru爬不过去鸟！";
 
-bool isAdministrator(int64_t privilege) { return privilege == 2 || privilege == 3; }
-
-void eraseRecord(std::vector<std::shared_ptr<VidoraAndShareData>>& list, const std::shared_ptr<VidoraAndShareData>& post) {
-    list.erase(std::remove(list.begin(), list.end(), post), list.end());
+std::shared_ptr<ActionItemData> otherCentreItem(std::string title, std::string function) {
+    auto entry = std::make_shared<ActionItemData>();
+    entry->strTitle = std::move(title);
+    entry->strFunction = std::move(function);
+    return entry;
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ OtherUserCenterVC::OtherUserCenterVC() = default;
 OtherUserCenterVC::~OtherUserCenterVC() = default;
 
 std::shared_ptr<OtherUserCenterVC> OtherUserCenterVC::self() {
-    return std::static_pointer_cast<OtherUserCenterVC>(shared_from_this());
+    return std::static_pointer_cast<OtherUserCenterVC>(hostSelf());
 }
 
 bool OtherUserCenterVC::setValueForKey(const std::string& key, const std::any& value) {
@@ -93,7 +90,9 @@ void OtherUserCenterVC::viewDidLoad() {
 
     auto table = tableView();
     table->registerClass<OtherPersonInfoCell>(OtherPersonInfoCell::kIdentifier);
-    table->registerClass<PersonPostRowCell>(PersonPostRowCell::kIdentifier);
+    // The grid rows, under the identifiers the grid layouts have always used (crossed).
+    table->registerClass<PersonVidOraForSquareCell>(PersonVidOraForSquareCell::kCentreIdentifier);
+    table->registerClass<PersonVidOraForTimeCell>(PersonVidOraForTimeCell::kCentreIdentifier);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](OtherUserCenterVC& vc) { vc.refreshPullDown(); }));
     header_->setTitle("", ui::RefreshState::Idle);
@@ -109,62 +108,20 @@ void OtherUserCenterVC::viewDidLoad() {
     resetAllData();
     view()->setBackgroundColor(colorWithHex(kOtherCentreBackground));
     table->setBackgroundColor(colorWithHex(kOtherCentreBackground));
-
-    for (const char* name : {"guanZhu", "removeBlackList", "addBlackList", "reportVidOra", "recommendVidOra",
-                             "setVidOraPermission", "deleteVidOra"}) {
-        registerAction(name, [weak, action = std::string(name)] {
-            auto vc = weak.lock();
-            if (!vc) return;
-            if (action == "guanZhu") vc->guanZhu();
-            if (action == "removeBlackList") vc->removeBlackList();
-            if (action == "addBlackList") vc->addBlackList();
-            if (action == "reportVidOra") vc->reportVidOra();
-            if (action == "recommendVidOra" || action == "setVidOraPermission" || action == "deleteVidOra") {
-                auto post = vc->selectedArticle;
-                if (!post) return;
-                auto hud = ui::ProgressHUD::showHUDAddedTo(vc->view().get(), true);
-                auto onDone = base::weakly(vc, [post, hud, action](OtherUserCenterVC& screen, bool done) {
-                    if (action == "recommendVidOra") {
-                        Helper::showRecommendMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
-                    } else if (action == "setVidOraPermission") {
-                        Helper::showPermissionMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
-                        if (done) post->privilege = post->privilege == 0 ? 2 : 0;
-                        screen.tableView()->reloadData();
-                    } else {
-                        Helper::showMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
-                        if (!done) return;
-                        base::RunLoop::main().after(0.2, base::weakly(screen.self(), [post](OtherUserCenterVC& later) {
-                            later.selectedArticle = post;
-                            later.deleteArticleFromView();
-                        }));
-                    }
-                });
-                auto onFail = [hud, action](const std::optional<base::Error>&) {
-                    if (action == "recommendVidOra") Helper::showRecommendMBProgressHUDByCustomView(hud.get(), 1);
-                    else if (action == "setVidOraPermission") Helper::showPermissionMBProgressHUDByCustomView(hud.get(), 1);
-                    else Helper::showMBProgressHUDByCustomView(hud.get(), 1);
-                };
-                if (action == "recommendVidOra") ZpApiForThemeUtil::recommendArticle(post->article_id, onDone, onFail);
-                if (action == "setVidOraPermission")
-                    ZpApiForThemeUtil::changePetmission(post->article_id, post->privilege == 0 ? 2 : 0, onDone, onFail);
-                if (action == "deleteVidOra") ZpApiForThemeUtil::dropArticle(post->article_id, post->user_id_art, onDone, onFail);
-            }
-        });
-    }
+    registerRowActions();
 }
 
 void OtherUserCenterVC::viewWillAppear(bool animated) {
-    ui::TableViewController::viewWillAppear(animated);
+    UserCentreHost::viewWillAppear(animated);
     if (auto nav = navigationController()) {
         nav->setNavigationBarHidden(false, false);
         nav->navigationBar()->setTranslucent(false);
     }
-    currentUser = ZpUser::currentZpUser();
-    currentUserId = currentUser ? currentUser->user_id : 0;
+    readCurrentUser();
 }
 
 void OtherUserCenterVC::viewDidAppear(bool animated) {
-    ui::TableViewController::viewDidAppear(animated);
+    UserCentreHost::viewDidAppear(animated);
     auto fresh = ZpUser::currentZpUser();
     currentUserId = fresh ? fresh->user_id : 0;
     if (user_id <= 0) {
@@ -243,6 +200,11 @@ void OtherUserCenterVC::filterData() {
     arrayTheme = GlobalReportBlackList::filter(arrayThemeSource, ZpUser::currentZpUser() != nullptr);
 }
 
+void OtherUserCenterVC::rebuildAfterLocalReport() {
+    filterData();
+    tableView()->reloadData();
+}
+
 // ---- follow button
 
 void OtherUserCenterVC::changeFriendshipBtn() {
@@ -255,7 +217,7 @@ void OtherUserCenterVC::changeFriendshipBtn() {
     }
 }
 
-void OtherUserCenterVC::pushLogin() {
+void OtherUserCenterVC::showLogin() {
     setHidesBottomBarWhenPushed(true);
     auto login = ui::ScreenRegistry::shared().lastTopLevelObject<ui::ViewController>("LoginNewVC");
     if (auto nav = navigationController(); nav && login) nav->pushViewController(login, true);
@@ -263,7 +225,7 @@ void OtherUserCenterVC::pushLogin() {
 
 void OtherUserCenterVC::friendshipEvent() {
     if (!currentUser) {
-        pushLogin();
+        showLogin();
         return;
     }
     switch (friendshipBtn_->iStatus) {
@@ -281,7 +243,7 @@ void OtherUserCenterVC::friendshipEvent() {
 
 void OtherUserCenterVC::guanZhu() {
     if (!currentUser) {
-        pushLogin();
+        showLogin();
         return;
     }
     const int64_t add = personInfo.is_friend == 0 ? 1 : 0;
@@ -312,52 +274,12 @@ void OtherUserCenterVC::removeBlackList() {
             vc.changeFriendshipBtn();
             vc.showNotice("移除成功");
         }),
-        base::weakly(self(), [](OtherUserCenterVC& vc, const std::optional<base::Error>&) {
-            vc.showNotice(kOtherCentreNetworkText);
-        }));
+        base::weakly(self(), [](OtherUserCenterVC& vc, const std::optional<base::Error>&) { vc.showNotice(kNetworkText); }));
 }
 
-void OtherUserCenterVC::addBlackList() {
-    if (!currentUser) {
-        pushLogin();
-        return;
-    }
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    ZpApiUtil::addUserBlackList(
-        selectUserId,
-        base::weakly(self(), [hud](OtherUserCenterVC& vc, int64_t outcome) {
-            if (outcome != 1 && outcome != 3) {
-                Helper::showReportMBProgressHUDByCustomView(hud.get(), 1);
-                return;
-            }
-            Helper::showReportMBProgressHUDByCustomView(hud.get(), 3);
-            vc.personInfo.is_in_blacklist = 1;
-            vc.friendshipBtn_->setShowRemoveBlackList();
-            base::NotificationCenter::defaultCenter().post("NOTICE_REPORT_ARTICLE_USER_REFRESH", vc.self().get(),
-                                                           {{"NOTICE_FROM", "TUI_JIAN_REFRESH_NOTICE"}});
-        }),
-        [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); });
-}
-
-void OtherUserCenterVC::reportVidOra() {
-    auto post = selectedArticle;
-    if (!post) return;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    auto reported = base::weakly(self(), [post, hud](OtherUserCenterVC& vc, bool done) {
-        Helper::showReportMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
-        if (!done) return;
-        vc.selectedArticle = post;
-        vc.removeSelectedRow();
-        base::NotificationCenter::defaultCenter().post("NOTICE_REPORT_ARTICLE_USER_REFRESH", vc.self().get(),
-                                                       {{"NOTICE_FROM", "TUI_JIAN_REFRESH_NOTICE"}});
-    });
-    auto failed = [hud](const std::optional<base::Error>&) { Helper::showReportMBProgressHUDByCustomView(hud.get(), 1); };
-    if (currentUser && isAdministrator(currentUser->user_privilege)) {
-        ZpApiForThemeUtil::reportArticle(post->article_id, reported, failed);
-    } else {
-        ZpApiUtil::reportArticle(
-            post->article_id, [reported](int64_t outcome) { reported(outcome == 1 || outcome == 3); }, failed);
-    }
+void OtherUserCenterVC::authorBlackListed(const std::shared_ptr<VidoraAndShareData>&) {
+    personInfo.is_in_blacklist = 1;
+    friendshipBtn_->setShowRemoveBlackList();
 }
 
 // ---- rows
@@ -368,55 +290,33 @@ long OtherUserCenterVC::numberOfRowsInSection(ui::TableView&, long section) {
 
 double OtherUserCenterVC::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     if (indexPath.section == 0) return OtherPersonInfoCell::kHeight;
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= arrayTheme.size()) return 0;
-    return PersonPostRowCell::getCellHeight(*arrayTheme[static_cast<size_t>(indexPath.row)], tableView.bounds().width());
-}
-
-std::shared_ptr<ui::View> OtherUserCenterVC::viewForHeaderInSection(ui::TableView&, long) {
-    auto header = std::make_shared<ui::View>();
-    header->setBackgroundColor(gfx::Color::clear());
-    return header;
+    return postRowHeight(tableView, indexPath.row);
 }
 
 std::shared_ptr<ui::TableViewCell> OtherUserCenterVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                            const ui::IndexPath& indexPath) {
+    if (indexPath.section != 0) return postRowCell(tableView, indexPath.row);
     auto weak = std::weak_ptr<OtherUserCenterVC>(self());
-    if (indexPath.section == 0) {
-        auto cell = std::dynamic_pointer_cast<OtherPersonInfoCell>(
-            tableView.dequeueReusableCellWithIdentifier(OtherPersonInfoCell::kIdentifier, indexPath));
-        if (!cell) cell = std::make_shared<OtherPersonInfoCell>();
-        cell->fillAvatar(personInfo.user_portrait);
-        cell->fillNameArea(personInfo.user_nick.value_or(""), personInfo.user_gender, gotUserInfoFlag, 21);
-        cell->personFansCountLabel->setText(std::to_string(personInfo.user_fans_count));
-        cell->personFolloweeCountLabel->setText(std::to_string(personInfo.user_follow_count));
-        cell->personVidOraCountLabel->setText(std::to_string(personInfo.user_vidora_count));
-        auto attach = [](ui::View& target, std::function<void()> run) {
-            const auto old = target.gestureRecognizers();
-            for (const auto& recognizer : old) target.removeGestureRecognizer(recognizer.get());
-            target.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([run](ui::GestureRecognizer&) { run(); }));
-        };
-        attach(*cell->personFansSuperView, [weak] {
-            if (auto vc = weak.lock()) vc->showFansViewTouch();
-        });
-        attach(*cell->personFolloweeSuperView, [weak] {
-            if (auto vc = weak.lock()) vc->showFollowViewTouch();
-        });
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<PersonPostRowCell>(
-        tableView.dequeueReusableCellWithIdentifier(PersonPostRowCell::kIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<PersonPostRowCell>();
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= arrayTheme.size()) return cell;
-    cell->setVidOraAndShareData(arrayTheme[static_cast<size_t>(indexPath.row)]);
-    cell->powerImageView->setHidden(true);
-    cell->onMore = [weak](const std::shared_ptr<VidoraAndShareData>& post) {
-        if (auto vc = weak.lock()) vc->moreBtnAction(post);
+    auto cell = std::dynamic_pointer_cast<OtherPersonInfoCell>(
+        tableView.dequeueReusableCellWithIdentifier(OtherPersonInfoCell::kIdentifier, indexPath));
+    if (!cell) cell = std::make_shared<OtherPersonInfoCell>();
+    cell->fillAvatar(personInfo.user_portrait);
+    cell->fillNameArea(personInfo.user_nick.value_or(""), personInfo.user_gender, gotUserInfoFlag, 21);
+    cell->personFansCountLabel->setText(std::to_string(personInfo.user_fans_count));
+    cell->personFolloweeCountLabel->setText(std::to_string(personInfo.user_follow_count));
+    cell->personVidOraCountLabel->setText(std::to_string(personInfo.user_vidora_count));
+    auto attach = [](ui::View& target, std::function<void()> run) {
+        const auto old = target.gestureRecognizers();
+        for (const auto& recognizer : old) target.removeGestureRecognizer(recognizer.get());
+        target.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([run](ui::GestureRecognizer&) { run(); }));
     };
+    attach(*cell->personFansSuperView, [weak] {
+        if (auto vc = weak.lock()) vc->showFansViewTouch();
+    });
+    attach(*cell->personFolloweeSuperView, [weak] {
+        if (auto vc = weak.lock()) vc->showFollowViewTouch();
+    });
     return cell;
-}
-
-void OtherUserCenterVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
 }
 
 void OtherUserCenterVC::pushFansList(int64_t type) {
@@ -432,60 +332,38 @@ void OtherUserCenterVC::showFansViewTouch() { pushFansList(1); }
 
 void OtherUserCenterVC::showFollowViewTouch() { pushFansList(2); }
 
-// ---- the "more" menu
+// ---- the rows' menu and likes
 
-bool OtherUserCenterVC::getLoginState() const { return ZpUser::currentZpUser() != nullptr; }
-
-void OtherUserCenterVC::showNotice(const std::string& text) { TimedTextHUD::show(view().get(), text, kOtherCentreNotice); }
-
-void OtherUserCenterVC::moreBtnAction(const std::shared_ptr<VidoraAndShareData>& data) {
-    if (!data) return;
-    selectedArticle = data;
-    selectUserId = data->user_id_art;
-    auto item = [](std::string title, std::string function) {
-        auto entry = std::make_shared<ActionItemData>();
-        entry->strTitle = std::move(title);
-        entry->strFunction = std::move(function);
-        return entry;
-    };
-    std::vector<std::shared_ptr<ActionItemData>> items;
-    if (!ZpUser::currentZpUser()) {
-        items = {item("关注", "guanZhu"), item("举报该作品", "reportVidOra"), item("加入黑名单", "addBlackList")};
-    } else if (data->user_id_art == currentUserId) {
-        items = {item(data->privilege == 2 ? "所有人可见" : "仅自己可见", "setVidOraPermission"), item("删除", "deleteVidOra")};
-    } else {
-        const bool followTitle = personInfo.is_in_blacklist != 0 || personInfo.is_friend == 0;
-        items.push_back(item(followTitle ? "关注" : "已关注", "guanZhu"));
-        if (currentUser && isAdministrator(currentUser->user_privilege)) items.push_back(item("推荐该作品", "recommendVidOra"));
-        items.push_back(item("举报该作品", "reportVidOra"));
-        items.push_back(personInfo.is_in_blacklist != 0 ? item("移除黑名单", "removeBlackList")
-                                                        : item("加入黑名单", "addBlackList"));
+void OtherUserCenterVC::moreBtnAction(PicAndNumButton& sender) {
+    base::Log::line("更多方法实现~~~~");
+    if (!sender.vidOraAndShareData) return;
+    selectedArticle = sender.vidOraAndShareData;
+    selectUserId = selectedArticle->user_id_art;
+    auto items = menuItemsFor(*selectedArticle);
+    const bool viewerMenu = ZpUser::currentZpUser() && !(currentUserId >= 1 && currentUserId == selectUserId);
+    if (viewerMenu && items.size() >= 3) {
+        // The follow and black-list items read the centre's profile, not the post.
+        const bool follow = personInfo.is_in_blacklist != 0 || personInfo.is_friend == 0;
+        items.front() = otherCentreItem(follow ? "关注" : "已关注", "guanZhu");
+        items.back() = personInfo.is_in_blacklist != 0 ? otherCentreItem("移除黑名单", "removeBlackList")
+                                                       : otherCentreItem("加入黑名单", "addBlackList");
     }
     showActionSheet(items);
 }
 
-ActionMenuStep OtherUserCenterVC::actionMenuStep(const ActionItemData& item) {
-    const auto& post = selectedArticle;
-    const bool signedIn = ZpUser::currentZpUser() != nullptr;
-    if (!signedIn && item.strFunction != "reportVidOra") return {ActionMenuStep::Kind::Run, {}};
-    if (item.strTitle == "关注") return {ActionMenuStep::Kind::Run, {}};
-    if (item.strTitle == "移除黑名单") return {ActionMenuStep::Kind::Ask, "是否" + item.strTitle};
-    const std::string text = post ? Utility::alertViewString(item.strTitle, *post) : "是否" + item.strTitle;
-    const bool guarded = item.strFunction == "reportVidOra" || item.strFunction == "addBlackList";
-    if (guarded && post && isAdministrator(post->user_privilege)) return {ActionMenuStep::Kind::Notice, text};
-    return {ActionMenuStep::Kind::Ask, text};
+void OtherUserCenterVC::likeBtnAction(PicAndNumButton& sender) {
+    // The gate reads the viewer as of this centre's last appearance.
+    if (!currentUser) {
+        showLogin();
+        return;
+    }
+    UserCentreHost::likeBtnAction(sender);
 }
 
-void OtherUserCenterVC::removeSelectedRow() {
-    auto post = selectedArticle;
-    if (!post) return;
-    auto at = std::find(arrayTheme.begin(), arrayTheme.end(), post);
-    // Taken out of the loaded posts too, so the next page's filter does not bring it back.
-    eraseRecord(arrayThemeSource, post);
-    if (at == arrayTheme.end()) return;
-    const long row = static_cast<long>(at - arrayTheme.begin());
-    arrayTheme.erase(at);
-    tableView()->deleteRowsAtIndexPaths({ui::IndexPath::forRow(row, 1)}, ui::TableViewRowAnimation::Fade);
+void OtherUserCenterVC::unLikeBtnAction(PicAndNumButton& sender) {
+    if (!currentUser) {
+        showLogin();
+        return;
+    }
+    UserCentreHost::unLikeBtnAction(sender);
 }
-
-void OtherUserCenterVC::deleteArticleFromView() { removeSelectedRow(); }

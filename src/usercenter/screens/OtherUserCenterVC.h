@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "kit/ActionMenuPresenter.h"
 #include "model/OtherPersonInfoData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/KeyValueCoding.h"
-#include "platform/ui/TableViewController.h"
+#include "usercenter/screens/UserCentreHost.h"
 
 struct VidoraAndShareData;
-struct ZpUser;
 class FriendshipView;
 class OtherPersonInfoCell;
 namespace ui {
@@ -22,9 +18,11 @@ class RefreshBackFooter;
 }  // namespace ui
 
 // Another user's public centre ("Main" / "otherUserCenterVC"; the opener sets `user_id` by
-// name): the profile header, a follow button in the bar and the user's posts paged by page
-// number. A pull-down loads the profile and then page 0; a pull-up the next page.
-class OtherUserCenterVC : public ui::TableViewController, public ActionMenuPresenter, public ui::KeyValueCoding {
+// name): the profile header, a follow button in the bar and the user's posts as post rows with
+// their actions, paged by page number. A pull-down loads the profile and then page 0; a pull-up
+// the next page. The follow and black-list items of a row's menu act on the centre's user (its
+// profile), so the bar button follows them.
+class OtherUserCenterVC : public UserCentreHost, public ui::KeyValueCoding {
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "otherUserCenterVC";
@@ -43,10 +41,6 @@ public:
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayTheme;
     int64_t iPage = 0;
     int64_t mPullType = 1;
-    std::shared_ptr<ZpUser> currentUser;
-    int64_t currentUserId = 0;
-    int64_t selectUserId = 0;
-    std::shared_ptr<VidoraAndShareData> selectedArticle;
     bool isNeedReloadDataFromOtherView = true;
     std::string notificationName;
     int64_t viewMode = 0;
@@ -59,14 +53,10 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    long numberOfSectionsInTableView(ui::TableView& tableView) override { return 2; }
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForHeaderInSection(ui::TableView& tableView, long section) override { return 0.01; }
-    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
-    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     void refreshPullDown();
     void refreshPullUp();
@@ -76,28 +66,31 @@ public:
     void changeFriendshipBtn();
     // The bar button's tap.
     void friendshipEvent();
-    void guanZhu();
-    void removeBlackList();
-    void addBlackList();
-    void reportVidOra();
     void showFansViewTouch();
     void showFollowViewTouch();
-    void moreBtnAction(const std::shared_ptr<VidoraAndShareData>& data);
-    void deleteArticleFromView();
-    bool getLoginState() const;
-    void showNotice(const std::string& text);
+
+    // ---- post row actions where this centre differs
+    std::vector<std::shared_ptr<VidoraAndShareData>>& shownPosts() override { return arrayTheme; }
+    std::vector<std::shared_ptr<VidoraAndShareData>>* loadedPosts() override { return &arrayThemeSource; }
+    void rebuildAfterLocalReport() override;
+    void moreBtnAction(PicAndNumButton& sender) override;
+    void likeBtnAction(PicAndNumButton& sender) override;
+    void unLikeBtnAction(PicAndNumButton& sender) override;
+    // The login page, with this centre's own bar flag set.
+    void showLogin() override;
+    // Follows or unfollows the centre's user (its profile), from the bar and the menu.
+    void guanZhu() override;
+    // Takes the centre's user off the black list (its profile), from the bar and the menu.
+    void removeBlackList() override;
+    // The rows stay: only the profile and the bar button learn of the black list.
+    void authorBlackListed(const std::shared_ptr<VidoraAndShareData>& post) override;
 
     const char* typeName() const override { return "OtherUserCenterVC"; }
-
-protected:
-    ActionMenuStep actionMenuStep(const ActionItemData& item) override;
 
 private:
     std::shared_ptr<OtherUserCenterVC> self();
     void stopRefreshControl();
-    void pushLogin();
     void pushFansList(int64_t type);
-    void removeSelectedRow();
 
     std::shared_ptr<FriendshipView> friendshipBtn_;
     std::shared_ptr<ui::RefreshHeader> header_;

@@ -2,12 +2,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace ui {
 class ImageView;
-class Label;
 }  // namespace ui
 
 // A user's posts as pictures, three to a row: the square grid (with the edit mode's selection
@@ -16,8 +14,11 @@ class Label;
 
 class PersonVidOraForSquareCell : public ui::TableViewCell {
 public:
+    // The reuse identifier both centres register it under (crossed with the time line's).
+    static constexpr const char* kCentreIdentifier = "vidOraTimeCell";
+
     explicit PersonVidOraForSquareCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
-                                       const std::string& reuseIdentifier = "vidOraTimeCell");
+                                       const std::string& reuseIdentifier = kCentreIdentifier);
     ~PersonVidOraForSquareCell() override;
 
     // The picture side for a screen width: (W − 20) / 3.
@@ -33,8 +34,10 @@ public:
 
 class PersonVidOraForTimeCell : public ui::TableViewCell {
 public:
+    static constexpr const char* kCentreIdentifier = "vidOraSquareCell";
+
     explicit PersonVidOraForTimeCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
-                                     const std::string& reuseIdentifier = "vidOraSquareCell");
+                                     const std::string& reuseIdentifier = kCentreIdentifier);
     ~PersonVidOraForTimeCell() override;
 
     float imageWidth = 0;  // (W − 55) / 3 − 5
@@ -45,25 +48,4 @@ public:
     std::shared_ptr<ui::ImageView> leftPrivilegeImage, middlePrivilegeImage, rightPrivilegeImage;
 
     const char* typeName() const override { return "PersonVidOraForTimeCell"; }
-};
-
-// The date of a time-line group.
-class PersonVidOraDateForTimeCell : public ui::TableViewCell {
-public:
-    using ui::TableViewCell::TableViewCell;
-    std::shared_ptr<ui::Label> vidoraDateLabel;
-    const char* typeName() const override { return "PersonVidOraDateForTimeCell"; }
-};
-
-class PersonVidOraDateForTimeHeadView : public ui::TableViewCell {
-public:
-    using ui::TableViewCell::TableViewCell;
-    const char* typeName() const override { return "PersonVidOraDateForTimeHeadView"; }
-};
-
-// A tap on a grid picture, carrying the post's id.
-class UITapGestureRecognizerForVidOraDetail : public ui::TapGestureRecognizer {
-public:
-    using ui::TapGestureRecognizer::TapGestureRecognizer;
-    int64_t vidora_id = 0;
 };

@@ -32,7 +32,9 @@ void registerSettingsScreens() {
     const std::string more = ZPAboutUsTableViewController::kIdentifier;
     registry.registerScreen(ZPAboutUsTableViewController::kStoryboard, more,
                             [] { return std::make_shared<ZPAboutUsTableViewController>(); });
-    registry.registerSegue(more, "segueMyWorks", [] { return ui::ScreenRegistry::shared().make("Main", "ZPMyWorksVC"); });
+    // The own works live in the paste storyboard, with the rest of the earlier works screens.
+    registry.registerSegue(more, "segueMyWorks",
+                           [] { return ui::ScreenRegistry::shared().make("PasteStoryBoard", "ZPMyWorksVC"); });
     registry.registerSegue(more, "seguePushSet", [] { return std::make_shared<ZPAppSetTVC>(); });
     registry.registerSegue(more, "segueContactUs", [] { return std::make_shared<ZPContactUs>(); });
     registry.registerSegue(more, "segueAboutUs", [] { return std::make_shared<ZPAboutUsViewController>(); });

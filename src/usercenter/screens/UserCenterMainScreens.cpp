@@ -8,6 +8,8 @@
 #include "usercenter/screens/MessageListVC.h"
 #include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/PersonFansAndFolloweVC.h"
+#include "usercenter/screens/PersonVidOraDateForTimeCell.h"
+#include "usercenter/screens/PersonVidOraDateForTimeHeadView.h"
 #include "usercenter/screens/SettingsScreens.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
@@ -34,6 +36,13 @@ void registerUserCenterMainScreens() {
                                      [] { return std::make_shared<BlackListTableViewController>(); });
     registry.registerInterfaceView(BlackListTableViewCell::kIdentifier,
                                    [] { return std::make_shared<BlackListTableViewCell>(); });
+    // The time-line grid's day and head rows, by their interface names (no screen fills them).
+    registry.registerInterfaceView(PersonVidOraDateForTimeCell::kInterfaceFile,
+                                   [] { return std::make_shared<PersonVidOraDateForTimeCell>(); });
+    registry.registerInterfaceView(PersonVidOraDateForTimeHeadView::kInterfaceFile, [] {
+        return std::make_shared<PersonVidOraDateForTimeHeadView>(ui::TableViewCellStyle::Default,
+                                                                 PersonVidOraDateForTimeHeadView::kInterfaceFile);
+    });
     registerSettingsScreens();
 }
 

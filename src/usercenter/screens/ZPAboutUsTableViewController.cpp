@@ -195,6 +195,9 @@ void ZPAboutUsTableViewController::didSelectRowAtIndexPath(ui::TableView& tableV
             break;
         default: break;
     }
+    // A row whose screen could not be made leaves this page in front: its tab bar comes back.
+    auto nav = navigationController();
+    if (action != 1 && nav && nav->topViewController().get() == this && !presentedViewController()) setTabBarHidden(false);
 }
 
 void ZPAboutUsTableViewController::goToAppStore() { ui::Application::shared().openAppStorePage(); }

@@ -14,6 +14,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PictureFetch.h"
 #include "platform/net/Url.h"
@@ -212,7 +213,6 @@ void ZPEditPersonInfoTVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, lon
         auto nav = navigationController();
         if (!chooser || !nav) return;
         chooser->setMyDelegate(std::weak_ptr<ZPChoosePortraitProtocol>(self()));
-        chooser->currentPortraitNum = currentPortraitNum;
         nav->pushViewController(chooser, true);
     } else if (buttonIndex == 1 || buttonIndex == 2) {
         is_from_camera = buttonIndex == 2;
@@ -246,10 +246,28 @@ void ZPEditPersonInfoTVC::imagePickerControllerDidFinishPickingMediaWithInfo(med
                                                                             const media::PickedMedia& media) {
     dismissViewControllerAnimated(true);
     choosedImage = media.editedImage.isNull() ? media.originalImage : media.editedImage;
-    // The same size rule as the registration's avatar.
-    choosedImageData = AccountRules::avatarJpeg(choosedImage);
+    choosedImageData = compressAvatar(choosedImage);
     myPortraitIV->setImage(choosedImage);
     currentPortraitNum = -1;
+}
+
+std::string ZPEditPersonInfoTVC::compressAvatar(const gfx::Image& picture, const AccountRules::AvatarEncoder& encoder) {
+    // The registration's bound and steps (1.0 down by 0.05, at most 205,823 bytes where that
+    // reaches it), logged in KB as this editor has always logged them.
+    auto kib = [](size_t bytes) { return static_cast<double>(bytes) / 1024.0; };
+    gfx::JpegFitOptions fit;
+    fit.floorQuality = AccountRules::kLowestAvatarQuality;
+    bool first = true;
+    fit.fits = [&first, kib](size_t bytes) {
+        if (first) base::Log::linef("编辑头像原始大小:%f", kib(bytes));
+        first = false;
+        return bytes <= AccountRules::kMaxAvatarBytes;
+    };
+    fit.onStep = [kib](float, size_t bytes) { base::Log::linef("编辑头像压缩中:%f", kib(bytes)); };
+    fit.encoder = encoder;
+    auto result = gfx::Jpeg::encodeToFit(picture, fit);
+    base::Log::linef("编辑最终大小:%f", kib(result.data.size()));
+    return std::string(result.data.begin(), result.data.end());
 }
 
 void ZPEditPersonInfoTVC::imagePickerControllerDidCancel(media::ImagePicker&) { dismissViewControllerAnimated(true); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "account/AccountRules.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
@@ -83,6 +84,9 @@ public:
 
     // The address a record's `avatar_path` names, full address or service path alike.
     static std::string avatarAddress(const std::string& avatarPath);
+    // A picked picture as upload data: the registration's size bound and quality steps, with
+    // this editor's own size log lines (KB as "%f"). `encoder` stands in for the JPEG encoder.
+    static std::string compressAvatar(const gfx::Image& picture, const AccountRules::AvatarEncoder& encoder = {});
 
     const char* typeName() const override { return "ZPEditPersonInfoTVC"; }
 

@@ -7,6 +7,8 @@
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Text.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "service/ZpApiUtil.h"
 
@@ -39,7 +41,21 @@ void ZPModifyNickNameViewController::viewDidLoad() {
     navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>("提交", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
         if (auto vc = weak.lock()) vc->commitNickName();
     }));
-    navigationItem().setBackBarButtonItem(std::make_shared<ui::BarButtonItem>("返回", ui::BarButtonItemStyle::Plain, nullptr));
+}
+
+void ZPModifyNickNameViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    // The bar's item below this editor (the opener's) carries the back title.
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto& stack = nav->viewControllers();
+    for (size_t i = 1; i < stack.size(); ++i) {
+        if (stack[i].get() != this) continue;
+        stack[i - 1]->navigationItem().setBackBarButtonItem(
+            std::make_shared<ui::BarButtonItem>("返回", ui::BarButtonItemStyle::Plain, nullptr));
+        nav->navigationBar()->reloadItems();
+        return;
+    }
 }
 
 bool ZPModifyNickNameViewController::shouldChangeCharactersInRange(ui::TextField& textField, gfx::TextRange range,

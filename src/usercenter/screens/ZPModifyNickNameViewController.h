@@ -33,6 +33,8 @@ public:
     std::weak_ptr<ModifyNickNameVCDelegate> delegate;
 
     void viewDidLoad() override;
+    // The back button reads "返回" whatever the screen below is called.
+    void viewWillAppear(bool animated) override;
     void commitNickName();
     bool shouldChangeCharactersInRange(ui::TextField& textField, gfx::TextRange range,
                                        const std::string& replacement) override;

@@ -348,4 +348,3 @@ void ZpPersonCenterVC::messagePushShowList() {
     if (!target.empty()) pushOnStoryboard(target, nullptr);
 }
 
-void ZpPersonCenterVC::showLogin() { pushOnStoryboard("sbLoginRegisterVC", nullptr); }

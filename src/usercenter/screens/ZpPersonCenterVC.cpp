@@ -31,8 +31,9 @@
 #include "platform/ui/WebImage.h"
 #include "service/ZpApiForThemeUtil.h"
 #include "service/ZpApiUtil.h"
+#include "kit/PicAndNumButton.h"
+#include "posts/ThemeDetailCell.h"
 #include "usercenter/screens/PersonInfoCell.h"
-#include "usercenter/screens/PersonPostRowCell.h"
 #include "usercenter/screens/PersonVidOraCells.h"
 
 namespace {
@@ -48,14 +49,14 @@ ZpPersonCenterVC::ZpPersonCenterVC() { setTitle("我的"); }
 ZpPersonCenterVC::~ZpPersonCenterVC() = default;
 
 std::shared_ptr<ZpPersonCenterVC> ZpPersonCenterVC::self() {
-    return std::static_pointer_cast<ZpPersonCenterVC>(shared_from_this());
+    return std::static_pointer_cast<ZpPersonCenterVC>(hostSelf());
 }
 
 void ZpPersonCenterVC::viewDidLoad() {
     auto titleLabel = Utility::getNavigationItemTitleView();
     titleLabel->setText("个人中心");
     navigationItem().setTitleView(titleLabel);
-    currentUser = ZpUser::currentZpUser();
+    readCurrentUser();
     isLogin = currentUser != nullptr;
     if (auto nav = navigationController()) {
         nav->interactivePopGestureRecognizer()->setEnabled(true);
@@ -65,10 +66,9 @@ void ZpPersonCenterVC::viewDidLoad() {
 
     auto table = tableView();
     table->registerClass<PersonInfoCell>(PersonInfoCell::kIdentifier);
-    table->registerClass<PersonPostRowCell>(PersonPostRowCell::kIdentifier);
     // The grid rows, under the identifiers the grid mode has always used (crossed).
-    table->registerClass<PersonVidOraForSquareCell>("vidOraTimeCell");
-    table->registerClass<PersonVidOraForTimeCell>("vidOraSquareCell");
+    table->registerClass<PersonVidOraForSquareCell>(PersonVidOraForSquareCell::kCentreIdentifier);
+    table->registerClass<PersonVidOraForTimeCell>(PersonVidOraForTimeCell::kCentreIdentifier);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     auto weak = std::weak_ptr<ZpPersonCenterVC>(self());
     header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](ZpPersonCenterVC& vc) { vc.refreshPullDown(); }));
@@ -121,12 +121,7 @@ void ZpPersonCenterVC::viewDidLoad() {
         if (auto vc = weak.lock()) vc->beginTableViewHeaderRefresh();
     });
 
-    registerAction("setVidOraPermission", [weak] {
-        if (auto vc = weak.lock()) vc->setVidOraPermission();
-    });
-    registerAction("deleteVidOra", [weak] {
-        if (auto vc = weak.lock()) vc->deleteVidOra();
-    });
+    registerRowActions();
 
     resetAllData();
     view()->setBackgroundColor(colorWithHex(kListBackground));
@@ -134,14 +129,14 @@ void ZpPersonCenterVC::viewDidLoad() {
 }
 
 void ZpPersonCenterVC::viewDidAppear(bool animated) {
-    ui::TableViewController::viewDidAppear(animated);
+    UserCentreHost::viewDidAppear(animated);
     if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
     if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(false);
     if (isNeedReloadDataFromOtherView || personInfo.user_id == 0) {
         initData();
         isNeedReloadDataFromOtherView = false;
     }
-    currentUser = ZpUser::currentZpUser();
+    readCurrentUser();
     isLogin = currentUser != nullptr;
     respondToGlobal();
 }
@@ -155,7 +150,7 @@ bool ZpPersonCenterVC::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
 
 void ZpPersonCenterVC::initData() {
     viewMode = 0;
-    currentUser = ZpUser::currentZpUser();
+    readCurrentUser();
     isLogin = currentUser != nullptr;
     if (isLogin) {
         header_->beginRefreshing();
@@ -275,37 +270,21 @@ long ZpPersonCenterVC::numberOfRowsInSection(ui::TableView&, long section) {
 
 double ZpPersonCenterVC::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     if (indexPath.section == 0) return PersonInfoCell::kHeight;
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= arrayTheme.size()) return 0;
-    return PersonPostRowCell::getCellHeight(*arrayTheme[static_cast<size_t>(indexPath.row)], tableView.bounds().width());
-}
-
-std::shared_ptr<ui::View> ZpPersonCenterVC::viewForHeaderInSection(ui::TableView&, long) {
-    auto header = std::make_shared<ui::View>();
-    header->setBackgroundColor(gfx::Color::clear());
-    return header;
+    return postRowHeight(tableView, indexPath.row);
 }
 
 std::shared_ptr<ui::TableViewCell> ZpPersonCenterVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                           const ui::IndexPath& indexPath) {
     if (indexPath.section == 0) return processPersonInfoCell(tableView, PersonInfoCell::kIdentifier);
-    auto cell = std::dynamic_pointer_cast<PersonPostRowCell>(
-        tableView.dequeueReusableCellWithIdentifier(PersonPostRowCell::kIdentifier, indexPath));
-    if (!cell) cell = std::make_shared<PersonPostRowCell>();
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= arrayTheme.size()) return cell;
-    const auto& data = arrayTheme[static_cast<size_t>(indexPath.row)];
-    cell->setVidOraAndShareData(data);
-    const bool onlyAuthor = data->privilege == 2;
-    cell->powerImageView->setImage(onlyAuthor ? gfx::Image::named(kLockPicture) : gfx::Image());
-    cell->powerImageView->setHidden(!onlyAuthor);
-    auto weak = std::weak_ptr<ZpPersonCenterVC>(self());
-    cell->onMore = [weak](const std::shared_ptr<VidoraAndShareData>& post) {
-        if (auto vc = weak.lock()) vc->moreBtnAction(post);
-    };
+    auto cell = postRowCell(tableView, indexPath.row);
+    if (auto post = cell->vidOraAndShareData()) fillLock(*cell, *post);
     return cell;
 }
 
-void ZpPersonCenterVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
+void ZpPersonCenterVC::fillLock(ThemeDetailCell& cell, const VidoraAndShareData& post) {
+    const bool onlyAuthor = post.privilege == 2;
+    cell.powerImageView->setImage(onlyAuthor ? gfx::Image::named(kLockPicture) : gfx::Image());
+    cell.powerImageView->setHidden(!onlyAuthor);
 }
 
 std::shared_ptr<PersonInfoCell> ZpPersonCenterVC::processPersonInfoCell(ui::TableView& tableView,
@@ -421,15 +400,15 @@ void ZpPersonCenterVC::beginTableViewHeaderRefresh() {
 
 // ---- post rows
 
-bool ZpPersonCenterVC::getLoginState() const { return ZpUser::currentZpUser() != nullptr; }
+void ZpPersonCenterVC::showLogin() { pushOnStoryboard("sbLoginRegisterVC", nullptr); }
 
-void ZpPersonCenterVC::showNotice(const std::string& text) { TimedTextHUD::show(view().get(), text, kNoticeSeconds); }
-
-void ZpPersonCenterVC::moreBtnAction(const std::shared_ptr<VidoraAndShareData>& data) {
-    if (!data) return;
-    selectedArticle = data;
+void ZpPersonCenterVC::moreBtnAction(PicAndNumButton& sender) {
+    base::Log::line("更多方法实现~~~~");
+    if (!sender.vidOraAndShareData) return;
+    selectedArticle = sender.vidOraAndShareData;
+    selectUserId = selectedArticle->user_id_art;
     auto visibility = std::make_shared<ActionItemData>();
-    visibility->strTitle = data->privilege == 2 ? "所有人可见" : "仅自己可见";
+    visibility->strTitle = selectedArticle->privilege == 2 ? "所有人可见" : "仅自己可见";
     visibility->strFunction = "setVidOraPermission";
     auto drop = std::make_shared<ActionItemData>();
     drop->strTitle = "删除";
@@ -457,31 +436,7 @@ void ZpPersonCenterVC::setVidOraPermission() {
         [hud](const std::optional<base::Error>&) { Helper::showPermissionMBProgressHUDByCustomView(hud.get(), 1); });
 }
 
-void ZpPersonCenterVC::deleteVidOra() {
-    auto post = selectedArticle;
-    if (!post) return;
-    auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
-    ZpApiForThemeUtil::dropArticle(
-        post->article_id, post->user_id_art,
-        base::weakly(self(), [post, hud](ZpPersonCenterVC& vc, bool done) {
-            Helper::showMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
-            if (!done) return;
-            vc.deletedArticle_ = post;
-            base::RunLoop::main().after(kDeleteRowDelay, base::weakly(vc.self(), [](ZpPersonCenterVC& later) {
-                later.deleteArticleFromView();
-            }));
-        }),
-        [hud](const std::optional<base::Error>&) { Helper::showMBProgressHUDByCustomView(hud.get(), 1); });
-}
-
-void ZpPersonCenterVC::deleteArticleFromView() {
-    auto post = std::move(deletedArticle_);
-    if (!post) return;
-    for (size_t i = 0; i < arrayTheme.size(); ++i) {
-        if (arrayTheme[i] != post) continue;
-        arrayTheme.erase(arrayTheme.begin() + static_cast<long>(i));
-        tableView()->deleteRowsAtIndexPaths({ui::IndexPath::forRow(static_cast<long>(i), 1)}, ui::TableViewRowAnimation::Fade);
-        showEmptyPicture();
-        return;
-    }
+void ZpPersonCenterVC::removePostRow(const std::shared_ptr<VidoraAndShareData>& post) {
+    UserCentreHost::removePostRow(post);
+    showEmptyPicture();
 }

@@ -9,11 +9,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "kit/ActionMenuPresenter.h"
 #include "model/PersonInfoData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TableViewController.h"
+#include "usercenter/screens/UserCentreHost.h"
 
 struct PersonVidOraData;
 struct VidoraAndShareData;
@@ -21,6 +20,7 @@ struct ZpUser;
 class BadgeValueItem;
 class PersonFunBtnCell;
 class PersonInfoCell;
+class ThemeDetailCell;
 namespace ui {
 class Button;
 class ImageView;
@@ -29,12 +29,12 @@ class RefreshBackFooter;
 }  // namespace ui
 
 // The signed-in user's own centre, root of the mine tab ("Main" / "ZpPersonCenterVC"): the
-// profile header, then the user's own posts paged by page number. A pull-down loads the
-// profile and then page 0; a pull-up the next page. The centre reloads at an appearance when a
-// reload is due ("personCenterNotification" "needReload") or no profile was ever loaded.
-class ZpPersonCenterVC : public ui::TableViewController,
-                         public ActionMenuPresenter,
-                         public ui::GestureRecognizerDelegate {
+// profile header, then the user's own posts as post rows with their actions, paged by page
+// number. A pull-down loads the profile and then page 0; a pull-up the next page. The centre
+// reloads at an appearance when a reload is due ("personCenterNotification" "needReload") or no
+// profile was ever loaded. Every row's menu is the author's (visibility, delete); a post only
+// its author sees carries the lock.
+class ZpPersonCenterVC : public UserCentreHost, public ui::GestureRecognizerDelegate {
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "ZpPersonCenterVC";
@@ -53,8 +53,6 @@ public:
     bool isLogin = false;
     bool isNeedReloadDataFromOtherView = true;
     bool gotUserInfoFlag = false;
-    std::shared_ptr<ZpUser> currentUser;
-    std::shared_ptr<VidoraAndShareData> selectedArticle;
     int64_t viewMode = 0;
     bool editMode = false;
 
@@ -67,14 +65,10 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
-    long numberOfSectionsInTableView(ui::TableView& tableView) override { return 2; }
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForHeaderInSection(ui::TableView& tableView, long section) override { return 0.01; }
-    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
-    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
 
@@ -101,13 +95,15 @@ public:
     void changeBadgeValue(const base::Notification& notification);
     void beginTableViewHeaderRefresh();
 
-    // ---- post rows
-    void moreBtnAction(const std::shared_ptr<VidoraAndShareData>& data);
-    void setVidOraPermission();
-    void deleteVidOra();
-    void deleteArticleFromView();
-    bool getLoginState() const;
-    void showNotice(const std::string& text);
+    // ---- post rows: the post row actions where this centre differs
+    std::vector<std::shared_ptr<VidoraAndShareData>>& shownPosts() override { return arrayTheme; }
+    // Always the author's menu: visibility and delete, each after "是否…".
+    void moreBtnAction(PicAndNumButton& sender) override;
+    // A visibility change redraws the table, so the lock follows.
+    void setVidOraPermission() override;
+    using UserCentreHost::deleteVidOra;
+    // The empty-list picture follows the removal of the last row.
+    void removePostRow(const std::shared_ptr<VidoraAndShareData>& post) override;
 
     // ---- picture-grid mode and edit mode: kept with the screen, entered by no route of the app
     std::vector<std::shared_ptr<PersonVidOraData>> arrayVidOraNetData;
@@ -144,12 +140,15 @@ public:
     void respondToGlobal();
     void receiveMessageCenterMsg(const base::Notification& notification);
     void messagePushShowList();
-    void showLogin();
+    // The first-generation login container (a like or unlike signed out, and the grid mode).
+    void showLogin() override;
 
     const char* typeName() const override { return "ZpPersonCenterVC"; }
 
 protected:
     ActionMenuStep actionMenuStep(const ActionItemData& item) override;
+    // The lock of a post only its author sees.
+    void fillLock(ThemeDetailCell& cell, const VidoraAndShareData& post);
 
 private:
     std::shared_ptr<ZpPersonCenterVC> self();
@@ -165,7 +164,6 @@ private:
     std::shared_ptr<BadgeValueItem> barButtonM_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
-    std::shared_ptr<VidoraAndShareData> deletedArticle_;
     bool messageListActionAdded_ = false;
     base::ObserverToken reloadObserver_;
     base::ObserverToken fansObserver_;
