@@ -14,6 +14,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -85,6 +86,13 @@ void ActivityMainVC::viewDidLoad() {
     totoalButton->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
         if (auto vc = weak.lock()) vc->totoalBtnAction();
     }, "totoalBtnAction");
+    // The app's bar is coral: the two titles (the current one in 0xF57B6E, the other black) sit
+    // on a white band so that the current one can be read at all.
+    auto titleBand = std::make_shared<ui::View>(gfx::Rect{0, 7, w - 150, 30});
+    titleBand->setBackgroundColor(gfx::Color::white());
+    titleBand->layer()->setCornerRadius(15);
+    titleBand->setUserInteractionEnabled(false);
+    titleView->addSubview(titleBand);
     titleView->addSubview(rewardButton);
     titleView->addSubview(totoalButton);
     navigationItem().setTitleView(titleView);

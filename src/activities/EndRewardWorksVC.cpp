@@ -275,7 +275,8 @@ void EndRewardWorksVC::deleteVidOra() {
     ZpApiForThemeUtil::dropArticle(
         entry->article_id, entry->user_id_art,
         base::weakly(self(), [entry, hud](EndRewardWorksVC& vc, bool done) {
-            Helper::showMBProgressHUDByCustomView(hud.get(), 0);
+            // A refused delete reads "删除失败" and keeps the row, as the shared post row does.
+            Helper::showMBProgressHUDByCustomView(hud.get(), done ? 0 : 1);
             if (!done) return;
             base::RunLoop::main().after(0.2, base::weakly(vc.self(), [entry](EndRewardWorksVC& later) {
                 for (size_t i = 0; i < later.rewardArr.size(); ++i) {

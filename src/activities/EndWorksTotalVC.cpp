@@ -46,16 +46,10 @@ EndWorksTotalCollectionViewCell::EndWorksTotalCollectionViewCell(const gfx::Rect
         strip_->addSubview(label);
     }
     fileNumLabel->setTextAlignment(gfx::TextAlignment::Right);
+    // The award mark: a coral tag with "获奖" (tools/activities-artwork).
     rewardImage = std::make_shared<ui::ImageView>(gfx::Image::named("huojiang"));
-    rewardImage->setBackgroundColor(gfx::Color::fromHex(0xF57B6E));
     rewardImage->setHidden(true);
     contentView()->addSubview(rewardImage);
-    auto mark = std::make_shared<ui::Label>(gfx::Rect(0, 0, 30, 18));
-    mark->setText("获奖");
-    mark->setFont(gfx::Font::system(11));
-    mark->setTextColor(gfx::Color::white());
-    mark->setTextAlignment(gfx::TextAlignment::Center);
-    rewardImage->addSubview(mark);
 }
 
 EndWorksTotalCollectionViewCell::~EndWorksTotalCollectionViewCell() = default;

@@ -182,7 +182,8 @@ void ZPCartoonGroupDetailTVC::buildHeader() {
     myLoveBtn->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control&) {
         if (auto vc = weak.lock()) vc->clickLoveList();
     }, "clickLoveList:");
-    myShareLab = std::make_shared<ui::Label>(gfx::Rect{w / 2 + 44, 12, w / 2 - 52, 20});
+    // The words go with the share picture they name, between it and the like button.
+    myShareLab = std::make_shared<ui::Label>(gfx::Rect{w / 2 - 118 + 44, 12, 62, 20});
     myShareLab->setFont(gfx::Font::system(12));
     myShareLab->setTextColor(gfx::Color::withWhite(0.53f));
     myShareLab->setText("分享给好友");

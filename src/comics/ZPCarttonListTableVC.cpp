@@ -1,6 +1,7 @@
 #include "comics/ZPCarttonListTableVC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,7 @@
 #include "platform/base/Weak.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Device.h"
@@ -74,6 +76,15 @@ ZPCartoonGroupCell::ZPCartoonGroupCell(ui::TableViewCellStyle style, std::string
     myLoveCountLab->setTextColor(kGroupListCoral);
     myLoveCountLab->setTextAlignment(gfx::TextAlignment::Right);
     for (const auto& label : {myTitle, myReadedCountLab, myLoveCountLab}) myCartoonListInfoView->addSubview(label);
+    // The counts are bare numbers; their signs say which is which.
+    readIcon_ = std::make_shared<ui::ImageView>();
+    readIcon_->setImage(gfx::Image::named("read_icon"));
+    loveIcon_ = std::make_shared<ui::ImageView>();
+    loveIcon_->setImage(gfx::Image::named("comic_like"));
+    for (const auto& icon : {readIcon_, loveIcon_}) {
+        icon->setContentMode(ui::ContentMode::ScaleAspectFit);
+        myCartoonListInfoView->addSubview(icon);
+    }
     isRecIconIV = std::make_shared<ui::ImageView>();
     isRecIconIV->setImage(gfx::Image::named("recommend_mark"));
     isRecIconIV->setHidden(true);
@@ -91,13 +102,18 @@ void ZPCartoonGroupCell::layoutSubviews() {
     myIconImage->setFrame({0, 0, w - 16, pictureHeight});
     myCartoonListInfoView->setFrame({0, pictureHeight, w - 16, h - 8 - pictureHeight});
     myTitle->setFrame({10, 8, w - 16 - 20, 20});
-    myReadedCountLab->setFrame({10, 28, (w - 16) / 2, 16});
+    readIcon_->setFrame({10, 29, 14, 14});
+    myReadedCountLab->setFrame({28, 28, (w - 16) / 2 - 28, 16});
     myLoveCountLab->setFrame({(w - 16) / 2, 28, (w - 16) / 2 - 10, 16});
     isRecIconIV->setFrame({w - 16 - 44, 0, 44, 44});
     if (!cartoonGroup) return;
     myTitle->setText(base::stringf("%s", cartoonGroup->title.value_or("").c_str()));
-    myReadedCountLab->setText(base::stringf("%ld", static_cast<long>(cartoonGroup->read_count)) + "次阅读");
-    myLoveCountLab->setText(base::stringf("%ld", static_cast<long>(cartoonGroup->like_count)) + "人喜欢");
+    myReadedCountLab->setText(base::stringf("%ld", static_cast<long>(cartoonGroup->read_count)));
+    myLoveCountLab->setText(base::stringf("%ld", static_cast<long>(cartoonGroup->like_count)));
+    // The heart sits just left of the right-aligned like count.
+    const double likeWidth =
+        gfx::TextMeasurer::current()->boundingSize(gfx::AttributedString(myLoveCountLab->text(), myLoveCountLab->font()), 1e6).width;
+    loveIcon_->setFrame({myLoveCountLab->frame().maxX() - std::ceil(likeWidth) - 4 - 14, 29, 14, 14});
     isRecIconIV->setHidden(true);
     if (cartoonGroup->isRecList) isRecIconIV->setHidden(false);
     const std::string icon = cartoonGroup->icon_image.value_or("");

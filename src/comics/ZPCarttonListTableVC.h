@@ -47,6 +47,8 @@ public:
 
 private:
     std::string iconAddress_;
+    std::shared_ptr<ui::ImageView> readIcon_;
+    std::shared_ptr<ui::ImageView> loveIcon_;
 };
 
 // The comic groups ("ListVC"): a carousel of featured groups in the table header, then the

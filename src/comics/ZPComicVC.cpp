@@ -142,14 +142,20 @@ void ZPComicVC::placeUnderline() {
 
 void ZPComicVC::scrollViewDidScroll(ui::ScrollView&) { placeUnderline(); }
 
+double ZPComicVC::restingOffsetY() const {
+    // The pages' place under the bar: -64 under a translucent bar (the scroll view's 64-pt
+    // inset), 0 under an opaque one, where the view already starts below the bar.
+    return isIOS8 ? -myScroll->contentInset().top : 0;
+}
+
 void ZPComicVC::clickListBtn() {
-    const double y = isIOS8 ? -heightOfStateAndNavi : 0;
+    const double y = restingOffsetY();
     auto scroll = myScroll;
     ui::View::animate(0.3, [scroll, y] { scroll->setContentOffset({0, y}); });
 }
 
 void ZPComicVC::clickNewestBtn() {
-    const double y = isIOS8 ? -heightOfStateAndNavi : 0;
+    const double y = restingOffsetY();
     const double x = view()->bounds().width();
     auto scroll = myScroll;
     ui::View::animate(0.3, [scroll, x, y] { scroll->setContentOffset({x, y}); });

@@ -66,6 +66,7 @@ private:
     std::shared_ptr<ZPComicVC> self();
     void buildChooseView();
     void placeUnderline();
+    double restingOffsetY() const;
     void openPushedIds();
     std::shared_ptr<ui::Button> listBtn_;
     std::shared_ptr<ui::Button> newestBtn_;

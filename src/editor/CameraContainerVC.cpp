@@ -190,7 +190,6 @@ void CameraContainerVC::switchToLibrary() {
     containerScrollView_->setContentOffset({0, containerScrollView_->contentOffset().y}, false);
     currentPageIndex_ = 0;
     setBottomFlag(0);
-    if (startPage_ == 1) switchToCamera();
 }
 
 void CameraContainerVC::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

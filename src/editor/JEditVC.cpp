@@ -94,7 +94,9 @@ void JEditVC::viewDidLoad() {
     root->addSubview(groundGlassView_);
 
     backBtn_ = std::make_shared<ui::Button>(gfx::Rect(0, 7, 50, 50));
-    backBtn_->setImage(gfx::Image::named("backBtn"), ui::ControlStateNormal);
+    // It sits on the darkened, blurred photo: the flow's light round back button, as on the
+    // camera and the framing screen (the single-picture editor's dark one is for its white bar).
+    backBtn_->setImage(gfx::Image::named("JcameraBackBtn"), ui::ControlStateNormal);
     backBtn_->addTarget(ui::ControlEventTouchUpInside, base::weakly(self(), [](JEditVC& s, ui::Control&) { s.backBtnPressed(); }),
                         "backBtnPressed:");
     nextBtn_ = std::make_shared<ui::Button>(gfx::Rect(W - 80, 14, 70, 36));

@@ -16,13 +16,13 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "publish/IssuePictureViewController.h"
 #include "publish/LibraryAllScreenVC.h"
 #include "publish/PublishKit.h"
 #include "publish/ShareLibraryCells.h"
-#include "publish/SharePicLibraryGroupsVC.h"
 #include "publish/EditPicVC.h"
 
 namespace {
@@ -171,13 +171,12 @@ void SharePicLibraryVC::viewDidLoad() {
     backBtn->addTarget(ui::ControlEventTouchUpInside,
                        base::weakly(me, [](SharePicLibraryVC& s, ui::Control&) { s.cancelClick(); }), "cancelClick");
     header->addSubview(backBtn);
-    selectLibraryGroupBtn = std::make_shared<ui::Button>(gfx::Rect(W / 2 - 80, 0, 160, 44));
-    selectLibraryGroupBtn->setTitleColor(gfx::Color::fromRGB255(32, 32, 32), ui::ControlStateNormal);
-    selectLibraryGroupBtn->titleLabel()->setFont(gfx::Font::system(16));
+    selectLibraryGroupBtn = SelectLibraryGroupView::initWithCenter({W / 2, 22}, 44);
     selectLibraryGroupBtn->setHidden(true);
-    selectLibraryGroupBtn->addTarget(
-        ui::ControlEventTouchUpInside,
-        base::weakly(me, [](SharePicLibraryVC& s, ui::Control&) { s.showLibraryGroupsEvent(); }), "showLibraryGroupsEvent");
+    selectLibraryGroupBtn->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        base::weakly(me, [](SharePicLibraryVC& s, ui::GestureRecognizer& g) {
+            if (g.state() == ui::GestureState::Ended) s.showLibraryGroupsEvent();
+        })));
     header->addSubview(selectLibraryGroupBtn);
 
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
@@ -294,7 +293,7 @@ void SharePicLibraryVC::showCurrentGroup() {
 
 void SharePicLibraryVC::cameraLibrarySelectGroup(const media::AssetsGroupPtr& group) {
     if (!group) return;
-    selectLibraryGroupBtn->setTitle(group->name() + (groupsVC ? " ▴" : " ▾"), ui::ControlStateNormal);
+    selectLibraryGroupBtn->setGroupName(group->name());
     selectLibraryGroupBtn->setHidden(false);
 }
 
@@ -310,15 +309,12 @@ void SharePicLibraryVC::showLibraryGroupsEvent() {
     }
     const gfx::Size screen = ui::Device::screenSize();
     const double W = screen.width, H = screen.height;
-    auto weak = std::weak_ptr<SharePicLibraryVC>(self());
-    groupsVC = std::make_shared<SharePicLibraryGroupsVC>(
-        gfx::Rect(0, H, W, H - 44), listGroup, [weak](long index, const media::AssetsGroupPtr& group) {
-            if (auto s = weak.lock()) s->groupDidSelectedIndex(index, group);
-        });
+    selectLibraryGroupBtn->beginOpenLibraryAnimation();
+    groupsVC = CameraLibraryGroupsVC::initWithFrame(gfx::Rect(0, H, W, H - 44), listGroup);
+    groupsVC->setDelegate(std::weak_ptr<CameraLibraryDelegate>(std::static_pointer_cast<CameraLibraryDelegate>(self())));
     addChildViewController(groupsVC);
     view()->addSubview(groupsVC->view());
     groupsVC->didMoveToParentViewController(this);
-    cameraLibrarySelectGroup(currentLibraryGroup);
     auto list = groupsVC->view();
     ui::View::animate(0.2, 0, 0, [list, H] { list->setTransform(gfx::AffineTransform::makeTranslation(0, -(H - 44))); });
 }
@@ -327,7 +323,7 @@ void SharePicLibraryVC::closeGroupsList() {
     if (!groupsVC) return;
     auto list = groupsVC;
     groupsVC = nullptr;
-    cameraLibrarySelectGroup(currentLibraryGroup);
+    selectLibraryGroupBtn->beginCloseLibraryAnimation();
     auto listView = list->view();
     ui::View::animate(
         0.2, 0, 0, [listView] { listView->setTransform(gfx::AffineTransform::identity()); },
@@ -472,6 +468,15 @@ void SharePicLibraryVC::showCameraController() {
 
 void SharePicLibraryVC::cameraDidCapture(ext::PhotoCamera& cam, const gfx::Image& picture) {
     onCameraComponent(cam, picture);
+}
+
+void SharePicLibraryVC::onComponent(ext::PhotoCamera&, const gfx::Image& result, const base::Error* error) {
+    auto editor = ext::PhotoEditor::shared();
+    if (!editor) return;
+    const std::string picture =
+        result.isNull() ? "(null)" : base::stringf("picture %d x %d", result.pixelWidth(), result.pixelHeight());
+    editor->logDebug(base::stringf("onComponent: controller - PhotoCamera, result - %s, error - %s", picture.c_str(),
+                                   error ? error->description().c_str() : "(null)"));
 }
 
 void SharePicLibraryVC::onCameraComponent(ext::PhotoCamera& cam, const gfx::Image&) {

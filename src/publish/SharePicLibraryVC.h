@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/HuaTiShouYeCellData.h"
+#include "editor/CameraLibraryGroupsVC.h"
 #include "model/PictureItem.h"
 #include "platform/ext/PhotoEditor.h"
 #include "platform/media/PhotoLibrary.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/ViewController.h"
 
 class LibraryAllScreenVC;
-class SharePicLibraryGroupsVC;
 
 // The list of picked pictures the multi-picture flow passes around: one list object shared
 // by the picker, its full-screen view and (in the container) the editor.
@@ -49,6 +49,7 @@ class SharePicLibraryVC : public ui::ViewController,
                           public ui::CollectionViewDataSource,
                           public ui::CollectionViewDelegateFlowLayout,
                           public LibraryAllScreenVCDelegate,
+                          public CameraLibraryDelegate,
                           public ext::PhotoCameraDelegate,
                           public ui::KeyValueCoding {
 public:
@@ -89,7 +90,7 @@ public:
 
     // ---- operations
     static bool checkAuthorization();
-    void groupDidSelectedIndex(long index, const media::AssetsGroupPtr& group);
+    void groupDidSelectedIndex(long index, const media::AssetsGroupPtr& group) override;
     void showLibraryGroupsEvent();
     void cameraLibrarySelectGroup(const media::AssetsGroupPtr& group);
     void setLibraryCollectionData(const std::string& persistentID);
@@ -108,6 +109,8 @@ public:
 
     // ---- the camera component
     void cameraDidCapture(ext::PhotoCamera& camera, const gfx::Image& picture) override;
+    // The component's general result: one line in its debug log, nothing else.
+    void onComponent(ext::PhotoCamera& controller, const gfx::Image& result, const base::Error* error) override;
 
     // ---- the grid
     long numberOfItemsInSection(ui::CollectionView& collectionView, long section) override;
@@ -125,9 +128,10 @@ public:
     std::shared_ptr<ui::CollectionView> libraryCollectionView;
     std::shared_ptr<ui::Button> confirmBtn;
     std::shared_ptr<ui::Button> backBtn;
-    // The album title (name and arrow); a tap opens or closes the album list.
-    std::shared_ptr<ui::Button> selectLibraryGroupBtn;
-    std::shared_ptr<SharePicLibraryGroupsVC> groupsVC;
+    // The album title (name and arrow) and the album list, shared with the camera flow; a tap
+    // on the title opens or closes the list.
+    std::shared_ptr<SelectLibraryGroupView> selectLibraryGroupBtn;
+    std::shared_ptr<CameraLibraryGroupsVC> groupsVC;
     std::shared_ptr<ext::PhotoCamera> camera;
     bool confirming() const { return confirming_; }
 

@@ -3,65 +3,24 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ReplyList.h"
-#include "model/ServiceAddress.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/WebImage.h"
 #include "platform/base/ReplyValue.h"
 #include "service/ZpRequestFrame.h"
+#include "topics/HuaTiShouYeCells.h"
 #include "topics/SearchHuaTiResultViewController.h"
 #include "topics/SearchHuaTiViewController.h"
 
 namespace {
 
 using Topics = std::vector<std::shared_ptr<HuaTiShouYeCellData>>;
-
-// A topic row: picture, name and post count.
-class ChooserTopicCell : public ui::TableViewCell {
-public:
-    ChooserTopicCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
-        : ui::TableViewCell(style, reuseIdentifier) {}
-
-    void fill(const HuaTiShouYeCellData& topic, double width) {
-        if (!imgAthor) {
-            imgAthor = std::make_shared<ui::ImageView>(gfx::Rect(15, 10, 60, 60));
-            imgAthor->setContentMode(ui::ContentMode::ScaleAspectFill);
-            imgAthor->setClipsToBounds(true);
-            imgAthor->layer()->setCornerRadius(5);
-            labName = std::make_shared<ui::Label>(gfx::Rect(90, 16, width - 105, 22));
-            labName->setFont(gfx::Font::system(16));
-            labName->setTextColor(gfx::Color::fromRGB255(32, 32, 32));
-            labCount = std::make_shared<ui::Label>(gfx::Rect(90, 44, width - 105, 20));
-            labCount->setFont(gfx::Font::system(13));
-            labCount->setTextColor(gfx::Color::fromRGB255(136, 136, 136));
-            contentView()->addSubview(imgAthor);
-            contentView()->addSubview(labName);
-            contentView()->addSubview(labCount);
-        }
-        labName->setText(topic.strName.value_or(""));
-        labCount->setText(topic.strCount.value_or("") + "个作品");
-        ui::setImageWithURL(*imgAthor, chooserImageAddress(topic.strImagePath.value_or("")),
-                            gfx::Image::named("HuaTiDefaultBackgroudIcon.png"), net::ImageOptions{.retryFailed = true});
-    }
-
-    std::shared_ptr<ui::ImageView> imgAthor;
-    std::shared_ptr<ui::Label> labName;
-    std::shared_ptr<ui::Label> labCount;
-
-private:
-    // The service gives picture paths relative to its host.
-    static std::string chooserImageAddress(const std::string& path) {
-        if (path.empty() || path.rfind("http", 0) == 0) return path;
-        return ServiceAddress::baseAddress() + path;
-    }
-};
 
 // "get_theme_list" as topic values (id and name).
 void chooserFetchTopics(std::function<void(Topics)> success) {
@@ -133,11 +92,15 @@ void SearchHuaTiFromShareViewController::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(gfx::Color::white());
     auto self = std::static_pointer_cast<SearchHuaTiFromShareViewController>(shared_from_this());
-    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        gfx::Image::named("back_topic"), ui::BarButtonItemStyle::Plain,
-        base::weakly(self, [](SearchHuaTiFromShareViewController& screen, ui::BarButtonItem&) {
-            if (auto nav = screen.navigationController()) nav->popViewControllerIfOnStack(&screen, true);
-        })));
+    auto back = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 0, 40, 40));
+    back->setTitle("", ui::ControlStateNormal);
+    back->setImage(gfx::Image::named("back_topic"), ui::ControlStateNormal);
+    back->setBackgroundColor(gfx::Color::clear());
+    back->addTarget(ui::ControlEventTouchUpInside,
+                    base::weakly(self, [](SearchHuaTiFromShareViewController& screen, ui::Control&) {
+                        if (auto nav = screen.navigationController()) nav->popViewControllerIfOnStack(&screen, true);
+                    }));
+    navigationItem().setLeftBarButtonItems({ui::BarButtonItem::fixedSpace(-10), std::make_shared<ui::BarButtonItem>(back)});
     setAutomaticallyAdjustsScrollViewInsets(false);
     const auto bounds = root->bounds();
     searchBar_ = std::make_shared<ui::SearchBar>(gfx::Rect(0, 0, bounds.width(), 44));
@@ -148,7 +111,7 @@ void SearchHuaTiFromShareViewController::viewDidLoad() {
 
     tabView_ = std::make_shared<ui::TableView>(gfx::Rect(0, 44, bounds.width(), bounds.height() - 44));
     tabView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    tabView_->registerClass<ChooserTopicCell>(kCellIdentifier);
+    tabView_->registerNib([] { return std::make_shared<HuaTiShouYeTableViewCell>(); }, HuaTiShouYeTableViewCell::kInterfaceFile);
     tabView_->setDataSource(self);
     tabView_->setDelegate(self);
     tabView_->setTableFooterView(std::make_shared<ui::View>());
@@ -238,9 +201,8 @@ std::shared_ptr<HuaTiShouYeCellData> SearchHuaTiFromShareViewController::topicAt
 
 std::shared_ptr<ui::TableViewCell> SearchHuaTiFromShareViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                              const ui::IndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<ChooserTopicCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
-    if (auto topic = topicAt(indexPath)) cell->fill(*topic, tableView.bounds().width());
-    return cell;
+    auto topic = topicAt(indexPath);
+    return topics::searchTopicRow(tableView, indexPath, topic ? *topic : HuaTiShouYeCellData());
 }
 
 double SearchHuaTiFromShareViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {

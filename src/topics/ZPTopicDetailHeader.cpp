@@ -209,10 +209,13 @@ void ZPTopicDetailVC::rebuildTexts() {
         return;
     }
     downloadFace->setHidden(false);
-    uponDownloadFace->removeAllTargets();
-    uponDownloadFace->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
-        if (auto vc = weak.lock()) vc->downloadFaceBtn(c);
-    }, "downloadFaceBtn:");
+    // The header's button acts as the floating one does; each carries its own tag.
+    for (const auto& button : {downloadFace, uponDownloadFace}) {
+        button->removeAllTargets();
+        button->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Control& c) {
+            if (auto vc = weak.lock()) vc->downloadFaceBtn(c);
+        }, "downloadFaceBtn:");
+    }
     downloadFace->setTag(12);
     uponDownloadFace->setTag(13);
     auto& defaults = base::UserDefaults::standard();

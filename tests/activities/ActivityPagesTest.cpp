@@ -1,4 +1,5 @@
 #include <any>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ScrollView.h"
@@ -30,6 +32,7 @@
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "publish/SharePicLibraryVC.h"
 #include "support/StandInScreen.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -407,6 +410,34 @@ TEST_F(ActivityPagesTest, EntriesPageStartsOnThePageItsFlagsName) {
     }
 }
 
+TEST_F(ActivityPagesTest, TheCurrentTitleReadsOnTheCoralBar) {
+    test::UiDriver d;
+    d.useService(service);
+    auto page = std::make_shared<ActivityMainVC>();
+    page->ifEnd = false;
+    page->activity_id = "12";
+    d.showInNavigation(page);
+    // The app's bar.
+    d.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
+    d.settle();
+    const gfx::Image shot = d.screenshot(test::tempDir() / "entries-page.png");
+    ASSERT_TRUE(shot);
+    // Around the current title ("最新"): white behind it and its own 0xF57B6E strokes on that white.
+    const gfx::Rect title = page->rewardButton->superview()->convertRectToView(page->rewardButton->frame(), nullptr);
+    int white = 0, coralText = 0;
+    for (int y = static_cast<int>(title.minY() * 2); y < static_cast<int>(title.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(title.minX() * 2); x < static_cast<int>(title.maxX() * 2); ++x) {
+            const uint32_t p = shot.pixelARGB(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 250 && g > 250 && b > 250) ++white;
+            if (std::abs(r - 0xF5) < 12 && std::abs(g - 0x7B) < 12 && std::abs(b - 0x6E) < 12) ++coralText;
+        }
+    }
+    EXPECT_GT(white, 500);
+    EXPECT_GT(coralText, 20);
+    base::RunLoop::main().runUntilIdle();
+}
+
 TEST_F(ActivityPagesTest, OwnEntriesNeedASignInAndCarryTheActivity) {
     test::UiDriver d;
     d.useService(service);
@@ -545,6 +576,36 @@ TEST_F(ActivityPagesTest, AwardedMenuMethodsReachTheirRequests) {
     EXPECT_TRUE(list->performAction("showLogin"));
     d.advance(1);
     EXPECT_EQ(d.topScreen()->title(), "LoginNewVC");
+}
+
+TEST_F(ActivityPagesTest, AwardedDeleteSaysWhatTheServiceDid) {
+    test::UiDriver d;
+    d.useService(service);
+    service.reply("list_huodong_awards", okReply(nlohmann::json::array({award(1, 501), award(2, 502)})));
+    auto list = std::make_shared<EndRewardWorksVC>();
+    list->hd_id = "12";
+    d.showInNavigation(list);
+    d.waitForRequests(1);
+    d.settle();
+    ASSERT_EQ(list->rewardArr.size(), 2u);
+    struct Case {
+        const char* name;
+        bool answer;
+        const char* shown;
+        size_t rowsLeft;
+    } cases[] = {{"refused", false, "删除失败", 2}, {"done", true, "已删除", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("drop_my_article", okReply(c.answer));
+        const size_t before = requestsFor("drop_my_article").size();
+        list->selectedArticle = list->rewardArr.front();
+        ASSERT_TRUE(list->performAction("deleteVidOra"));
+        d.waitFor([&] { return requestsFor("drop_my_article").size() == before + 1; });
+        d.waitFor([&] { return d.hudText() == c.shown; });
+        d.advance(1);
+        EXPECT_EQ(list->rewardArr.size(), c.rowsLeft);
+        EXPECT_EQ(list->endRewardTableView->numberOfRowsInSection(0), static_cast<long>(c.rowsLeft));
+    }
 }
 
 TEST_F(ActivityPagesTest, AwardedMenuAsksNoticesOrRuns) {

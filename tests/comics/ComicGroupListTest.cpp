@@ -81,6 +81,9 @@ TEST_F(ComicGroupListTest, RecommendedFirstThenTheOthersOnce) {
     auto row = std::dynamic_pointer_cast<ZPCartoonGroupCell>(rows[0].cell);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->myTitle->text(), "三");
+    // The counts are the bare numbers.
+    EXPECT_EQ(row->myReadedCountLab->text(), "103");
+    EXPECT_EQ(row->myLoveCountLab->text(), "3");
     EXPECT_FALSE(row->isRecIconIV->isHidden());
     EXPECT_EQ(requestsFor("list_rec_group")[0].value(), (json{{"page", 0}}));
     EXPECT_EQ(requestsFor("list_featured_group")[0].value(), (json{{"resolution", "1"}}));

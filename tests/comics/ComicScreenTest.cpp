@@ -2,6 +2,7 @@
 
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 
 namespace comics_test {
@@ -58,6 +59,33 @@ TEST_F(ComicScreenTest, TheUnderlineFollowsThePages) {
     driver.advance(0.3);
     EXPECT_DOUBLE_EQ(comics->myBtnBottomLab->frame().x(), 2);
     EXPECT_EQ(comics->myScroll->contentOffset(), (gfx::Point{0, -64}));
+}
+
+TEST_F(ComicScreenTest, UnderAnOpaqueBarThePageButtonsKeepThePagesBelowIt) {
+    auto comics = std::dynamic_pointer_cast<ZPComicVC>(ui::ScreenRegistry::shared().make("Main", "ZPComicVC"));
+    ASSERT_TRUE(comics);
+    auto root = std::make_shared<ui::ViewController>();
+    driver.showInNavigation(root);
+    driver.navigation()->navigationBar()->setTranslucent(false);
+    driver.settle();
+    driver.navigation()->pushViewController(comics, true);
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.waitFor([&] { return comics->myListVC && comics->myListVC->cartoonGroupArr.size() == 2; });
+    driver.settle();
+    auto topOfPage = [&](const std::shared_ptr<ui::ViewController>& page) {
+        auto v = page->view();
+        return v->superview()->convertRectToView(v->frame(), nullptr).y();
+    };
+    const double listTop = topOfPage(comics->myListVC);
+    EXPECT_DOUBLE_EQ(listTop, 64);
+    comics->clickNewestBtn();
+    driver.advance(0.3);
+    EXPECT_EQ(comics->myScroll->contentOffset(), (gfx::Point{320, 0}));
+    EXPECT_DOUBLE_EQ(topOfPage(comics->myCollection), 64);
+    comics->clickListBtn();
+    driver.advance(0.3);
+    EXPECT_EQ(comics->myScroll->contentOffset(), (gfx::Point{0, 0}));
+    EXPECT_DOUBLE_EQ(topOfPage(comics->myListVC), 64);
 }
 
 TEST_F(ComicScreenTest, AfterTheSingleReaderTheUnderlineReturnsOnceShown) {

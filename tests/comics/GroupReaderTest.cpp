@@ -9,6 +9,7 @@
 #include "model/ZPCartoonGroupDetail.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ext/ShareSheetView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -119,6 +120,13 @@ TEST_F(GroupReaderLoadTest, TheHeaderShowsTheGroupAndTheCoverIsAFifthOfTheWidthH
     EXPECT_EQ(reader->myListDetailTitle->text(), "    简介: 连载中");
     EXPECT_EQ(reader->myHeaderIV->frame(), (gfx::Rect{0, 0, 320, 192}));
     EXPECT_FLOAT_EQ(reader->funcBtnHidHeigh, reader->headerHeight(320) - 74);
+    // "分享给好友" goes with the share picture: right of it, clear of the like button.
+    const gfx::Rect words = reader->myShareLab->frame();
+    EXPECT_EQ(reader->myShareLab->text(), "分享给好友");
+    EXPECT_GE(words.minX(), reader->myShareBtn->frame().maxX());
+    EXPECT_LE(words.maxX(), reader->myLoveBtn->frame().minX());
+    EXPECT_GE(words.width(), gfx::TextMeasurer::current()->boundingSize(
+                                 gfx::AttributedString("分享给好友", reader->myShareLab->font()), 1000).width);
 }
 
 TEST_F(GroupReaderLoadTest, ChapterRowsAreTheirBodyPlusTwoHundredThirtyNineAndLikeStatesMatchById) {

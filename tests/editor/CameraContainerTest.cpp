@@ -79,6 +79,27 @@ TEST_F(CameraContainer, StartsOnTheLibraryWithTheAlbumNamedAndTheTabsSwitchPages
     EXPECT_EQ(container->currentPageIndex(), 0);
 }
 
+TEST_F(CameraContainer, OpenedOnTheCapturePageTheLibraryTabStillSwitches) {
+    test::UiDriver d;
+    opener = std::make_shared<Opener>();
+    d.show(opener);
+    container = std::make_shared<CameraContainerVC>();
+    ASSERT_TRUE(container->setValueForKey("currentPageIndex", std::any(int64_t{1})));
+    nav = std::make_shared<CameraNavigationC>(container);
+    opener->presentViewController(nav, true);
+    d.settle();
+    d.advance(0.5);
+    EXPECT_EQ(container->currentPageIndex(), 1);
+    EXPECT_EQ(container->containerScrollView()->contentOffset().x, 375);
+    d.tap("相簿");
+    EXPECT_EQ(container->currentPageIndex(), 0);
+    EXPECT_EQ(container->containerScrollView()->contentOffset().x, 0);
+    EXPECT_FALSE(container->libraryTopControlView()->isHidden());
+    EXPECT_FALSE(container->bottomLeftView()->viewWithTag(2)->isHidden());
+    d.tap("拍照");
+    EXPECT_EQ(container->currentPageIndex(), 1);
+}
+
 TEST_F(CameraContainer, TheAlbumListHidesCancelAndNextAfter02SecondsAndAChoiceBringsThemBack) {
     test::UiDriver d;
     open(d);

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "publish/JUploadViewController.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ TEST_F(JEditVCTest, ASquareIsScaledTo1200AndShownOverABlurredBackdrop) {
     const gfx::Color original = editor->image().colorAt(600, 600), blurred = backdrop.colorAt(600, 600);
     EXPECT_LT(blurred.r, original.r * 0.6f);
     EXPECT_TRUE(JEditVC::myEditVC() == editor);
+}
+
+TEST_F(JEditVCTest, TheBackButtonIsLightOnTheDarkenedBackdrop) {
+    test::UiDriver d;
+    openEditor(d);
+    const gfx::Image shot = d.screenshot(test::tempDir() / "first-generation-editor.png");
+    ASSERT_TRUE(shot);
+    const auto& back = *editor->backBtn();
+    const gfx::Rect r = back.superview()->convertRectToView(back.frame(), nullptr);
+    int light = 0;
+    for (int y = static_cast<int>(r.minY() * 2); y < static_cast<int>(r.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(r.minX() * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+            const uint32_t p = shot.pixelARGB(x, y);
+            if (((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230) ++light;
+        }
+    }
+    // The arrow: white strokes, where a dark arrow would vanish into the navy.
+    EXPECT_GT(light, 40);
 }
 
 TEST_F(JEditVCTest, FramesComeFromThePickerAndLastWhileTheEditorIsOnScreen) {

@@ -1,5 +1,6 @@
 #include "MultiPictureFixture.h"
 #include "platform/media/MediaTestPictures.h"
+#include "support/TestEnv.h"
 
 namespace publish_test {
 namespace {
@@ -40,6 +41,27 @@ TEST_F(MultiPictureTest, TheFullScreenViewTicksOnTheSharedListAndThePickerRedraw
     d.tap(*full->backLastBtn);
     d.advance(0.5);
     EXPECT_FALSE(cell(5)->ticked());
+}
+
+TEST_F(MultiPictureTest, TheFullScreenBackArrowIsLightOnTheDarkTopBar) {
+    test::UiDriver d;
+    openPicker(d);
+    d.tapItem(*picker->libraryCollectionView, 0, 5);
+    d.advance(0.5);
+    auto full = fullScreen(*picker);
+    ASSERT_TRUE(full);
+    const gfx::Image shot = d.screenshot(test::tempDir() / "library-full-screen.png");
+    ASSERT_TRUE(shot);
+    const auto& back = *full->backLastBtn;
+    const gfx::Rect r = back.superview()->convertRectToView(back.frame(), nullptr);
+    int light = 0;
+    for (int y = static_cast<int>(r.minY() * 2); y < static_cast<int>(r.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(r.minX() * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+            const uint32_t p = shot.pixelARGB(x, y);
+            if (((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230) ++light;
+        }
+    }
+    EXPECT_GT(light, 40);
 }
 
 TEST_F(MultiPictureTest, TheFullScreenViewKeepsTheLimit) {

@@ -99,8 +99,17 @@ protected:
     void switchAlbum(test::UiDriver& d, const std::string& name) {
         d.tap(*picker->selectLibraryGroupBtn);
         d.advance(0.3);
-        d.tap(name);
-        d.advance(0.3);
+        ASSERT_TRUE(picker->groupsVC);
+        // The title shows the album's name too: tap the list's row.
+        for (const auto& row : d.rows(picker->groupsVC->tableView().get())) {
+            auto cell = std::dynamic_pointer_cast<LibraryGroupCell>(row.cell);
+            if (cell && cell->groupName()->text() == name) {
+                d.tap(*cell);
+                d.advance(0.3);
+                return;
+            }
+        }
+        FAIL() << "no album " << name;
     }
     std::shared_ptr<IssuePictureViewController> container() const {
         return std::dynamic_pointer_cast<IssuePictureViewController>(nav->topViewController());

@@ -1,4 +1,5 @@
 #include "MultiPictureFixture.h"
+#include "platform/ui/Window.h"
 
 namespace publish_test {
 namespace {
@@ -6,7 +7,7 @@ namespace {
 TEST_F(MultiPictureTest, ThePickerShowsTheNewestAlbumNewestFirst) {
     test::UiDriver d;
     openPicker(d);
-    EXPECT_EQ(picker->selectLibraryGroupBtn->titleLabel()->text().rfind("Camera Roll", 0), 0u);
+    EXPECT_EQ(picker->selectLibraryGroupBtn->nameLabel()->text(), "Camera Roll");
     ASSERT_EQ(picker->currentLibraryAssets.size(), 10u);
     EXPECT_EQ(picker->currentLibraryAssets.front()->defaultRepresentation().filename(), "IMG_0010.jpg");
     EXPECT_EQ(picker->libraryCollectionView->numberOfItemsInSection(0), 11);
@@ -49,6 +50,37 @@ TEST_F(MultiPictureTest, ATickSurvivesSwitchingAlbums) {
     switchAlbum(d, "Camera Roll");
     EXPECT_TRUE(cell(2)->ticked());
     EXPECT_EQ(confirmTitle(), "确定(1/9)");
+}
+
+TEST_F(MultiPictureTest, TheAlbumTitleAndListAreTheSharedAlbumPieces) {
+    test::UiDriver d;
+    openPicker(d);
+    auto title = picker->selectLibraryGroupBtn;
+    ASSERT_FALSE(title->isHidden());
+    EXPECT_TRUE(title->nameLabel()->font().isBold());
+    EXPECT_EQ(title->nameLabel()->font().size(), 17);
+    EXPECT_FALSE(title->flagView()->image().isNull());
+    // Centred in the 44-pt bar, the name and the arrow together.
+    EXPECT_DOUBLE_EQ(title->frame().height(), 44);
+    EXPECT_DOUBLE_EQ(title->frame().midX(), d.window().bounds().width() / 2);
+    EXPECT_DOUBLE_EQ(title->frame().midY(), 22);
+    d.tap(*title);
+    d.advance(0.3);
+    ASSERT_TRUE(picker->groupsVC);
+    EXPECT_TRUE(title->flagView()->transform().nearlyEquals(gfx::AffineTransform::makeRotation(3.1590458)));
+    auto rows = d.rows(picker->groupsVC->tableView().get());
+    ASSERT_EQ(rows.size(), picker->listGroup.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto row = std::dynamic_pointer_cast<LibraryGroupCell>(rows[i].cell);
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->frame().height(), 48);
+        EXPECT_EQ(row->groupName()->text(), picker->listGroup[i]->name());
+        EXPECT_EQ(row->groupAssetsNum()->text(), std::to_string(picker->listGroup[i]->numberOfAssets()));
+    }
+    d.tap(*title);
+    d.advance(0.3);
+    EXPECT_FALSE(picker->groupsVC);
+    EXPECT_TRUE(title->flagView()->transform().nearlyEquals(gfx::AffineTransform()));
 }
 
 TEST_F(MultiPictureTest, RootConfirmWithNothingTickedDoesNothing) {
@@ -165,6 +197,18 @@ TEST_F(MultiPictureTest, ACaptureTicksTheCapturedPhoto) {
         picker->dismissViewControllerAnimated(false);
         d.settle();
     }
+}
+
+TEST_F(MultiPictureTest, TheComponentsResultGoesToItsDebugLog) {
+    test::UiDriver d;
+    openPicker(d);
+    editor->queueCameraPicture(gfx::Image::filled(30, 20, gfx::Color::red()));
+    d.tapItem(*picker->libraryCollectionView, 0, 0);
+    d.settle();
+    d.advance(0.3);
+    d.settle();
+    EXPECT_EQ(editor->debugLog(),
+              std::vector<std::string>{"onComponent: controller - PhotoCamera, result - picture 30 x 20, error - (null)"});
 }
 
 TEST_F(MultiPictureTest, ACameraThatMayNotBeUsedOnlyLogs) {

@@ -59,7 +59,7 @@ TEST_F(TopicChooserTest, BackPopsWithoutAWordAndAScreenWithoutTheProtocolIsNotTo
     test::UiDriver d;
     auto screen = std::make_shared<PickingScreen>();
     auto chooser = openChooser(d, screen, nullptr, 3);
-    d.tap(*chooser->navigationItem().leftBarButtonItem()->barView());
+    d.tap(*chooser->navigationItem().leftBarButtonItems().back()->barView());
     d.advance(1);
     EXPECT_EQ(d.topScreen().get(), screen.get());
     EXPECT_TRUE(screen->picked.empty());

@@ -284,6 +284,36 @@ TEST_F(TopicDetailTest, JoinButtonsRouteByThePackageState) {
     EXPECT_TRUE(made["JDownloadDetailVC"]->inputs.count("inputMarkState"));
 }
 
+TEST_F(TopicDetailTest, BothDownloadButtonsOpenThePackageDetailWithTheirTag) {
+    service.reply("show_singlepic2_theme", themeReply({post(1), post(2), post(3)}, 0, 12));
+    openDetail(31, 1, true);
+    // The header's buttons are set up at each appearance, now with the reply's package.
+    d.navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);
+    d.settle();
+    d.navigation()->popViewControllerAnimated(false);
+    d.settle();
+    ASSERT_FALSE(detail->downloadFace->isHidden());
+    EXPECT_EQ(detail->downloadFace->tag(), 12);
+    d.tap(*detail->downloadFace);
+    d.advance(ui::ViewController::kPushDuration);
+    auto opened = made["JDownloadDetailVC"];
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(d.topScreen(), opened);
+    EXPECT_EQ(opened->input<int64_t>("butTag"), 12);
+    EXPECT_EQ(opened->input<int64_t>("packageID"), 12);
+    EXPECT_EQ(opened->input<int64_t>("topic_theme_id"), 31);
+    EXPECT_EQ(opened->input<std::string>("topic_title"), "每日一画");
+    EXPECT_TRUE(detail->isNeedRefreshWhenReturn);
+    d.navigation()->popViewControllerAnimated(false);
+    d.settle();
+    made.clear();
+    // The floating one carries its own tag.
+    detail->uponDownloadFace->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    d.advance(ui::ViewController::kPushDuration);
+    ASSERT_TRUE(made["JDownloadDetailVC"]);
+    EXPECT_EQ(made["JDownloadDetailVC"]->input<int64_t>("butTag"), 13);
+}
+
 TEST_F(TopicDetailTest, FloatingButtonsTakeOverPastTheThreshold) {
     EXPECT_DOUBLE_EQ(ZPTopicDetailVC::floatingThreshold(320), 220);
     service.reply("show_singlepic2_theme", themeReply({post(1), post(2), post(3)}, 0, 12));

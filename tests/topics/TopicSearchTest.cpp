@@ -243,7 +243,11 @@ TEST_F(TopicSearchTest, TheListsComeBackToRestWhenTheKeyboardHides) {
 
 }  // namespace
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "support/TestEnv.h"
+#include "topics/HuaTiShouYeCells.h"
 #include "topics/SearchHuaTiFromShareViewController.h"
 #include "topics/SearchHuaTiResultViewController.h"
 
@@ -308,6 +312,44 @@ TEST_F(TopicChooserSearchTest, HeadersByPageTypeAndSearchOutcome) {
         d.navigation()->setViewControllers({d.stack().front()}, false);
         d.settle();
     }
+}
+
+TEST_F(TopicChooserSearchTest, RowsAreTheTopicRowAndTheBarStartsWithTheFixedSpace) {
+    openChooser(std::make_shared<ChoosingForm>(), 2);
+    auto& table = *chooser->tabView();
+    for (const auto& path : {ui::IndexPath::forRow(0, 0), ui::IndexPath::forRow(0, 1)}) {
+        auto row = std::dynamic_pointer_cast<HuaTiShouYeTableViewCell>(table.cellForRowAtIndexPath(path));
+        ASSERT_TRUE(row) << "section " << path.section;
+        EXPECT_EQ(row->labName->textColor(), gfx::Color::fromHex(0x3E3A39));
+        EXPECT_EQ(row->labCount->textColor(), gfx::Color::fromHex(0x9F9FA0));
+        EXPECT_TRUE(row->adminBtn->titleForState(ui::ControlStateNormal).value_or("").empty());
+    }
+    auto first = std::dynamic_pointer_cast<HuaTiShouYeTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+    EXPECT_EQ(first->labName->text(), "日常");
+    EXPECT_EQ(first->labCount->text(), "80个作品");
+    const auto& left = chooser->navigationItem().leftBarButtonItems();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->width(), -10);
+    ASSERT_TRUE(left[1]->customView());
+    EXPECT_EQ(left[1]->customView()->frame().size, (gfx::Size{40, 40}));
+    // On the app's coral bar the arrow is white.
+    d.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
+    d.settle();
+    const gfx::Image shot = d.screenshot(test::tempDir() / "topic-chooser.png");
+    ASSERT_TRUE(shot);
+    const auto& back = *left[1]->customView();
+    const gfx::Rect r = back.superview()->convertRectToView(back.frame(), nullptr);
+    int light = 0;
+    for (int y = static_cast<int>(r.minY() * 2); y < static_cast<int>(r.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(r.minX() * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+            const uint32_t p = shot.pixelARGB(x, y);
+            if (((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230) ++light;
+        }
+    }
+    EXPECT_GT(light, 40);
+    d.tap(back);
+    d.advance(1);
+    EXPECT_EQ(d.stack().size(), 1u);
 }
 
 TEST_F(TopicChooserSearchTest, AResultGoesToTheFormAndTheHistoryStaysAsItWas) {

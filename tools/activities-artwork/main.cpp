@@ -5,9 +5,8 @@
 // star_empty, star_half, star_full   a rating star, 25 x 25 pt
 // selected_star                      the total's star of an ended activity, 20 x 20 pt
 // remark                             the judges' remark mark, 5 x 5 pt
-// back_topic_blank                   the back arrow while pressed, 40 x 40 pt
 // self_work                          the entries page's "my entries" button, 25 x 25 pt
-// reward_mark                        the award mark on an awarded entry's tile, 30 x 30 pt
+// huojiang                           the award mark on an awarded entry's tile, 30 x 18 pt
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,16 +44,6 @@ gfx::Image drawRemarkMark() {
     return ctx->makeImage();
 }
 
-gfx::Image drawBackArrow(const gfx::Color& color) {
-    auto ctx = gfx::Context::create({40, 40}, kScale);
-    gfx::Path p;
-    p.moveTo({22, 12});
-    p.lineTo({14, 20});
-    p.lineTo({22, 28});
-    artwork::stroke(*ctx, p, color, 2.5);
-    return ctx->makeImage();
-}
-
 gfx::Image drawSelfWork() {
     auto ctx = gfx::Context::create({25, 25}, kScale);
     // A picture frame with a head and shoulders: "my entries" (white, on the coral bar).
@@ -71,18 +60,23 @@ gfx::Image drawSelfWork() {
     return ctx->makeImage();
 }
 
-gfx::Image drawRewardMark() {
-    auto ctx = gfx::Context::create({30, 30}, kScale);
-    // A corner ribbon with a star.
-    gfx::Path ribbon;
-    ribbon.moveTo({0, 0});
-    ribbon.lineTo({30, 0});
-    ribbon.lineTo({30, 30});
-    ribbon.close();
+gfx::Image drawAwardMark() {
+    const double w = 30, h = 18;
+    auto ctx = gfx::Context::create({w, h}, kScale);
+    // A coral tag hanging from the tile's top-right corner, its free corner rounded, "获奖" in white.
+    gfx::Path tag;
+    tag.moveTo({0, 0});
+    tag.lineTo({w, 0});
+    tag.lineTo({w, h});
+    tag.addArcToPoint({0, h}, {0, 0}, 6);
+    tag.close();
     ctx->setFillColor(kCoral);
-    ctx->fillPath(ribbon);
-    ctx->drawImage(ext::StarRatingView::drawnStar(ext::StarRatingView::StarFill::Full, 12, gfx::Color::white()),
-                   {16, 3, 12, 12});
+    ctx->fillPath(tag);
+    gfx::TextStyle style;
+    style.font = gfx::Font::boldSystem(10);
+    style.color = gfx::Color::white();
+    style.alignment = gfx::TextAlignment::Center;
+    ctx->drawText("获奖", {0, 2, w, 14}, style);
     return ctx->makeImage();
 }
 
@@ -102,9 +96,8 @@ int main(int argc, char** argv) {
     put("star_full", drawStar(Fill::Full, 25, kStarGold));
     put("selected_star", drawStar(Fill::Full, 20, kCoral));
     put("remark", drawRemarkMark());
-    put("back_topic_blank", drawBackArrow(gfx::Color::fromRGB255(200, 200, 200)));
     put("self_work", drawSelfWork());
-    put("reward_mark", drawRewardMark());
+    put("huojiang", drawAwardMark());
     if (!ok) std::fprintf(stderr, "activities-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 //   build/tools/posts-artwork/posts-artwork [resources folder]     (default: <source>/resources)
 //
 // red_/green_/yellow_administrator   the author's rank badge, 28 x 14 pt
-// more_newTopic                      the row's more button (three dots), 40 x 40 pt
+// more_newTopic                      the more button (three ringed dots; rows and the coral bar), 40 x 40 pt
 // long_image                         the long-picture badge, 25 x 15 pt
 // lineYellow_topic                   the topic line, 10 x 1 pt (stretched)
 // com_topic                          the best comment's bubble, 60 x 40 pt (stretched)
@@ -61,10 +61,17 @@ gfx::Image drawBadge(const gfx::Color& fill, const std::string& word) {
     return ctx->makeImage();
 }
 
+// White dots ringed in dark grey: the same picture stands in white rows and on the coral bar
+// (a grey dot alone vanishes on coral, a white one on white).
 gfx::Image drawMore() {
     auto ctx = gfx::Context::create({40, 40}, kScale);
-    ctx->setFillColor(kGrey);
-    for (int i = 0; i < 3; ++i) ctx->fillEllipse({12.5 + i * 6.5, 18.5, 3, 3});
+    for (int i = 0; i < 3; ++i) {
+        const gfx::Rect dot{11.5 + i * 7, 17.5, 5, 5};
+        ctx->setFillColor(gfx::Color::fromRGB255(110, 110, 110));
+        ctx->fillEllipse(dot);
+        ctx->setFillColor(gfx::Color::white());
+        ctx->fillEllipse({dot.x() + 1.1, dot.y() + 1.1, dot.width() - 2.2, dot.height() - 2.2});
+    }
     return ctx->makeImage();
 }
 

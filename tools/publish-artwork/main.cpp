@@ -8,7 +8,6 @@
 // select_share                  the save-only check, ticked
 // nine_pic_watermark_on / _off  the watermark toggle, 20 x 20 pt
 // all_bottomBack                the pager's bottom strip, a dark fade, 375 x 99 pt
-// back_topic                    the chooser's back arrow, 24 x 24 pt
 // HuaTiDefaultBackgroudIcon     a topic without a picture, 60 x 60 pt
 // publish_sample_comic, publish_sample_1..3   sample comics for the screenshots, 300 x 300 pt
 // select_no                     the picker's unticked mark, a white ring on a shade, 20 x 20 pt
@@ -103,16 +102,6 @@ gfx::Image drawBottomStrip() {
         ctx->setFillColor(gfx::Color(0, 0, 0, static_cast<float>(0.75 * y / 98.0)));
         ctx->fillRect({0, static_cast<double>(y), size.width, 1});
     }
-    return ctx->makeImage();
-}
-
-gfx::Image drawBackArrow() {
-    auto ctx = gfx::Context::create({24, 24}, kScale);
-    gfx::Path p;
-    p.moveTo({15, 5});
-    p.lineTo({8, 12});
-    p.lineTo({15, 19});
-    stroke(*ctx, p, gfx::Color::fromRGB255(32, 32, 32), 2);
     return ctx->makeImage();
 }
 
@@ -280,7 +269,6 @@ int main(int argc, char** argv) {
         {"nine_pic_watermark_on", drawWatermark(true)},
         {"nine_pic_watermark_off", drawWatermark(false)},
         {"all_bottomBack", drawBottomStrip()},
-        {"back_topic", drawBackArrow()},
         {"HuaTiDefaultBackgroudIcon", drawTopicPlaceholder()},
         {"publish_sample_comic", drawComic(gfx::Color::fromRGB255(120, 180, 240), gfx::Color::fromRGB255(110, 190, 120), "今天好晴")},
         {"publish_sample_1", drawComic(gfx::Color::fromRGB255(250, 170, 120), gfx::Color::fromRGB255(150, 110, 90), "晚霞!")},

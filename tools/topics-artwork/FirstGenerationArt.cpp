@@ -1,5 +1,5 @@
-// The earlier topic screens' pictures: the wide placeholder, the sticker package buttons and
-// the two reminder cards after publishing.
+// The earlier topic screens' pictures: the wide placeholder, the sticker package buttons, the
+// check-in block's avatar placeholder and the two reminder cards after publishing.
 #include <string>
 
 #include "platform/gfx/AttributedString.h"
@@ -29,6 +29,24 @@ gfx::Image drawWidePlaceholder() {
     hill.lineTo({170, 58});
     hill.lineTo({176, 70});
     stroke(*ctx, hill, gfx::Color::fromRGB255(200, 200, 206), 2);
+    return ctx->makeImage();
+}
+
+// The check-in block's avatar while the user's own loads: a head and shoulders on light grey,
+// 40 × 40 points (the block rounds its corners).
+gfx::Image drawAvatarPlaceholder() {
+    auto ctx = gfx::Context::create({40, 40}, kFirstScale);
+    ctx->setFillColor(gfx::Color::fromRGB255(230, 230, 230));
+    ctx->fillRect({0, 0, 40, 40});
+    ctx->setFillColor(gfx::Color::fromRGB255(200, 200, 206));
+    ctx->fillPath(gfx::Path::ellipse({13, 8, 14, 14}));
+    gfx::Path shoulders;
+    shoulders.moveTo({7, 40});
+    shoulders.addArcToPoint({7, 25}, {20, 25}, 8);
+    shoulders.addArcToPoint({33, 25}, {33, 40}, 8);
+    shoulders.lineTo({33, 40});
+    shoulders.close();
+    ctx->fillPath(shoulders);
     return ctx->makeImage();
 }
 
@@ -136,6 +154,7 @@ bool drawFirstGenerationArt(const std::filesystem::path& dir) {
         ok = artwork::writePng(dir / (name + "@2x.png"), image) && ok;
     };
     put("grey_placeholder_W", drawWidePlaceholder());
+    put("versionIcon", drawAvatarPlaceholder());
     put("face_download", drawFaceButton(FaceMark::Download, false));
     put("face_download_b", drawFaceButton(FaceMark::Download, true));
     put("face_update", drawFaceButton(FaceMark::Update, false));

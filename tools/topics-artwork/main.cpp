@@ -7,10 +7,15 @@
 // topicMore_share, administrator         the topic menu's icons, 20 x 20 pt
 // 58                                     the share picture, 29 x 29 pt (58 pixels)
 // shareBtn_topic, shareBtn_topic_blank   the topic page's share button, light and dark, 40 x 40 pt
-// back_topic_blank                       the topic page's back button once scrolled, 40 x 40 pt
+// back_topic, back_topic_blank          the back button: a white arrow on a translucent dark disc, so
+//                                       it reads on the coral bar, pictures, black and white alike;
+//                                       the arrow alone in grey (the topic page's white bar once
+//                                       scrolled, a pressed button), 40 x 40 pt
 // shareCreate_Btn                        the topic page's create button, 41 x 41 pt
 // loadingNew                             the topic picture's placeholder, 100 x 100 pt
-// grey_placeholder_W, face_*, mark_*      the earlier topic list and detail (FirstGenerationArt.cpp)
+// bottom_black                           the second layout's header shade, a dark fade down, 375 x 79 pt
+// grey_placeholder_W, face_*, mark_*,
+// versionIcon                            the earlier topic list and detail (FirstGenerationArt.cpp)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -136,6 +141,18 @@ gfx::Image drawLoading() {
     return ctx->makeImage();
 }
 
+// The shade over the bottom of the second layout's header picture (0.21 W high), so the white
+// count reads on any picture: clear at the top, black at 0.6 at the bottom.
+gfx::Image drawBottomShade() {
+    const gfx::Size size{375, 79};
+    auto ctx = gfx::Context::create(size, kScale);
+    for (int y = 0; y < 79; ++y) {
+        ctx->setFillColor(gfx::Color(0, 0, 0, static_cast<float>(0.6 * y / 78.0)));
+        ctx->fillRect({0, static_cast<double>(y), size.width, 1});
+    }
+    return ctx->makeImage();
+}
+
 }  // namespace
 
 // FirstGenerationArt.cpp: the earlier topic screens' pictures.
@@ -153,8 +170,11 @@ int main(int argc, char** argv) {
     put("topicMore_share", drawShareIcon(kGrey, 20));
     put("administrator", drawAdministrator());
     put("shareBtn_topic", drawRoundButton(true, false));
+    put("back_topic", drawRoundButton(false, false));
+    put("back_topic_blank", drawRoundButton(false, true));
     put("shareCreate_Btn", drawCreate());
     put("loadingNew", drawLoading());
+    put("bottom_black", drawBottomShade());
     ok = drawFirstGenerationArt(dir) && ok;
     if (!ok) std::fprintf(stderr, "topics-artwork: some pictures could not be written\n");
     return ok ? 0 : 1;

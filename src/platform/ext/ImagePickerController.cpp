@@ -1,10 +1,17 @@
 #include "platform/ext/ImagePickerController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
 #include "platform/media/Camera.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -12,8 +19,10 @@
 namespace ext {
 
 namespace {
-constexpr double kPickerRowHeight = 84;
+constexpr double kPickerRowHeight = 86;
 constexpr long kPickerThumbTag = 1;
+constexpr long kPickerNameTag = 2;
+constexpr long kPickerCountTag = 3;
 }  // namespace
 
 // The camera page: the live frame, the caller's overlay, and the picker's own controls.
@@ -52,11 +61,14 @@ public:
     void refresh() {
         auto owner = owner_.lock();
         if (!owner || !isViewLoaded()) return;
-        // As the phone's camera view: the frame at the screen's width, from the top.
+        // As the phone's camera view: the frame at the screen's width from the top, over at least
+        // the view's 3:4 area. A frame wider than that (the sample photos lie landscape) fills the
+        // area, its sides cut, instead of leaving the lower part of the screen black.
         const gfx::Image frame = owner->previewImage();
         const gfx::Size size = frame.size();
         const double W = view()->bounds().width();
-        preview_->setFrame(size.width > 0 ? gfx::Rect(0, 0, W, W * size.height / size.width) : view()->bounds());
+        const double height = size.width > 0 ? std::max(W * size.height / size.width, W * 4 / 3) : 0;
+        preview_->setFrame(size.width > 0 ? gfx::Rect(0, 0, W, height) : view()->bounds());
         preview_->setImage(frame);
         const bool controls = owner->picker()->showsCameraControls();
         shutter_->setHidden(!controls);
@@ -79,7 +91,70 @@ private:
     std::shared_ptr<ui::Button> cancel_;
 };
 
-// The library page: every album's pictures, newest first.
+// One album's pictures, newest first, four to a row; a tap picks one.
+class ImagePickerAlbumPage : public ui::ViewController, public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
+public:
+    ImagePickerAlbumPage(std::weak_ptr<ImagePickerController> owner, media::AssetsGroupPtr group,
+                         std::vector<media::AssetPtr> assets)
+        : owner_(std::move(owner)), group_(std::move(group)), assets_(std::move(assets)) {}
+
+    void viewDidLoad() override {
+        setTitle(group_ ? group_->name() : std::string());
+        view()->setBackgroundColor(gfx::Color::white());
+        navigationItem().setRightBarButtonItem(
+            std::make_shared<ui::BarButtonItem>("取消", ui::BarButtonItemStyle::Plain, [owner = owner_](ui::BarButtonItem&) {
+                if (auto o = owner.lock()) o->cancel();
+            }));
+        const double W = view()->bounds().width();
+        auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+        const double side = std::floor((W - 3) / 4);
+        layout->setItemSize({side, side});
+        layout->setMinimumInteritemSpacing(1);
+        layout->setMinimumLineSpacing(1);
+        grid_ = std::make_shared<ui::CollectionView>(view()->bounds(), layout);
+        grid_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        grid_->setBackgroundColor(gfx::Color::white());
+        grid_->registerClass<ui::CollectionViewCell>("photo");
+        auto self = std::static_pointer_cast<ImagePickerAlbumPage>(shared_from_this());
+        grid_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
+        grid_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
+        view()->addSubview(grid_);
+    }
+
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return static_cast<long>(assets_.size()); }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& collectionView,
+                                                                   const ui::IndexPath& indexPath) override {
+        auto cell = collectionView.dequeueReusableCellWithReuseIdentifier("photo", indexPath);
+        auto thumb = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kPickerThumbTag));
+        if (!thumb) {
+            thumb = std::make_shared<ui::ImageView>(cell->contentView()->bounds());
+            thumb->setTag(kPickerThumbTag);
+            thumb->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+            thumb->setContentMode(ui::ContentMode::ScaleAspectFill);
+            thumb->setClipsToBounds(true);
+            cell->contentView()->addSubview(thumb);
+        }
+        const auto item = static_cast<size_t>(indexPath.item());
+        thumb->setImage(item < assets_.size() ? assets_[item]->thumbnail() : gfx::Image());
+        return cell;
+    }
+    void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override {
+        const auto item = static_cast<size_t>(indexPath.item());
+        if (auto o = owner_.lock(); o && item < assets_.size()) o->picker()->pickAsset(assets_[item]);
+    }
+
+    const std::shared_ptr<ui::CollectionView>& grid() const { return grid_; }
+    const char* typeName() const override { return "ImagePickerAlbumPage"; }
+
+private:
+    std::weak_ptr<ImagePickerController> owner_;
+    media::AssetsGroupPtr group_;
+    std::vector<media::AssetPtr> assets_;
+    std::shared_ptr<ui::CollectionView> grid_;
+};
+
+// The library page, as the phone's: the albums that hold photos, each with its newest photo,
+// its name and its number of photos; a tap opens the album.
 class ImagePickerLibraryPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     explicit ImagePickerLibraryPage(std::weak_ptr<ImagePickerController> owner) : owner_(std::move(owner)) {}
@@ -112,44 +187,71 @@ public:
                 auto o = page ? page->owner_.lock() : nullptr;
                 if (!o) return;
                 if (!group) return page->table_->reloadData();
+                group->setAssetsFilter(media::AssetsFilter::AllPhotos);
+                std::vector<media::AssetPtr> photos;
                 group->enumerateAssetsWithOptions(media::EnumerationOptions::Reverse,
-                                                  [&o](const media::AssetPtr& asset, std::size_t, bool*) {
-                                                      if (asset) o->assets_.push_back(asset);
+                                                  [&photos](const media::AssetPtr& asset, std::size_t, bool*) {
+                                                      if (asset) photos.push_back(asset);
                                                   });
+                if (photos.empty()) return;
+                o->assets_.insert(o->assets_.end(), photos.begin(), photos.end());
+                page->albums_.push_back({group, std::move(photos)});
             },
             [](const media::Error&) {});
     }
 
-    long numberOfRowsInSection(ui::TableView&, long) override {
-        auto o = owner_.lock();
-        return o ? static_cast<long>(o->assets_.size()) : 0;
-    }
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(albums_.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override {
-        auto cell = tableView.dequeueReusableCellWithIdentifier("asset");
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "asset");
-        auto thumb = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kPickerThumbTag));
-        if (!thumb) {
-            thumb = std::make_shared<ui::ImageView>(gfx::Rect(12, 6, kPickerRowHeight - 12, kPickerRowHeight - 12));
-            thumb->setTag(kPickerThumbTag);
-            thumb->setContentMode(ui::ContentMode::ScaleAspectFill);
-            thumb->setClipsToBounds(true);
-            cell->contentView()->addSubview(thumb);
+        auto cell = tableView.dequeueReusableCellWithIdentifier("album");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "album");
+        auto poster = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kPickerThumbTag));
+        auto name = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kPickerNameTag));
+        auto count = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kPickerCountTag));
+        if (!poster) {
+            const double W = tableView.bounds().width();
+            poster = std::make_shared<ui::ImageView>(gfx::Rect(8, 4, kPickerRowHeight - 8, kPickerRowHeight - 8));
+            poster->setTag(kPickerThumbTag);
+            poster->setContentMode(ui::ContentMode::ScaleAspectFill);
+            poster->setClipsToBounds(true);
+            name = std::make_shared<ui::Label>(gfx::Rect(kPickerRowHeight + 12, 20, W - kPickerRowHeight - 24, 22));
+            name->setTag(kPickerNameTag);
+            name->setFont(gfx::Font::system(17));
+            count = std::make_shared<ui::Label>(gfx::Rect(kPickerRowHeight + 12, 46, W - kPickerRowHeight - 24, 18));
+            count->setTag(kPickerCountTag);
+            count->setFont(gfx::Font::system(14));
+            count->setTextColor(gfx::Color::gray());
+            for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{poster, name, count}) {
+                cell->contentView()->addSubview(v);
+            }
         }
-        auto o = owner_.lock();
         const auto row = static_cast<size_t>(indexPath.row);
-        thumb->setImage(o && row < o->assets_.size() ? o->assets_[row]->thumbnail() : gfx::Image());
+        if (row < albums_.size()) {
+            const auto& album = albums_[row];
+            poster->setImage(album.photos.front()->thumbnail());
+            name->setText(album.group->name());
+            count->setText(std::to_string(album.photos.size()));
+        }
         return cell;
     }
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kPickerRowHeight; }
-    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
-        if (auto o = owner_.lock()) o->pickAssetAt(static_cast<size_t>(indexPath.row));
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override {
+        tableView.deselectRowAtIndexPath(indexPath, true);
+        const auto row = static_cast<size_t>(indexPath.row);
+        auto nav = navigationController();
+        if (row >= albums_.size() || !nav) return;
+        nav->pushViewController(std::make_shared<ImagePickerAlbumPage>(owner_, albums_[row].group, albums_[row].photos), true);
     }
 
     const char* typeName() const override { return "ImagePickerLibraryPage"; }
 
 private:
+    struct Album {
+        media::AssetsGroupPtr group;
+        std::vector<media::AssetPtr> photos;  // newest first
+    };
     std::weak_ptr<ImagePickerController> owner_;
     std::shared_ptr<ui::TableView> table_;
+    std::vector<Album> albums_;
 };
 
 ImagePickerController::ImagePickerController(media::ImagePickerSourceType source) : picker_(media::ImagePicker::create()) {

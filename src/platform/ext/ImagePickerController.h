@@ -17,7 +17,8 @@ namespace ext {
 //   - Camera source: the stand-in camera's current frame fills the screen; the caller's
 //     overlay view lies on top of it; the picker's own shutter and "取消" show only while
 //     showsCameraControls is on.
-//   - Library source: every album's pictures, newest first, with "取消" in the bar.
+//   - Library source: as the phone's, the albums that hold photos (newest photo, name, number
+//     of photos), then an album's photos newest first, four to a row; "取消" in the bar.
 // A view has one superview here, so the overlay is a view the caller owns for this purpose
 // (not the caller's own root view); it moves into the camera page when that page appears.
 class ImagePickerController : public ui::NavigationController {
@@ -38,7 +39,8 @@ public:
     // The person's actions (also wired to the picker's own controls).
     void takePicture();
     void cancel() { picker_->cancel(); }
-    // Library source: the listed pictures (newest first) and a choice among them.
+    // Library source: the listed pictures (album by album, each newest first) and a choice
+    // among them.
     const std::vector<media::AssetPtr>& assets() const { return assets_; }
     void pickAssetAt(size_t index);
 
@@ -50,6 +52,7 @@ public:
 private:
     friend class ImagePickerCameraPage;
     friend class ImagePickerLibraryPage;
+    friend class ImagePickerAlbumPage;
 
     std::shared_ptr<media::ImagePicker> picker_;
     std::shared_ptr<ui::View> overlay_;

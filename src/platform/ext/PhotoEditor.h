@@ -60,6 +60,9 @@ public:
     virtual ~PhotoCameraDelegate() = default;
     virtual void cameraDidCapture(PhotoCamera& camera, const gfx::Image& picture) {}
     virtual void cameraDidCancel(PhotoCamera& camera) {}
+    // The component's general result, after either of the above: the picture (empty after
+    // a cancel) or the error that ended the component.
+    virtual void onComponent(PhotoCamera& controller, const gfx::Image& result, const base::Error* error) {}
 };
 
 // The component's camera while it is presented.
@@ -145,8 +148,9 @@ public:
 
     virtual void initWithKey(const std::string& key) = 0;
     virtual void setLogLevel(int level) = 0;
-    // The component's error log.
+    // The component's error and debug logs.
     virtual void logError(const std::string& text) = 0;
+    virtual void logDebug(const std::string& text) = 0;
 
     struct DeviceCheck {
         bool refused = false;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
@@ -56,6 +58,12 @@ void StandInPhotoEditor::setLogLevel(int level) {
 void StandInPhotoEditor::logError(const std::string& text) {
     CallLog::shared().record("photoEditor", "logError", {textArg("text", text)});
     errors_.push_back(text);
+    base::Log::line(text);
+}
+
+void StandInPhotoEditor::logDebug(const std::string& text) {
+    CallLog::shared().record("photoEditor", "logDebug", {textArg("text", text)});
+    debugLines_.push_back(text);
     base::Log::line(text);
 }
 
@@ -160,6 +168,9 @@ std::shared_ptr<PhotoCamera> StandInPhotoEditor::presentCamera(const PhotoCamera
             base::Log::line("The camera is not available on this system");
             CallLog::shared().record("photoEditor", "cameraCancelled");
             target->cameraDidCancel(*camera);
+            const base::Error cancelled(kPhotoEditorErrorDomain, PhotoEditorErrorCancelled,
+                                        nlohmann::json{{base::Error::kLocalizedDescriptionKey, "The capture was cancelled"}});
+            target->onComponent(*camera, gfx::Image(), &cancelled);
             return;
         }
         bool saved = false;
@@ -173,6 +184,7 @@ std::shared_ptr<PhotoCamera> StandInPhotoEditor::presentCamera(const PhotoCamera
                                  {numberArg("width", picture.pixelWidth()), numberArg("height", picture.pixelHeight()),
                                   flagArg("saved", saved)});
         target->cameraDidCapture(*camera, picture);
+        target->onComponent(*camera, picture, nullptr);
     });
     return camera;
 }

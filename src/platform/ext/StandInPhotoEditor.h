@@ -24,6 +24,7 @@ public:
     void initWithKey(const std::string& key) override;
     void setLogLevel(int level) override;
     void logError(const std::string& text) override;
+    void logDebug(const std::string& text) override;
     DeviceCheck checkDeviceSettings(int type) override;
     std::shared_ptr<PhotoCamera> presentCamera(const PhotoCameraOptions& options,
                                                std::weak_ptr<PhotoCameraDelegate> delegate) override;
@@ -46,6 +47,7 @@ public:
     bool isInitialised() const { return initialised_; }
     int logLevel() const { return logLevel_; }
     const std::vector<std::string>& errorLog() const { return errors_; }
+    const std::vector<std::string>& debugLog() const { return debugLines_; }
     std::shared_ptr<PhotoEditSession> currentSession() const { return session_.lock(); }
 
     static bool writeToAlbumFolder(const gfx::Image& picture);
@@ -57,6 +59,7 @@ private:
     bool initialised_ = false;
     int logLevel_ = 0;
     std::vector<std::string> errors_;
+    std::vector<std::string> debugLines_;
     std::optional<bool> cameraAllowed_;
     std::deque<gfx::Image> queued_;
     size_t nextFile_ = 0;

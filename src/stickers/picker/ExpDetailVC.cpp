@@ -41,6 +41,10 @@ void ExpDetailVC::viewDidLoad() {
     mainCollectionView_ = std::make_shared<ui::CollectionView>(gfx::Rect{0, 0, w, h}, layout);
     mainCollectionView_->setShowsVerticalScrollIndicator(false);
     mainCollectionView_->setAlwaysBounceVertical(true);
+    // The page runs to the screen's foot under the 49-pt kind bar, and the sections' 49-pt
+    // bottom inset only brings the last row level with the bar's edge: one line spacing more
+    // shows the last sticker whole above the bar, as the rows stand above each other.
+    mainCollectionView_->setContentInset({0, 0, w / 25, 0});
     mainCollectionView_->setBackgroundColor(gfx::Color::clear());
     mainCollectionView_->registerClass<ExpDetailCell>(kCellIdentifier);
     mainCollectionView_->registerClassForSupplementaryView<HeaderView>(ui::CollectionElementKindSectionHeader,

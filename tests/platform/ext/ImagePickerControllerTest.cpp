@@ -9,6 +9,7 @@
 #include "platform/ext/ImagePickerController.h"
 #include "platform/gfx/Color.h"
 #include "platform/media/Camera.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
@@ -69,12 +70,44 @@ TEST_F(ImagePickerControllerTest, TheCameraShowsTheFrameUnderTheCallersOverlay) 
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"picked 40"}));
 }
 
-TEST_F(ImagePickerControllerTest, TheLibraryListsNewestFirstAndAnUnreadablePickIsACancelByDefault) {
+TEST_F(ImagePickerControllerTest, TheCameraViewIsFilledWhateverWayTheFrameLies) {
+    const struct {
+        int width, height;
+        double previewHeight;
+    } cases[] = {{30, 60, 640}, {40, 30, 320.0 * 4 / 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        media::CameraFrames::setInjectedFrames({gfx::Image::filled(c.width, c.height, gfx::Color::red())});
+        test::UiDriver d({320, 568});
+        auto presenter = std::make_shared<Presenter>();
+        d.show(presenter);
+        auto picker = ext::ImagePickerController::create(media::ImagePickerSourceType::Camera);
+        picker->setShowsCameraControls(false);
+        presenter->presentViewController(picker, false);
+        d.settle();
+        auto preview = std::dynamic_pointer_cast<ui::ImageView>(picker->topViewController()->view()->subviews().front());
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->frame(), gfx::Rect(0, 0, 320, c.previewHeight));
+        // Down to 4/3 of the width the camera view shows the frame, not black.
+        const gfx::Image shot = d.screenshot(test::tempDir() / "camera-view.png");
+        ASSERT_TRUE(shot);
+        const uint32_t pixel = shot.pixelARGB(20, static_cast<int>(2 * 320.0 * 4 / 3) - 4);
+        EXPECT_GT((pixel >> 16) & 0xFFu, 0xC0u);
+        EXPECT_LT(pixel & 0xFFu, 0x40u);
+        presenter->dismissViewControllerAnimated(false);
+        d.settle();
+    }
+}
+
+TEST_F(ImagePickerControllerTest, TheLibraryListsAlbumsThenPhotosNewestFirstAndAnUnreadablePickIsACancelByDefault) {
     const auto album = test::tempDir() / "Pictures" / "Camera Roll";
     std::filesystem::create_directories(album);
-    for (const auto& [name, side] : {std::pair{"IMG_0001.JPG", 20}, std::pair{"IMG_0002.JPG", 24}}) {
+    std::filesystem::create_directories(test::tempDir() / "Pictures" / "旅行");
+    for (const auto& [name, side] : {std::pair{"Camera Roll/IMG_0001.JPG", 20}, std::pair{"Camera Roll/IMG_0002.JPG", 24},
+                                     std::pair{"旅行/TRIP_0001.JPG", 30}}) {
         const auto jpeg = gfx::Image::filled(side, side, gfx::Color::blue()).jpegData(0.9);
-        ASSERT_TRUE(base::FileManager::writeAtomically(album / name, {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}));
+        ASSERT_TRUE(base::FileManager::writeAtomically(test::tempDir() / "Pictures" / name,
+                                                       {reinterpret_cast<const char*>(jpeg.data()), jpeg.size()}));
     }
     test::UiDriver d({320, 568});
     auto presenter = std::make_shared<Presenter>();
@@ -82,10 +115,21 @@ TEST_F(ImagePickerControllerTest, TheLibraryListsNewestFirstAndAnUnreadablePickI
     auto picker = ext::ImagePickerController::create(media::ImagePickerSourceType::PhotoLibrary);
     picker->setDelegate(recorder);
     presenter->presentViewController(picker, false);
-    d.waitFor([&] { return picker->assets().size() == 2; });
+    d.waitFor([&] { return picker->assets().size() == 3; });
     d.settle();
-    EXPECT_EQ(d.rows().size(), 2u);
-    d.tapRow({0, 0});
+    // One row per album: its name and its number of photos beside its newest photo.
+    auto rows = d.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(d.findText("Camera Roll"));
+    EXPECT_TRUE(d.findText("旅行"));
+    EXPECT_TRUE(d.findText("2"));
+    EXPECT_TRUE(d.findText("1"));
+    d.tap("Camera Roll");
+    d.advance(ui::ViewController::kPushDuration);
+    auto grid = d.find<ui::CollectionView>();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->numberOfItemsInSection(0), 2);
+    d.tapItem(*grid, 0, 0);
     d.waitFor([&] { return !recorder->calls.empty(); });
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"picked 24"}));
     // A file that gives no picture: the default delegate hears a cancel.

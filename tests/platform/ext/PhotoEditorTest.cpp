@@ -112,6 +112,9 @@ struct CameraWatcher : ext::PhotoCameraDelegate {
         camera.dismiss(true);
     }
     void cameraDidCancel(ext::PhotoCamera&) override { events.push_back("cancel"); }
+    void onComponent(ext::PhotoCamera&, const gfx::Image& result, const base::Error* error) override {
+        events.push_back("result " + std::to_string(result.pixelWidth()) + " error " + std::to_string(error ? error->code() : 0));
+    }
 };
 
 TEST_F(PhotoEdit, CameraIsRefusedWithoutPicturesAndSavesCapturesToTheAlbum) {
@@ -134,7 +137,7 @@ TEST_F(PhotoEdit, CameraIsRefusedWithoutPicturesAndSavesCapturesToTheAlbum) {
     options.regionColor = "#403e43";
     auto camera = editor->presentCamera(options, watcher);
     base::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(watcher->events, std::vector<std::string>{"capture"});
+    EXPECT_EQ(watcher->events, (std::vector<std::string>{"capture", "result 64 error 0"}));
     EXPECT_EQ(watcher->picture.pixelWidth(), 64);
     EXPECT_FALSE(camera->isPresented());
     const auto album = base::Settings::shared().albumFolder();
@@ -148,6 +151,23 @@ TEST_F(PhotoEdit, CameraIsRefusedWithoutPicturesAndSavesCapturesToTheAlbum) {
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(watcher->picture.pixelWidth(), 10);
     EXPECT_TRUE(ext::CallLog::shared().contains("saved=NO"));
+}
+
+TEST_F(PhotoEdit, TheCameraReportsItsResultAfterACaptureAndAfterACancel) {
+    base::Settings::shared().setString("cameraFolder", (test::tempDir() / "no-camera").string());
+    auto watcher = std::make_shared<CameraWatcher>();
+    editor->queueCameraPicture(gfx::Image::filled(10, 8, gfx::Color::red()));
+    editor->presentCamera({}, watcher);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(watcher->events, (std::vector<std::string>{"capture", "result 10 error 0"}));
+    // Nothing to capture: a cancel, then the cancelled error.
+    watcher->events.clear();
+    editor->presentCamera({}, watcher);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(watcher->events,
+              (std::vector<std::string>{"cancel", "result 0 error " + std::to_string(ext::PhotoEditorErrorCancelled)}));
+    editor->logDebug("a line");
+    EXPECT_EQ(editor->debugLog(), std::vector<std::string>{"a line"});
 }
 
 }  // namespace ext_photo_test

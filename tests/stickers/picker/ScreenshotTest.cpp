@@ -27,4 +27,27 @@ TEST_F(PickerTest, ThePickerIsDrawnWithItsPagesColumnAndBar) {
     EXPECT_LT(pixel & 0xFFu, 0x60u);
 }
 
+TEST_F(PickerTest, ScrolledToItsEndTheLastStickerStandsWholeAboveTheBar) {
+    script(3, {{12, "小熊"}, {13, "猫咪"}, {14, "对话框"}}, 6);
+    tipSeen();
+    test::UiDriver d;
+    auto picker = present(d);
+    d.advance(ExpressionVC::kFirstKindDelay);
+    d.settle();
+    d.advance(1);
+    auto grid = picker->expVCList()[1]->mainCollectionView();
+    ASSERT_TRUE(grid && grid->window());
+    const double room = grid->contentSize().height + grid->contentInset().bottom - grid->bounds().height();
+    ASSERT_GT(room, 0);
+    grid->setContentOffset({0, room});
+    d.settle();
+    ASSERT_EQ(grid->numberOfSections(), 3);
+    auto last = grid->cellForItemAtIndexPath(ui::IndexPath::forItem(5, 2));
+    ASSERT_TRUE(last);
+    const gfx::Rect sticker = last->superview()->convertRectToView(last->frame(), nullptr);
+    const gfx::Rect bar = picker->bottomVC()->view()->superview()->convertRectToView(picker->bottomVC()->view()->frame(), nullptr);
+    // A line spacing (a 25th of the page's width) between the last sticker and the bar.
+    EXPECT_NEAR(bar.minY() - sticker.maxY(), grid->bounds().width() / 25, 0.01);
+}
+
 }  // namespace
