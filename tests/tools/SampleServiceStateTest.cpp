@@ -265,8 +265,6 @@ TEST_F(SampleStateTest, EveryWriteIsReadBackByTheReadsItChanges) {
              EXPECT_EQ(now["sum"], was["sum"].get<int>() + 5);
              EXPECT_EQ(a["result"]["hd_info"][2]["self"], 4);
          }},
-        {"a rated entry leaves the entries to review", "hd_rate_article", {{"article_id", "1001"}, {"rate", {1, 1, 1}}}, "get_huodong_rate_article",
-         json::object(), [](const json&, const json& a) { EXPECT_EQ(a["result"], 1002); }},
         {"a follow", "add_friend", {{"user_id", "10006"}, {"add", "1"}}, "show_user_center_info", {{"user_id", "10006"}},
          [](const json& b, const json& a) {
              EXPECT_EQ(a["result"]["is_friend"], 1);
@@ -340,6 +338,10 @@ TEST_F(SampleStateTest, EveryWriteIsReadBackByTheReadsItChanges) {
         ASSERT_EQ(after["status"], true) << after.dump();
         pair.check(before, after);
     }
+
+    // The entry to review was rated: none is left to review.
+    EXPECT_EQ(post("hd_rate_article", {{"article_id", "1001"}, {"rate", {1, 1, 1}}})["result"]["next"], 0);
+    EXPECT_EQ(get("get_huodong_rate_article")["error"]["message"], "没有需要评分的作品了");
 
     // What a write refuses is not kept.
     struct Refusal {

@@ -284,8 +284,14 @@ void entryScores(const World& world, const json& value, json& reply) {
     }
 }
 
+// The entry to review: the first the viewer has not rated; none left is a refusal, as
+// opening a review of entry 0 would show nothing to rate.
 void entryToReview(const World& world, const json&, json& reply) {
-    if (json* result = member(reply, "result"); result && result->is_number()) *result = firstUnrated(world, values::integer(*result));
+    json* result = member(reply, "result");
+    if (!result || !result->is_number()) return;
+    const std::int64_t next = firstUnrated(world, values::integer(*result));
+    if (next != 0) *result = next;
+    else reply = refusal(404, "没有需要评分的作品了");
 }
 
 // ---- people ----

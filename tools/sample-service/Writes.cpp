@@ -490,13 +490,14 @@ std::vector<std::uint32_t> codePoints(const std::string& text) {
     return out;
 }
 
-// The nickname weight: a character that is three bytes of UTF-8 (or half of a pair) weighs 2,
-// letters and digits 1, everything else 2; at most 16.
+// The nickname weight, as the app's profile editor counts it: a character of three bytes of
+// UTF-8 weighs 2, as does an emoji (a surrogate pair), letters and digits 1, everything else 2;
+// at most 16.
 int nicknameWeight(const std::string& nickname) {
     int weight = 0;
     for (std::uint32_t cp : codePoints(nickname)) {
         if (cp > 0xFFFF) {
-            weight += 4;  // two UTF-16 units of 2
+            weight += 2;
             continue;
         }
         const std::uint32_t low = cp & 0xFF;
