@@ -457,6 +457,13 @@ TEST_F(SampleStateTest, PublishedPostsComeFirstWithTheirPictures) {
     // Refused publications keep nothing: a picture that does not decode, nothing at all, a signed-out upload.
     const auto countBefore = get("show_user_center_info", {{"user_id", "10001"}})["result"]["article_count"];
     EXPECT_EQ(publishComic(31, "坏图", "\xFF\xD8 not a picture")["error"]["message"], "图片无法读取");
+    // A header claiming 20000 × 20000 pixels is refused before anything is decoded.
+    std::string huge = red;
+    const size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge[frame + 5] = huge[frame + 7] = '\x4E';
+    huge[frame + 6] = huge[frame + 8] = '\x20';
+    EXPECT_EQ(publishComic(31, "太大", huge)["error"]["message"], "图片无法读取");
     EXPECT_EQ(publishPost(31, "", {})["error"]["errno"], 400);
     cookie.clear();
     EXPECT_EQ(publishComic(31, "未登录", red)["error"]["errno"], 401);

@@ -104,11 +104,14 @@ bool StateStore::keepIn(const std::filesystem::path& file, std::string& message)
     file_ = file;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-        if (auto loaded = stateFromJson(parsed)) {
+        std::optional<ServiceState> loaded;
+        if (std::filesystem::file_size(file, ec) <= StateLimits::kMaxStateBytes && !ec) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            loaded = stateFromJson(nlohmann::json::parse(text.str(), nullptr, false));
+        }
+        if (loaded) {
             state_ = std::move(*loaded);
         } else {
             std::filesystem::path aside = file;

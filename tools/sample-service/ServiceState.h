@@ -132,6 +132,8 @@ struct StateLimits {
     static constexpr std::size_t kMaxRecords = 1000;   // per record list
     static constexpr std::size_t kMaxTextBytes = 4000;
     static constexpr std::size_t kMaxPictureBytes = 8u << 20;
+    static constexpr int kMaxPictureSide = 4096;  // pixels
+    static constexpr std::size_t kMaxStateBytes = 64u << 20;  // a bigger file is not one of ours
     static constexpr std::size_t kMaxPictures = 9;
     static constexpr std::size_t kMaxStoredPictureBytes = 256u << 20;  // the in-memory store
 };

@@ -349,9 +349,44 @@ WriteReply dropMyArticle(World& world, const WriteRequest& request) {
 
 // ---- publishing ----
 
-// A picture the app uploaded: stored when it decodes; its size in pixels.
+// The pixel size a JPEG, PNG or GIF declares in its header, read before anything is decoded;
+// nothing when the header cannot be read.
+std::optional<std::pair<int, int>> declaredPictureSize(const std::string& bytes) {
+    auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    auto be16 = [&](size_t i) { return static_cast<int>(byte(i) << 8 | byte(i + 1)); };
+    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        return std::pair{be16(16) << 16 | be16(18), be16(20) << 16 | be16(22)};
+    }
+    if (bytes.size() >= 10 && (bytes.compare(0, 6, "GIF87a") == 0 || bytes.compare(0, 6, "GIF89a") == 0)) {
+        return std::pair{static_cast<int>(byte(6) | byte(7) << 8), static_cast<int>(byte(8) | byte(9) << 8)};
+    }
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return std::nullopt;
+    // JPEG: walk the segments to the frame header (SOF0…SOF15 but DHT, JPG and DAC).
+    for (size_t i = 2; i + 9 < bytes.size();) {
+        if (byte(i) != 0xFF) return std::nullopt;
+        const unsigned marker = byte(i + 1);
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            return std::pair{be16(i + 7), be16(i + 5)};
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        i += 2 + static_cast<size_t>(be16(i + 2));
+    }
+    return std::nullopt;
+}
+
+// A picture the app uploaded: stored when it decodes; its size in pixels. Its header is read
+// first, so a small file claiming a huge picture costs no decoding.
 std::optional<StoredPicture> storePicture(World& world, const std::string& bytes, const std::string& name) {
     if (bytes.empty() || bytes.size() > StateLimits::kMaxPictureBytes) return std::nullopt;
+    const auto declared = declaredPictureSize(bytes);
+    if (!declared || declared->first <= 0 || declared->second <= 0 || declared->first > StateLimits::kMaxPictureSide ||
+        declared->second > StateLimits::kMaxPictureSide) {
+        return std::nullopt;
+    }
     const gfx::Image image = gfx::Image::fromData(std::string_view(bytes));
     if (image.isNull() || image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return std::nullopt;
     if (!world.store.storePicture(name, bytes)) return std::nullopt;
