@@ -7,12 +7,15 @@
 # run that writes screenshots), and stops the service when the app ends. ./dev run builds
 # first and then calls this.
 #
-#   tools/run-app.sh [--headless] [--window] [--screenshots DIR] [--signed-out]
+#   tools/run-app.sh [--fresh] [--headless] [--window] [--screenshots DIR] [--signed-out]
 #                    [--open STORYBOARD/IDENTIFIER [--input KEY=VALUE]...]...
 #
-# A window run keeps its data in build/run-data (a sign-in lasts from one run to the next); a
-# headless run starts each time from a fresh build/run-data/headless, so its pictures show a
-# first start: the welcome pages, the guide, the tabs signed out, then signed in.
+# A window run keeps its data in build/run-data (a sign-in lasts from one run to the next), and
+# the service keeps what the app changed (likes, comments, publications, ...) in
+# build/run-data/sample-service.state (pictures in sample-service.state.pictures/); --fresh
+# deletes those first. A headless run starts each time from a fresh build/run-data/headless,
+# the service's state included, so its pictures show a first start: the welcome pages, the
+# guide, the tabs signed out, then signed in.
 # BUILD_DIR (default build/) names the build to run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,8 +33,13 @@ for exe in "$SERVICE" "$APP"; do
   fi
 done
 
-# The app's own arguments; a headless run without a folder writes into build/screenshots.
-args=("$@")
+# The app's own arguments (--fresh is this script's); a headless run without a folder writes
+# into build/screenshots.
+args=()
+fresh=false
+for arg in "$@"; do
+  if [[ "$arg" == --fresh ]]; then fresh=true; else args+=("$arg"); fi
+done
 mode=auto
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[i]}" in
@@ -50,6 +58,24 @@ if [[ $mode == headless ]] && ! printf '%s\n' "${args[@]}" | grep -qx -- --scree
 fi
 
 mkdir -p "$DATA"
+
+# The data root: a fresh one for each headless run; the headless pictures of the default
+# folder are this run's alone.
+RUN_DATA="$DATA"
+if [[ $mode == headless ]]; then
+  RUN_DATA="$DATA/headless"
+  rm -rf "$RUN_DATA"
+  [[ "$SHOTS" == "$BUILD/screenshots" ]] && rm -f "$SHOTS"/*.png
+fi
+mkdir -p "$RUN_DATA"
+
+# What the app changes through the service; --fresh starts from the samples alone.
+STATE="$RUN_DATA/sample-service.state"
+if [[ $fresh == true ]]; then
+  rm -rf "$STATE" "$STATE.tmp" "$STATE.pictures" "$STATE.broken"
+  echo "run-app: the sample service starts fresh"
+fi
+
 PORT_FILE="$DATA/sample-service.port"
 LAST_PORT_FILE="$DATA/sample-service.last-port"
 SERVICE_LOG="$DATA/sample-service.log"
@@ -66,7 +92,8 @@ trap 'exit 130' INT TERM
 # Starts the service on port $1 (0: a free one); true once it reported its port.
 start_service() {
   rm -f "$PORT_FILE"
-  "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" >"$SERVICE_LOG" 2>&1 &
+  "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" --state "$STATE" \
+    >"$SERVICE_LOG" 2>&1 &
   service_pid=$!
   for _ in $(seq 100); do
     [[ -s "$PORT_FILE" ]] && return 0
@@ -99,16 +126,6 @@ fi
 port="$(cat "$PORT_FILE")"
 echo "$port" >"$LAST_PORT_FILE"
 echo "run-app: sample service on http://127.0.0.1:$port/app/ (log: $SERVICE_LOG)"
-
-# The data root: a fresh one for each headless run; the headless pictures of the default
-# folder are this run's alone.
-RUN_DATA="$DATA"
-if [[ $mode == headless ]]; then
-  RUN_DATA="$DATA/headless"
-  rm -rf "$RUN_DATA"
-  [[ "$SHOTS" == "$BUILD/screenshots" ]] && rm -f "$SHOTS"/*.png
-fi
-mkdir -p "$RUN_DATA"
 
 # Sample photos: each album folder into the library (Pictures/<album>), and all of them into
 # the stand-in camera's folder, when those are empty.

@@ -53,7 +53,7 @@ protected:
         writeText(root / "list_recommend_article.page2.json",
                   R"({"status":true,"result":[{"article_id":"601","has_liked":"0","like_count":"7"}],"error":null})");
         writeText(root / "show_article.json", R"({"status":true,"result":{"id":501,"liked":false,"like_count":3,"comment_list":[{"comment_id":1,"content":"旧评论"}]},"error":null})");
-        writeText(root / "admin/add_theme_admin.json", R"({"status":true,"result":"admin","error":null})");
+        writeText(root / "admin/show_theme_admin.json", R"({"status":true,"result":"admin","error":null})");
         writeText(root / "packages/bear/info.json",
                   R"({"name":"熊","icon":"images/icon.png","version":2,"entries":[
                       {"order":1,"path":"images/1.png","path_thumb":"images/1_t.png"},
@@ -145,7 +145,7 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
     }
 
     EXPECT_EQ(firstPost()["thumb_image"], service->rootAddress() + "/pictures/post_501.jpg");
-    EXPECT_EQ(get("/app/admin/add_theme_admin").reply["result"], "admin");
+    EXPECT_EQ(get("/app/admin/show_theme_admin").reply["result"], "admin");
 
     const json unknown = {{"status", false}, {"result", nullptr}, {"error", {{"errno", 404}, {"message", "未知的请求"}}}};
     for (const char* path : {"/app/no_such_action", "/app/sample-service", "/app/..%2Fsample-service", "/app/login.json", "/app/a/b/c/d"}) {
@@ -156,12 +156,17 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
     }
     EXPECT_EQ(get("/sample-service.json").http, 404);
 
-    // An upload with no sample reply of its own still succeeds, labelled as the upload readers want.
-    Answer upload = answer(client->Post("/app/post_singlepic2",
-                                        httplib::MultipartFormDataItems{{"data", R"({"title":""})", "", ""},
-                                                                        {"uploadfile", "\xFF\xD8 jpeg", "uploadfile.jpeg", "file"}}));
-    EXPECT_EQ(upload.reply["status"], true);
+    // An upload the service has no answer for is refused, not pretended.
+    Answer upload = answer(client->Post("/app/post_unknown_pictures",
+                                        httplib::MultipartFormDataItems{{"uploadfile", "\xFF\xD8 jpeg", "uploadfile.jpeg", "file"}}));
+    EXPECT_EQ(upload.reply, unknown);
     EXPECT_EQ(upload.contentType, "text/html; charset=utf-8");
+    service->stop();
+    std::lock_guard lock(logMutex);
+    for (const char* line : {"sample-service: no answer for the action \"no_such_action\"",
+                             "sample-service: no answer for the action \"post_unknown_pictures\""}) {
+        EXPECT_NE(std::find(logLines.begin(), logLines.end(), line), logLines.end()) << line;
+    }
 }
 
 TEST_F(SampleServiceTest, VariantsOfSeveralFieldsAndListsPagedByTheLastId) {
@@ -300,50 +305,57 @@ TEST_F(SampleServiceTest, KeptSessionsOutlastARestart) {
     EXPECT_EQ(post("/app/check_login", json::object(), cookie).reply["result"], -1);
 }
 
-TEST_F(SampleServiceTest, ALikeNamesTheSignedInLikerOnly) {
+TEST_F(SampleServiceTest, ALikeNamesTheSignedInLikerAndNeedsASession) {
     start();
     const std::string cookie = login(kPassword).setCookie;
     EXPECT_EQ(post("/app/add_like", json{{"article_id", 501}}, cookie).reply["uid"], "10001");
-    EXPECT_FALSE(post("/app/add_like", json{{"article_id", 502}}).reply.contains("uid")) << "signed out";
     EXPECT_FALSE(post("/app/remove_like", json{{"article_id", 501}}, cookie).reply.contains("uid"));
+    const Answer signedOut = post("/app/add_like", json{{"article_id", 502}});
+    EXPECT_EQ(signedOut.reply["error"]["errno"], 401);
+    EXPECT_EQ(signedOut.reply["error"]["message"], "用户未登录");
+    EXPECT_EQ(firstPost()["like_count"], 3) << "a refused like counts nothing";
 }
 
 TEST_F(SampleServiceTest, LikesFollowsAndCommentsShowInLaterReplies) {
     start();
-    EXPECT_EQ(post("/app/add_like", json{{"article_id", "501"}}).reply["result"], 4);
-    json liked = firstPost();
+    const std::string cookie = login(kPassword).setCookie;
+    EXPECT_EQ(post("/app/add_like", json{{"article_id", "501"}}, cookie).reply["result"], 4);
+    json liked = firstPost(cookie);
     EXPECT_EQ(liked["is_liked"], 1);
     EXPECT_EQ(liked["like_count"], 4);
-    EXPECT_EQ(get("/app/list_recommend_article").reply["result"][1]["like_count"], 9) << "another post is left alone";
-    EXPECT_EQ(get("/app/show_article").reply["result"]["liked"], true) << "a post named by \"id\" is patched too";
+    EXPECT_EQ(firstPost()["like_count"], 4) << "everyone sees the count";
+    EXPECT_EQ(get("/app/list_recommend_article", nullptr, cookie).reply["result"][1]["like_count"], 9) << "another post is left alone";
+    EXPECT_EQ(get("/app/show_article", nullptr, cookie).reply["result"]["liked"], true) << "a post named by \"id\" is patched too";
 
-    EXPECT_EQ(post("/app/add_like", json{{"article_id", 501}}).reply["result"], 4) << "liking twice counts once";
-    EXPECT_EQ(post("/app/remove_like", json{{"article_id", 501}}).reply["result"], 3);
-    EXPECT_EQ(firstPost()["is_liked"], 0);
-    EXPECT_EQ(firstPost()["like_count"], 3);
+    EXPECT_EQ(post("/app/add_like", json{{"article_id", 501}}, cookie).reply["result"], 4) << "liking twice counts once";
+    EXPECT_EQ(post("/app/remove_like", json{{"article_id", 501}}, cookie).reply["result"], 3);
+    EXPECT_EQ(firstPost(cookie)["is_liked"], 0);
+    EXPECT_EQ(firstPost(cookie)["like_count"], 3);
 
     // Fields given as text stay text.
-    EXPECT_EQ(post("/app/add_like", json{{"article_id", 601}}).reply["result"], 8);
-    json textual = get("/app/list_recommend_article", json{{"page", 2}}).reply["result"][0];
+    EXPECT_EQ(post("/app/add_like", json{{"article_id", 601}}, cookie).reply["result"], 8);
+    json textual = get("/app/list_recommend_article", json{{"page", 2}}, cookie).reply["result"][0];
     EXPECT_EQ(textual["has_liked"], "1");
     EXPECT_EQ(textual["like_count"], "8");
 
-    EXPECT_EQ(post("/app/add_friend", json{{"user_id", "77"}, {"add", "1"}}).reply["result"], true);
-    EXPECT_EQ(firstPost()["is_friend"], 1);
-    post("/app/add_friend", json{{"user_id", "77"}, {"add", "0"}});
-    EXPECT_EQ(firstPost()["is_friend"], 0);
+    EXPECT_EQ(post("/app/add_friend", json{{"user_id", "77"}, {"add", "1"}}, cookie).reply["result"], true);
+    EXPECT_EQ(firstPost(cookie)["is_friend"], 1);
+    post("/app/add_friend", json{{"user_id", "77"}, {"add", "0"}}, cookie);
+    EXPECT_EQ(firstPost(cookie)["is_friend"], 0);
 
-    Answer comment = post("/app/add_comment", json{{"article_id", "501"}, {"content", "好看！\"<b>"}});
+    Answer comment = post("/app/add_comment", json{{"article_id", "501"}, {"content", "好看！\"<b>"}}, cookie);
     ASSERT_EQ(comment.reply["status"], true);
     EXPECT_EQ(comment.reply["result"]["content"], "好看！\"<b>");
     EXPECT_EQ(comment.reply["result"]["author_id"], 10001);
-    EXPECT_EQ(firstPost()["comment_count"], 2);
-    json list = get("/app/show_article").reply["result"]["comment_list"];
+    EXPECT_EQ(firstPost(cookie)["comment_count"], 2);
+    json list = get("/app/show_article", nullptr, cookie).reply["result"]["comment_list"];
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["comment_id"], comment.reply["result"]["comment_id"]);
     EXPECT_EQ(list[1]["content"], "旧评论");
 
-    EXPECT_EQ(post("/app/add_like", json{{"page", 1}}).reply["error"]["errno"], 400) << "no post named";
+    EXPECT_EQ(post("/app/add_like", json{{"page", 1}}, cookie).reply["error"]["errno"], 404) << "no post named";
+    EXPECT_EQ(post("/app/add_comment", json{{"article_id", 501}, {"content", "  "}}, cookie).reply["error"]["errno"], 400) << "no text";
+    EXPECT_EQ(post("/app/add_comment", json{{"article_id", 501}, {"content", std::string(5000, 'a')}}, cookie).reply["error"]["errno"], 413);
 }
 
 TEST(SampleServiceBind, RefusesEveryAddressButLoopback) {

@@ -9,13 +9,14 @@ std::filesystem::path CommandLine::defaultRoot() { return base::sourceTreeRoot()
 
 std::string CommandLine::usage() {
     return "usage: sample-service [--port N] [--host 127.0.0.1] [--root DIR] [--settings FILE] [--port-file FILE]\n"
-           "                      [--sessions FILE]\n"
+           "                      [--sessions FILE] [--state FILE]\n"
            "  --port N          port on 127.0.0.1 (default 0: a free one)\n"
            "  --host H          127.0.0.1 or localhost; any other address is refused\n"
            "  --root DIR        folder of sample replies (default " + defaultRoot().string() + ")\n"
            "  --settings FILE   the service's own settings (default <root>/sample-service.json)\n"
            "  --port-file FILE  write the port there once listening\n"
-           "  --sessions FILE   keep login sessions there, so a sign-in outlasts a restart\n";
+           "  --sessions FILE   keep login sessions there, so a sign-in outlasts a restart\n"
+           "  --state FILE      keep what the app changes there (pictures in FILE.pictures/), so it outlasts a restart\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -35,7 +36,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             continue;
         }
         const bool known = name == "--port" || name == "--host" || name == "--root" || name == "--settings" || name == "--port-file" ||
-                           name == "--sessions";
+                           name == "--sessions" || name == "--state";
         if (!known) {
             line.error = "unknown argument \"" + name + "\"";
             return line;
@@ -63,6 +64,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.options.settingsFile = value;
         } else if (name == "--sessions") {
             line.options.sessionsFile = value;
+        } else if (name == "--state") {
+            line.options.stateFile = value;
         } else {
             line.portFile = value;
         }

@@ -19,7 +19,12 @@
 #include "sample-service/PackageZip.h"
 #include "sample-service/ReplyFolder.h"
 #include "sample-service/SessionStore.h"
-#include "sample-service/StateOverlay.h"
+#include "sample-service/Catalogue.h"
+#include "sample-service/Reads.h"
+#include "sample-service/ServiceState.h"
+#include "sample-service/Values.h"
+#include "sample-service/World.h"
+#include "sample-service/Writes.h"
 
 namespace sample {
 namespace service_detail {
@@ -32,14 +37,6 @@ using nlohmann::json;
 constexpr const char* kReplyType = "text/html; charset=utf-8";
 constexpr size_t kMaxPictureCache = 256;
 constexpr size_t kMaxSampleFileBytes = 8u << 20;
-constexpr size_t kMaxCommentBytes = 4000;
-
-struct Account {
-    std::string phone;
-    std::string password;
-    std::int64_t uid = 0;
-    std::string nickname;
-};
 
 struct Reply {
     int status = 200;
@@ -125,15 +122,6 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string nowText() {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 std::optional<std::string> readFile(const fs::path& file) {
     std::error_code ec;
     auto size = fs::file_size(file, ec);
@@ -143,13 +131,6 @@ std::optional<std::string> readFile(const fs::path& file) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
-}
-
-std::int64_t integerOf(const json& value) {
-    std::string text = StateOverlay::idText(value);
-    std::int64_t n = 0;
-    std::from_chars(text.data(), text.data() + text.size(), n);
-    return n;
 }
 
 }  // namespace service_detail
@@ -169,9 +150,9 @@ struct SampleService::Impl {
     int port = 0;
 
     SessionStore sessions;
-    StateOverlay overlay;
-    std::mutex learnMutex;
-    std::atomic<std::int64_t> nextCommentId{900001};
+    StateStore store;
+    // Read once at start, when the service's address is known.
+    Catalogue catalogue;
 
     std::mutex pictureMutex;
     std::map<std::string, EncodedPicture> pictures;
@@ -191,19 +172,20 @@ struct SampleService::Impl {
     void log(const std::string& line);
     void route(const httplib::Request& req, httplib::Response& res);
     Reply action(const std::string& name, const httplib::Request& req);
-    Reply fromFile(const std::string& name, const json& value, bool* found);
+    Reply read(const std::string& name, const json& value, std::optional<std::int64_t> viewer);
+    Reply write(const WriteAction& action, const json& value, const std::string& valueText, const httplib::Request& req,
+                std::optional<std::int64_t> viewer);
+    Reply unknown(const std::string& name);
+    json sampleReply(const std::string& name, const json& value) const;
+    World world(std::optional<std::int64_t> viewer);  // with the state's lock held
     Reply picture(const std::string& key);
     Reply package(const std::string& name);
     Reply page(const std::string& name);
-    void learnSamples();
 
     std::optional<std::int64_t> sessionUser(const httplib::Request& req, std::vector<std::string>* tokens = nullptr);
-    json userResult() const;
-    Reply login(const json& value);
+    std::string sessionCookie(std::int64_t uid);
+    Reply login(const std::string& name, const json& value);
     Reply logout(const httplib::Request& req);
-    Reply like(const std::string& name, const json& value, std::optional<std::int64_t> uid);
-    Reply follow(const json& value);
-    Reply comment(const json& value, std::optional<std::int64_t> uid);
 };
 
 StartResult SampleService::Impl::loadSettings() {
@@ -218,7 +200,7 @@ StartResult SampleService::Impl::loadSettings() {
     }
     account.phone = (*acc)["phone"].get<std::string>();
     account.password = (*acc)["password"].get<std::string>();
-    account.uid = integerOf(acc->value("uid", json(10001)));
+    account.uid = values::integer(acc->value("uid", json(10001)));
     const json nickname = acc->value("nickname", json(""));
     account.nickname = nickname.is_string() ? nickname.get<std::string>() : std::string();
     if (account.phone.empty() || account.password.empty()) {
@@ -278,13 +260,86 @@ std::optional<std::int64_t> SampleService::Impl::sessionUser(const httplib::Requ
     return uid;
 }
 
-Reply SampleService::Impl::fromFile(const std::string& name, const json& value, bool* found) {
+json SampleService::Impl::sampleReply(const std::string& name, const json& value) const {
     auto file = folder.find(name, value);
     std::error_code ec;
     // The settings hold the sample password: never a reply, even when they sit among them.
-    if (file && fs::equivalent(*file, settingsPath(), ec)) file.reset();
-    *found = file.has_value();
-    if (!file) return {};
+    if (!file || fs::equivalent(*file, settingsPath(), ec)) return nullptr;
+    auto text = ReplyFolder::read(*file, base());
+    if (!text) return nullptr;
+    json parsed = json::parse(*text, nullptr, false);
+    return parsed.is_discarded() ? json() : parsed;
+}
+
+World SampleService::Impl::world(std::optional<std::int64_t> viewer) {
+    return World{store.state(),
+                 store,
+                 catalogue,
+                 account,
+                 base(),
+                 viewer,
+                 [this](const std::string& line) { log(line); },
+                 [this](const std::string& name, const json& value) { return sampleReply(name, value); },
+                 [this](std::int64_t uid) { return sessionCookie(uid); }};
+}
+
+std::string SampleService::Impl::sessionCookie(std::int64_t uid) { return cookieName + "=" + sessions.open(uid) + "; Path=/; HttpOnly"; }
+
+Reply SampleService::Impl::unknown(const std::string& name) {
+    log("sample-service: no answer for the action \"" + printable(name) + "\"");
+    return jsonReply(refusal(404, "未知的请求"));
+}
+
+Reply SampleService::Impl::action(const std::string& name, const httplib::Request& req) {
+    if (!ReplyFolder::isValidAction(name)) return unknown(name);
+    json value;
+    const std::string valueText = valueTextOf(req).value_or("");
+    if (!valueText.empty()) {
+        value = json::parse(valueText, nullptr, false);
+        if (value.is_discarded()) value = nullptr;
+    }
+    if (name == "login" || name == "login_provider") return login(name, value);
+    if (name == "logout") return logout(req);
+    const auto viewer = sessionUser(req);
+    if (name == "check_login") return jsonReply(envelope(viewer ? 1 : -1));
+    if (name == "get_current_user_info" && !viewer) return jsonReply(refusal(401, "用户未登录"));
+    if (const WriteAction* write = findWriteAction(name)) return this->write(*write, value, valueText, req, viewer);
+    return read(name, value, viewer);
+}
+
+Reply SampleService::Impl::write(const WriteAction& action, const json& value, const std::string& valueText, const httplib::Request& req,
+                                 std::optional<std::int64_t> viewer) {
+    if (action.needsSignIn && !viewer) return jsonReply(refusal(401, "用户未登录"));
+    Upload upload;
+    if (req.is_multipart_form_data()) {
+        for (const auto& [part, data] : req.files) {
+            if (data.filename.empty()) upload.fields[part] = data.content;
+            else upload.files.emplace_back(part, data.content);
+        }
+    }
+    const json noValue = json::object();
+    WriteReply reply;
+    {
+        auto lock = store.lock();
+        World here = world(viewer);
+        reply = action.handle(here, WriteRequest{value.is_object() ? value : noValue, valueText, upload});
+        if (reply.changed && !store.save()) log("sample-service: cannot write the state file " + store.file().string());
+    }
+    Reply out = jsonReply(reply.body);
+    out.headers = std::move(reply.headers);
+    return out;
+}
+
+Reply SampleService::Impl::read(const std::string& name, const json& value, std::optional<std::int64_t> viewer) {
+    auto lock = store.lock();
+    World here = world(viewer);
+    if (auto answer = answerFromState(here, name, value)) {
+        layOver(here, name, value, *answer);
+        return jsonReply(*answer);
+    }
+    auto file = folder.find(name, value);
+    std::error_code ec;
+    if (!file || fs::equivalent(*file, settingsPath(), ec)) return unknown(name);
     auto text = ReplyFolder::read(*file, base());
     if (!text) return Reply{500, "cannot read the sample reply", "text/plain"};
     json parsed = json::parse(*text, nullptr, false);
@@ -294,55 +349,47 @@ Reply SampleService::Impl::fromFile(const std::string& name, const json& value, 
         reply.body = std::move(*text);
         return reply;
     }
-    overlay.patch(parsed);
+    layOver(here, name, value.is_null() ? json::object() : value, parsed);
     return jsonReply(parsed);
 }
 
-Reply SampleService::Impl::action(const std::string& name, const httplib::Request& req) {
-    if (!ReplyFolder::isValidAction(name)) return jsonReply(refusal(404, "未知的请求"));
-    json value;
-    if (auto text = valueTextOf(req)) {
-        value = json::parse(*text, nullptr, false);
-        if (value.is_discarded()) value = nullptr;
+// A phone login checks the password (the sample account's, or one a reset or a registration
+// set); a login through WeChat, Weibo or QQ has a token the service cannot check, and signs in
+// the sample account, as its sample reply says.
+Reply SampleService::Impl::login(const std::string& name, const json& value) {
+    const json username = value.is_object() ? value.value(name == "login" ? "username" : "token", json()) : json();
+    const json password = value.is_object() ? value.value("password", json()) : json();
+    if (name == "login_provider" && (!username.is_string() || username.get_ref<const std::string&>().empty())) {
+        return jsonReply(refusal(1005, "登录失败"));
     }
-    if (name == "login") return login(value);
-    if (name == "logout") return logout(req);
-    if (name == "check_login") return jsonReply(envelope(sessionUser(req) ? 1 : -1));
-    if (name == "get_current_user_info") {
-        if (!sessionUser(req)) return jsonReply(refusal(401, "用户未登录"));
-        bool found = false;
-        Reply reply = fromFile(name, value, &found);
-        return found ? reply : jsonReply(envelope(userResult()));
+    if (name == "login" && (!username.is_string() || !password.is_string())) return jsonReply(refusal(1001, "手机号或密码错误"));
+    auto lock = store.lock();
+    const ServiceState& state = store.state();
+    std::optional<std::int64_t> uid;
+    std::string phone;
+    if (name == "login_provider") {
+        uid = account.uid;
+        phone = account.phone;
+    } else if (username == account.phone) {
+        auto changed = state.passwords.find(account.phone);
+        if (password == (changed == state.passwords.end() ? account.password : changed->second)) uid = account.uid;
+        phone = account.phone;
+    } else {
+        for (const auto& registered : state.registered) {
+            if (username == registered.phone && password == registered.password) {
+                uid = registered.uid;
+                phone = registered.phone;
+            }
+        }
     }
-    if (name == "add_like" || name == "remove_like" || name == "del_like" || name == "add_like_unlike") return like(name, value, sessionUser(req));
-    if (name == "add_friend") return follow(value);
-    if (name == "add_comment") return comment(value, sessionUser(req));
-
-    bool found = false;
-    Reply reply = fromFile(name, value, &found);
-    if (found) return reply;
-    // Uploads without a sample reply of their own succeed; nothing is kept.
-    if (req.is_multipart_form_data()) return jsonReply(envelope(1));
-    return jsonReply(refusal(404, "未知的请求"));
-}
-
-json SampleService::Impl::userResult() const {
-    return json{{"uid", account.uid},          {"nickname", account.nickname}, {"gender", 1},
-                {"avatar", 0},                 {"avatar_path", ""},            {"privilege", 0},
-                {"personClass", 1},            {"finished_register", 1},       {"phone", account.phone},
-                {"email", ""}};
-}
-
-Reply SampleService::Impl::login(const json& value) {
-    const bool matches = value.is_object() && value.value("username", json()) == json(account.phone) &&
-                         value.value("password", json()) == json(account.password);
-    if (!matches) return jsonReply(refusal(1001, "手机号或密码错误"));
-    bool found = false;
-    Reply reply = fromFile("login", value, &found);
-    if (!found) reply = jsonReply(envelope(userResult()));
-    const std::string token = sessions.open(account.uid);
-    reply.headers.emplace_back("Set-Cookie", cookieName + "=" + token + "; Path=/; HttpOnly");
-    return reply;
+    if (!uid) return jsonReply(refusal(1001, "手机号或密码错误"));
+    World here = world(uid);
+    json reply = *uid == account.uid ? sampleReply(name, value) : json();
+    if (!reply.is_object()) reply = envelope(accountRecord(here, *uid, phone));
+    layOver(here, "login", value, reply);
+    Reply out = jsonReply(reply);
+    out.headers.emplace_back("Set-Cookie", sessionCookie(*uid));
+    return out;
 }
 
 Reply SampleService::Impl::logout(const httplib::Request& req) {
@@ -354,77 +401,14 @@ Reply SampleService::Impl::logout(const httplib::Request& req) {
     return reply;
 }
 
-void SampleService::Impl::learnSamples() {
-    std::lock_guard lock(learnMutex);
-    if (overlay.hasLearned()) return;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(options.root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::error_code entryError;
-        if (it->is_directory(entryError) && it->path().filename() == "packages") {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (!it->is_regular_file(entryError) || it->path().extension() != ".json") continue;
-        if (auto text = readFile(it->path())) {
-            json parsed = json::parse(*text, nullptr, false);
-            if (!parsed.is_discarded()) overlay.learn(parsed);
-        }
-    }
-    overlay.markLearned();
-}
-
-Reply SampleService::Impl::like(const std::string& name, const json& value, std::optional<std::int64_t> uid) {
-    const std::string id = value.is_object() ? StateOverlay::idText(value.value("article_id", json())) : std::string();
-    if (id.empty()) return jsonReply(refusal(400, "参数错误"));
-    learnSamples();
-    bool liked = name == "add_like";
-    if (name == "add_like_unlike") liked = integerOf(value.value("type", json())) == 1;
-    std::int64_t count = overlay.setLiked(id, liked);
-    if (name == "add_like_unlike") return jsonReply(envelope(true));
-    json reply = envelope(count);
-    // The earlier screens read the liker's id from the reply.
-    if (name == "add_like" && uid) reply["uid"] = std::to_string(*uid);
-    return jsonReply(reply);
-}
-
-Reply SampleService::Impl::follow(const json& value) {
-    const std::string id = value.is_object() ? StateOverlay::idText(value.value("user_id", json())) : std::string();
-    if (id.empty()) return jsonReply(refusal(400, "参数错误"));
-    overlay.setFollowing(id, integerOf(value.value("add", json(1))) != 0);
-    return jsonReply(envelope(true));
-}
-
-Reply SampleService::Impl::comment(const json& value, std::optional<std::int64_t> uid) {
-    const std::string id = value.is_object() ? StateOverlay::idText(value.value("article_id", json())) : std::string();
-    if (id.empty()) return jsonReply(refusal(400, "参数错误"));
-    json content = value.value("content", json(""));
-    if (!content.is_string()) content = "";
-    if (content.get_ref<const std::string&>().size() > kMaxCommentBytes) return jsonReply(refusal(413, "评论太长了"));
-
-    // The sample reply, when there is one, gives the comment's shape; ours fill it in.
-    json made = json::object();
-    bool found = false;
-    Reply sample = fromFile("add_comment", value, &found);
-    if (found) {
-        json parsed = json::parse(sample.body, nullptr, false);
-        if (parsed.is_object() && parsed.value("result", json()).is_object()) made = parsed["result"];
-    }
-    made["comment_id"] = nextCommentId++;
-    made["content"] = content;
-    made["author_id"] = uid.value_or(account.uid);
-    if (!made.contains("nickname")) made["nickname"] = account.nickname;
-    if (!made.contains("gender")) made["gender"] = 1;
-    if (!made.contains("avatar_path")) made["avatar_path"] = "";
-    made["datetime"] = nowText();
-    made["to_id"] = integerOf(value.value("to_comment_id", json(0)));
-    made["to_uid"] = integerOf(value.value("to_uid", json(0)));
-    overlay.addComment(id, made);
-    return jsonReply(envelope(made));
-}
-
 Reply SampleService::Impl::picture(const std::string& key) {
     Reply reply;
+    // Pictures the app uploaded (published posts, avatars).
+    if (auto stored = store.picture(key)) {
+        reply.body = std::move(*stored);
+        reply.contentType = key.ends_with(".png") ? "image/png" : "image/jpeg";
+        return reply;
+    }
     std::error_code ec;
     const fs::path file = options.root / "pictures" / fs::path(key);
     if (fs::is_regular_file(file, ec)) {
@@ -516,6 +500,12 @@ StartResult SampleService::start() {
     if (!s.options.sessionsFile.empty() && !s.sessions.keepIn(s.options.sessionsFile)) {
         return {StartStatus::BadSettings, "cannot keep sessions in " + s.options.sessionsFile.string()};
     }
+    if (!s.options.stateFile.empty()) {
+        std::string message;
+        const bool kept = s.store.keepIn(s.options.stateFile, message);
+        if (!message.empty()) s.log("sample-service: " + message);
+        if (!kept) return {StartStatus::BadSettings, "cannot keep the state in " + s.options.stateFile.string()};
+    }
 
     s.server.set_payload_max_length(32u << 20);
     // Idle connections hold up a stop until they time out: keep that short.
@@ -538,6 +528,8 @@ StartResult SampleService::start() {
         }
         s.port = s.options.port;
     }
+    // The samples' posts, users and comments, with the address they are served from.
+    s.catalogue.scan(s.options.root, s.settingsPath(), s.base());
     s.listenThread = std::thread([&s] { s.server.listen_after_bind(); });
     // stop() only reaches a server that has begun listening.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -556,6 +548,12 @@ void SampleService::stop() {
 }
 
 int SampleService::port() const { return impl_->port; }
+
+std::vector<std::string> SampleService::writeActionNames() {
+    std::vector<std::string> names;
+    for (const auto& action : writeActions()) names.emplace_back(action.name);
+    return names;
+}
 
 std::string SampleService::rootAddress() const { return impl_->base(); }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sample {
 
@@ -16,6 +17,9 @@ struct ServiceOptions {
     std::function<void(const std::string&)> log;
     // Where sessions are kept across restarts; empty: memory only.
     std::filesystem::path sessionsFile;
+    // Where what the app changes is kept across restarts (pictures in "<stateFile>.pictures/");
+    // empty: memory only.
+    std::filesystem::path stateFile;
 };
 
 enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted };
@@ -27,9 +31,10 @@ struct StartResult {
 };
 
 // The community service as the app sees it, for development and demos: actions under "/app/"
-// answered from a folder of sample replies, a fixed sample account with session cookies,
-// in-memory like/follow/comment state, generated pictures and sticker packages zipped on the
-// fly. Serves on its own threads until stopped. It never listens beyond loopback.
+// answered from a folder of sample replies, a fixed sample account with session cookies, the
+// app's changes (likes, comments, follows, publications, ...) kept per account and read back,
+// generated pictures and sticker packages zipped on the fly. Serves on its own threads until
+// stopped. It never listens beyond loopback.
 class SampleService {
 public:
     explicit SampleService(ServiceOptions options);
@@ -46,6 +51,9 @@ public:
 
     // "127.0.0.1" and "localhost"; everything else would expose the sample account.
     static bool isLoopbackHost(std::string_view host);
+
+    // The actions answered from the state rather than from sample files.
+    static std::vector<std::string> writeActionNames();
 
     struct Impl;
 
