@@ -4,6 +4,7 @@
 
 #include "model/ReplyList.h"
 #include "model/ServiceAddress.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -187,7 +188,7 @@ bool SearchHuaTiFromShareViewController::shouldChangeTextInRange(ui::SearchBar&,
 }
 
 void SearchHuaTiFromShareViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
-    if (searchText.empty()) {
+    if (base::isBlank(searchText)) {
         bShowNotResult = false;
         vcResult_->view()->setHidden(true);
         view()->sendSubviewToBack(vcResult_->view().get());
