@@ -1,6 +1,12 @@
 #include "MultiPictureFixture.h"
 #include "platform/media/MediaTestPictures.h"
 
+#include <algorithm>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
+
 namespace publish_test {
 namespace {
 
@@ -40,6 +46,25 @@ TEST_F(MultiPictureTest, TheFullScreenViewTicksOnTheSharedListAndThePickerRedraw
     d.tap(*full->backLastBtn);
     d.advance(0.5);
     EXPECT_FALSE(cell(5)->ticked());
+}
+
+TEST_F(MultiPictureTest, TheFullScreenViewsBackArrowShowsOnItsBlackBar) {
+    test::UiDriver d;
+    openPicker(d);
+    d.tapItem(*picker->libraryCollectionView, 0, 2);
+    d.advance(0.5);
+    auto full = fullScreen(*picker);
+    ASSERT_TRUE(full);
+    const gfx::Image drawn = ui::renderView(*full->view(), 2, true);
+    const gfx::Rect button = full->backLastBtn->convertRectToView(full->backLastBtn->bounds(), full->view().get());
+    auto lightness = [](const gfx::Color& c) { return std::max({c.r, c.g, c.b}); };
+    const float bar = lightness(drawn.colorAtPoint({button.maxX() + 40, button.midY()}));
+    float brightest = 0;
+    for (double y = button.minY(); y < button.maxY(); y += 0.5) {
+        for (double x = button.minX(); x < button.maxX(); x += 0.5) brightest = std::max(brightest, lightness(drawn.colorAtPoint({x, y})));
+    }
+    EXPECT_LT(bar, 0.2f) << "the bar is dark";
+    EXPECT_GT(brightest - bar, 0.5f) << "the arrow shows on it";
 }
 
 TEST_F(MultiPictureTest, TheFullScreenViewKeepsTheLimit) {

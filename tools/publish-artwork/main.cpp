@@ -8,7 +8,7 @@
 // select_share                  the save-only check, ticked
 // nine_pic_watermark_on / _off  the watermark toggle, 20 x 20 pt
 // all_bottomBack                the pager's bottom strip, a dark fade, 375 x 99 pt
-// back_topic                    the chooser's back arrow, 24 x 24 pt
+// back_topic                    the back arrow of the bars (coral, white, black), 24 x 24 pt
 // HuaTiDefaultBackgroudIcon     a topic without a picture, 60 x 60 pt
 // publish_sample_comic, publish_sample_1..3   sample comics for the screenshots, 300 x 300 pt
 // select_no                     the picker's unticked mark, a white ring on a shade, 20 x 20 pt
@@ -106,12 +106,15 @@ gfx::Image drawBottomStrip() {
     return ctx->makeImage();
 }
 
+// A dark arrow in a light rim: dark on the coral and white bars, and still seen on the black
+// bar of the full-screen view.
 gfx::Image drawBackArrow() {
     auto ctx = gfx::Context::create({24, 24}, kScale);
     gfx::Path p;
     p.moveTo({15, 5});
     p.lineTo({8, 12});
     p.lineTo({15, 19});
+    stroke(*ctx, p, gfx::Color::fromRGB255(255, 255, 255, 0.9f), 4);
     stroke(*ctx, p, gfx::Color::fromRGB255(32, 32, 32), 2);
     return ctx->makeImage();
 }
