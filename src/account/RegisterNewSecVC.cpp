@@ -13,6 +13,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Strings.h"
+#include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -247,7 +248,7 @@ void RegisterNewSecVC::registerAction() {
         bool failed;
         const char* text;
     } checks[] = {
-        {nickname.empty(), "昵称不能为空"},
+        {base::isBlank(nickname), "昵称不能为空"},
         {password.empty(), "密码不能为空"},
         {AccountRules::checkNickLength(nickname) > AccountRules::kMaxNickWeight, "昵称过长"},
         {AccountRules::checkContainLawless(nickname), "昵称非法"},
@@ -262,7 +263,7 @@ void RegisterNewSecVC::registerAction() {
         }
     }
     const std::string pushId = registerSecPushId();
-    base::Log::line("avatar upload: " + std::string(avatarDic_->empty() ? "none yet" : "answered"));
+    base::Log::line(avatarDic_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "~~~~~~~~~~~~~~");
     LoginOrRegisterUtil::phoneRegisterNumPassword(
         phoneNum, password, base::integerValue(*avatarDic_, "id"), nickname, currentGenderNum, pushId,
         [page = self()](const nlohmann::json& reply) { page->registered(reply); },

@@ -10,6 +10,7 @@
 #include "model/AppState.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Strings.h"
+#include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Button.h"
@@ -156,7 +157,7 @@ void ZPRegisterTVC::clickRegisterCommit() {
     } checks[] = {
         {account.empty(), "账号不能为空"},
         {password.empty(), "密码不能为空"},
-        {nickname.empty(), "昵称不能为空"},
+        {base::isBlank(nickname), "昵称不能为空"},
         {AccountRules::checkNickLength(nickname) > AccountRules::kMaxNickWeight, "昵称过长"},
         {AccountRules::checkContainLawless(nickname), "昵称非法"},
         {!AccountRules::isEmailAddress(account), "邮箱格式输入不合法"},

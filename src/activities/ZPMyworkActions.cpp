@@ -10,6 +10,7 @@
 #include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/ext/Analytics.h"
 #include "platform/ui/Button.h"
@@ -87,7 +88,7 @@ void ZPMyworkViewController::commentsTouched(ui::Control& sender) {
 
 void ZPMyworkViewController::submitTouched() {
     setInputerContent(box_.textArea->text());
-    if (inputerContent_.empty()) {
+    if (base::isBlank(inputerContent_)) {
         showBusy();
         showMessage("请输入内容评论内容!");
         return;

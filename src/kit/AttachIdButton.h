@@ -7,6 +7,7 @@
 class AttachIdButton : public ui::Button {
 public:
     explicit AttachIdButton(const gfx::Rect& frame = {}) : ui::Button(ui::ButtonType::Custom, frame) {}
+    AttachIdButton(ui::ButtonType type, const gfx::Rect& frame) : ui::Button(type, frame) {}
     int64_t anyId = 0;
     const char* typeName() const override { return "AttachIdButton"; }
 };

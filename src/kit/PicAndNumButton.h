@@ -37,5 +37,10 @@ public:
     // occurrence of the value (no value: "0.0") in the highlight colour.
     void setButtonWithTitle(const std::string& title, const std::optional<std::string>& value, unsigned state);
 
+    // The count keeps the width its text needs; a picture too wide to leave it that room is
+    // drawn smaller beside it (in proportion), so a count is never cut to "…".
+    gfx::Rect imageRectForContentRect(const gfx::Rect& contentRect) const override;
+    gfx::Rect titleRectForContentRect(const gfx::Rect& contentRect) const override;
+
     const char* typeName() const override { return "PicAndNumButton"; }
 };

@@ -43,7 +43,8 @@ PortraitsLikeCell::PortraitsLikeCell(ui::TableViewCellStyle style, const std::st
     }
     boundView_->addSubview(backView_);
     contentView()->addSubview(boundView_);
-    detailLikeBtn_ = std::make_shared<AttachIdButton>(gfx::Rect(aw - 20 - 2 - 10 - 87.5, 10, 87.5, 35));
+    // A system button: it dims while pressed.
+    detailLikeBtn_ = std::make_shared<AttachIdButton>(ui::ButtonType::System, gfx::Rect(aw - 20 - 2 - 10 - 87.5, 10, 87.5, 35));
     detailLikeBtn_->layer()->setCornerRadius(3);
     detailLikeBtn_->setClipsToBounds(true);
     detailLikeBtn_->setTitleColor(gfx::Color(0.5f, 0.5f, 0.5f), ui::ControlStateNormal);

@@ -7,6 +7,7 @@
 #include "kit/PicAndNumButton.h"
 #include "kit/ZingboFont.h"
 #include "model/VidoraAndShareData.h"
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Device.h"
@@ -84,6 +85,7 @@ ThemeDetailCell::ThemeDetailCell(std::string reuseIdentifier)
     sexImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     authorView->addSubview(sexImageView);
     moreBtn = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+    moreBtn->setUserInteractionEnabled(false);  // only shown or hidden; the more button above it acts
     authorView->addSubview(moreBtn);
     powerImageView = std::make_shared<ui::ImageView>();
     powerImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
@@ -299,7 +301,9 @@ void ThemeDetailCell::processTopicCell(ThemeDetailCell&, VidoraAndShareData& d) 
     styled.addColor(gfx::Color::black(), {0, 3});
     topicLabel->setAttributedText(styled);
     topicLabel->setLineBreakMode(gfx::LineBreakMode::TruncateTail);
-    const std::size_t limit = topicCharacterLimit(ui::Device::screenLongSide());
+    const double longSide = ui::Device::screenLongSide();
+    if (longSide == 736) base::Log::line("IS_IPHONE_6P");
+    const std::size_t limit = topicCharacterLimit(longSide);
     if (limit > 0 && base::utf16Length(text) < limit) {
         const double fit = topicLabel->sizeThatFits({1e6, 20}).width;
         topicLabel->setFrame({10, 5, fit, 20});
@@ -447,6 +451,8 @@ void ThemeDetailCell::layoutSubviews() {
     createTime->setFrame({65, 34, 160, 14});
     const double nameWidth = std::min(authorName->sizeThatFits({1e6, 18}).width, cardWidth - 65 - 140);
     sexImageView->setFrame({65 + nameWidth + 6, privilageContraint, 28, 14});
-    moreBtn->setFrame({cardWidth - 45, 10, 40, 40});
+    // Exactly under the acting more button: what the detail shows there as its follow button
+    // is then the button that takes the touch, over all of its area.
+    moreBtn->setFrame(moreBtn2 ? moreBtn2->frame() : gfx::Rect{w - 85, 10, 40, 40});
     powerImageView->setFrame({cardWidth - 80, 20, 20, 20});
 }

@@ -9,7 +9,7 @@ VidOraCommentCell::VidOraCommentCell(ui::TableViewCellStyle style, std::string r
     authorPortraitView = std::make_shared<ui::ImageView>(gfx::Rect{10, 8, 30, 30});
     authorPortraitView->setContentMode(ui::ContentMode::ScaleAspectFill);
     authorPortraitView->setUserInteractionEnabled(true);
-    authorNameLabel = std::make_shared<ui::Label>(gfx::Rect{48, 8, 160, 18});
+    authorNameLabel = std::make_shared<ui::Label>(gfx::Rect{kNameLeft, 8, 160, 18});
     authorNameLabel->setFont(gfx::Font::system(14));
     authorNameLabel->setTextColor(gfx::Color::fromRGB255(18, 86, 136));
     commentTimeLabel = std::make_shared<ui::Label>();
@@ -26,6 +26,6 @@ VidOraCommentCell::~VidOraCommentCell() = default;
 void VidOraCommentCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double w = contentView()->bounds().width();
-    authorNameLabel->setFrame({48, 8, w - 48 - 100, 18});
+    authorNameLabel->setFrame({kNameLeft, 8, w - kNameLeft - 100, 18});
     commentTimeLabel->setFrame({w - 100, 8, 90, 16});
 }

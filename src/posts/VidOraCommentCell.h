@@ -15,6 +15,8 @@ class Label;
 class VidOraCommentCell : public ui::TableViewCell {
 public:
     static constexpr const char* kIdentifier = "vidOraCommentCell";
+    // The name label's left edge; the second-generation detail starts the comment's text there.
+    static constexpr double kNameLeft = 48;
 
     explicit VidOraCommentCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
                                std::string reuseIdentifier = kIdentifier);

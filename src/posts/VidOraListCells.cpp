@@ -39,7 +39,9 @@ VidOraListAuthorCell::VidOraListAuthorCell(ui::TableViewCellStyle style, const s
     boundView = std::make_shared<ui::View>(gfx::Rect(10, 0, w - 20, 60));
     boundView->setBackgroundColor(kListCardBorder);
     listCardBand(*boundView, gfx::RectCornerTopLeft | gfx::RectCornerTopRight);
-    backView = std::make_shared<ui::View>(gfx::Rect(1, 1, w - 22, 59));
+    // 60 high like its border band; the band clips its last point, so the card's top edge and
+    // sides keep their 1-pt border and the white runs on into the picture row.
+    backView = std::make_shared<ui::View>(gfx::Rect(1, 1, w - 22, 60));
     backView->setBackgroundColor(gfx::Color::white());
     listCardBand(*backView, gfx::RectCornerTopLeft | gfx::RectCornerTopRight);
     boundView->addSubview(backView);

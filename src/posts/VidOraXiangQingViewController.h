@@ -73,6 +73,8 @@ public:
     std::vector<std::shared_ptr<VidoraAndShareData>>& shownPosts() override;
     void followChanged(const std::shared_ptr<VidoraAndShareData>& post) override;
     void reportTaken(const std::shared_ptr<VidoraAndShareData>&) override {}
+    // The detail shows its one post until it closes: no row is ever removed here.
+    void deleteArticleFromView() override {}
     void authorBlackListed(const std::shared_ptr<VidoraAndShareData>& post) override;
 
     // ---- table delegate (the sections' heights and headers)

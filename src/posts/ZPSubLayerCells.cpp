@@ -139,6 +139,7 @@ ZPSubLayerEliteMainCell::ZPSubLayerEliteMainCell(ui::TableViewCellStyle style, c
     mainIMG->setClipsToBounds(true);
     mainIMG->setUserInteractionEnabled(true);
     starIMG = subLayerImage(content);
+    starIMG->setImage(gfx::Image::named("recommend_star"));
     recommandDisp = subLayerLabel(content, 11);
     recommandDisp->setText("推荐");
     downloadBtn = subLayerButton(content, "保存");

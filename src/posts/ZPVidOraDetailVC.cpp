@@ -17,6 +17,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/ext/Analytics.h"
 #include "platform/ext/Sharing.h"
@@ -44,10 +45,6 @@
 namespace {
 
 constexpr double kFirstDetailBarHeight = 35;
-
-bool firstDetailBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 // The request's parameters: one "value" holding the object as JSON text.
 nlohmann::json firstDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
@@ -419,7 +416,7 @@ void ZPVidOraDetailVC::submitTouched() { sendFromBar(); }
 void ZPVidOraDetailVC::sendFromBar() {
     showHUDmessage(std::nullopt);
     setInputerContent(key ? key->textView()->text() : "");
-    if (inputerContent_.empty() || firstDetailBlank(inputerContent_)) {
+    if (base::isBlank(inputerContent_)) {
         showHUDmessage(std::string("请输入评论内容!"));
     } else if (!currentVidOra_ || currentVidOra_->xx_id.isNothing()) {
         // Nothing to send to: the activity overlay goes instead of staying for ever.

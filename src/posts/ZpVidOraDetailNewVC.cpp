@@ -232,10 +232,14 @@ gfx::AttributedString ZpVidOraDetailNewVC::commentText(const VidOraCommentInfo& 
     return text;
 }
 
+gfx::Rect ZpVidOraDetailNewVC::commentTextFrame(const VidOraCommentInfo& comment, double width) {
+    const double x = VidOraCommentCell::kNameLeft;
+    const double textWidth = width - (x + 10);
+    return {x, 33, textWidth, detailNewTextHeight(commentText(comment).text(), textWidth)};
+}
+
 double ZpVidOraDetailNewVC::commentRowHeight(const VidOraCommentInfo& comment, double width) {
-    const double textWidth = width - (kCommentTextLeft + 10);
-    const double h = detailNewTextHeight(commentText(comment).text(), textWidth);
-    return std::max(h + 38, 60.0);
+    return std::max(commentTextFrame(comment, width).height() + 38, 60.0);
 }
 
 // ---- table
@@ -454,17 +458,13 @@ void ZpVidOraDetailNewVC::fillCommentRow(ui::TableViewCell& base, long row) {
     cell->authorNameLabel->setText(comment.author.value_or(""));
     cell->commentTimeLabel->setText(Helper::handleTime(comment.datetime.value_or("")));
 
-    const double x = cell->authorNameLabel->frame().x();
-    const double textWidth = detailNewWidth() - (x + 10);
-    const gfx::AttributedString text = commentText(comment);
-    const double h = detailNewTextHeight(text.text(), textWidth);
     auto label = detailNewTaggedLabel(*cell->contentView(), kDetailNewTextTag);
     label->setFont(gfx::Font::system(14));
     label->setNumberOfLines(0);
     label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
     label->setTextColor(gfx::Color::withWhite(0.53f));
-    label->setFrame({x, 33, textWidth, h});
-    label->setAttributedText(text);
+    label->setFrame(commentTextFrame(comment, detailNewWidth()));
+    label->setAttributedText(commentText(comment));
 }
 
 // ---- reply target

@@ -122,9 +122,11 @@ public:
     static long likerSlots(double width);
     // "回复" + name + ": " + text for a reply, else the text, with its colours.
     static gfx::AttributedString commentText(const VidOraCommentInfo& comment);
+    // The text label's frame in a comment row: from the name label's left edge to 10 pt before
+    // the right edge, 33 pt down, as high as the text wraps there. The row's height is measured
+    // from this same frame, so the row always fits the label it draws.
+    static gfx::Rect commentTextFrame(const VidOraCommentInfo& comment, double width);
     static double commentRowHeight(const VidOraCommentInfo& comment, double width);
-    // Where the comment text starts (the name label's left edge).
-    static constexpr double kCommentTextLeft = 56;
 
     const char* typeName() const override { return "ZpVidOraDetailNewVC"; }
 

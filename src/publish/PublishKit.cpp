@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/NavigationController.h"
@@ -42,12 +43,6 @@ void pushTopicChooser(ui::ViewController& form, const std::shared_ptr<HuaTiShouY
     nav->pushViewController(chooser, true);
 }
 
-std::string trimmedDescription(const std::string& text) {
-    auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; };
-    size_t begin = 0, end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
+std::string trimmedDescription(const std::string& text) { return base::trimWhitespace(text); }
 
 }  // namespace publish

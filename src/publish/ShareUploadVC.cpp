@@ -10,6 +10,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Color.h"
@@ -290,7 +291,7 @@ void ShareUploadVC::uploadContents() {
         return;
     }
     const std::string text = desTextView ? desTextView->text() : std::string();
-    if (text.empty() && imageList.empty()) {
+    if (base::isBlank(text) && imageList.empty()) {
         base::Log::line("没有文字和图片");
         publish::showResultAlert("请输入文章内容！~", "", kNoContentTag, delegate);
         return;

@@ -265,8 +265,18 @@ void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpression
     // A package that cannot be installed leaves nothing behind: the archive goes too, so that
     // the next request downloads it afresh.
     auto refuse = [&](const store::ZipError& error) {
-        base::Log::linef("%s,%d", error.message.c_str(), static_cast<int>(error.code));
-        if (!error.entry.empty()) base::Log::line("fileName:" + error.entry);
+        const long code = static_cast<long>(error.code);
+        if (error.code == store::ZipErrc::WriteFailed && !error.entry.empty()) {
+            // A file of the package could not be written.
+            base::Log::line("fileName:" + error.entry);
+            base::Log::linef("no success:%s, %ld", error.message.c_str(), code);
+        } else if (error.code == store::ZipErrc::WriteFailed) {
+            // The package folder could not be made or put in place.
+            base::Log::linef("create root error :%s,%ld", error.message.c_str(), code);
+        } else {
+            base::Log::linef("%s,%ld", error.message.c_str(), code);
+            if (!error.entry.empty()) base::Log::line("fileName:" + error.entry);
+        }
         base::FileManager::removeRegularFile(savePath);
         endDownload(packageId, error.message, completion);
     };

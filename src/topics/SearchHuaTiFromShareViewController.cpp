@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ReplyList.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
@@ -150,7 +151,7 @@ bool SearchHuaTiFromShareViewController::shouldChangeTextInRange(ui::SearchBar&,
 }
 
 void SearchHuaTiFromShareViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
-    if (searchText.empty()) {
+    if (base::isBlank(searchText)) {
         bShowNotResult = false;
         vcResult_->view()->setHidden(true);
         view()->sendSubviewToBack(vcResult_->view().get());

@@ -4,6 +4,7 @@
 
 #include "kit/ColorHex.h"
 #include "kit/Utility.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Color.h"
 #include "platform/ui/BarButtonItem.h"
@@ -127,7 +128,7 @@ bool SearchHuaTiViewController::shouldChangeTextInRange(ui::SearchBar&, gfx::Tex
 }
 
 void SearchHuaTiViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
-    if (searchText.empty()) {
+    if (base::isBlank(searchText)) {
         showHistoryList();
         return;
     }

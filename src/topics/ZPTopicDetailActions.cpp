@@ -17,6 +17,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/base/Weak.h"
 #include "platform/ext/Analytics.h"
@@ -288,7 +289,7 @@ void ZPTopicDetailVC::blankAreaTouchDown() { closeKeyboard(); }
 
 void ZPTopicDetailVC::submitTouched() {
     setInputerContent(inputTextArea ? inputTextArea->text() : "");
-    if (inputerContent_.empty()) {
+    if (base::isBlank(inputerContent_)) {
         hud_delegate::showHUDwithMessage(hud_.lock(), "请输入内容评论内容!");
         return;
     }

@@ -227,6 +227,7 @@ TEST_F(LoginContainerTest, TheFormChecksInOrder) {
         {"", "", "", false, "账号不能为空"},
         {"a@b.cn", "", "", false, "密码不能为空"},
         {"a@b.cn", "1234567", "", false, "昵称不能为空"},
+        {"a@b.cn", "1234567", "\u3000\u00A0", false, "昵称不能为空"},
         {"bad", "1234567", "abcdefghijklmnopq", false, "昵称过长"},
         {"bad", "1234567", "a+b", false, "昵称非法"},
         {"a@b.c", "1234567", "小新", false, "邮箱格式输入不合法"},

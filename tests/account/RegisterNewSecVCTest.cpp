@@ -5,6 +5,7 @@
 
 #include "account/ImagePickerScreen.h"
 #include "account/RegisterNewSecVC.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/ui/ActionSheet.h"
@@ -83,12 +84,14 @@ TEST_F(RegisterNewSecVCTest, TheFormChecksInOrder) {
         const char* toast;
     } cases[] = {
         {"", "", "13800138000", false, "昵称不能为空"},
+        {"  ", "", "13800138000", false, "昵称不能为空"},
+        {"\u3000\u3000", "1", "1", false, "昵称不能为空"},  // full-width spaces: no nickname either
         {"小新", "", "13800138000", false, "密码不能为空"},
         {"漫画小新漫画小新漫", "1", "1", false, "昵称过长"},
         {"a+b", "1", "1", false, "昵称非法"},
         {"小新", "1", "17012345678", false, "手机号码格式输入不合法"},
         {"小新", "1234567", "13800138000", true, "密码长度小于8位"},
-        {"        ", "        ", "13800138000", false, "请选择头像"},
+        {"小新", "        ", "13800138000", false, "请选择头像"},  // a password is taken as typed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast);
@@ -176,9 +179,12 @@ TEST_F(RegisterNewSecVCTest, RegisteringSignsInAndReturnsToTheRoot) {
     d.advance(ui::ActionSheet::kDismissDuration);
     EXPECT_EQ(page->sexTextField()->text(), "男");
     fill("新人", "password1");
+    base::LogCapture log;
     d.tap(*page->registerBtn());
     d.waitForRequests(3);
     d.settle();
+    // The console line before the request: the uploaded avatar's answer, then the tildes.
+    EXPECT_TRUE(log.contains(R"({"avatar":"a/5.jpg","id":5}~~~~~~~~~~~~~~)"));
     auto sent = service.requests();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].valueText,

@@ -418,6 +418,13 @@ TEST_F(MyWorksTest, AnEmptyCommentAsksForTextAndKeepsTheKeyboardAndNoPickedPostS
     d.settle();
     EXPECT_EQ(d.hudText(), "请输入内容评论内容!");
     EXPECT_TRUE(d.keyboardVisible());
+    // Blanks of any kind are no text either.
+    d.advance(2);
+    d.type("\u3000 \u00A0");
+    list->submitTouched();
+    d.settle();
+    EXPECT_EQ(d.hudText(), "请输入内容评论内容!");
+    EXPECT_TRUE(requestsFor("add_comment").empty());
     // Text, but the post was let go of.
     d.type("你好");
     list->currentOpxxID = -127;

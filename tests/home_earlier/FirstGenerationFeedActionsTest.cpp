@@ -160,12 +160,18 @@ TEST_F(FirstGenerationFeedActionsTest, ACommentNotTakenKeepsTheTextAndTheTarget)
     d.waitFor([&] { return !container->messages.empty() && container->messages.back() == "未登录"; });
     EXPECT_EQ(feed->inputTextArea()->text(), "再试");
     EXPECT_EQ(feed->currentOpxxID(), 801);
-    // Only line breaks: asked for a text, nothing sent.
-    feed->inputTextArea()->setText("\n\r\n");
-    feed->submitTouched();
-    d.settle();
-    EXPECT_EQ(container->messages.back(), "请输入内容评论内容!");
-    EXPECT_EQ(requestsFor("add_comment").size(), 1u);
+    // Only line breaks or other blanks (full-width spaces of Chinese input among them): asked
+    // for a text, nothing sent.
+    for (const char* blanks : {"\n\r\n", "   ", "\u3000\u3000", "\u00A0\u2028"}) {
+        SCOPED_TRACE(blanks);
+        container->messages.clear();
+        feed->inputTextArea()->setText(blanks);
+        feed->submitTouched();
+        d.settle();
+        ASSERT_FALSE(container->messages.empty());
+        EXPECT_EQ(container->messages.back(), "请输入内容评论内容!");
+        EXPECT_EQ(requestsFor("add_comment").size(), 1u);
+    }
 }
 
 TEST_F(FirstGenerationFeedActionsTest, TheBoxGrowsWithItsTextUpToACap) {

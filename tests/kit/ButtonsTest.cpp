@@ -67,6 +67,40 @@ TEST_F(Buttons, APictureWithACountAndAPictureAboveATitle) {
     EXPECT_EQ(menu->titleEdgeInsets(), (gfx::Insets{30, -20, 0, 0}));
 }
 
+TEST_F(Buttons, ACountIsNeverCutByItsPicture) {
+    // A 65-pt picture in a 65-pt button: the platform's layout would leave the count no room.
+    const gfx::Image share = gfx::Image::filled(130, 130, gfx::Color::blue(), 2);
+    const gfx::Image small = gfx::Image::filled(40, 40, gfx::Color::blue(), 2);
+    struct Case {
+        const char* name;
+        gfx::Image picture;
+        std::string count;
+        bool squeezed;
+    } cases[] = {{"big picture, short count", share, "4", true},
+                 {"big picture, long count", share, "1024", true},
+                 {"small picture: the platform's layout", small, "12", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = std::make_shared<PicAndNumButton>(Rect(0, 0, 65, 65));
+        button->setImageWithTitle(c.picture, c.count, ui::ControlStateNormal);
+        button->layoutIfNeeded();
+        const auto& label = *button->titleLabel();
+        const auto& picture = *button->imageView();
+        const double needed = label.sizeThatFits({1e6, 0}).width;
+        EXPECT_DOUBLE_EQ(label.frame().width(), needed) << "the whole count";
+        EXPECT_LE(label.frame().maxX(), 65.0 + 1e-9);
+        EXPECT_GE(picture.frame().minX(), 0);
+        EXPECT_DOUBLE_EQ(picture.frame().width(), picture.frame().height()) << "in proportion";
+        if (c.squeezed) {
+            EXPECT_DOUBLE_EQ(picture.frame().width(), 65 - 10 - needed);
+            EXPECT_DOUBLE_EQ(label.frame().minX() - picture.frame().maxX(), 10) << "the title's inset between them";
+        } else {
+            EXPECT_DOUBLE_EQ(picture.frame().width(), 20);
+            EXPECT_LE(picture.frame().maxX(), label.frame().minX());
+        }
+    }
+}
+
 TEST_F(Buttons, AnImageButtonKeepsItsImageInTheTopRightCorner) {
     auto button = std::make_shared<ImageButton>(Rect(0, 100, 120, 90));
     button->setImage(gfx::Image::filled(40, 40, gfx::Color::blue()), ui::ControlStateNormal);

@@ -177,15 +177,57 @@ TEST_F(DetailNewTest, ReplyTextColours) {
     EXPECT_EQ(ZpVidOraDetailNewVC::commentText(plain).colorAt(0), gfx::Color::withWhite(0.53f));
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 TEST_F(DetailNewTest, CommentRowHeights) {
+    // Fixed metrics: a character of the 14-pt font is 14 pt wide and a line 16.8 high. At 414
+    // the text runs from x 48 to 10 pt before the edge: 356 pt, 25 characters a line.
     useFixedMetrics();
-    VidOraCommentInfo shortOne;
-    shortOne.content = "好";
-    EXPECT_EQ(ZpVidOraDetailNewVC::commentRowHeight(shortOne, 320), 60);
-    VidOraCommentInfo longOne;
-    longOne.content = std::string(400, 'a');
-    const double h = ZpVidOraDetailNewVC::commentRowHeight(longOne, 320);
-    EXPECT_GT(h, 60);
+    struct Case {
+        int characters;
+        double width;
+        double height;
+    } cases[] = {{1, 414, 60},   {25, 414, 60},    {26, 414, 71.6},  {50, 414, 71.6},
+                 {51, 414, 88.4}, {22, 375, 60},   {23, 375, 71.6},  {18, 320, 60}, {19, 320, 71.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.characters) + " at " + std::to_string(c.width));
+        VidOraCommentInfo comment;
+        comment.content = repeated("好", c.characters);
+        EXPECT_DOUBLE_EQ(ZpVidOraDetailNewVC::commentRowHeight(comment, c.width), c.height);
+    }
+}
+
+TEST_F(DetailNewTest, ACommentRowIsAsHighAsTheTextItDraws) {
+    useFixedMetrics();
+    test::UiDriver d{test::UiDriver::kLargeScreen};
+    open(d, article(0, 0, "", {comment(1, 10005, repeated("好", 25)), comment(2, 10006, repeated("好", 50)),
+                               comment(3, 10007, repeated("好", 60), 10005, "评10005")}));
+    for (long row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        detail->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(row, 1), ui::TableViewScrollPosition::Middle, false);
+        d.settle();
+        auto cell = detail->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 1));
+        ASSERT_TRUE(cell);
+        std::shared_ptr<ui::Label> text;
+        for (auto& sub : cell->contentView()->subviews()) {
+            if (sub->tag() == 4) text = std::dynamic_pointer_cast<ui::Label>(sub);
+        }
+        ASSERT_TRUE(text);
+        const gfx::Rect frame = text->frame();
+        EXPECT_EQ(frame.x(), 48) << "the name label's left edge";
+        EXPECT_EQ(frame.maxX(), 414 - 10);
+        // The label shows all of its text in its frame, and the row is the frame's height + 38.
+        EXPECT_DOUBLE_EQ(frame.height(),
+                         gfx::TextMeasurer::current()->boundingSize(*text->attributedText(), frame.width()).height);
+        EXPECT_DOUBLE_EQ(height(1, row), std::max(frame.height() + 38, 60.0));
+        EXPECT_DOUBLE_EQ(cell->frame().height(), height(1, row));
+    }
+    EXPECT_DOUBLE_EQ(height(1, 0), 60);
+    EXPECT_DOUBLE_EQ(height(1, 1), 71.6);
 }
 
 TEST_F(DetailNewTest, AFailedLoadPopsLaterWithoutKeyboard) {

@@ -6,6 +6,7 @@
 #include "kit/PicAndNumButton.h"
 #include "model/WorkDetailData.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
@@ -161,6 +162,28 @@ TEST_F(PictureViewerTest, SavesToTheAlbumOrSaysItFailed) {
         driver.waitFor([&] { return driver.hudText() == c.text; });
         driver.advance(1.5);
         media::AssetsLibrary::setWriteFailureForTesting(std::nullopt);
+    }
+}
+
+TEST_F(PictureViewerTest, TheShareCountIsDrawnWholeBesideItsPicture) {
+    for (int64_t count : {int64_t{4}, int64_t{99}, int64_t{1024}}) {
+        SCOPED_TRACE(count);
+        auto post = picturePost(service, 6, 2);
+        post->share_count = count;
+        present(post, 0);
+        auto& button = *viewer->shareImageBtn;
+        button.layoutIfNeeded();
+        const auto& label = *button.titleLabel();
+        EXPECT_FALSE(label.isHidden());
+        EXPECT_EQ(label.text(), std::to_string(count));
+        // The label is as wide as its text, inside the button, right of the picture.
+        const double needed = gfx::TextMeasurer::current()->singleLineSize(label.text(), label.font()).width;
+        EXPECT_GE(label.frame().width() + 0.01, needed);
+        EXPECT_GE(label.frame().minX(), 0);
+        EXPECT_LE(label.frame().maxX(), button.bounds().width() + 0.01);
+        ASSERT_FALSE(button.imageView()->isHidden());
+        EXPECT_GT(button.imageView()->frame().width(), 0) << "the picture is drawn too";
+        EXPECT_LE(button.imageView()->frame().maxX(), label.frame().minX() + 0.01);
     }
 }
 

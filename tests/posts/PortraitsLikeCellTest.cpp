@@ -84,6 +84,28 @@ TEST(PortraitsLikeCellTest, FillHideAndTaps) {
     EXPECT_EQ(host->tapped.back(), 201) << "a delegate without passTrendValues gets nothing";
 }
 
+TEST(PortraitsLikeCellTest, TheEndButtonDimsWhilePressed) {
+    test::UiDriver d{test::UiDriver::kSmallScreen};
+    auto cell = std::make_shared<PortraitsLikeCell>();
+    auto button = cell->detailLikeBtn();
+    button->setTitle("8人赞过", ui::ControlStateNormal);
+    int opened = 0;
+    button->addTarget(ui::ControlEventTouchUpInside, [&](ui::Control&) { ++opened; }, "showLikeUserPage:");
+    auto screen = std::make_shared<ui::ViewController>();
+    d.show(screen);
+    screen->view()->addSubview(cell);
+    d.settle();
+    const gfx::Color grey(0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(button->titleLabel()->textColor(), grey);
+    const gfx::Rect shown = button->convertRectToView(button->bounds(), nullptr);
+    const gfx::Point middle{shown.midX(), shown.midY()};
+    d.touchDown(middle);
+    EXPECT_EQ(button->titleLabel()->textColor(), grey.withAlpha(0.2f)) << "pressed";
+    d.touchUp(middle);
+    EXPECT_EQ(button->titleLabel()->textColor(), grey);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST(PortraitsLikeCellTest, TheHostIsHeldWeakly) {
     test::UiDriver d{test::UiDriver::kSmallScreen};
     PortraitsLikeCell cell;

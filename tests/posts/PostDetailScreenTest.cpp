@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -5,7 +7,10 @@
 #include "PostRowHostSupport.h"
 #include "kit/VidOraXiangQingUIButton.h"
 #include "model/VidOraXiangQingCellData.h"
+#include "platform/gfx/Image.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -293,6 +298,68 @@ TEST_F(PostDetailScreenTest, ThePostRowsButtonFollowsAtOnce) {
     EXPECT_EQ(requestsFor("add_friend")[1].value()["add"], "0");
     driver.settle();
     EXPECT_EQ(postRow()->moreBtn->currentTitle(), "关注");
+}
+
+TEST_F(PostDetailScreenTest, TheWholeVisibleFollowButtonFollows) {
+    posts_test::signIn(9);
+    service.reply("add_friend", test::FakeReply::json(R"({"status":true,"result":true})"));
+    openDetail();
+    auto* row = postRow();
+    ASSERT_TRUE(row);
+    ASSERT_FALSE(row->moreBtn->isHidden());
+    ASSERT_EQ(row->moreBtn->currentTitle(), "关注");
+    const gfx::Rect shown = row->moreBtn->convertRectToView(row->moreBtn->bounds(), nullptr);
+    EXPECT_EQ(shown, row->moreBtn2->convertRectToView(row->moreBtn2->bounds(), nullptr));
+    EXPECT_EQ(shown.maxX(), 375 - 15 - 15) << "as far from the card's right edge as the portrait from its left";
+    // Its corners and its middle: every tap on what reads "关注" / "已关注" follows or unfollows.
+    const gfx::Point points[] = {{shown.minX() + 1, shown.minY() + 1}, {shown.maxX() - 1, shown.minY() + 1},
+                                 {shown.maxX() - 1, shown.maxY() - 1}, {shown.minX() + 1, shown.maxY() - 1},
+                                 {shown.midX(), shown.midY()}};
+    size_t sent = 0;
+    for (const auto& point : points) {
+        SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
+        const int64_t before = detail->selectedArticle->is_friend;
+        driver.tapAt(point);
+        waitForAction("add_friend", ++sent);
+        driver.waitFor([&] { return detail->selectedArticle->is_friend != before; });
+        EXPECT_EQ(requestsFor("add_friend").back().value()["add"], before ? "0" : "1");
+        driver.advance(1.0);
+        driver.settle();
+    }
+}
+
+// WCAG contrast of two colours (1 = none, 21 = black on white).
+double contrastOf(const gfx::Color& a, const gfx::Color& b) {
+    auto channel = [](float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const gfx::Color& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(PostDetailScreenTest, TheMoreButtonStandsOutOnTheBar) {
+    openDetail();
+    const auto& items = detail->navigationItem().rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    auto more = items[1]->customView();
+    ASSERT_TRUE(more);
+    const gfx::Image drawn = ui::renderView(driver.window(), 2, true);
+    const gfx::Rect button = more->convertRectToView(more->bounds(), nullptr);
+    const gfx::Color bar = drawn.colorAtPoint({button.minX() - 30, button.midY()});
+    double best = 1;
+    for (double y = button.minY(); y < button.maxY(); y += 0.5) {
+        for (double x = button.minX(); x < button.maxX(); x += 0.5) best = std::max(best, contrastOf(drawn.colorAtPoint({x, y}), bar));
+    }
+    EXPECT_GT(best, 3.0) << "the dots read on the bar";
+}
+
+TEST_F(PostDetailScreenTest, NothingRemovesThePostRow) {
+    openDetail();
+    std::shared_ptr<ThemeDetailCellDelegate> host = detail;
+    host->deleteArticleFromView();
+    driver.settle();
+    EXPECT_EQ(detail->datSource->arrayArticle.size(), 1u);
+    EXPECT_EQ(detail->tabView->numberOfRowsInSection(0), 1);
+    EXPECT_TRUE(postRow());
 }
 
 TEST_F(PostDetailScreenTest, MenuReportAndBlackListKeepThePost) {

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "PostsTestSupport.h"
+#include "platform/base/Log.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
@@ -190,7 +191,10 @@ TEST_F(PostRowTest, TopicLabelFitsOrTruncatesAt568) {
         record->isTopic = true;
         record->name = c.topic;
         auto cell = std::make_shared<ThemeDetailCell>();
+        base::LogCapture log;
         cell->setVidOraAndShareData(record);
+        // The console names the largest phone when its limit applies, and only then.
+        EXPECT_EQ(log.contains("IS_IPHONE_6P"), c.screen.height == 736);
         ASSERT_TRUE(cell->topicLabel);
         EXPECT_EQ(cell->topicLabel->frame().width(), c.width);
         EXPECT_EQ(cell->topicDetailBtn->frame().width(), c.width + 20);

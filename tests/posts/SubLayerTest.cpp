@@ -177,6 +177,32 @@ TEST(SubLayerRowsTest, KindSetsTheTimeTextAndColour) {
     EXPECT_TRUE(cell.goTopicDetailBtn->isHidden());
 }
 
+TEST(SubLayerRowsTest, ARecommendedPostShowsItsStar) {
+    test::UiDriver d{test::UiDriver::kSmallScreen};
+    auto row = std::make_shared<ZPSubLayerEliteMainCell>();
+    auto& cell = *row;
+    cell.setFrame({0, 0, 320, 52 + 320});
+    cell.contentView()->setBackgroundColor(gfx::Color::white());
+    auto post = legacyPost(0, 0);
+    // The middle of the star's 16-pt square, in the row: what is drawn there.
+    auto middleOfStar = [&] {
+        cell.layoutIfNeeded();
+        const gfx::Rect star = cell.starIMG->convertRectToView(cell.starIMG->bounds(), &cell);
+        return ui::renderView(cell, 2, true).colorAtPoint({star.midX(), star.midY()});
+    };
+    cell.setRecommand(true);
+    cell.cellConfigurationWithResult(*post);
+    EXPECT_FALSE(cell.starIMG->isHidden());
+    ASSERT_FALSE(cell.starIMG->image().isNull());
+    EXPECT_EQ(cell.starIMG->image().size(), gfx::Size(16, 16));
+    const gfx::Color shown = middleOfStar();
+    EXPECT_GT(shown.r - shown.b, 0.5f) << "a yellow star on the white row";
+    cell.setRecommand(false);
+    cell.cellConfigurationWithResult(*post);
+    const gfx::Color none = middleOfStar();
+    EXPECT_GT(none.b, 0.99f) << "no star: the white row";
+}
+
 TEST(SubLayerRowsTest, DeleteButtonByUidAndSaveOnlyWithAPicture) {
     test::UiDriver d{test::UiDriver::kSmallScreen};
     ZPSubLayerControlCell control;
@@ -368,7 +394,12 @@ TEST_F(FirstDetailTest, SendRules) {
         bool reply;
         const char* sent;  // nullptr: nothing sent
         const char* message;
-    } cases[] = {{"   ", false, nullptr, "请输入评论内容!"}, {"a\nb", false, "ab", "评论成功"}, {"回 复", true, "回 复", "评论成功"}};
+    } cases[] = {{"   ", false, nullptr, "请输入评论内容!"},
+                 {"\u3000\u3000", false, nullptr, "请输入评论内容!"},  // full-width spaces of Chinese input
+                 {"\u00A0\u2028 \u2029", false, nullptr, "请输入评论内容!"},
+                 {"a\nb", false, "ab", "评论成功"},
+                 {"回 复", true, "回 复", "评论成功"},
+                 {"\u3000好\u3000", false, "\u3000好\u3000", "评论成功"}};  // sent as typed
     size_t sent = 0;
     for (auto& c : cases) {
         SCOPED_TRACE(c.typed);

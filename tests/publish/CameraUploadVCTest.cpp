@@ -142,6 +142,28 @@ TEST_F(CameraUploadTest, PublishingSendsTheTrimmedDescriptionUnderTheTopic) {
     EXPECT_EQ(sent.parts[0].bytes, R"({"description":"一只猫","title":"","keyword_id_list":[0,1],"theme_id":31})");
 }
 
+TEST_F(CameraUploadTest, TheDescriptionIsTrimmedOfEveryKindOfWhiteSpace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u3000一只猫\u00A0\u2028", "一只猫"},  // full-width and no-break spaces, a line separator
+        {"\u3000\u3000", ""},                   // blanks only: sent as an empty text
+    };
+    for (const auto& [typed, description] : cases) {
+        SCOPED_TRACE(typed);
+        service.clearRequests();
+        service.reply("post_singlepic2", test::FakeReply::text(R"({"status":true})"));
+        test::UiDriver d;
+        auto form = open(d, topic("31"));
+        form->descriptionTextView->textViewInput->setText(typed);
+        EXPECT_EQ(form->descriptionTextView->getDescriptionContent(), description);
+        d.tap("发布");
+        waitForAlert(d);
+        auto sent = service.lastRequest();
+        ASSERT_FALSE(sent.parts.empty());
+        EXPECT_EQ(sent.parts[0].bytes, std::string(R"({"description":")") + description +
+                                           R"(","title":"","keyword_id_list":[0,1],"theme_id":31})");
+    }
+}
+
 TEST_F(CameraUploadTest, AnEmptyOrZeroTopicAsksForOneAndSavingSkipsTopicAndUpload) {
     for (const char* id : {"", "0"}) {
         test::UiDriver d;

@@ -2,6 +2,12 @@
 #include "platform/media/MediaTestPictures.h"
 #include "support/TestEnv.h"
 
+#include <algorithm>
+
+#include "platform/gfx/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
+
 namespace publish_test {
 namespace {
 

@@ -83,8 +83,12 @@ TEST_F(ShareUploadTest, PublishingNeedsATopicAndTextOrPictures) {
         {"text only, no text", true, 0, topic("31"), "", "请输入文章内容！~", 3, nullptr},
         {"picture form without pictures, no text", false, 0, topic("31"), "", "请输入文章内容！~", 3, nullptr},
         {"pictures without text", false, 2, topic("31"), "", "发表成功", 1, ""},
-        {"spaces only", true, 0, topic("31"), "   ", "发表成功", 1, ""},
+        // Blanks are no text: a text-only post of blanks asks for text like an empty one.
+        {"spaces only", true, 0, topic("31"), "   ", "请输入文章内容！~", 3, nullptr},
+        {"full-width spaces only", true, 0, topic("31"), "\u3000\u3000", "请输入文章内容！~", 3, nullptr},
+        {"pictures with blanks", false, 1, topic("31"), "\u3000\u00A0 ", "发表成功", 1, ""},
         {"text", true, 0, topic("31"), " 今天 ", "发表成功", 1, "今天"},
+        {"text in full-width spaces", true, 0, topic("31"), "\u3000今天\u3000\u2029", "发表成功", 1, "今天"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

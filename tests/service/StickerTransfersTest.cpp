@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/FileManager.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/UserDefaults.h"
@@ -168,6 +169,33 @@ TEST_F(StickerTransfersTest, HostileArchivesAreRefusedWholeAndTheInstalledPackag
     EXPECT_FALSE(fs::exists(base::Paths::documents() / "escaped2.txt"));
     EXPECT_FALSE(fs::exists(resources() / "escaped3.txt"));
     EXPECT_FALSE(fs::exists("/tmp/zgb-absolute-sticker.txt"));
+}
+
+TEST_F(StickerTransfersTest, AFolderOrFileThatCannotBeMadeIsLoggedByItsKind) {
+    const std::string png = stickerPng();
+    struct Case {
+        const char* name;
+        std::vector<test_zip::Item> items;
+        bool fileWhereThePackageGoes;
+        std::vector<std::string> logged;
+    } cases[] = {
+        // A file "images" leaves no folder for "images/1.png".
+        {"a file that cannot be written",
+         {{"info.json", kBearInfo}, {"images", "x"}, {"images/1.png", png}},
+         false,
+         {"fileName:images/1.png", "no success:cannot make a folder"}},
+        {"the package folder", bearItems(), true, {"create root error :destination exists and is not a folder"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fileWhereThePackageGoes) base::FileManager::writeAtomically(resources() / "bear", "in the way");
+        service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(c.items), "application/zip"));
+        base::LogCapture log;
+        EXPECT_EQ(download(packageAt(31, "packages/bear.zip")), 1);
+        for (const auto& line : c.logged) EXPECT_TRUE(log.contains(line)) << line;
+        expectNothingInstalled(31, "bear.zip");
+        fs::remove_all(resources() / "bear");
+    }
 }
 
 TEST_F(StickerTransfersTest, ArchiveNamesThatAreNotPlainZipFilesAreRefusedBeforeAnyRequest) {

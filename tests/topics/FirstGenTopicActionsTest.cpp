@@ -156,6 +156,20 @@ TEST_F(TopicActionsTest, AnEmptyCommentOrNoPickedPostSendsNothing) {
     EXPECT_EQ(detail->currentOpxxID(), -127);
 }
 
+TEST_F(TopicActionsTest, ABlankCommentSendsNothing) {
+    signIn(10002);
+    open({post(801, 10002)});
+    detail->setCurrentOpxxID(801);
+    detail->listOpIndex = 0;
+    for (const char* blanks : {"   ", "\u3000\u3000", "\u00A0\n\u2028"}) {
+        detail->inputTextArea->setText(blanks);
+        detail->submitTouched();
+    }
+    d.settle();
+    EXPECT_TRUE(requestsFor("add_comment").empty());
+    EXPECT_EQ(detail->currentOpxxID(), 801) << "still picked: the text was refused";
+}
+
 TEST_F(TopicActionsTest, TheMoreMenuOffersDeleteOnlyForTheOwnPost) {
     const struct {
         const char* name;

@@ -197,6 +197,20 @@ TEST_F(TopicSearchTest, EmptyingTheTextShowsTheHistoryWhenThereIsAny) {
     }
 }
 
+TEST_F(TopicSearchTest, BlanksSearchForNothing) {
+    SearchHuaTiHistoryViewController::insertDB(historyTopic(8));
+    for (const char* blanks : {" ", "\u3000", "\u00A0\u3000"}) {
+        SCOPED_TRACE(blanks);
+        open(2);
+        d.type(blanks);
+        d.settle();
+        EXPECT_TRUE(requestsFor("search_theme").empty());
+        EXPECT_FALSE(search->vcHistory()->view()->isHidden()) << "the history, as for an empty text";
+        d.navigation()->popViewControllerAnimated(false);
+        d.settle();
+    }
+}
+
 TEST_F(TopicSearchTest, AResultIsStoredAndOpenedAndAHistoryTapStoresNothing) {
     service.reply("search_theme", ok(nlohmann::json::array({found(4, "猫")})));
     open(2);
@@ -377,6 +391,15 @@ TEST_F(TopicChooserSearchTest, NoMatchShowsTheNoticeAndEmptyTextBringsTheListBac
     d.deleteBackward();
     EXPECT_FALSE(chooser->bShowNotResult);
     EXPECT_FALSE(d.findText("  没有匹配到相关话题"));
+}
+
+TEST_F(TopicChooserSearchTest, BlanksSearchForNothing) {
+    openChooser(std::make_shared<ChoosingForm>(), 3);
+    d.type("\u3000\u3000");
+    d.settle();
+    EXPECT_TRUE(requestsFor("search_theme").empty());
+    EXPECT_TRUE(chooser->vcResult()->view()->isHidden());
+    EXPECT_FALSE(chooser->bShowNotResult);
 }
 
 TEST_F(TopicChooserSearchTest, TheCurrentTopicIsHandedBackItself) {

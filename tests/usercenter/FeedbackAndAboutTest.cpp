@@ -31,19 +31,23 @@ protected:
     }
 };
 
-TEST_F(FeedbackTest, AnEmptyMessageIsRefusedSpacesAreSent) {
+TEST_F(FeedbackTest, AnEmptyOrBlankMessageIsRefusedTextIsSentAsTyped) {
     service.reply("post_feedback", test::FakeReply::json(R"({"status":true})"));
     auto form = open();
-    driver.tap(*form->submitButton);
-    EXPECT_TRUE(driver.findText("请填写留言信息"));
-    driver.advance(1.5);
-    EXPECT_TRUE(service.requests().empty());
-    form->messageTV->setText("   ");
     form->myContactInfoTF->setText("a@b.cn");
+    for (const char* blank : {"", "   ", "\u3000\u3000", "\u00A0\n\u2029"}) {
+        SCOPED_TRACE(blank);
+        form->messageTV->setText(blank);
+        driver.tap(*form->submitButton);
+        EXPECT_TRUE(driver.findText("请填写留言信息"));
+        driver.advance(1.5);
+        EXPECT_TRUE(service.requests().empty());
+    }
+    form->messageTV->setText("\u3000好用 ");
     driver.tap(*form->submitButton);
     waitForAction("post_feedback", 1);
     EXPECT_EQ(requestsFor("post_feedback").front().value(),
-              (nlohmann::json{{"tel", ""}, {"email", "a@b.cn"}, {"content", "   "}}));
+              (nlohmann::json{{"tel", ""}, {"email", "a@b.cn"}, {"content", "\u3000好用 "}}));
 }
 
 TEST_F(FeedbackTest, RepliesEndTheOverlay) {

@@ -35,6 +35,7 @@ TEST(NicknameEditor, TypingKeepsEightCharactersNotCountingSpaces) {
         {"abcdefgh", 8, 0, "i", false},        // eight letters: full
         {"abcdefg", 7, 0, " ", true},          // seven and a space
         {"abcdefg ", 8, 0, "h", true},         // the space in the field no longer counts
+        {"abcdefg\u3000", 8, 0, "h", true},   // nor a full-width one
         {"", 0, 0, "abcdefghi", false},        // a paste of nine
         {"a     ", 0, 6, "", true},            // 1 − 6 + 0 is below zero
         {"abc", 2, 2, "", false},              // a range past the end
@@ -48,7 +49,9 @@ TEST(NicknameEditor, TypingKeepsEightCharactersNotCountingSpaces) {
                   c.allowed)
             << "'" << c.present << "' + '" << c.replacement << "'";
     }
-    EXPECT_EQ(ZPModifyNickNameViewController::removeSpace(" a b\t"), "ab\t");
+    // Every white-space character goes, full-width spaces of Chinese input included.
+    EXPECT_EQ(ZPModifyNickNameViewController::removeSpace(" a b\t"), "ab");
+    EXPECT_EQ(ZPModifyNickNameViewController::removeSpace("\u3000小\u00A0明\u3000"), "小明");
 }
 
 class NicknameCommitTest : public CentreTest {
@@ -81,6 +84,8 @@ TEST_F(NicknameCommitTest, OutcomesOfACommit) {
     } cases[] = {
         {"旧名字", std::nullopt, "你还没有修改昵称", false},
         {" a ", std::nullopt, "您输入的昵称太短", false},
+        {"\u3000\u3000", std::nullopt, "您输入的昵称太短", false},
+        {"a\u3000\u00A0", std::nullopt, "您输入的昵称太短", false},
         {"新 名字", test::FakeReply::json(R"({"status":0})"), "修改失败", false},
         {"新名字", test::FakeReply::json(R"({"status":1,"result":{"status":0,"message":"昵称已存在"}})"), "昵称已存在",
          false},

@@ -24,6 +24,7 @@
 // Praise-Click, Praise-Unclick       the first-generation like button, 30 x 30 pt
 // grey_placeholder_H, grey_placeholder (JPEG)   its picture and liker placeholders, 30 x 30 pt
 // Female, Male, Unknown              its gender icons, 14 x 14 pt
+// recommend_star                     the recommended post's star in its picture row, 16 x 16 pt
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -248,6 +249,30 @@ gfx::Image drawAppPicture() {
     return ctx->makeImage();
 }
 
+// A five-pointed star, filled, with a thin darker rim so it reads on white and on pictures.
+gfx::Image drawRecommendStar() {
+    const double side = 16;
+    auto ctx = gfx::Context::create({side, side}, kScale);
+    const double cx = side / 2, cy = side / 2 + 0.6, outer = 7.4, inner = outer * 0.42;
+    const double pi = std::acos(-1.0);
+    gfx::Path star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? outer : inner;
+        const double a = -pi / 2 + i * pi / 5;
+        const gfx::Point p{cx + r * std::cos(a), cy + r * std::sin(a)};
+        if (i == 0) star.moveTo(p);
+        else star.lineTo(p);
+    }
+    star.close();
+    ctx->setFillColor(gfx::Color::fromRGB255(255, 190, 30));
+    ctx->fillPath(star);
+    ctx->setStrokeColor(gfx::Color::fromRGB255(225, 130, 20));
+    ctx->setLineWidth(0.8);
+    ctx->setLineJoin(gfx::LineJoin::Round);
+    ctx->strokePath(star);
+    return ctx->makeImage();
+}
+
 // A white stroked arrow down into a tray (save) or up out of a box (share), on a dark disc.
 gfx::Image drawViewerButton(bool save, double side, const gfx::Color& disc, const gfx::Color& line) {
     auto ctx = gfx::Context::create({side, side}, kScale);
@@ -422,6 +447,7 @@ int main(int argc, char** argv) {
     put("Female", drawGenderIcon(gfx::Color::fromRGB255(240, 120, 170), "♀"));
     put("Male", drawGenderIcon(gfx::Color::fromRGB255(80, 160, 230), "♂"));
     put("Unknown", drawGenderIcon(gfx::Color::fromRGB255(170, 170, 170), "?"));
+    put("recommend_star", drawRecommendStar());
     const auto putJpeg = [&](const char* name, const gfx::Image& image) {
         const auto jpeg = image.jpegData(0.9);
         ok = base::FileManager::writeAtomically(dir / (std::string(name) + "@2x.jpg"),

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace base {
@@ -380,6 +381,13 @@ std::vector<std::string> StopPoints::recorded() {
     auto& state = file_detail::stopPointState();
     std::lock_guard lock(state.mutex);
     return state.recorded;
+}
+
+bool FileManager::excludeFromBackup(const Path& path, std::error_code* error) {
+    static constexpr char kNo[] = "false";
+    if (::lsetxattr(path.c_str(), kBackupAttribute, kNo, sizeof(kNo) - 1, 0) == 0) return true;
+    if (error) *error = std::error_code(errno, std::generic_category());
+    return false;
 }
 
 }  // namespace base

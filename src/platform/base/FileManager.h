@@ -84,8 +84,12 @@ public:
     // Sum of walk()'s sizes.
     static uint64_t folderSize(const Path& folder);
 
-    // The phone kept files out of backups; nothing to do here.
-    static void excludeFromBackup(const Path&) {}
+    // Keeps an item out of backups, as the phone's backup exclusion did: the common extended
+    // attribute "user.xdg.robots.backup" = "false", which desktop backup tools read. Set on the
+    // item itself, never through a link. False (with the reason) when the item is missing, is a
+    // link, or its file system keeps no user attributes.
+    static constexpr const char* kBackupAttribute = "user.xdg.robots.backup";
+    static bool excludeFromBackup(const Path& path, std::error_code* error = nullptr);
 
     // Tests: called after the temporary file is complete and before the rename; returning
     // false abandons the write there, as a crash would (the temporary file is left behind).

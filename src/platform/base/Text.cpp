@@ -214,6 +214,19 @@ size_t leadingWhitespaceBytes(std::string_view text) {
     return i;
 }
 
+bool isBlank(std::string_view text) { return leadingWhitespaceBytes(text) == text.size(); }
+
+std::string removeWhitespace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        auto ch = textDecode(text, i);
+        if (!ch.valid || !isUnicodeWhitespace(ch.cp)) out.append(text.substr(i, ch.bytes));
+        i += ch.bytes;
+    }
+    return out;
+}
+
 std::string trimWhitespace(std::string_view text) {
     size_t from = leadingWhitespaceBytes(text);
     size_t to = from;

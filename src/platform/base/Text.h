@@ -38,9 +38,18 @@ std::string sanitizeUtf8(std::string_view text);
 bool isValidUtf8(std::string_view text);
 
 // White space and line ends in the Unicode sense (tab..carriage return, space, U+0085,
-// no-break space, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+// no-break space, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000): every
+// space separator (Zs) and every line or paragraph separator.
+//
+// The one rule for typed text: a text is blank when it holds nothing but such characters
+// (full-width spaces from Chinese input and no-break spaces included), and a blank text
+// counts as empty wherever a screen refuses empty input. Trimming uses the same set. An
+// invalid UTF-8 byte is a character, never white space.
 bool isUnicodeWhitespace(char32_t c);
+bool isBlank(std::string_view text);
 std::string trimWhitespace(std::string_view text);
+// The text with every white-space character taken out, wherever it stands.
+std::string removeWhitespace(std::string_view text);
 // Byte length of the leading white space.
 size_t leadingWhitespaceBytes(std::string_view text);
 

@@ -115,12 +115,19 @@ gfx::Image Button::backgroundImageForState(unsigned state) const {
 }
 
 gfx::Color Button::currentTitleColor() const {
-    if (auto c = titleColorForState(state())) return *c;
+    // A system button dims while pressed: its title fades, whether it shows the tint colour or
+    // a colour set for another state. A colour set for the pressed state itself is shown as set.
+    const bool dims = type_ == ButtonType::System && isHighlighted() && isEnabled();
+    auto dimmed = [](const gfx::Color& c) { return c.withAlpha(c.a * 0.2f); };
+    if (auto c = titleColorForState(state())) {
+        auto own = content_.find(state());
+        const bool ownColour = own != content_.end() && own->second.titleColor.has_value();
+        return dims && !ownColour ? dimmed(*c) : *c;
+    }
     if (type_ == ButtonType::Custom) return gfx::Color::white();
-    // A system button shows its title in the tint colour, faded while pressed.
     if (!isEnabled()) return gfx::Color::withWhite(0.55f);
     const gfx::Color tint = tintColor();
-    return isHighlighted() ? tint.withAlpha(tint.a * 0.2f) : tint;
+    return dims ? dimmed(tint) : tint;
 }
 
 // ---- look

@@ -156,7 +156,10 @@ void JCoreDataManager::copyBundlesToCoreDataAtFirstTime() {
         }
         const auto resources = StickerPaths::jResourcesDirectory();
         base::Log::line("toURL:" + resources.string());
-        base::FileManager::excludeFromBackup(resources);
+        std::error_code excluded;
+        if (!base::FileManager::excludeFromBackup(resources, &excluded)) {
+            base::Log::linef("Error excluding %s from backup %s", resources.filename().c_str(), excluded.message().c_str());
+        }
         base::DispatchQueue::mainQueue()->async([weakSelf, packages = std::move(packages)] {
             auto self = weakSelf.lock();
             if (!self) return;

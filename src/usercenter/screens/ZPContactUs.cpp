@@ -3,6 +3,7 @@
 #include "kit/ColorHex.h"
 #include "kit/TimedTextHUD.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Image.h"
@@ -70,7 +71,7 @@ void ZPContactUs::viewDidLoad() {
 
 void ZPContactUs::clickFeedBcak() {
     const std::string message = messageTV->text();
-    if (message.empty()) {
+    if (base::isBlank(message)) {
         TimedTextHUD::show(view().get(), "请填写留言信息", 1.0);
         return;
     }

@@ -17,11 +17,9 @@ ZPModifyNickNameViewController::ZPModifyNickNameViewController() { setTitle("修
 ZPModifyNickNameViewController::~ZPModifyNickNameViewController() = default;
 
 std::string ZPModifyNickNameViewController::removeSpace(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c != ' ') out.push_back(c);
-    }
-    return out;
+    // Every white-space character, full-width spaces of Chinese input included: a nickname
+    // typed as blanks is no nickname.
+    return base::removeWhitespace(text);
 }
 
 void ZPModifyNickNameViewController::viewDidLoad() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -209,6 +211,24 @@ TEST(FileManager, WalkCountsEveryItemsOwnSize) {
     EXPECT_EQ(folderEntry, static_cast<uint64_t>(st.st_size));
     EXPECT_EQ(FileManager::folderSize(root), 1024 + static_cast<uint64_t>(st.st_size));
     EXPECT_TRUE(FileManager::walk(test::tempDir() / "missing").empty());
+}
+
+TEST(FileManager, BackupExclusionMarksTheItemItselfOrSaysWhyNot) {
+    const auto folder = test::tempDir() / "kept-out";
+    std::filesystem::create_directories(folder);
+    std::error_code error;
+    if (base::FileManager::excludeFromBackup(folder, &error)) {
+        char value[16] = {};
+        const ssize_t n = ::getxattr(folder.c_str(), base::FileManager::kBackupAttribute, value, sizeof(value));
+        EXPECT_EQ(std::string(value, n > 0 ? static_cast<size_t>(n) : 0), "false");
+    } else {
+        EXPECT_EQ(error, std::errc::operation_not_supported) << error.message();  // a file system without user attributes
+    }
+    error.clear();
+    EXPECT_FALSE(base::FileManager::excludeFromBackup(test::tempDir() / "missing", &error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    std::filesystem::create_symlink(folder, test::tempDir() / "link");
+    EXPECT_FALSE(base::FileManager::excludeFromBackup(test::tempDir() / "link")) << "never through a link";
 }
 
 TEST(FileManager, CopyItemsFromABundleFolderSkipsWhatExists) {

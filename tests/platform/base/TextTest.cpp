@@ -93,6 +93,31 @@ TEST(Text, TrimsUnicodeWhiteSpaceAndLineEnds) {
     }
 }
 
+TEST(Text, BlankIsOnlyUnicodeWhiteSpace) {
+    struct Case {
+        const char* text;
+        bool blank;
+        const char* withoutWhiteSpace;
+    } cases[] = {
+        {"", true, ""},
+        {" \t\r\n\v\f", true, ""},
+        {"\u3000\u3000", true, ""},                  // full-width spaces of Chinese input
+        {"\u00A0 \u2028\u2029\u0085", true, ""},     // no-break space, line and paragraph separators
+        {"\u1680\u2000\u2007\u200A\u202F\u205F", true, ""},  // the other space separators
+        {"\u3000好\u3000", false, "好"},
+        {"a b\u3000c", false, "abc"},
+        {"\u200B", false, "\u200B"},                  // a zero-width space is no white space
+        {"\xFF", false, "\xFF"},                      // an invalid byte is a character
+        {" \xE3\x80", false, "\xE3\x80"},            // a cut full-width space is not one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(base::isBlank(c.text), c.blank);
+        EXPECT_EQ(base::removeWhitespace(c.text), c.withoutWhiteSpace);
+        EXPECT_EQ(base::trimWhitespace(c.text).empty(), c.blank);
+    }
+}
+
 TEST(Regex, FindsEveryMatchLeftToRightWithLazyGroups) {
     auto re = base::Regex::make(R"(\[([12]),(.*?)\])");
     ASSERT_TRUE(re);

@@ -395,11 +395,13 @@ TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
         std::optional<ErrorCode> error;
         int status = 0;
         std::string body;
+        double timeout = 1.5;
     } cases[] = {
-        // Bytes moving in the middle of a header line keep the transfer alive.
+        // Bytes moving in the middle of a header line keep the transfer alive past the no-progress limit
+        // (the whole-transfer limit is roomy so a loaded machine's slow trickle still ends in time).
         {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad + "\r\nContent-Length: 2\r\n\r\nok",
                                       .trickle = 0.01},
-         std::nullopt, 200, "ok"},
+         std::nullopt, 200, "ok", 20},
         {"trickle without end",
          FakeReply{.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x'),
                    .trickle = 0.01},
@@ -415,7 +417,7 @@ TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
     for (const auto& c : cases) {
         service.reply("get_message", c.reply);
         auto request = net::frameRequest(Method::Get, service.appBase(), "get_message");
-        request.timeout = 1.5;
+        request.timeout = c.timeout;
         request.noProgressTimeout = 0.3;
         auto response = fetch(request);
         EXPECT_EQ(response.error ? std::optional(response.error->code) : std::nullopt, c.error)

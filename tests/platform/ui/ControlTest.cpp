@@ -4,6 +4,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Window.h"
@@ -167,6 +168,34 @@ struct SmallDots : ui::PageControl {
         }
     }
 };
+
+TEST_F(ControlScreen, ASystemButtonDimsWhilePressed) {
+    const gfx::Color grey(0.5f, 0.5f, 0.5f);
+    const gfx::Color pressedOwn = gfx::Color::fromRGB255(200, 0, 0);
+    struct Case {
+        const char* name;
+        ui::ButtonType type;
+        bool ownPressedColour;
+        gfx::Color pressed;
+    } cases[] = {
+        {"system, grey title", ui::ButtonType::System, false, grey.withAlpha(0.2f)},
+        {"system, own pressed colour", ui::ButtonType::System, true, pressedOwn},
+        {"custom", ui::ButtonType::Custom, false, grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pressable = std::make_shared<ui::Button>(c.type, Rect(100, 300, 80, 40));
+        pressable->setTitle(std::string("12人赞过"), ui::ControlStateNormal);
+        pressable->setTitleColor(grey, ui::ControlStateNormal);
+        if (c.ownPressedColour) pressable->setTitleColor(pressedOwn, ui::ControlStateHighlighted);
+        window->addSubview(pressable);
+        window->touchBegan({140, 320});
+        EXPECT_EQ(pressable->titleLabel()->textColor(), c.pressed);
+        window->touchEnded({140, 320});
+        EXPECT_EQ(pressable->titleLabel()->textColor(), grey);
+        pressable->removeFromSuperview();
+    }
+}
 
 TEST_F(ControlScreen, PageControlDotsFollowPagesAndKeepASubclassLook) {
     auto pages = std::make_shared<SmallDots>(Rect(0, 500, 375, 37));

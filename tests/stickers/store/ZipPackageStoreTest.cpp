@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -345,6 +349,32 @@ TEST_F(ZipPackageStoreTest, StoredPathsResolveOnlyInsideTheirFolders) {
     sticker_test::writePackageFolder("x", kThreeStickers);
     fs::create_symlink(test::tempDir(), StickerPaths::jResourcesDirectory() / "x" / "out");
     EXPECT_FALSE(StickerPaths::resolvePackageFile("x", "out/secret.png"));
+}
+
+TEST_F(ZipPackageStoreTest, TheStickerFolderIsKeptOutOfBackupsOrTheFailureLogged) {
+    const fs::path resources = StickerPaths::jResourcesDirectory();
+    {
+        base::LogCapture log;
+        manager()->copyBundlesToCoreDataAtFirstTime();
+        ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+        EXPECT_TRUE(log.contains("toURL:" + resources.string()));
+        char value[16] = {};
+        const ssize_t n = ::getxattr(resources.c_str(), base::FileManager::kBackupAttribute, value, sizeof(value));
+        if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) {
+            EXPECT_TRUE(log.contains("Error excluding JResources from backup "));
+        } else {
+            EXPECT_EQ(std::string(value, std::max<ssize_t>(n, 0)), "false");
+            EXPECT_FALSE(log.contains("Error excluding"));
+        }
+    }
+    // A folder that is not there (a link to nowhere stands in its place): the line names it and the error.
+    fs::remove_all(resources);
+    fs::create_symlink(test::tempDir() / "nowhere", resources);
+    base::LogCapture log;
+    manager()->copyBundlesToCoreDataAtFirstTime();
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    EXPECT_TRUE(log.contains("Error excluding JResources from backup "));
+    fs::remove(resources);
 }
 
 TEST_F(ZipPackageStoreTest, BuiltInPackagesAreCopiedAndImportedOnce) {
