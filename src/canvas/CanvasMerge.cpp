@@ -113,11 +113,12 @@ private:
 // ---- layer pictures
 //
 // Each sticker and speech bubble of the layer view is drawn once, at its place, into a picture
-// of its own (a sticker sampled straight into it, a bubble drawn by its views), and every band
-// composites that picture instead of walking and drawing the layer again. The canvas keeps the
-// pictures (MergeLayerPictures) under keys holding everything they depend on, so a layer left
-// as it was is not drawn at all at the next merge. A layer the keys cannot describe (a text
-// being edited, a shadow, an animation, a view of another kind) is drawn the plain way.
+// of its own (a sticker sampled straight into it, a bubble drawn by its views, ahead of the
+// merge), and every band composites that picture instead of walking and drawing the layer
+// again. The canvas keeps the pictures (MergeLayerPictures) under keys holding everything they
+// depend on, so a layer left as it was is not drawn at all at the next merge. A layer the keys
+// cannot describe (a text being edited, a shadow, an animation, a view of another kind) is
+// drawn the plain way.
 
 // Pictures a merge makes and keeps at most, in pixels (four bytes each): beyond this, layers
 // are drawn the plain way (a per-picture merge of a camera photo could otherwise hold a full
@@ -413,6 +414,10 @@ struct MergeJob {
                 if (found != kept.kept.end() && found->second.key == plan.key) {
                     plan.picture = found->second.picture;
                     plan.pixels = plan.picture ? plan.picture.pixels->width() * double(plan.picture.pixels->height()) : 0;
+                } else if (plan.kind == LayerPlan::Kind::Bubble && !ahead) {
+                    // A bubble the merge itself would have to draw costs less drawn straight
+                    // into the bands than into a picture first (clearing it, then compositing it).
+                    plan = LayerPlan{LayerPlan::Kind::Plain, sub.get()};
                 } else if (plan.kind == LayerPlan::Kind::Bubble && !measureBubble(plan, toDevice, area)) {
                     plan = LayerPlan{LayerPlan::Kind::Plain, sub.get()};
                 } else {

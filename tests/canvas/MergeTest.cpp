@@ -256,12 +256,13 @@ void fillBusyCanvas(VidOraEditView& canvas) {
     }
 }
 
-// The merge composites each sticker and bubble from a picture drawn once at its place and
-// kept for the next merge: it looks like the layers drawn (the same within rounding at
-// edges), and merging the unchanged canvas again gives the very same pixels.
+// The merge composites each sticker and bubble from a picture drawn once at its place (ahead
+// of it) and kept for the next merge: it looks like the layers drawn (the same within
+// rounding at edges), and merging the unchanged canvas again gives the very same pixels.
 TEST_F(CanvasScreen, KeptLayerPicturesLookLikeTheLayersDrawn) {
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
     fillBusyCanvas(*canvas);
+    canvas::prepareMergePictures(*canvas, 600, 600);
     const gfx::Image first = canvas::mergeCanvas(*canvas, 600, 600);
     const gfx::Image plain = plainDrawing(*canvas, 600);
     const MergeDifference d = mergeDifference(first, plain);
@@ -341,8 +342,12 @@ TEST_F(CanvasScreen, EveryChangeBetweenMergesShowsInTheNextOne) {
         {"another size", [] {}, 450},
         {"the first size again", [] {}, 600},
     };
+    canvas::prepareMergePictures(*canvas, 600, 600);
     for (const auto& e : edits) {
         e.edit();
+        // Drawn ahead as the editor does after an edit: what changed is drawn anew, what did
+        // not is kept (bubbles are composited only from pictures drawn ahead).
+        canvas::prepareMergePictures(*canvas, e.side, e.side);
         const gfx::Image merged = canvas::mergeCanvas(*canvas, e.side, e.side);
         const gfx::Image plain = plainDrawing(*canvas, e.side);
         const MergeDifference d = mergeDifference(merged, plain);
@@ -351,16 +356,19 @@ TEST_F(CanvasScreen, EveryChangeBetweenMergesShowsInTheNextOne) {
     }
 }
 
-// A bubble whose text is being edited is drawn, not kept: its picture could hold what
-// editing shows, and the next merge after the editing ended would composite it.
-TEST_F(CanvasScreen, ABubbleBeingEditedIsNotKeptForTheNextMerge) {
+// A bubble whose text is being edited gets no picture ahead of the merge: its picture could
+// hold what editing shows, and the merge after the editing ended (the text unchanged) would
+// composite it.
+TEST_F(CanvasScreen, ABubbleBeingEditedGetsNoPictureForTheNextMerge) {
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
     fillBusyCanvas(*canvas);
+    canvas->setMergePixelSize(600, 600);
     auto frame = std::dynamic_pointer_cast<JTextFrameView>(layers().subviews().front());
     ASSERT_TRUE(frame);
     frame->setShouldEdit(true);
     ASSERT_TRUE(frame->mTextView()->isEditing());
-    canvas::mergeCanvas(*canvas, 600, 600);
+    frame->mTextView()->insertText("你好");
+    advance(0.4);  // pictures drawn ahead while the text is edited
     frame->setShouldEdit(false);
     ASSERT_FALSE(frame->mTextView()->isEditing());
     const gfx::Image merged = canvas::mergeCanvas(*canvas, 600, 600);
