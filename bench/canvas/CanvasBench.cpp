@@ -5,9 +5,15 @@
 //
 // Every figure is a ratio to the bare encode timed in the same benchmark, interleaved with
 // the subject, medians of the repetitions: the machine's load moves both alike.
-//   BM_MergeCanvas1200/workers:N   ratio = merge + encode / bare encode, with N drawing threads
-//   BM_MergePhases1200             one thread, per phase: photo (bitmap, photo, hand-over),
-//                                  frame, stickers, bubbles, encode
+//   BM_MergeCanvas1200/workers:N/ahead:A
+//                                  ratio = merge + encode / bare encode, wall time, with N
+//                                  drawing threads (0: the app's default); cpu_ratio the same
+//                                  in CPU time of every thread; ahead 1: the layer pictures
+//                                  drawn before, as the editor draws them when edits end;
+//                                  0: nothing drawn ahead
+//   BM_MergePhases1200             one thread, CPU time per phase: photo (bitmap, photo,
+//                                  hand-over), frame, stickers and bubbles (cold: nothing
+//                                  drawn ahead, ahead: the layer pictures drawn before), encode
 //
 //   build/bench/canvas/bench_canvas   (or ./dev bench)
 #include <benchmark/benchmark.h>
@@ -70,19 +76,30 @@ void BM_BareJpegEncode1200(benchmark::State& state) {
 }
 BENCHMARK(BM_BareJpegEncode1200)->Unit(benchmark::kMillisecond);
 
-// Merge + encode, each repetition beside a bare encode of its own.
+// Merge + encode, each repetition beside a bare encode of its own, every merge the first of a
+// new canvas over the same pictures (made before the clock starts). `ahead` 1: the layer
+// pictures drawn before the clock as the editor draws them once an edit has ended
+// (canvas::prepareMergePictures); 0: nothing drawn ahead (a merge right after the last edit).
 void BM_MergeCanvas1200(benchmark::State& state) {
-    BenchCanvas& bench = benchCanvas();
     const int workers = static_cast<int>(state.range(0));
+    const bool ahead = state.range(1) != 0;
     mergedBitmap();
-    benchMergeAndEncode(*bench.canvas, workers);  // threads and fonts warm
-    std::vector<double> merges, encodes;
+    benchMergeAndEncode(*benchCanvas().canvas, workers);  // threads and fonts warm
+    std::vector<double> merges, encodes, mergeCpu, encodeCpu;
     size_t bytes = 0;
+    std::unique_ptr<BenchCanvas> fresh;
     for (auto _ : state) {
+        fresh = std::make_unique<BenchCanvas>();
+        VidOraEditView& canvas = *fresh->canvas;
+        if (ahead) canvas::prepareMergePictures(canvas, 1200, 1200, {workers});
+        double cpu = canvasBenchCpuNow();
         encodes.push_back(timeBareEncode());
+        encodeCpu.push_back(canvasBenchCpuNow() - cpu);
+        cpu = canvasBenchCpuNow();
         const auto start = Clock::now();
-        auto data = benchMergeAndEncode(*bench.canvas, workers);
+        auto data = benchMergeAndEncode(canvas, workers);
         const double seconds = canvasBenchSeconds(start);
+        mergeCpu.push_back(canvasBenchCpuNow() - cpu);
         merges.push_back(seconds);
         state.SetIterationTime(seconds);
         bytes = data.size();
@@ -94,48 +111,58 @@ void BM_MergeCanvas1200(benchmark::State& state) {
     state.counters["encode_ms"] = encode * 1e3;
     state.counters["merge_ms"] = merge * 1e3;
     state.counters["ratio"] = merge / encode;
+    state.counters["merge_cpu_ms"] = canvasBenchMedian(mergeCpu) * 1e3;
+    state.counters["cpu_ratio"] = canvasBenchMedian(mergeCpu) / canvasBenchMedian(encodeCpu);
 }
-BENCHMARK(BM_MergeCanvas1200)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MergeCanvas1200)
+    ->ArgNames({"workers", "ahead"})
+    ->ArgsProduct({{1, 2, 4, 0}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
-// Where one thread's time goes, each phase as a multiple of the bare encode.
+// Where one thread's time goes, each phase as a multiple of the bare encode, in CPU time:
+// one-thread merges (no JPEG) of canvases showing part of the layers, each phase the
+// difference to the merge without it, each the first merge of a new canvas. Cold: nothing drawn
+// ahead; ahead: the layer pictures drawn before the clock, as the editor draws them.
 void BM_MergePhases1200(benchmark::State& state) {
-    BenchCanvas& bench = benchCanvas();
-    VidOraEditView& canvas = *bench.canvas;
-    const gfx::Image& merged = mergedBitmap();
-    const gfx::Image rahmen = canvas.rahmenImageView()->image();
-    auto scratch = gfx::Bitmap::createUninitialized(1200, 1200);
-    auto timeDrawing = [&](auto&& draw) {
-        std::memcpy(scratch->data(), merged.bitmap()->data(), scratch->byteSize());
-        auto context = gfx::Context::wrapPixels(scratch->data(), 1200, 1200, scratch->stride(), 1.0);
-        const auto start = Clock::now();
-        draw(*context);
-        return canvasBenchSeconds(start);
+    const gfx::Image rahmen = CanvasBenchPictures::shared().frame;
+    auto cpuMerge = [](BenchCanvas& bench) {
+        const double start = canvasBenchCpuNow();
+        benchmark::DoNotOptimize(canvas::mergeCanvas(*bench.canvas, 1200, 1200, {}, {1}));
+        return canvasBenchCpuNow() - start;
     };
-    std::vector<double> photo, frame, stickers, bubbles, encode;
+    std::vector<double> photo, frame, stickersCold, stickersAhead, bubblesCold, bubblesAhead, encode;
     for (auto _ : state) {
-        encode.push_back(timeBareEncode());
+        double start = canvasBenchCpuNow();
+        timeBareEncode();
+        encode.push_back(canvasBenchCpuNow() - start);
+        BenchCanvas plain;
         // The photo alone: no frame, no layers (bitmap, photo, hand-over).
-        canvas.setRahmenImage({});
-        bench.show(BenchCanvas::Show::None);
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(canvas::mergeCanvas(canvas, 1200, 1200, {}, {1}));
-        photo.push_back(canvasBenchSeconds(start));
-        canvas.setRahmenImage(rahmen);
-        frame.push_back(timeDrawing([&](gfx::Context& c) { c.drawImage(rahmen, gfx::Rect(0, 0, 1200, 1200)); }));
-        bench.show(BenchCanvas::Show::Stickers);
-        stickers.push_back(timeDrawing(
-            [&](gfx::Context& c) { canvas::drawViewHierarchyInRect(*canvas.jEditView(), c, {0, 0, 1200, 1200}); }));
-        bench.show(BenchCanvas::Show::Bubbles);
-        bubbles.push_back(timeDrawing(
-            [&](gfx::Context& c) { canvas::drawViewHierarchyInRect(*canvas.jEditView(), c, {0, 0, 1200, 1200}); }));
-        bench.show(BenchCanvas::Show::All);
+        plain.canvas->setRahmenImage({});
+        plain.show(BenchCanvas::Show::None);
+        photo.push_back(cpuMerge(plain));
+        plain.canvas->setRahmenImage(rahmen);
+        const double none = cpuMerge(plain);
+        frame.push_back(none - photo.back());
+        for (const auto show : {BenchCanvas::Show::Stickers, BenchCanvas::Show::Bubbles}) {
+            BenchCanvas cold, ahead;
+            cold.show(show);
+            ahead.show(show);
+            canvas::prepareMergePictures(*ahead.canvas, 1200, 1200, {1});
+            const double c = cpuMerge(cold) - none, a = cpuMerge(ahead) - none;
+            (show == BenchCanvas::Show::Stickers ? stickersCold : bubblesCold).push_back(c);
+            (show == BenchCanvas::Show::Stickers ? stickersAhead : bubblesAhead).push_back(a);
+        }
     }
     const double e = canvasBenchMedian(encode);
     state.counters["encode_ms"] = e * 1e3;
     state.counters["photo"] = canvasBenchMedian(photo) / e;
     state.counters["frame"] = canvasBenchMedian(frame) / e;
-    state.counters["stickers"] = canvasBenchMedian(stickers) / e;
-    state.counters["bubbles"] = canvasBenchMedian(bubbles) / e;
+    state.counters["stickers_cold"] = canvasBenchMedian(stickersCold) / e;
+    state.counters["stickers_ahead"] = canvasBenchMedian(stickersAhead) / e;
+    state.counters["bubbles_cold"] = canvasBenchMedian(bubblesCold) / e;
+    state.counters["bubbles_ahead"] = canvasBenchMedian(bubblesAhead) / e;
     state.counters["encode"] = 1.0;
 }
 BENCHMARK(BM_MergePhases1200)->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,6 +23,15 @@ namespace canvas_bench {
 using Clock = std::chrono::steady_clock;
 
 inline double canvasBenchSeconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// CPU time of every thread of the process, in seconds: the merge's cost whatever the number
+// of threads it is shared out on (the bare encode runs on one thread, so its CPU time is its
+// own).
+inline double canvasBenchCpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 inline double canvasBenchMedian(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -82,16 +92,32 @@ inline gfx::Image canvasBenchSticker(int side, int seed) {
     return c->makeImage();
 }
 
+// The pictures every bench canvas shares, made once.
+struct CanvasBenchPictures {
+    gfx::Image photo = canvasBenchPhoto(1200, 1200);
+    gfx::Image frame = canvasBenchFrame(1200);
+    std::vector<gfx::Image> stickers;
+    CanvasBenchPictures() {
+        for (int i = 0; i < 11; ++i) stickers.push_back(canvasBenchSticker(160 + 12 * i, i));
+    }
+    static const CanvasBenchPictures& shared() {
+        static const CanvasBenchPictures pictures;
+        return pictures;
+    }
+};
+
 struct BenchCanvas {
     std::shared_ptr<VidOraEditView> canvas = std::make_shared<VidOraEditView>(gfx::Rect(0, 0, 375, 375));
 
-    // `frame`: the frame picture (none: a drawn one of the same kind).
+    // `frame`: the frame picture (none: a drawn one of the same kind). A new canvas over the
+    // same pictures has nothing of an earlier merge kept (a first merge after editing).
     explicit BenchCanvas(const gfx::Image& frame = {}) {
-        canvas->setPictureImage(canvasBenchPhoto(1200, 1200));
-        canvas->setRahmenImage(frame ? frame : canvasBenchFrame(1200));
+        const CanvasBenchPictures& pictures = CanvasBenchPictures::shared();
+        canvas->setPictureImage(pictures.photo);
+        canvas->setRahmenImage(frame ? frame : pictures.frame);
         JEditView& layers = *canvas->jEditView();
         for (int i = 0; i < 11; ++i) {
-            canvas->addExpression(canvasBenchSticker(160 + 12 * i, i));
+            canvas->addExpression(pictures.stickers[static_cast<std::size_t>(i)]);
             auto sticker = std::dynamic_pointer_cast<JExpressionView>(layers.subviews().back());
             sticker->setCenter({40.0 + (i % 4) * 100, 50.0 + (i / 4) * 130});
             if (i % 3 == 1) {
@@ -112,6 +138,8 @@ struct BenchCanvas {
             frame->mTextView()->setText("今天天气真好我们去公园玩");
             frame->setRowCount(2);
         }
+        // Laid out, as a canvas on the screen is before anyone merges it.
+        canvas->layoutIfNeeded();
     }
 
     // Shows only the layers of one kind (stickers or bubbles); none = all again.

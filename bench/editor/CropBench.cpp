@@ -5,11 +5,14 @@
 // gfx::Jpeg::decode of the same file (the floor the cut needs) and the half-size scaled decode.
 //
 //   BM_LibraryCropPipeline   pipeline_ms (cut_ms: decode, cut and turn; redraw_ms), decode_ms,
-//                            half_decode_ms, ratio = pipeline / full decode (target <= 1.3)
+//                            half_decode_ms, ratio = pipeline / full decode (target <= 1.2),
+//                            cpu_ratio the same in CPU time of every thread, cut_cpu_ratio the
+//                            cut's CPU time / the full decode's
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "editor/CameraEditPictureVC.h"
@@ -23,6 +26,13 @@ using CropClock = std::chrono::steady_clock;
 
 double cropBenchSeconds(CropClock::time_point from) {
     return std::chrono::duration<double>(CropClock::now() - from).count();
+}
+
+// CPU time of every thread of the process.
+double cropBenchCpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double cropBenchMedian(std::vector<double> v) {
@@ -85,11 +95,13 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
     // 375 / 750, centred, so the window is (0, 125, 750, 750) of the screen picture.
     const gfx::Image screen = probe.fixOrientation().scaledToSize({750, 1000});
     const gfx::Rect window{0, 125, 750, 750};
-    std::vector<double> pipelines, decodes, halves, cuts, redraws;
+    std::vector<double> pipelines, decodes, halves, cuts, redraws, pipelineCpu, decodeCpu, cutCpu;
     for (auto _ : state) {
+        double cpu = cropBenchCpuNow();
         auto start = CropClock::now();
         const gfx::Image full = gfx::Jpeg::decode(data);
         decodes.push_back(cropBenchSeconds(start));
+        decodeCpu.push_back(cropBenchCpuNow() - cpu);
         benchmark::DoNotOptimize(full);
 
         start = CropClock::now();
@@ -100,6 +112,7 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
         halves.push_back(cropBenchSeconds(start));
         benchmark::DoNotOptimize(scaled);
 
+        cpu = cropBenchCpuNow();
         start = CropClock::now();
         // The pipeline's own steps: the window mapped into the stored bitmap, decoded from
         // the file and turned upright in one go (only its rows and block columns), padded,
@@ -112,8 +125,10 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
         const gfx::Image cut =
             qvt_cropper::paddedSquare(qvt_cropper::decodeUprightCut(data, stored, gfx::ImageOrientation::Right), 0);
         const double cutDone = cropBenchSeconds(start);
+        cutCpu.push_back(cropBenchCpuNow() - cpu);
         const gfx::Image redrawn = CameraEditPictureVC::scaleImage(cut, {1200, 1200});
         const double seconds = cropBenchSeconds(start);
+        pipelineCpu.push_back(cropBenchCpuNow() - cpu);
         pipelines.push_back(seconds);
         cuts.push_back(cutDone);
         redraws.push_back(seconds - cutDone);
@@ -130,6 +145,8 @@ void BM_LibraryCropPipeline(benchmark::State& state) {
     state.counters["cut_ms"] = cropBenchMedian(cuts) * 1e3;
     state.counters["redraw_ms"] = cropBenchMedian(redraws) * 1e3;
     state.counters["ratio"] = pipeline / decode;
+    state.counters["cpu_ratio"] = cropBenchMedian(pipelineCpu) / cropBenchMedian(decodeCpu);
+    state.counters["cut_cpu_ratio"] = cropBenchMedian(cutCpu) / cropBenchMedian(decodeCpu);
 }
 BENCHMARK(BM_LibraryCropPipeline)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

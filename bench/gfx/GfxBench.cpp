@@ -1,5 +1,6 @@
 // The graphics floor: JPEG encode/decode of the 1200 × 1200 merge, scaled decode of a camera
-// photo, Chinese text measurement cold and cached, drawing a 20-item canvas, and an animated GIF.
+// photo, Chinese text measurement cold and cached, drawing a 20-item canvas, an animated GIF,
+// and a sticker drawn against placed once and composited.
 // Ratios are taken against a reference timed in the same benchmark, interleaved, medians.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -18,6 +19,7 @@
 #include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/PangoTextMeasurer.h"
+#include "platform/gfx/PlacedPicture.h"
 #include "platform/gfx/Png.h"
 
 namespace {
@@ -335,5 +337,44 @@ void BM_GifPlay200Frames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GifPlay200Frames)->Unit(benchmark::kMillisecond);
+
+// A sticker picture (280 px, enlarged 1.6 times) drawn into a 1200 x 1200 bitmap the way the
+// merge used to (Context::drawImage, the drawing library's sampler) against sampling it once
+// into a placed picture (placeImage) and compositing that (drawPlacedPicture), turned
+// (angle:1, the library's general path) or upright (angle:0); ns per pixel of the sticker's box.
+//   drawn_ns, placed_ns (sampling), composite_ns; ratio = (placed + composite) / drawn
+void BM_PlacedSticker(benchmark::State& state) {
+    const bool turned = state.range(0) != 0;
+    const gfx::Image sticker = benchPhoto(280, 280);
+    auto target = gfx::Context::create({1200, 1200}, 1.0);
+    const gfx::Rect rect(400, 400, 280 * 1.6, 280 * 1.6);
+    const gfx::AffineTransform turn = turned ? gfx::AffineTransform::makeTranslation(-624, -624)
+                                                   .concat(gfx::AffineTransform::makeRotation(0.6))
+                                                   .concat(gfx::AffineTransform::makeTranslation(624, 624))
+                                             : gfx::AffineTransform::identity();
+    const double box = turn.apply(rect).width() * turn.apply(rect).height();
+    std::vector<double> drawn, placed, composite;
+    for (auto _ : state) {
+        target->save();
+        target->concat(turn);
+        auto start = GfxClock::now();
+        target->drawImage(sticker, rect);
+        drawn.push_back(gfxBenchSeconds(start));
+        start = GfxClock::now();
+        const gfx::PlacedPicture picture = gfx::placeImage(sticker, rect, target->pixelTransform());
+        placed.push_back(gfxBenchSeconds(start));
+        target->restore();
+        start = GfxClock::now();
+        target->drawPlacedPicture(picture);
+        composite.push_back(gfxBenchSeconds(start));
+        benchmark::DoNotOptimize(picture);
+    }
+    const double d = gfxBenchMedian(drawn), p = gfxBenchMedian(placed), c = gfxBenchMedian(composite);
+    state.counters["drawn_ns"] = d / box * 1e9;
+    state.counters["placed_ns"] = p / box * 1e9;
+    state.counters["composite_ns"] = c / box * 1e9;
+    state.counters["ratio"] = (p + c) / d;
+}
+BENCHMARK(BM_PlacedSticker)->ArgName("angle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -43,6 +43,13 @@ struct MergedJpeg {
 MergedJpeg mergeCanvasJpeg(VidOraEditView& canvas, int pixelWidth, int pixelHeight, double quality,
                            const gfx::Image& photo = {}, const MergeOptions& options = {});
 
+// Draws, ahead of a merge of `canvas` at this size, the layer pictures that merge would draw:
+// each sticker and speech bubble changed since its picture was drawn, as the merge draws it
+// (without handles; a text being edited excepted). The merge then only composites them. Called
+// on the main thread while the canvas is edited, when an edit has ended; the canvas is left
+// as it was.
+void prepareMergePictures(VidOraEditView& canvas, int pixelWidth, int pixelHeight, const MergeOptions& options = {});
+
 // The worker count `options` resolves to on this machine.
 int mergeWorkerCount(const MergeOptions& options);
 

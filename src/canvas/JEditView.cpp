@@ -20,6 +20,7 @@ void JEditView::addLayer(const std::shared_ptr<ui::View>& layer) {
     addSubview(layer);
     stag_ += 1;
     layer->setTag(static_cast<long>(stag_));
+    layersEdited();
 }
 
 void JEditView::addExpression(const gfx::Image& image) {
@@ -104,4 +105,5 @@ void JEditView::touchesEnded(const ui::TouchSet& touches, const ui::Event& event
     auto layer = viewWithTag(static_cast<long>(currentLatchedTag_));
     if (auto* latched = dynamic_cast<JEditViewProtocol*>(layer.get())) latched->latchEndedAtLocation(p);
     currentLatchedTag_ = 0;
+    layersEdited();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstdint>
 
 #include "platform/gfx/Image.h"
@@ -42,10 +43,19 @@ public:
     int64_t currentLatchedTag() const { return currentLatchedTag_; }
     void setCurrentLatchedTag(int64_t tag) { currentLatchedTag_ = tag; }
 
+    // Told whenever an edit of the layers ends (a touch on them released, a layer added, a
+    // text typed into): the canvas draws its next merge's layer pictures then.
+    void setLayersEditedHandler(std::function<void()> handler) { layersEdited_ = std::move(handler); }
+    void layersEdited() const {
+        if (layersEdited_) layersEdited_();
+    }
+
     const char* typeName() const override { return "JEditView"; }
 
 private:
     void addLayer(const std::shared_ptr<ui::View>& layer);
+
+    std::function<void()> layersEdited_;
 
     gfx::Point touchBeginPoint_;
     gfx::Image backgroundImage_;

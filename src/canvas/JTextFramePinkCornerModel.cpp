@@ -13,6 +13,8 @@ void JTextFramePinkCornerModel::initWithFrame(const gfx::Rect& frame) {
     setUpTextFrame();
 }
 
+void JTextFramePinkCornerModel::styleTextView() { mTextView()->layer()->setCornerRadius(10); }
+
 void JTextFramePinkCornerModel::CGContextAddRoundRect(gfx::Context& context, const gfx::Rect& rect, double radius) {
     const double x = gfx::floatRound(rect.x()), y = gfx::floatRound(rect.y());
     const double right = gfx::floatRound(rect.x() + rect.width());
@@ -28,7 +30,6 @@ void JTextFramePinkCornerModel::CGContextAddRoundRect(gfx::Context& context, con
 
 void JTextFramePinkCornerModel::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::Color coral = gfx::Color::fromRGB255(236, 104, 76);
-    mTextView()->layer()->setCornerRadius(10);
     context.save();
     context.beginPath();
     CGContextAddRoundRect(context, mTextView()->frame(), 10);

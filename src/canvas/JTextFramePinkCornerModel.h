@@ -15,4 +15,7 @@ public:
     const char* typeName() const override { return "JTextFramePinkCornerModel"; }
 
 protected:
+    // The text view's rounded corners, set once: drawing only reads the views (a merge draws
+    // them on several threads at once).
+    void styleTextView() override;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "canvas/JEditView.h"
 #include "canvas/JTextFrameMode1.h"
 #include "canvas/JTextFrameModelNone.h"
 #include "canvas/JTextFramePicCatCornerModel.h"
@@ -217,6 +218,7 @@ bool JTextFrameView::shouldChangeTextInRange(ui::TextView& textView, gfx::TextRa
 
 void JTextFrameView::textViewDidChange(ui::TextView& textView) {
     if (lineAgg_ != 0) setRowCount(contentRows());
+    if (auto* layers = dynamic_cast<JEditView*>(superview().get())) layers->layersEdited();
 }
 
 void JTextFrameView::setRowCount(uint64_t rowCount) {

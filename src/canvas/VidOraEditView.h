@@ -7,6 +7,12 @@
 #include "platform/ui/View.h"
 
 class JEditView;
+namespace base {
+class Timer;
+}
+namespace canvas {
+class MergeLayerPictures;
+}
 
 // The canvas the editors decorate: the photo, the frame picture over it and, on top, the
 // layer view with the stickers and speech bubbles; all three cover the canvas.
@@ -39,9 +45,24 @@ public:
     const std::shared_ptr<ui::ImageView>& rahmenImageView() const { return rahmenImageView_; }
     void setRahmenImageView(std::shared_ptr<ui::ImageView> view) { rahmenImageView_ = std::move(view); }
 
+    // The layer pictures the merge keeps from one merge of this canvas for the next.
+    canvas::MergeLayerPictures& mergeLayerPictures() { return *mergeLayerPictures_; }
+    // The size the editor merges this canvas at. Once an edit of the layers has ended and
+    // kMergePicturesDelay seconds went by without another, the layer pictures of that merge
+    // are drawn (canvas::prepareMergePictures), so that "下一步" only composites them. An
+    // empty size draws none ahead (the default).
+    void setMergePixelSize(int width, int height);
+    static constexpr double kMergePicturesDelay = 0.3;
+
     const char* typeName() const override { return "VidOraEditView"; }
 
 private:
+    void scheduleMergePictures();
+
+    std::unique_ptr<canvas::MergeLayerPictures> mergeLayerPictures_;
+    int mergeWidth_ = 0;
+    int mergeHeight_ = 0;
+    std::shared_ptr<base::Timer> mergePicturesTimer_;
     std::shared_ptr<JEditView> jEditView_;
     std::shared_ptr<ui::ImageView> backPictureImageView_;
     std::shared_ptr<ui::ImageView> rahmenImageView_;

@@ -125,6 +125,8 @@ void CameraEditPictureVC::viewDidLoad() {
     editContainerView_->setClipsToBounds(true);
     middleView_->addSubview(editContainerView_);
     backEditView_ = std::make_shared<VidOraEditView>(gfx::Rect(0, 0, W, W));
+    // The layer pictures of the comic's merge are drawn as edits end, not at "下一步".
+    backEditView_->setMergePixelSize(kPictureSide, kPictureSide);
     editContainerView_->addSubview(backEditView_);
 
     const double d = middleViewHeight_ - W;

@@ -110,6 +110,7 @@ void JEditVC::viewDidLoad() {
 
     canvasView_ = std::make_shared<VidOraEditView>(gfx::Rect(0, 64, W, W));
     canvasView_->setClipsToBounds(true);
+    canvasView_->setMergePixelSize(kPictureSide, kPictureSide);
     editView_ = canvasView_->jEditView();
     root->addSubview(canvasView_);
 

@@ -1,10 +1,18 @@
 // The full-resolution cut straight from a baseline JPEG: only the rows and (whole-block)
 // columns of the window are decoded, and each band of rows is written turned into the upright
 // cut, so neither the whole bitmap nor a second turned copy is ever made.
+//
+// A large window is decoded as up to three bands of rows at once, one decoder each. A decoder
+// has to read the codes of every row above its band (a baseline file has no way to jump), but
+// reading them costs about a quarter of decoding them, so the bands shrink downward until all
+// decoders end together. Column strips instead read every row's codes once per strip: a third
+// more work in all for the same wall time.
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <utility>
 #include <memory>
 #include <thread>
 #include <csetjmp>
@@ -43,9 +51,9 @@ struct RegionDecode {
 
 constexpr int kBandRows = 16;
 
-// Where a strip of the cut goes: its first column in the cut and its width, of a cut rw × rh.
+// Where a band of the cut goes: its first row in the cut and its rows, of a cut rw × rh.
 struct RegionStrip {
-    int x0, width, rw, rh;
+    int y0, rows, rw, rh;
 };
 
 // Writes a band of the strip (rows cy0 … cy0 + n of the cut, `skip` pixels into each decoded
@@ -68,9 +76,9 @@ void placeBand(const RegionDecode& d, int n, int skip, int cy0, const RegionStri
             std::uint32_t* to = out.row(flipY ? rh - 1 - cy : cy);
             const std::uint32_t* from = rows[i];
             if (!flipX) {
-                std::copy(from, from + strip.width, to + strip.x0);
+                std::copy(from, from + rw, to);
             } else {
-                for (int cx = 0; cx < strip.width; ++cx) to[rw - 1 - (strip.x0 + cx)] = from[cx];
+                for (int cx = 0; cx < rw; ++cx) to[rw - 1 - cx] = from[cx];
             }
         }
         return;
@@ -82,10 +90,9 @@ void placeBand(const RegionDecode& d, int n, int skip, int cy0, const RegionStri
     const bool colFromEnd = o == O::Right || o == O::RightMirrored;  // upright x = rh − 1 − cy
     const int step = colFromEnd ? -1 : 1;
     const int first = colFromEnd ? rh - 1 - cy0 : cy0;
-    for (int i0 = 0; i0 < strip.width; ++i0) {
-        const int cx = strip.x0 + i0;
+    for (int cx = 0; cx < rw; ++cx) {
         std::uint32_t* to = out.row(rowFromEnd ? rw - 1 - cx : cx) + first;
-        for (int i = 0; i < n; ++i, to += step) *to = rows[i][i0];
+        for (int i = 0; i < n; ++i, to += step) *to = rows[i][cx];
     }
 }
 
@@ -116,7 +123,7 @@ bool regionHeader(std::span<const std::uint8_t> jpeg, int& w, int& h) {
     return baseline && w > 0 && h > 0 && static_cast<std::int64_t>(w) * h <= gfx::kMaxImagePixels;
 }
 
-// Decodes the columns of one strip of the window (all its rows) into the upright picture.
+// Decodes one band of the window's rows (all its columns) into the upright picture.
 bool regionDecodeStrip(std::span<const std::uint8_t> jpeg, int rx, int ry, const RegionStrip& strip,
                        gfx::ImageOrientation o, gfx::Bitmap& out) {
     RegionDecode d;
@@ -129,15 +136,16 @@ bool regionDecodeStrip(std::span<const std::uint8_t> jpeg, int rx, int ry, const
     jpeg_read_header(&d.cinfo, TRUE);
     d.cinfo.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&d.cinfo);
-    JDIMENSION xOffset = static_cast<JDIMENSION>(rx + strip.x0), width = static_cast<JDIMENSION>(strip.width);
+    JDIMENSION xOffset = static_cast<JDIMENSION>(rx), width = static_cast<JDIMENSION>(strip.rw);
     jpeg_crop_scanline(&d.cinfo, &xOffset, &width);
-    const int skip = rx + strip.x0 - static_cast<int>(xOffset);
+    const int skip = rx - static_cast<int>(xOffset);
     d.band.resize(static_cast<std::size_t>(width) * 4 * kBandRows);
     d.rows.resize(kBandRows);
     for (int i = 0; i < kBandRows; ++i) d.rows[i] = d.band.data() + static_cast<std::size_t>(i) * width * 4;
-    bool ok = ry == 0 || jpeg_skip_scanlines(&d.cinfo, static_cast<JDIMENSION>(ry)) == static_cast<JDIMENSION>(ry);
-    for (int done = 0; ok && done < strip.rh;) {
-        const int want = std::min(kBandRows, strip.rh - done);
+    const int above = ry + strip.y0;
+    bool ok = above == 0 || jpeg_skip_scanlines(&d.cinfo, static_cast<JDIMENSION>(above)) == static_cast<JDIMENSION>(above);
+    for (int done = 0; ok && done < strip.rows;) {
+        const int want = std::min(kBandRows, strip.rows - done);
         int got = 0;
         while (got < want) {
             const JDIMENSION n = jpeg_read_scanlines(&d.cinfo, d.rows.data() + got, static_cast<JDIMENSION>(want - got));
@@ -146,12 +154,58 @@ bool regionDecodeStrip(std::span<const std::uint8_t> jpeg, int rx, int ry, const
         }
         // A file cut short gives no picture, as the plain decode does.
         ok = got == want && d.err.base.num_warnings == 0;
-        if (ok) placeBand(d, got, skip, done, strip, o, out);
+        if (ok) placeBand(d, got, skip, strip.y0 + done, strip, o, out);
         done += got;
     }
     jpeg_abort_decompress(&d.cinfo);
     jpeg_destroy_decompress(&d.cinfo);
     return ok;
+}
+
+// Decoders at most, and what reading a row's codes without decoding it costs, as a share of
+// decoding it (about a quarter, measured on 12-megapixel photos).
+constexpr int kRegionBands = 3;
+constexpr double kRegionSkipCost = 0.25;
+
+// `count` bands of the window's rh rows (starting ry rows into the file) that end together: a
+// band starting lower spends longer reading the codes above it, so it gets fewer rows. Bands
+// start on 16-row blocks; first row and rows of each.
+std::vector<std::pair<int, int>> regionBands(int ry, int rh, int count) {
+    std::vector<std::pair<int, int>> bands;
+    if (count <= 1 || rh < 64 * count) {
+        bands.emplace_back(0, rh);
+        return bands;
+    }
+    // The time T all of them take: band k has T − skip × (rows above it) rows.
+    auto rowsFor = [&](double t, std::vector<double>& rows) {
+        rows.clear();
+        double above = ry, total = 0;
+        for (int k = 0; k < count; ++k) {
+            const double r = std::max(0.0, t - kRegionSkipCost * above);
+            rows.push_back(r);
+            above += r;
+            total += r;
+        }
+        return total;
+    };
+    std::vector<double> rows;
+    double lo = 0, hi = rh + kRegionSkipCost * (ry + rh);
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (rowsFor(mid, rows) < rh ? lo : hi) = mid;
+    }
+    rowsFor(hi, rows);
+    int y0 = 0;
+    for (int k = 0; k < count && y0 < rh; ++k) {
+        // Band ends on the file's 16-row blocks, where a decoder starts cheapest.
+        int end = k == count - 1
+                      ? rh
+                      : static_cast<int>(std::lround((ry + y0 + rows[static_cast<std::size_t>(k)]) / 16.0)) * 16 - ry;
+        end = std::min(rh, std::max(end, y0 + 16));
+        bands.emplace_back(y0, end - y0);
+        y0 = end;
+    }
+    return bands;
 }
 
 }  // namespace
@@ -168,13 +222,11 @@ gfx::Image decodeUprightCut(std::span<const std::uint8_t> jpeg, const gfx::Rect&
     const bool swap = gfx::orientationSwapsSides(orientation);
     std::shared_ptr<gfx::Bitmap> out = gfx::Bitmap::createUninitialized(swap ? rh : rw, swap ? rw : rh);
     if (!out) return {};
-    // Wide windows are decoded as up to three column strips at once (each decoder reads the
-    // whole rows' codes but converts only its strip); strips start on 16-pixel blocks.
+    // Large windows are decoded as up to three bands of rows at once.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int count = rw >= 768 ? std::clamp(cores, 1, 3) : 1;
+    const int count = static_cast<std::int64_t>(rw) * rh >= 768 * 768 ? std::clamp(cores, 1, kRegionBands) : 1;
     std::vector<RegionStrip> strips;
-    const int part = ((rw + count - 1) / count + 15) / 16 * 16;
-    for (int x0 = 0; x0 < rw; x0 += part) strips.push_back({x0, std::min(part, rw - x0), rw, rh});
+    for (const auto& [y0, rows] : regionBands(ry, rh, count)) strips.push_back({y0, rows, rw, rh});
     std::vector<char> ok(strips.size(), 0);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < strips.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "canvas/CanvasFixture.h"
 #include "canvas/CanvasMerge.h"
 #include "canvas/JTextFrameModelNone.h"
+#include "canvas/JTextFramePinkCornerModel.h"
 #include "canvas/JTextFramePicCatCornerModel.h"
 #include "canvas/JTextFramePicCornerModel.h"
 #include "canvas/JTextFramePicDogCornerModel.h"
@@ -78,6 +79,14 @@ TEST_F(BubbleStyle, PlainTextShowsItsBorderOnlyInEditModeAndTypesWhite) {
     EXPECT_EQ(text.layer()->borderWidth(), 1);
     EXPECT_EQ(text.text(), "");
     EXPECT_EQ(text.textColor(), gfx::Color::white());
+}
+
+// The rounded coral box rounds its text view from the start, before anything draws it:
+// drawing changes no view (a merge draws the views on several threads at once).
+TEST_F(BubbleStyle, RoundedBoxRoundsItsTextViewBeforeAnyDrawing) {
+    auto frame = add<JTextFramePinkCornerModel>(3);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->mTextView()->layer()->cornerRadius(), 10);
 }
 
 TEST_F(BubbleStyle, CutCornerBandAndFaceFollowTheBox) {

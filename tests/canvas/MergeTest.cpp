@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "canvas/CanvasFixture.h"
 #include "canvas/CanvasMerge.h"
+#include "canvas/MergeLayerPictures.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/PangoTextMeasurer.h"
@@ -186,6 +188,253 @@ TEST(CanvasMergeBands, ASameSizePhotoIsCopiedWithTheDrawnPixels) {
         for (int x = 0; x < 300; x += 3) ASSERT_EQ(copied.pixelARGB(x, y), drawn.pixelARGB(x, y)) << x << "," << y;
     }
     EXPECT_EQ(copied.pixelARGB(40, 30), upright.pixelARGB(40, 30));
+}
+
+// The canvas the way the plain view drawing gives it: photo, frame picture and the layer view
+// drawn by drawViewHierarchyInRect, what the merge must look like.
+gfx::Image plainDrawing(VidOraEditView& canvas, int side) {
+    canvas.clearAllEditMode();
+    auto c = gfx::Context::create({double(side), double(side)}, 1.0);
+    const Rect all(0, 0, side, side);
+    c->drawImage(canvas.backPictureImageView()->image(), all);
+    if (const gfx::Image frame = canvas.rahmenImageView()->image()) c->drawImage(frame, all);
+    canvas::drawViewHierarchyInRect(*canvas.jEditView(), *c, all);
+    return c->makeImage();
+}
+
+// How far two pictures of one size are apart: pixels off by more than a rounding step, and
+// pixels off by a clearly visible amount (a layer missing, moved or stale).
+struct MergeDifference {
+    int slight = 0;
+    int visible = 0;
+};
+
+MergeDifference mergeDifference(const gfx::Image& a, const gfx::Image& b) {
+    MergeDifference d;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            const std::uint32_t p = a.pixelARGB(x, y), q = b.pixelARGB(x, y);
+            int most = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+            }
+            d.slight += most > 2;
+            d.visible += most > 40;
+        }
+    }
+    return d;
+}
+
+// A canvas with every bubble style (two rows of Chinese text), turned, mirrored and upright
+// stickers and a half-transparent frame picture.
+void fillBusyCanvas(VidOraEditView& canvas) {
+    auto photo = gfx::Context::create({600, 600}, 1.0);
+    photo->setFillColor(Color::fromRGB255(150, 196, 226));
+    photo->fillRect({0, 0, 600, 400});
+    photo->setFillColor(Color::fromRGB255(110, 168, 96));
+    photo->fillEllipse({100, 300, 500, 300});
+    canvas.setPictureImage(photo->makeImage());
+    canvas.setRahmenImage(ringPicture(600, Color::fromRGB255(240, 200, 90, 0.7f)));
+    auto& layers = *canvas.jEditView();
+    for (int mode = 1; mode <= 8; ++mode) {
+        canvas.addTextDialog(mode);
+        auto frame = std::dynamic_pointer_cast<JTextFrameView>(layers.subviews().back());
+        const Point o{mode % 2 == 1 ? 30.0 : 210.0, 40.0 + ((mode - 1) / 2) * 85};
+        frame->setPoint({o, {o.x + 124, o.y}, {o.x, o.y + 37}, {o.x + 124, o.y + 37}, {o.x + 20, o.y + 70}});
+        frame->mTextView()->setText("今天天气真好我们去公园玩");
+        frame->setRowCount(2);
+    }
+    // Pictures at half a pixel per point are enlarged into the merge, as the shop's are into
+    // the editor's; the last one is made smaller (drawn the plain way).
+    for (int i = 0; i < 4; ++i) {
+        const gfx::Image ring = ringPicture(60 + 10 * i, Color::fromRGB255(230, 90 + 30 * i, 60));
+        canvas.addExpression(i < 3 ? ring.withScale(0.5, gfx::ImageOrientation::Up) : ringPicture(140, Color::black()));
+        auto sticker = std::dynamic_pointer_cast<JExpressionView>(layers.subviews().back());
+        sticker->setCenter({80.0 + 70 * i, 90.0 + 60 * i});
+        sticker->setRotationAngle(0.4 * i);
+        sticker->setTransform(gfx::AffineTransform::makeRotation(0.4 * i));
+    }
+}
+
+// The merge composites each sticker and bubble from a picture drawn once at its place (ahead
+// of it) and kept for the next merge: it looks like the layers drawn (the same within
+// rounding at edges), and merging the unchanged canvas again gives the very same pixels.
+TEST_F(CanvasScreen, KeptLayerPicturesLookLikeTheLayersDrawn) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    fillBusyCanvas(*canvas);
+    canvas::prepareMergePictures(*canvas, 600, 600);
+    const gfx::Image first = canvas::mergeCanvas(*canvas, 600, 600);
+    const gfx::Image plain = plainDrawing(*canvas, 600);
+    const MergeDifference d = mergeDifference(first, plain);
+    EXPECT_EQ(d.visible, 0);
+    EXPECT_LT(d.slight, 600 * 600 / 200);
+    const gfx::Image again = canvas::mergeCanvas(*canvas, 600, 600, {}, {2});
+    EXPECT_EQ(mergeDifference(first, again).slight, 0);
+    const auto jpeg = canvas::mergeCanvasJpeg(*canvas, 600, 600, 0.7);
+    EXPECT_EQ(mergeDifference(first, jpeg.image).slight, 0);
+}
+
+// Whatever changes between two merges shows in the second: a changed layer is drawn anew,
+// never composited from its earlier picture.
+TEST_F(CanvasScreen, EveryChangeBetweenMergesShowsInTheNextOne) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    fillBusyCanvas(*canvas);
+    auto sticker = [this](int i) {
+        std::vector<std::shared_ptr<JExpressionView>> all;
+        for (const auto& v : layers().subviews()) {
+            if (auto s = std::dynamic_pointer_cast<JExpressionView>(v)) all.push_back(s);
+        }
+        return all[static_cast<std::size_t>(i)];
+    };
+    auto bubble = [this](int i) {
+        std::vector<std::shared_ptr<JTextFrameView>> all;
+        for (const auto& v : layers().subviews()) {
+            if (auto f = std::dynamic_pointer_cast<JTextFrameView>(v)) all.push_back(f);
+        }
+        return all[static_cast<std::size_t>(i)];
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        int side;
+    } edits[] = {
+        {"nothing", [] {}, 600},
+        {"a sticker moved", [&] { sticker(1)->setCenter({200, 250}); }, 600},
+        {"a sticker moved by less than a pixel", [&] { sticker(2)->setCenter(sticker(2)->center() + Point{0.1, 0.05}); }, 600},
+        {"a sticker turned", [&] { sticker(0)->setTransform(gfx::AffineTransform::makeRotation(1.1)); }, 600},
+        {"a sticker resized", [&] {
+             auto s = sticker(3);
+             s->setTransform(gfx::AffineTransform::identity());
+             s->setFrame({100, 100, 220, 220});
+             s->layoutIfNeeded();
+         }, 600},
+        {"a sticker mirrored", [&] {
+             auto s = sticker(1);
+             const Point at = s->convertPointToView({33, s->bounds().height() - 33}, &layers());
+             s->isLatchAtLocation(at);
+             s->latchEndedAtLocation(at);
+             canvas->clearAllEditMode();
+         }, 600},
+        {"a sticker's picture replaced", [&] {
+             sticker(2)->setExpressionImage(picture(75, 45, Color::red()).withScale(0.5, gfx::ImageOrientation::Up));
+         }, 600},
+        {"a sticker removed", [&] { sticker(0)->removeFromSuperview(); }, 600},
+        {"a sticker added", [&] {
+             canvas->addExpression(ringPicture(70, Color::blue()).withScale(0.5, gfx::ImageOrientation::Up));
+         }, 600},
+        {"a sticker half transparent", [&] { sticker(1)->setAlpha(0.5); }, 600},
+        {"a bubble's text", [&] { bubble(0)->mTextView()->setText("你好"); }, 600},
+        {"a bubble's tail", [&] {
+             JTextFramePoint g = bubble(2)->point();
+             g.p5 = g.p5 + Point{40, 30};
+             bubble(2)->setPoint(g);
+         }, 600},
+        {"a bubble moved", [&] {
+             JTextFramePoint g = bubble(4)->point();
+             for (Point* p : {&g.p1, &g.p2, &g.p3, &g.p4, &g.p5}) *p = *p + Point{-12.5, 20.25};
+             bubble(4)->setPoint(g);
+         }, 600},
+        {"a bubble's rows", [&] { bubble(5)->setRowCount(3); }, 600},
+        {"a bubble's text colour", [&] { bubble(6)->mTextView()->setTextColor(Color::red()); }, 600},
+        {"a bubble hidden", [&] { bubble(7)->setHidden(true); }, 600},
+        {"a bubble brought to the top", [&] { layers().bringSubviewToFront(bubble(1).get()); }, 600},
+        {"the frame picture removed", [&] { canvas->setRahmenImage({}); }, 600},
+        {"another size", [] {}, 450},
+        {"the first size again", [] {}, 600},
+    };
+    canvas::prepareMergePictures(*canvas, 600, 600);
+    for (const auto& e : edits) {
+        e.edit();
+        // Drawn ahead as the editor does after an edit: what changed is drawn anew, what did
+        // not is kept (bubbles are composited only from pictures drawn ahead).
+        canvas::prepareMergePictures(*canvas, e.side, e.side);
+        const gfx::Image merged = canvas::mergeCanvas(*canvas, e.side, e.side);
+        const gfx::Image plain = plainDrawing(*canvas, e.side);
+        const MergeDifference d = mergeDifference(merged, plain);
+        EXPECT_EQ(d.visible, 0) << e.what;
+        EXPECT_LT(d.slight, e.side * e.side / 200) << e.what;
+    }
+}
+
+// A bubble whose text is being edited gets no picture ahead of the merge: its picture could
+// hold what editing shows, and the merge after the editing ended (the text unchanged) would
+// composite it.
+TEST_F(CanvasScreen, ABubbleBeingEditedGetsNoPictureForTheNextMerge) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    fillBusyCanvas(*canvas);
+    canvas->setMergePixelSize(600, 600);
+    auto frame = std::dynamic_pointer_cast<JTextFrameView>(layers().subviews().front());
+    ASSERT_TRUE(frame);
+    frame->setShouldEdit(true);
+    ASSERT_TRUE(frame->mTextView()->isEditing());
+    frame->mTextView()->insertText("你好");
+    advance(0.4);  // pictures drawn ahead while the text is edited
+    frame->setShouldEdit(false);
+    ASSERT_FALSE(frame->mTextView()->isEditing());
+    const gfx::Image merged = canvas::mergeCanvas(*canvas, 600, 600);
+    const MergeDifference d = mergeDifference(merged, plainDrawing(*canvas, 600));
+    EXPECT_EQ(d.visible, 0);
+    EXPECT_LT(d.slight, 600 * 600 / 200);
+}
+
+// An editor's canvas draws the layer pictures of its merge once an edit ends and the user
+// pauses: the merge then composites them, with the pixels it would have drawn itself. The
+// pictures leave out the handles the layers show (which stay shown); a bubble whose text is
+// being edited is left for the merge.
+TEST_F(CanvasScreen, LayerPicturesAreDrawnWhenTheEditsPause) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    const auto& kept = canvas->mergeLayerPictures().kept;
+    canvas->setPictureImage(gfx::Image::filled(600, 600, Color::fromRGB255(128, 128, 128)));
+    canvas->addExpression(ringPicture(60, Color::blue()).withScale(0.5, gfx::ImageOrientation::Up));
+    advance(1);
+    EXPECT_TRUE(kept.empty());  // no merge size: nothing drawn ahead
+
+    canvas->setMergePixelSize(600, 600);
+    auto sticker = topSticker();
+    canvas->addTextDialog(1);
+    auto bubble = topFrame();
+    bubble->mTextView()->setText("你好");
+    advance(0.2);
+    EXPECT_TRUE(kept.empty());  // not before the pause
+    advance(0.2);
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_TRUE(kept.count(sticker->layer().get()));
+    const int stickerX = kept.at(sticker->layer().get()).picture.x;
+
+    // The sticker dragged 50 points right (its handles show): drawn again where it went.
+    drag(sticker->center(), sticker->center() + Point{50, 0});
+    ASSERT_FALSE(sticker->zoomImageView()->isHidden());
+    advance(0.4);
+    ASSERT_TRUE(kept.count(sticker->layer().get()));
+    EXPECT_EQ(kept.at(sticker->layer().get()).picture.x, stickerX + 80);  // 50 points at 1.6 pixels each
+    EXPECT_TRUE(kept.count(bubble->layer().get()));
+
+    // The bubble dragged 30 points down: drawn again there, without the handles it shows.
+    const JTextFramePoint g = bubble->point();
+    const int bubbleY = kept.at(bubble->layer().get()).picture.y;
+    drag(g.p1 + Point{60, 15}, g.p1 + Point{60, 45});
+    ASSERT_FALSE(bubble->deleteImageView()->isHidden());
+    advance(0.4);
+    ASSERT_TRUE(kept.count(bubble->layer().get()));
+    EXPECT_EQ(kept.at(bubble->layer().get()).picture.y, bubbleY + 48);
+    EXPECT_FALSE(bubble->deleteImageView()->isHidden());
+    EXPECT_TRUE(kept.count(sticker->layer().get()));
+
+    // Its text being edited: left for the merge, which then draws it.
+    bubble->setShouldEdit(true);
+    ASSERT_TRUE(bubble->mTextView()->isEditing());
+    bubble->mTextView()->insertText("好");
+    advance(0.4);
+    EXPECT_FALSE(kept.count(bubble->layer().get()));
+    bubble->setShouldEdit(false);
+
+    const gfx::Image merged = canvas::mergeCanvas(*canvas, 600, 600);
+    canvas->mergeLayerPictures().kept.clear();
+    const gfx::Image drawnByTheMerge = canvas::mergeCanvas(*canvas, 600, 600);
+    EXPECT_EQ(mergeDifference(merged, drawnByTheMerge).slight, 0);
+    const MergeDifference d = mergeDifference(merged, plainDrawing(*canvas, 600));
+    EXPECT_EQ(d.visible, 0);
+    EXPECT_LT(d.slight, 600 * 600 / 200);
 }
 
 }  // namespace

@@ -399,6 +399,28 @@ std::unique_ptr<Context> Context::wrapPixels(std::uint8_t* data, int pixelWidth,
     return std::unique_ptr<Context>(new Context(std::move(impl)));
 }
 
+Rect Context::measureInk(const AffineTransform& userToPixels, const std::function<void(Context&)>& draw) {
+    auto impl = std::make_unique<Impl>();
+    impl->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return Rect::null();
+    impl->cr = cairo_create(impl->surface);
+    if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) return Rect::null();
+    impl->pixelWidth = kMaxImageSide;
+    impl->pixelHeight = kMaxImageSide;
+    impl->size = {static_cast<double>(kMaxImageSide), static_cast<double>(kMaxImageSide)};
+    const cairo_matrix_t m = contextCairoMatrix(userToPixels);
+    cairo_set_matrix(impl->cr, &m);
+    cairo_set_line_width(impl->cr, 1.0);
+    cairo_surface_t* surface = impl->surface;
+    Context context(std::move(impl));
+    draw(context);
+    cairo_surface_flush(surface);
+    double x = 0, y = 0, w = 0, h = 0;
+    cairo_recording_surface_ink_extents(surface, &x, &y, &w, &h);
+    if (!(w > 0) || !(h > 0)) return Rect::null();
+    return Rect(x, y, w, h);
+}
+
 Size Context::size() const { return impl_->size; }
 double Context::scale() const { return impl_->scale; }
 int Context::pixelWidth() const { return impl_->pixelWidth; }
@@ -480,6 +502,12 @@ AffineTransform Context::ctm() const {
     cairo_get_matrix(impl_->cr, &m);
     const double s = impl_->scale;
     return {m.xx / s, m.yx / s, m.xy / s, m.yy / s, m.x0 / s, m.y0 / s};
+}
+
+AffineTransform Context::pixelTransform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
 void Context::clipToRect(const Rect& rect) {
@@ -821,6 +849,60 @@ void Context::drawRawBitmap(const Image& image, const Rect& rect) {
     const double sw = image.pixelWidth(), sh = image.pixelHeight();
     const AffineTransform toUser{rect.width() / sw, 0, 0, -rect.height() / sh, rect.x(), rect.y() + rect.height()};
     impl_->paintBitmap(image, toUser, rect);
+}
+
+void Context::drawPlacedPicture(const PlacedPicture& picture) {
+    if (!picture) return;
+    cairo_t* cr = impl_->cr;
+    // Straight into this context's own pixels when nothing but a clip of whole pixels lies
+    // between: no group, full alpha. Anything else goes through the drawing library.
+    if (impl_->state.alpha >= 1.0 && cairo_get_group_target(cr) == impl_->surface &&
+        cairo_surface_get_type(impl_->surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        cairo_restore(cr);
+        bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+        for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                    r.height == std::floor(r.height);
+        }
+        if (whole) {
+            cairo_surface_flush(impl_->surface);
+            std::uint8_t* data = cairo_image_surface_get_data(impl_->surface);
+            const int w = cairo_image_surface_get_width(impl_->surface), h = cairo_image_surface_get_height(impl_->surface);
+            const int stride = cairo_image_surface_get_stride(impl_->surface);
+            for (int i = 0; i < clip->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = clip->rectangles[i];
+                const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+                const int x1 = static_cast<int>(r.x + r.width), y1 = static_cast<int>(r.y + r.height);
+                compositePlacedPicture(picture, data, w, h, stride, x0, y0, x1, y1);
+                cairo_surface_mark_dirty_rectangle(impl_->surface, x0, y0, x1 - x0, y1 - y0);
+            }
+        }
+        cairo_rectangle_list_destroy(clip);
+        if (whole) return;
+    }
+    // Read only, like every source.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<std::uint8_t*>(picture.pixels->data()), CAIRO_FORMAT_ARGB32, picture.pixels->width(),
+        picture.pixels->height(), picture.pixels->stride());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    impl_->withPathAside([&] {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        // A pixel-aligned rectangle: the compositor's plain over path, nothing outside it.
+        cairo_rectangle(cr, picture.x, picture.y, picture.pixels->width(), picture.pixels->height());
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, surface, picture.x, picture.y);
+        cairo_paint_with_alpha(cr, impl_->state.alpha);
+        cairo_restore(cr);
+    });
+    cairo_surface_destroy(surface);
 }
 
 void Context::drawTiledImage(const Image& image, const Rect& rect) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Path.h"
+#include "platform/gfx/PlacedPicture.h"
 
 namespace gfx {
 
@@ -45,6 +47,9 @@ public:
     // outlive the context. nullptr for invalid sizes.
     static std::unique_ptr<Context> wrapPixels(std::uint8_t* data, int pixelWidth, int pixelHeight, int stride,
                                                double scale);
+    // The pixels `draw` would mark when drawn under `userToPixels` (a box around them, found by
+    // recording the drawing, not by drawing it); null when it marks none.
+    static Rect measureInk(const AffineTransform& userToPixels, const std::function<void(Context&)>& draw);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -66,6 +71,8 @@ public:
     void concat(const AffineTransform& transform);
     // Current transform from user space to the context's points (the pixel scale excluded).
     AffineTransform ctm() const;
+    // Current transform from user space to the context's pixels (what placeImage takes).
+    AffineTransform pixelTransform() const;
     void clipToRect(const Rect& rect);
     void clipToPath(const Path& path, FillRule rule = FillRule::Winding);
     void clipToRoundedRect(const Rect& rect, double radius, unsigned corners = RectCornerAll);
@@ -138,6 +145,10 @@ public:
     // lands in a top-left context: the first stored row at the *bottom* of `rect`. Drawing
     // recipes that add a (1, −1) flip around this call rely on it.
     void drawRawBitmap(const Image& image, const Rect& rect);
+    // A picture placed for this context's pixels (placeImage with pixelTransform()),
+    // composited over them where it was placed, under the clip and the alpha, whatever the
+    // current transform.
+    void drawPlacedPicture(const PlacedPicture& picture);
     // Tiles the picture at its point size from the current origin over `rect`.
     void drawTiledImage(const Image& image, const Rect& rect);
 
