@@ -152,9 +152,10 @@ int probe(const std::string& name, std::string html) {
                     run.size.width, run.size.height);
         const ui::HtmlWork& w = run.work;
         std::printf("  work: %zu layout steps%s, %zu match steps%s, %zu selectors ignored, %zu table cells, "
-                    "%zu tables as blocks, %zu spans clamped\n",
+                    "%zu tables and %zu inlines as blocks, %zu spans clamped%s\n",
                     w.layoutSteps, w.layoutCut ? " (cut)" : "", w.matchSteps, w.matchingCut ? " (cut)" : "",
-                    w.selectorsIgnored, w.tableCells, w.tablesAsBlocks, w.spansClamped);
+                    w.selectorsIgnored, w.tableCells, w.tablesAsBlocks, w.inlinesAsBlocks, w.spansClamped,
+                    w.generatedTextCut ? ", generated text cut" : "");
     }
     std::printf("  peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
@@ -180,9 +181,11 @@ int main(int argc, char** argv) {
         return probe(argv[2], std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     for (const auto& [name, reference] : std::vector<std::pair<std::string, size_t>>{
-             {"colspan-max", 1000}, {"rowspan-max", 1000}, {"colspan-65534-100-rows", 4000},
-             {"tables-20", 1000}, {"tables-80", 2000}, {"selector-32", 1000},
-             {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-1.9MB", 100000}}) {
+             {"colspan-max", 1000}, {"rowspan-colspan-max", 1000}, {"colspan-65534-100-rows", 4000},
+             {"rowspans-65534-100-rows", 4000}, {"grid-6000-by-6000", 72000}, {"tables-16", 1000},
+             {"tables-20", 1000}, {"tables-80", 2000}, {"selector-12", 1000}, {"selector-32", 1000},
+             {"ordered-list-19000", 95000}, {"floats-19000", 969000}, {"pre-newlines-190KB", 190000},
+             {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-400KB", 400000}}) {
         benchmark::RegisterBenchmark(("BM_PageBesideArticles/" + name).c_str(), BM_PageBesideArticles, name, reference)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

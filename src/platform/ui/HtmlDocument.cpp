@@ -145,6 +145,27 @@ bool htmlIsOpeningPunctuation(char32_t cp) {
     return opening.find(cp) != std::u32string::npos;
 }
 
+// Pieces of plain text, counted as split_text cuts it (without the slicing of long words).
+size_t htmlCountPieces(std::string_view text) {
+    size_t pieces = 0;
+    bool inWord = false, inBlanks = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = htmlNextCodePoint(text, i);
+        const bool blank = cp == ' ';
+        const bool space = cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(cp));
+        if (blank) {
+            pieces += !inBlanks;
+        } else if (space || htmlIsWide(cp)) {
+            ++pieces;
+        } else {
+            pieces += !inWord;
+        }
+        inBlanks = blank;
+        inWord = !space && !htmlIsWide(cp);
+    }
+    return pieces;
+}
+
 // ---- the limits check: a tag scanner over the raw text, without building anything
 
 bool htmlIsVoid(const std::string& name) {
@@ -188,6 +209,7 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
     std::vector<std::string> open;
     size_t elements = 0;
     size_t pieces = 0;
+    size_t nestedText = 0;  // pieces, each times the elements around it
     enum class Run { None, Space, Word } run = Run::None;
     size_t wordBytes = 0;
     size_t i = 0;
@@ -200,6 +222,7 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
             return "the page has more than " + std::to_string(limits.maxElements) + " elements";
         }
         if (pieces > limits.maxTextPieces) return "the page has too much text";
+        if (nestedText > limits.maxNestedText) return "the page nests its text too deeply";
         return std::nullopt;
     };
     while (i < n) {
@@ -280,6 +303,7 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
         // Counted the way split_text below cuts text: a run of blanks is one piece, every other
         // white space character (a line break in <pre>) one of its own, long words in slices.
         const size_t at = i;
+        const size_t piecesBefore = pieces;
         const char32_t cp = htmlNextCodePoint(text, i);
         if (cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(text[at]))) {
             if (cp != ' ' || run != Run::Space) ++pieces;
@@ -295,7 +319,8 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
             wordBytes += i - at;
             run = Run::Word;
         }
-        if (pieces > limits.maxTextPieces) return tooMany();
+        if (pieces != piecesBefore) nestedText += open.size() + 1;
+        if (pieces > limits.maxTextPieces || nestedText > limits.maxNestedText) return tooMany();
     }
     return tooMany();
 }
@@ -486,6 +511,7 @@ struct PageGuard {
     HtmlWork work;
     size_t matchLeft = 0;
     size_t layoutLeft = 0;
+    size_t generatedLeft = 0;
     // The selector being matched against one element, and the ancestor and sibling matches
     // it has cost so far.
     int matchDepth = 0;
@@ -495,7 +521,27 @@ struct PageGuard {
     // Parents whose list items are numbered.
     std::unordered_set<const litehtml::element*> numberedLists;
 
-    void beginMatching() { matchLeft = limits.maxMatchWork; }
+    void beginMatching() {
+        matchLeft = limits.maxMatchWork;
+        generatedLeft = limits.maxTextPieces;
+    }
+
+    // Text that ::before and ::after rules add: each element they match gets the rule's words
+    // (and with attr(), the element's attribute text) as engine objects of its own, so all of
+    // it together is held to as many pieces as the page's own text may have. `attributePieces`
+    // counts the element's attribute text.
+    template <class AttributePieces>
+    bool generatedTextFits(const litehtml::css_selector& selector, AttributePieces&& attributePieces) {
+        size_t pieces = htmlCountPieces(selector.m_style);
+        if (selector.m_style.find("attr(") != std::string::npos) pieces += attributePieces();
+        if (pieces > generatedLeft) {
+            generatedLeft = 0;
+            work.generatedTextCut = true;
+            return false;
+        }
+        generatedLeft -= pieces;
+        return true;
+    }
     void beginLayout() {
         layoutLeft = limits.maxLayoutWork;
         work.layoutSteps = 0;
@@ -638,6 +684,15 @@ struct PageGuard {
         }
     }
 
+    // Whether `el` has maxInlineDepth inline elements around it, one inside the other.
+    bool inlineTooDeep(const litehtml::element& el) const {
+        int run = 0;
+        for (auto p = el.parent(); p && p->get_display() == litehtml::display_inline; p = p->parent()) {
+            if (++run >= limits.maxInlineDepth) return true;
+        }
+        return false;
+    }
+
     // Gives the numbered list items of `list` their numbers, as the engine's own list item
     // does but in one pass over the list instead of one per item.
     void numberList(litehtml::element& list);
@@ -674,7 +729,19 @@ public:
 
     using Base::select;
     int select(const litehtml::css_selector& selector, bool applyPseudo) override {
-        return guard_->select(selector, [&] { return Base::select(selector, applyPseudo); });
+        const bool styling = guard_->matchDepth == 0;
+        const int result = guard_->select(selector, [&] { return Base::select(selector, applyPseudo); });
+        // A ::before or ::after rule gives this element the rule's text, as engine objects.
+        if (styling && !applyPseudo &&
+            (result & (litehtml::select_match_with_before | litehtml::select_match_with_after)) &&
+            !guard_->generatedTextFits(selector, [this] {
+                size_t pieces = 0;
+                for (const auto& [name, value] : this->m_attrs) pieces += htmlCountPieces(value);
+                return pieces;
+            })) {
+            return litehtml::select_no_match;
+        }
+        return result;
     }
 
     void parse_styles(bool isReparse) override {
@@ -682,6 +749,13 @@ public:
         // Styles applied again (a media query changed) must not make a table of what was
         // decided to be blocks: the engine builds grids only once.
         if (asBlock_ && htmlIsTableDisplay(this->get_display())) PageGuard::layAsBlocks(*this);
+        // The engine walks up through the inline elements around each word, for every word
+        // placed and drawn: too deep a run of them is broken by laying the deeper ones out as
+        // blocks.
+        if (this->get_display() == litehtml::display_inline && guard_->inlineTooDeep(*this)) {
+            htmlSetDisplay(*this, litehtml::display_block);
+            ++guard_->work.inlinesAsBlocks;
+        }
     }
 
     void init() override {
@@ -690,7 +764,13 @@ public:
     }
 
     int place_element(const litehtml::element::ptr& el, int maxWidth) override {
-        guard_->layoutStep();  // counted; what is placed is cheap, its own layout is what stops
+        // Over the budget an element is not placed, and skipped (not drawn) until a layout
+        // places it again.
+        if (!guard_->layoutStep()) {
+            el->skip(true);
+            return 0;
+        }
+        el->skip(false);
         return Base::place_element(el, maxWidth);
     }
 
@@ -778,7 +858,9 @@ public:
     }
 
 private:
+    // Only the block holding the floats looks through them; the others ask their parent.
     bool floatsWork(bool cached) const {
+        if (!this->is_floats_holder()) return true;
         return guard_->layoutStep(cached ? 1 : 1 + this->m_floats_left.size() + this->m_floats_right.size());
     }
 
@@ -929,7 +1011,7 @@ public:
         const gfx::Color c = htmlColor(color);
         const bool blank = std::all_of(text, text + std::char_traits<char>::length(text),
                                        [](char ch) { return htmlIsSpace(static_cast<unsigned char>(ch)); });
-        if (!blank) ctx->drawText(text, gfx::Point(pos.x, baseline - ascent), font->font, c);
+        if (!blank) ctx->drawText(text, gfx::Point{static_cast<double>(pos.x), baseline - ascent}, font->font, c);
         const double thickness = std::max(1.0, font->font.size() / 16.0);
         ctx->setFillColor(c);
         if (font->decoration & litehtml::font_decoration_underline) {
@@ -979,7 +1061,7 @@ public:
                     const std::string label = std::to_string(marker.index) + ".";
                     const double width = gfx::TextMeasurer::current()->singleLineSize(label, font->font).width;
                     const double top = box.maxY() - box.height() / 2 - font->metrics.lineHeight / 2;
-                    ctx->drawText(label, gfx::Point(box.maxX() - width, top), font->font, htmlColor(marker.color));
+                    ctx->drawText(label, gfx::Point{box.maxX() - width, top}, font->font, htmlColor(marker.color));
                 } else {
                     ctx->fillEllipse(box);
                 }
@@ -1235,9 +1317,9 @@ gfx::Size HtmlDocument::layout(double width, double viewportHeight) {
     try {
         s.document->media_changed();
         s.document->render(w);
-        s.size = gfx::Size(std::max(s.document->width(), w), s.document->height());
+        s.size = gfx::Size{static_cast<double>(std::max(s.document->width(), w)), static_cast<double>(s.document->height())};
     } catch (const std::exception&) {
-        s.size = gfx::Size(w, 0);
+        s.size = gfx::Size{static_cast<double>(w), 0};
     }
     s.laidOutWidth = w;
     return s.size;

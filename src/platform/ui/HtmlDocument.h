@@ -24,9 +24,12 @@ struct HtmlLimits {
     // by itself, such as a <p> before the next <p>, do not nest).
     int maxDepth = 256;
     size_t maxElements = 20000;
-    // Words, spaces and CJK characters: each becomes an object of its own (a few hundred
-    // bytes each).
+    // Words, runs of blanks, other white space characters and CJK characters: each becomes an
+    // object of its own (a few hundred bytes each).
     size_t maxTextPieces = 200000;
+    // Text pieces, each counted once for every element around it: the engine looks inherited
+    // styles up through them all for every piece.
+    size_t maxNestedText = 5000000;
     // Distinct picture addresses fetched; further ones stay empty.
     size_t maxPictures = 200;
 
@@ -38,6 +41,9 @@ struct HtmlLimits {
     // Tables inside tables: a table measures its cells several times, so the work multiplies
     // with each level. Deeper tables are laid out as plain blocks.
     int maxTableDepth = 4;
+    // Inline elements inside inline elements: the engine walks up through them for every word
+    // it places or draws. Deeper ones are laid out as blocks.
+    int maxInlineDepth = 8;
     // Grid positions of all the page's tables together (each table: rows × its widest row); a
     // table that would go past is laid out as plain blocks.
     size_t maxTableCells = 200000;
@@ -51,7 +57,7 @@ struct HtmlLimits {
     // nothing more matches.
     size_t maxMatchWork = 20000000;
     // Element layouts and placements in one layout; past it the rest of the page is left out
-    // (not drawn, no size).
+    // (not placed, not drawn).
     size_t maxLayoutWork = 1000000;
 };
 
@@ -60,9 +66,11 @@ struct HtmlWork {
     size_t spansClamped = 0;       // colspan / rowspan values over the limits
     size_t tableCells = 0;         // grid positions of the tables laid out as tables
     size_t tablesAsBlocks = 0;     // tables too deep or too large, laid out as blocks
+    size_t inlinesAsBlocks = 0;    // inline elements too deep, laid out as blocks
     size_t matchSteps = 0;         // selector matches tried, styling and look-ups together
     size_t selectorsIgnored = 0;   // selectors too long or too costly
     bool matchingCut = false;      // the matching budget ran out
+    bool generatedTextCut = false; // ::before / ::after text over its allowance was left out
     size_t layoutSteps = 0;        // layout work done by the last layout (at most maxLayoutWork)
     bool layoutCut = false;        // the last layout ran out of budget and left the rest out
 };

@@ -260,7 +260,7 @@ std::string WebView::pageTitle() const { return document_ ? document_->title() :
 std::string WebView::linkAtPoint(const gfx::Point& point) const {
     if (!document_ || pageScale_ <= 0) return {};
     const gfx::Point inPage = convertPointToView(point, pageView_.get());
-    return document_->linkAt(gfx::Point(inPage.x / pageScale_, inPage.y / pageScale_));
+    return document_->linkAt(gfx::Point{inPage.x / pageScale_, inPage.y / pageScale_});
 }
 
 void WebView::layoutSubviews() {
@@ -281,7 +281,7 @@ void WebView::layoutPage(bool force) {
 void WebView::showPageOfSize(const gfx::Size& page) {
     const double width = laidOutWidth_;
     pageScale_ = scalesPageToFit_ && page.width > width ? width / page.width : 1.0;
-    const gfx::Size shown(page.width * pageScale_, page.height * pageScale_);
+    const gfx::Size shown{page.width * pageScale_, page.height * pageScale_};
     pageView_->document = document_;
     pageView_->scale = pageScale_;
     pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
@@ -310,10 +310,23 @@ void WebView::requestPictures() {
                             loads.end());
                 if (error) return;
                 document->setPicture(url, image);
-                strong->layoutPage(true);
+                strong->layoutAfterPictures();
             });
         pictureLoads_.emplace_back(url, std::move(token));
     }
+}
+
+// Pictures arriving together cost one layout: it runs in a later turn, after the arrivals
+// already queued.
+void WebView::layoutAfterPictures() {
+    if (relayoutPosted_) return;
+    relayoutPosted_ = true;
+    base::RunLoop::main().post([weak = weak_from_this()] {
+        auto strong = std::static_pointer_cast<WebView>(weak.lock());
+        if (!strong) return;
+        strong->relayoutPosted_ = false;
+        strong->layoutPage(true);
+    });
 }
 
 void WebView::cancelPictures() {
@@ -323,7 +336,7 @@ void WebView::cancelPictures() {
 
 void WebView::pageTapped(const gfx::Point& pointInPage) {
     if (!document_ || pageScale_ <= 0) return;
-    const std::string url = document_->linkAt(gfx::Point(pointInPage.x / pageScale_, pointInPage.y / pageScale_));
+    const std::string url = document_->linkAt(gfx::Point{pointInPage.x / pageScale_, pointInPage.y / pageScale_});
     if (url.empty()) return;
     // A "#name" link within the page shown scrolls to the name once the delegate agrees.
     const size_t hash = url.find('#');
@@ -338,7 +351,7 @@ void WebView::pageTapped(const gfx::Point& pointInPage) {
         if (auto top = document_->anchorTop(std::string_view(url).substr(hash + 1))) {
             const double maxY = std::max(scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
             const double y = std::clamp(*top * pageScale_, scrollView_->minimumContentOffset().y, maxY);
-            scrollView_->setContentOffset(gfx::Point(scrollView_->contentOffset().x, y), false);
+            scrollView_->setContentOffset(gfx::Point{scrollView_->contentOffset().x, y}, false);
         }
         return;
     }

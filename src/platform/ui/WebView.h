@@ -167,6 +167,7 @@ private:
     void layoutPage(bool force);
     void showPageOfSize(const gfx::Size& page);
     void requestPictures();
+    void layoutAfterPictures();
     void cancelPictures();
     void pageTapped(const gfx::Point& pointInPage);
 
@@ -185,6 +186,7 @@ private:
     double laidOutWidth_ = -1;
     double pageScale_ = 1;
     std::vector<std::pair<std::string, net::ImageLoadToken>> pictureLoads_;
+    bool relayoutPosted_ = false;
 };
 
 }  // namespace ui

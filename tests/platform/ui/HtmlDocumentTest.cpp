@@ -67,6 +67,9 @@ TEST(HtmlDocument, LimitsAreCheckedOnTheTextBeforeParsing) {
         {"too many line breaks", "<pre>" + std::string(250000, '\n') + "</pre>", "text"},
         {"a long run of blanks", "<pre>" + std::string(1500000, ' ') + "</pre>", std::nullopt},
         {"one long word", std::string(1900000, 'a'), std::nullopt},
+        // Each piece of text costs as many look-ups as there are elements around it.
+        {"text nested deep", repeat("<div>", 200) + repeat("字", 30000), "deeply"},
+        {"text nested less deep", repeat("<div>", 20) + repeat("字", 30000), std::nullopt},
     };
     for (const auto& c : cases) {
         const auto why = HtmlDocument::checkLimits(c.html, ui::HtmlLimits{});
@@ -220,6 +223,14 @@ TEST_F(HtmlPageTest, LayoutWorkIsBoundedAndAPageOverItShowsWhatFits) {
     EXPECT_EQ(image.pixelARGB(300, 10), red);                                 // the first paragraph
     EXPECT_NE(image.pixelARGB(300, static_cast<int>(shown) + 10), red);       // nothing past what fits
 
+    // One paragraph is cut too: its words past the budget are not placed.
+    const std::string words = "<body style=\"margin:0;font-size:10px;line-height:20px\"><p style=\"margin:0\">" +
+                              repeat("字", 2000) + "</p>";
+    EXPECT_EQ(page(words)->size().height, 1100);  // 37 characters a line: 55 lines
+    auto cutWords = page(words, ui::HtmlLimits{.maxLayoutWork = 500});
+    EXPECT_TRUE(cutWords->work().layoutCut);
+    EXPECT_LT(cutWords->size().height, 1100);
+
     struct Case {
         const char* name;
         std::string html;
@@ -237,6 +248,37 @@ TEST_F(HtmlPageTest, LayoutWorkIsBoundedAndAPageOverItShowsWhatFits) {
         auto doc = page(c.html, c.limits);
         EXPECT_TRUE(doc->work().layoutCut) << c.name;
         EXPECT_LE(doc->work().layoutSteps, 50000u) << c.name;
+    }
+}
+
+// Inline elements deeper than the limit are laid out as blocks (the engine walks up through
+// them for every word); ::before and ::after text is held to the page's text allowance.
+TEST_F(HtmlPageTest, DeepInlinesAndGeneratedTextStayWithinTheirLimits) {
+    struct Case {
+        const char* name;
+        std::string html;
+        size_t asBlocks;
+        bool generatedCut;
+        ui::HtmlLimits limits = {};
+    };
+    std::string italics;
+    for (int i = 0; i < 100; ++i) italics += "<i>x</i>";
+    const Case cases[] = {
+        {"20 spans deep", repeat("<span>", 20) + "字", 12, false},
+        {"20 inline divs deep", repeat("<div style=\"display:inline\">", 20) + "字", 12, false},
+        {"8 spans deep", repeat("<span>", 8) + "字", 0, false},
+        {"text before each", "<style>i::before{content:\"a b c d e\"}</style>" + italics, 0, true,
+         ui::HtmlLimits{.maxTextPieces = 500}},
+        {"attribute text after each", "<style>i::after{content:attr(title)}</style>" +
+                                           repeat("<i title=\"a b c d e f g h i j\">x</i>", 100),
+         0, true, ui::HtmlLimits{.maxTextPieces = 500}},
+        {"text before a few", "<style>i::before{content:\"a b c d e\"}</style>" + italics, 0, false},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(c.html, c.limits);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->work().inlinesAsBlocks, c.asBlocks) << c.name;
+        EXPECT_EQ(doc->work().generatedTextCut, c.generatedCut) << c.name;
     }
 }
 
