@@ -1,12 +1,15 @@
 #!/bin/sh
-# One fuzz run: fuzz/run.sh TARGET [SECONDS]   (e.g. fuzz/run.sh html_document_fuzz 300)
+# One fuzz run: fuzz/run.sh TARGET [SECONDS [libFuzzer options]]   (e.g. fuzz/run.sh html_document_fuzz 300)
 # Configures and builds build-fuzz (clang, libFuzzer, address and undefined-behaviour sanitizers)
 # when needed, then runs TARGET for SECONDS (300 by default) over its committed seeds with the
 # options it wants. New inputs go to /tmp/corpus/<seed folder>; crash-, timeout- and oom- files
-# to the current folder. JOBS (3) limits the build.
+# to the current folder. Options given after SECONDS come last and win (-timeout=30 on a busy
+# machine). JOBS (3) limits the build.
 set -eu
 target=${1:?usage: fuzz/run.sh TARGET [SECONDS]}
 seconds=${2:-300}
+shift $(( $# < 2 ? $# : 2 ))
+extra="$*"
 root=$(cd "$(dirname "$0")/.." && pwd)
 seeds=${target%_fuzz}
 if [ ! -f "$root/build-fuzz/build.ninja" ]; then
@@ -23,4 +26,4 @@ case "$target" in
 esac
 mkdir -p "/tmp/corpus/$seeds"
 LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-  "$root/build-fuzz/fuzz/$target" "$@" "/tmp/corpus/$seeds" "$root/fuzz/corpus/$seeds"
+  "$root/build-fuzz/fuzz/$target" "$@" $extra "/tmp/corpus/$seeds" "$root/fuzz/corpus/$seeds"

@@ -120,10 +120,11 @@ HtmlRun runPage(const std::string& html) {
     return run;
 }
 
-// One page beside the ordinary page of about its own size, interleaved.
+// One page beside the ordinary page of about its own size (at most 400 KB, which stays within
+// the element limit), interleaved.
 void BM_PageBesideArticles(benchmark::State& state, const std::string& name, size_t referenceBytes) {
     const std::string page = pages().at(name)();
-    const std::string reference = articles(referenceBytes);
+    const std::string reference = articles(std::min<size_t>(referenceBytes, 400000));
     std::vector<double> ours, ref;
     for (auto _ : state) {
         auto start = HtmlClock::now();
