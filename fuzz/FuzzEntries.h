@@ -14,3 +14,6 @@ int zgbFuzzReplyValues(const std::uint8_t* data, std::size_t size);
 // imports the folder as package 7 into a fresh store; the store stays as the import left it
 // until the next call.
 int zgbFuzzStickerInfoImport(const std::uint8_t* data, std::size_t size);
+// Checks and parses the bytes as a web page, lays it out at two widths and draws it into a
+// small surface (fixed text metrics).
+int zgbFuzzHtmlDocument(const std::uint8_t* data, std::size_t size);

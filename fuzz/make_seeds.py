@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the picture, reply and "info.json" fuzz targets.
+"""Writes the seed corpora of the picture, reply, "info.json" and web page fuzz targets.
 
 Every seed is made here from nothing (no outside files) and stays small. Names starting with
 "ok-" must decode, parse or import (damaged details inside, such as a broken EXIF block, are
 allowed); "bad-" ones are broken on purpose and must give nothing. JPEG seeds need cjpeg and jpegtran (libjpeg-turbo-progs).
 
-    python3 fuzz/make_seeds.py          # rewrites fuzz/corpus/{jpeg,png,gif}_decode, reply_values, sticker_info
+    python3 fuzz/make_seeds.py          # rewrites fuzz/corpus/{jpeg,png,gif}_decode, reply_values, sticker_info,
+                                        # html_document
 """
 import json
 import os
@@ -291,9 +292,52 @@ def make_infos():
     write(t, "bad-deep.json", '{"entries": [' + "[" * 600 + "]" * 600 + "]}")
 
 
+# --- web pages ----------------------------------------------------------------------------
+
+def make_pages():
+    t = "html_document"
+    fresh(t)
+    write(t, "ok-article.html", """<!DOCTYPE html><html><head><meta charset="utf-8"><title>活动规则</title>
+<base href="/webApp/vote/"><style>
+body { margin: 8px; font: 15px/1.5 "PingFang SC", sans-serif; color: #333 }
+h1 { font-size: 20px; text-align: center } .note { color: #f57b6e; text-transform: uppercase }
+@media (max-width: 320px) { h1 { font-size: 16px } }
+ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none }
+</style></head><body><h1 id="top">第一届漫画大赛</h1>
+<p class="note">Rules：（一）每人限投三票；《作品》须为原创。</p>
+<ol start="3"><li>报名<li>投票<li>公布</ol><ul><li>一<ul><li>二</ul></ul>
+<p><a href="stick.html?value=1#rules">规则</a> <a href="#top">顶部</a> <a href="javascript:alert(1)">x</a></p>
+<img src="../pics/banner.png" width="300" height="120" alt="横幅"><br>
+<div style="background:url(//cdn.example.org/bg.png) repeat-x;height:40px;border:1px solid #ccc;border-radius:4px">底</div>
+<pre>  两个   空格
+	制表符</pre><hr><small>©2015</small></body></html>""")
+    write(t, "ok-table-spans.html", "<table border=1><tr><td colspan=2147483647>a</td><td rowspan=99999>b</td></tr>"
+          "<tr><td colspan=' +00999'>c<td rowspan=-3>d</tr><tr><th colspan=0>e</table>")
+    write(t, "ok-nested-tables.html", "<table><tr><td>" * 20 + "格")
+    write(t, "ok-css-tables.html", '<div style="display:table-cell">' * 20 + "x" +
+          '<span style="display:table-row"><i style="display:table-cell" colspan=3000>y</i></span>'
+          '<li style="display:table-cell" colspan=70000>z</li><div style="display:inline-table">w</div>')
+    write(t, "ok-long-selector.html", "<style>span " + "div " * 30 + "{color:red} p div > a + b ~ i {color:blue}"
+          " div:not(.x):first-child::before { content: 'x'; display: table-cell }</style>" + "<div>" * 60 + "字")
+    write(t, "ok-floats.html", '<div style="float:left;width:3px;height:3px"></div>' * 40 +
+          '<p style="float:right;width:50%">右</p><p style="clear:both;position:absolute;left:-5px;top:1e9px">绝</p>')
+    write(t, "ok-grid.html", "<table><tr>" + "<td>" * 60 + "<tr><td rowspan=65534>x" * 60 + "</table>")
+    write(t, "ok-tag-soup.html", '<html><body><div><p><b><i>粗斜</div></b><table><td>格<tr></p><<<>>>'
+          '<a href="x"<img src=><font size=99999999999>大</font><div style="width:-5px;height:1e30px;'
+          'font-size:999999px">巨</div><!-- 没有结束的注释 <p>')
+    write(t, "ok-long-word.html", "<p>" + "a" * 3000 + " " + "字" * 300 + "，" * 5 + "（" * 5 + "</p>")
+    write(t, "ok-entities.html", "<p>&lt;b&gt; &amp;amp; &#x5b57; &#0; &#xD800; &nbsp;&copy;&unknown; &#99999999;</p>")
+    write(t, "ok-deep-inline.html", "<span><b>" * 12 + "深" + '<i style="display:inline-block">' * 4 + "x")
+    write(t, "ok-generated-text.html", '<style>i::before{content:"a b " attr(title) " c"} b::after{content:"字字"}'
+          ' q::before{content:open-quote}</style>' + '<i title="t u v"><b>x</b></i><q>y</q>' * 20)
+    write(t, "bad-deep-nesting.html", "<div>" * 300)
+    write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
+
+
 if __name__ == "__main__":
     make_png()
     make_gif()
     make_jpeg()
     make_replies()
     make_infos()
+    make_pages()

@@ -59,9 +59,9 @@ namespace base {
 //   emojiAppSecret      ""
 //   photoEditorKey      ""
 //   adPageAddress       ""                              the advertiser page of the ad screen
-//   webAllowedHosts     []                              hosts web views load pages from besides
-//                                                       the service's own (a list, or a text
-//                                                       with commas in the environment)
+//   webAllowedHosts     []                              origins web views load pages from besides the
+//                                                       service's own: "host" (80/443), "host:port" or
+//                                                       "https://host:port" (a list, or commas in the environment)
 //   appStoreAddress     ""                              the store page openAppStorePage opens
 //   demoAccount         ""                              signed-in runs: the account signed in with
 //   demoPassword        ""                              and its password (a secret)

@@ -190,9 +190,13 @@ bool domainMatches(std::string_view hostIn, std::string_view domainIn) {
            host[host.size() - domain.size() - 1] == '.';
 }
 
+bool Cookie::reachesHost(std::string_view host) const {
+    return hostOnly ? host == domain : domainMatches(host, domain);
+}
+
 bool Cookie::matches(const Url& url, double wallNow) const {
     if (isExpired(wallNow)) return false;
-    if (hostOnly ? url.host != domain : !domainMatches(url.host, domain)) return false;
+    if (!reachesHost(url.host)) return false;
     if (secure && !url.isSecure()) return false;
     return pathMatches(url.path, path);
 }
@@ -365,7 +369,7 @@ void CookieJar::storeLocked(Cookie cookie, double now) {
     while (cookies_.size() > kMaxTotal) evictOldest([](const Cookie&) { return true; });
 }
 
-std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view urlText) const {
+std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view urlText, std::string_view withheldHost) const {
     auto url = Url::parse(urlText);
     if (!url) return {};
     const double now = base::Clock::shared().wallNow();
@@ -374,7 +378,7 @@ std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view urlText) const {
         std::lock_guard lock(mutex_);
         dropExpiredLocked(now);
         for (const auto& c : cookies_) {
-            if (c.matches(*url, now)) out.push_back(c);
+            if (c.matches(*url, now) && (withheldHost.empty() || !c.reachesHost(withheldHost))) out.push_back(c);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Cookie& a, const Cookie& b) {
@@ -384,9 +388,9 @@ std::vector<Cookie> CookieJar::cookiesForUrl(std::string_view urlText) const {
     return out;
 }
 
-std::string CookieJar::cookieHeaderForUrl(std::string_view url) const {
+std::string CookieJar::cookieHeaderForUrl(std::string_view url, std::string_view withheldHost) const {
     std::string header;
-    for (const auto& c : cookiesForUrl(url)) {
+    for (const auto& c : cookiesForUrl(url, withheldHost)) {
         if (!header.empty()) header += "; ";
         header += c.name;
         header += '=';
@@ -417,7 +421,8 @@ size_t CookieJar::setCookies(const std::vector<Cookie>& cookies, std::string_vie
     return stored;
 }
 
-size_t CookieJar::storeSetCookieHeaders(const std::vector<std::string>& lines, std::string_view urlText) {
+size_t CookieJar::storeSetCookieHeaders(const std::vector<std::string>& lines, std::string_view urlText,
+                                        std::string_view withheldHost) {
     auto url = Url::parse(urlText);
     if (!url) return 0;
     const double now = base::Clock::shared().wallNow();
@@ -425,6 +430,7 @@ size_t CookieJar::storeSetCookieHeaders(const std::vector<std::string>& lines, s
     std::lock_guard lock(mutex_);
     for (const auto& line : lines) {
         if (auto c = Cookie::parseSetCookie(line, *url, now)) {
+            if (!withheldHost.empty() && c->reachesHost(withheldHost)) continue;
             storeLocked(std::move(*c), now);
             ++stored;
         }
@@ -450,9 +456,7 @@ size_t CookieJar::deleteCookiesForHost(std::string_view hostOrUrl) {
         host = lower(hostOrUrl);
     }
     std::lock_guard lock(mutex_);
-    return std::erase_if(cookies_, [&](const Cookie& c) {
-        return c.hostOnly ? c.domain == host : domainMatches(host, c.domain);
-    });
+    return std::erase_if(cookies_, [&](const Cookie& c) { return c.reachesHost(host); });
 }
 
 void CookieJar::removeAll() {

@@ -28,6 +28,8 @@ struct Cookie {
     bool isExpired(double wallNow) const { return expires && *expires <= wallNow; }
     // Would this cookie go with a request to `url` at `wallNow`?
     bool matches(const Url& url, double wallNow) const;
+    // Would it go to `host` (lower case) on some path, port or scheme?
+    bool reachesHost(std::string_view host) const;
 
     // The properties dictionary: "Name", "Value", "Domain" (".example.com" for a domain
     // cookie, the bare host for a host-only one), "Path", "Expires" (a date, base/JsonDate.h;
@@ -53,10 +55,12 @@ public:
     CookieJar& operator=(const CookieJar&) = delete;
 
     // Cookies to send to `url`: longest path first, then oldest first. Empty for an address
-    // that is not http(s).
-    std::vector<Cookie> cookiesForUrl(std::string_view url) const;
+    // that is not http(s). With `withheldHost`, every cookie that reaches that host is left
+    // out (cookies know no ports: a web page on another port or another subdomain must not get
+    // the service's session).
+    std::vector<Cookie> cookiesForUrl(std::string_view url, std::string_view withheldHost = {}) const;
     // "a=1; b=2" for `url`, or empty.
-    std::string cookieHeaderForUrl(std::string_view url) const;
+    std::string cookieHeaderForUrl(std::string_view url, std::string_view withheldHost = {}) const;
 
     // Stores `cookie` as it is (replacing the one with the same name, domain and path); an
     // expired cookie removes that one instead.
@@ -64,8 +68,11 @@ public:
     // Stores each cookie that `url`'s host may hold (its domain matches the host); the others
     // are skipped. Returns how many were stored.
     size_t setCookies(const std::vector<Cookie>& cookies, std::string_view url);
-    // Reads Set-Cookie header values received from `url` and stores the valid ones.
-    size_t storeSetCookieHeaders(const std::vector<std::string>& lines, std::string_view url);
+    // Reads Set-Cookie header values received from `url` and stores the valid ones; with
+    // `withheldHost`, not those that would reach that host (another origin may not replace the
+    // service's session).
+    size_t storeSetCookieHeaders(const std::vector<std::string>& lines, std::string_view url,
+                                 std::string_view withheldHost = {});
 
     void deleteCookie(const Cookie& cookie);  // by name, domain and path
     // Removes every cookie that would be sent to `host` on any path: its host-only cookies

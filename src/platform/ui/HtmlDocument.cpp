@@ -3,11 +3,32 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <queue>
 #include <set>
+#include <type_traits>
+#include <unordered_set>
+
+#include <strings.h>
 
 #include <litehtml/litehtml.h>
+// The engine's element classes, made by our container (their headers are not in litehtml.h).
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
+#include <litehtml/iterators.h>
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Context.h"
@@ -70,6 +91,10 @@ br { display: block; }
 
 bool htmlIsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// Longer words are measured and drawn in slices of at most this many bytes (a line may break
+// between them): shaping one run costs more than its length, and no line shows that much.
+constexpr size_t kHtmlMaxWordBytes = 256;
+
 std::string htmlLower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -120,6 +145,27 @@ bool htmlIsOpeningPunctuation(char32_t cp) {
     return opening.find(cp) != std::u32string::npos;
 }
 
+// Pieces of plain text, counted as split_text cuts it (without the slicing of long words).
+size_t htmlCountPieces(std::string_view text) {
+    size_t pieces = 0;
+    bool inWord = false, inBlanks = false;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = htmlNextCodePoint(text, i);
+        const bool blank = cp == ' ';
+        const bool space = cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(cp));
+        if (blank) {
+            pieces += !inBlanks;
+        } else if (space || htmlIsWide(cp)) {
+            ++pieces;
+        } else {
+            pieces += !inWord;
+        }
+        inBlanks = blank;
+        inWord = !space && !htmlIsWide(cp);
+    }
+    return pieces;
+}
+
 // ---- the limits check: a tag scanner over the raw text, without building anything
 
 bool htmlIsVoid(const std::string& name) {
@@ -163,7 +209,9 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
     std::vector<std::string> open;
     size_t elements = 0;
     size_t pieces = 0;
+    size_t nestedText = 0;  // pieces, each times the elements around it
     enum class Run { None, Space, Word } run = Run::None;
+    size_t wordBytes = 0;
     size_t i = 0;
     const size_t n = text.size();
     auto tooMany = [&]() -> std::optional<std::string> {
@@ -174,6 +222,7 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
             return "the page has more than " + std::to_string(limits.maxElements) + " elements";
         }
         if (pieces > limits.maxTextPieces) return "the page has too much text";
+        if (nestedText > limits.maxNestedText) return "the page nests its text too deeply";
         return std::nullopt;
     };
     while (i < n) {
@@ -251,19 +300,27 @@ std::optional<std::string> htmlCheckLimits(std::string_view text, const HtmlLimi
             if (auto why = tooMany()) return why;
             continue;
         }
+        // Counted the way split_text below cuts text: a run of blanks is one piece, every other
+        // white space character (a line break in <pre>) one of its own, long words in slices.
         const size_t at = i;
+        const size_t piecesBefore = pieces;
         const char32_t cp = htmlNextCodePoint(text, i);
         if (cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(text[at]))) {
-            if (run != Run::Space) ++pieces;
-            run = Run::Space;
+            if (cp != ' ' || run != Run::Space) ++pieces;
+            run = cp == ' ' ? Run::Space : Run::None;
         } else if (htmlIsWide(cp)) {
             ++pieces;
             run = Run::None;
         } else {
-            if (run != Run::Word) ++pieces;
+            if (run != Run::Word || wordBytes + (i - at) > kHtmlMaxWordBytes) {
+                ++pieces;
+                wordBytes = 0;
+            }
+            wordBytes += i - at;
             run = Run::Word;
         }
-        if (pieces > limits.maxTextPieces) return tooMany();
+        if (pieces != piecesBefore) nestedText += open.size() + 1;
+        if (pieces > limits.maxTextPieces || nestedText > limits.maxNestedText) return tooMany();
     }
     return tooMany();
 }
@@ -396,10 +453,484 @@ gfx::Font htmlFontFor(std::string_view families, double size, bool bold) {
     return bold ? font.withWeight(gfx::FontWeight::Bold) : font;
 }
 
+// ---- the page's guard: what one page may cost the engine
+//
+// The engine (litehtml 0.6) has no limits of its own: a table grid follows the spans it is
+// given, a table measures its cells several times (so nested tables multiply), descendant
+// selectors are matched by trying every chain of ancestors, and a numbered list item counts
+// its earlier siblings. Our document container makes every element the engine would make,
+// as the same engine class wrapped in GuardedElement, which clamps spans, counts and bounds
+// matching and layout work, lays too deep or too large tables out as plain blocks, and
+// numbers list items in one pass.
+
+bool htmlIsTableDisplay(litehtml::style_display d) {
+    return d == litehtml::display_table || d == litehtml::display_inline_table;
+}
+
+bool htmlIsTablePartDisplay(litehtml::style_display d) {
+    switch (d) {
+        case litehtml::display_table_caption:
+        case litehtml::display_table_cell:
+        case litehtml::display_table_column:
+        case litehtml::display_table_column_group:
+        case litehtml::display_table_footer_group:
+        case litehtml::display_table_header_group:
+        case litehtml::display_table_row:
+        case litehtml::display_table_row_group:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The display of any element the engine made (anonymous table boxes included): html_tag
+// keeps it in a protected member, reached through a member pointer taken in a subclass.
+struct HtmlDisplayAccess : litehtml::html_tag {
+    static constexpr litehtml::style_display litehtml::html_tag::*display = &HtmlDisplayAccess::m_display;
+};
+
+void htmlSetDisplay(litehtml::element& el, litehtml::style_display display) {
+    if (auto* tag = dynamic_cast<litehtml::html_tag*>(&el)) tag->*HtmlDisplayAccess::display = display;
+}
+
+// What a span attribute says, read as the engine reads it (leading blanks, a sign, digits),
+// without overflowing.
+long long htmlSpanValue(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = std::min<long long>(value * 10 + (*text - '0'), 1LL << 40);
+    return negative ? -value : value;
+}
+
+struct PageGuard {
+    explicit PageGuard(const HtmlLimits& l) : limits(l) {}
+
+    HtmlLimits limits;
+    HtmlWork work;
+    size_t matchLeft = 0;
+    size_t layoutLeft = 0;
+    size_t generatedLeft = 0;
+    // The selector being matched against one element, and the ancestor and sibling matches
+    // it has cost so far.
+    int matchDepth = 0;
+    size_t matchStepsNow = 0;
+    bool matchOver = false;
+    std::unordered_set<const litehtml::css_selector*> ignoredSelectors;
+    // Parents whose list items are numbered.
+    std::unordered_set<const litehtml::element*> numberedLists;
+
+    void beginMatching() {
+        matchLeft = limits.maxMatchWork;
+        generatedLeft = limits.maxTextPieces;
+    }
+
+    // Text that ::before and ::after rules add: each element they match gets the rule's words
+    // (and with attr(), the element's attribute text) as engine objects of its own, so all of
+    // it together is held to as many pieces as the page's own text may have. `attributePieces`
+    // counts the element's attribute text.
+    template <class AttributePieces>
+    bool generatedTextFits(const litehtml::css_selector& selector, AttributePieces&& attributePieces) {
+        size_t pieces = htmlCountPieces(selector.m_style);
+        if (selector.m_style.find("attr(") != std::string::npos) pieces += attributePieces();
+        if (pieces > generatedLeft) {
+            generatedLeft = 0;
+            work.generatedTextCut = true;
+            return false;
+        }
+        generatedLeft -= pieces;
+        return true;
+    }
+    void beginLayout() {
+        layoutLeft = limits.maxLayoutWork;
+        work.layoutSteps = 0;
+        work.layoutCut = false;
+        beginMatching();
+    }
+
+    // `steps` of layout work (an element laid out or placed, floats looked through); false
+    // once the layout's budget is spent (and the work is not done).
+    bool layoutStep(size_t steps = 1) {
+        if (layoutLeft < steps) {
+            layoutLeft = 0;
+            work.layoutCut = true;
+            return false;
+        }
+        layoutLeft -= steps;
+        work.layoutSteps += steps;
+        return true;
+    }
+
+    int selectorSteps(const litehtml::css_selector& selector) const {
+        int steps = 1;
+        for (const litehtml::css_selector* s = selector.m_left.get(); s && steps <= limits.maxSelectorSteps;
+             s = s->m_left.get()) {
+            ++steps;
+        }
+        return steps;
+    }
+
+    void ignore(const litehtml::css_selector& selector) {
+        if (ignoredSelectors.insert(&selector).second) ++work.selectorsIgnored;
+    }
+
+    // Matches `selector` against one element through `match` (the engine's own matching),
+    // within the limits: a selector too long, or one that costs too much on one element, is
+    // ignored for the rest of the page; past the page's budget nothing matches any more.
+    template <class Match>
+    int select(const litehtml::css_selector& selector, Match&& match) {
+        ++work.matchSteps;
+        if (matchLeft == 0) {
+            work.matchingCut = true;
+            return litehtml::select_no_match;
+        }
+        --matchLeft;
+        struct Depth {
+            int& depth;
+            explicit Depth(int& d) : depth(d) { ++depth; }
+            ~Depth() { --depth; }
+        };
+        if (matchDepth == 0) {
+            if (ignoredSelectors.count(&selector)) return litehtml::select_no_match;
+            if (selectorSteps(selector) > limits.maxSelectorSteps) {
+                ignore(selector);
+                return litehtml::select_no_match;
+            }
+            matchStepsNow = 0;
+            matchOver = false;
+            int result;
+            {
+                Depth depth(matchDepth);
+                result = match();
+            }
+            if (matchOver) {
+                ignore(selector);
+                return litehtml::select_no_match;
+            }
+            return result;
+        }
+        if (matchOver || ++matchStepsNow > limits.maxMatchStepsPerSelector) {
+            matchOver = true;
+            return litehtml::select_no_match;
+        }
+        Depth depth(matchDepth);
+        return match();
+    }
+
+    // Tables enclosing `el` (the engine's anonymous ones included).
+    static int tablesAround(const litehtml::element& el) {
+        int n = 0;
+        for (auto p = el.parent(); p; p = p->parent()) n += htmlIsTableDisplay(p->get_display());
+        return n;
+    }
+
+    // The cells the engine's grid for `table` would hold (rows × the widest row, a row widened
+    // by the spans in it and by cells spanning down into it), counted only up to `cap`.
+    static size_t gridCells(const litehtml::element::ptr& table, size_t cap) {
+        litehtml::go_inside_table inside;
+        litehtml::table_rows_selector rowsOnly;
+        litehtml::table_cells_selector cellsOnly;
+        litehtml::elements_iterator rows(table, &inside, &rowsOnly);
+        std::priority_queue<long long, std::vector<long long>, std::greater<>> spanningEnds;
+        long long r = 0, widest = 0;
+        for (auto row = rows.next(false); row; row = rows.next(false), ++r) {
+            while (!spanningEnds.empty() && spanningEnds.top() < r) spanningEnds.pop();
+            long long width = static_cast<long long>(spanningEnds.size());
+            litehtml::elements_iterator cells(row, &inside, &cellsOnly);
+            for (auto cell = cells.next(); cell; cell = cells.next()) {
+                width += std::max<long long>(1, htmlSpanValue(cell->get_attr("colspan", "1")));
+                const long long down = htmlSpanValue(cell->get_attr("rowspan", "1"));
+                if (down > 1) spanningEnds.push(r + down - 1);
+                if (static_cast<size_t>(width) > cap) return cap + 1;
+            }
+            widest = std::max(widest, width);
+            if (static_cast<size_t>((r + 1) * widest) > cap) return cap + 1;
+        }
+        return static_cast<size_t>(r * widest);
+    }
+
+    // Decides, before the engine builds its grid, whether `el` (a table) is laid out as one:
+    // not when it sits inside too many tables, nor when its grid would take the page past its
+    // cells. Such a table and its rows and cells become plain blocks; its text still shows.
+    void checkTable(litehtml::element& el) {
+        if (!htmlIsTableDisplay(el.get_display())) return;
+        if (tablesAround(el) < limits.maxTableDepth) {
+            const size_t left = limits.maxTableCells - std::min(limits.maxTableCells, work.tableCells);
+            const size_t cells = gridCells(el.shared_from_this(), left);
+            if (cells <= left) {
+                work.tableCells += cells;
+                return;
+            }
+        }
+        ++work.tablesAsBlocks;
+        layAsBlocks(el);
+    }
+
+    static void layAsBlocks(litehtml::element& table) {
+        htmlSetDisplay(table, table.get_display() == litehtml::display_inline_table ? litehtml::display_inline_block
+                                                                                    : litehtml::display_block);
+        std::vector<litehtml::element*> stack{&table};
+        while (!stack.empty()) {
+            litehtml::element* el = stack.back();
+            stack.pop_back();
+            for (size_t i = 0, n = el->get_children_count(); i < n; ++i) {
+                const auto child = el->get_child(static_cast<int>(i));
+                const auto display = child->get_display();
+                if (htmlIsTableDisplay(display)) continue;  // a table of its own, checked on its own
+                if (htmlIsTablePartDisplay(display)) htmlSetDisplay(*child, litehtml::display_block);
+                stack.push_back(child.get());
+            }
+        }
+    }
+
+    // Whether `el` has maxInlineDepth inline elements around it, one inside the other.
+    bool inlineTooDeep(const litehtml::element& el) const {
+        int run = 0;
+        for (auto p = el.parent(); p && p->get_display() == litehtml::display_inline; p = p->parent()) {
+            if (++run >= limits.maxInlineDepth) return true;
+        }
+        return false;
+    }
+
+    // Gives the numbered list items of `list` their numbers, as the engine's own list item
+    // does but in one pass over the list instead of one per item.
+    void numberList(litehtml::element& list);
+};
+
+// Marks the elements made through the guard (the engine's anonymous boxes are not).
+class GuardedMark {
+public:
+    virtual ~GuardedMark() = default;
+    bool listNumbered = false;
+};
+
+template <class Base>
+class GuardedElement final : public Base, public GuardedMark {
+public:
+    GuardedElement(const std::shared_ptr<litehtml::document>& doc, PageGuard* guard, bool listItem = false)
+        : Base(doc), guard_(guard), listItem_(listItem) {}
+
+    // Spans beyond what browsers allow are clamped (the engine makes a grid position for each).
+    void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
+        if (name && val) {
+            const bool cols = strcasecmp(name, "colspan") == 0;
+            if (cols || strcasecmp(name, "rowspan") == 0) {
+                const int most = cols ? guard_->limits.maxColspan : guard_->limits.maxRowspan;
+                if (htmlSpanValue(val) > most) {
+                    ++guard_->work.spansClamped;
+                    Base::set_attr(name, std::to_string(most).c_str());
+                    return;
+                }
+            }
+        }
+        Base::set_attr(name, val);
+    }
+
+    using Base::select;
+    int select(const litehtml::css_selector& selector, bool applyPseudo) override {
+        const bool styling = guard_->matchDepth == 0;
+        const int result = guard_->select(selector, [&] { return Base::select(selector, applyPseudo); });
+        // A ::before or ::after rule gives this element the rule's text, as engine objects.
+        if (styling && !applyPseudo &&
+            (result & (litehtml::select_match_with_before | litehtml::select_match_with_after)) &&
+            !guard_->generatedTextFits(selector, [this] {
+                size_t pieces = 0;
+                for (const auto& [name, value] : this->m_attrs) pieces += htmlCountPieces(value);
+                return pieces;
+            })) {
+            return litehtml::select_no_match;
+        }
+        return result;
+    }
+
+    void parse_styles(bool isReparse) override {
+        Base::parse_styles(isReparse);
+        // Styles applied again (a media query changed) must not make a table of what was
+        // decided to be blocks: the engine builds grids only once.
+        if (asBlock_ && htmlIsTableDisplay(this->get_display())) PageGuard::layAsBlocks(*this);
+        // The engine walks up through the inline elements around each word, for every word
+        // placed and drawn: too deep a run of them is broken by laying the deeper ones out as
+        // blocks.
+        if (this->get_display() == litehtml::display_inline && guard_->inlineTooDeep(*this)) {
+            htmlSetDisplay(*this, litehtml::display_block);
+            ++guard_->work.inlinesAsBlocks;
+        }
+    }
+
+    void init() override {
+        checkTables(*this);
+        Base::init();
+    }
+
+    int place_element(const litehtml::element::ptr& el, int maxWidth) override {
+        // Over the budget an element is not placed, and skipped (not drawn) until a layout
+        // places it again.
+        if (!guard_->layoutStep()) {
+            el->skip(true);
+            return 0;
+        }
+        el->skip(false);
+        return Base::place_element(el, maxWidth);
+    }
+
+    int render(int x, int y, int maxWidth, bool secondPass) override {
+        if (!guard_->layoutStep()) {
+            // Over the layout's budget: left out, with no size, and not drawn.
+            skipped_ = true;
+            this->m_pos = litehtml::position(x, y, 0, 0);
+            return 0;
+        }
+        skipped_ = false;
+        if constexpr (std::is_same_v<Base, litehtml::html_tag>) {
+            if (listItem_ && !listNumbered && this->m_list_style_type > litehtml::list_style_type_square) {
+                if (auto list = this->parent()) guard_->numberList(*list);
+            }
+        }
+        return Base::render(x, y, maxWidth, secondPass);
+    }
+
+    // Floats: the engine looks through all of a block's floats for every line, so each look
+    // costs their number (one when the engine's one-line cache answers). Past the budget a
+    // block takes no more floats and lines ignore them.
+    int get_line_left(int y) override {
+        const bool cached = this->m_cache_line_left.is_valid && this->m_cache_line_left.hash == y;
+        return floatsWork(cached) ? Base::get_line_left(y) : 0;
+    }
+    int get_line_right(int y, int defRight) override {
+        const bool cached = this->m_cache_line_right.is_valid && this->m_cache_line_right.hash == y;
+        return floatsWork(cached) ? Base::get_line_right(y, defRight) : defRight;
+    }
+    void get_line_left_right(int y, int defRight, int& left, int& right) override {
+        if (floatsWork(true)) {
+            Base::get_line_left_right(y, defRight, left, right);
+        } else {
+            left = 0;
+            right = defRight;
+        }
+    }
+    int find_next_line_top(int top, int width, int defRight) override {
+        return floatsWork(false) ? Base::find_next_line_top(top, width, defRight) : top;
+    }
+    int get_floats_height(litehtml::element_float which) const override {
+        return floatsWork(false) ? Base::get_floats_height(which) : 0;
+    }
+    int get_left_floats_height() const override { return floatsWork(false) ? Base::get_left_floats_height() : 0; }
+    int get_right_floats_height() const override { return floatsWork(false) ? Base::get_right_floats_height() : 0; }
+    void add_float(const litehtml::element::ptr& el, int x, int y) override {
+        if (floatsWork(false)) Base::add_float(el, x, y);
+    }
+    void update_floats(int dy, const litehtml::element::ptr& parent) override {
+        if (floatsWork(false)) Base::update_floats(dy, parent);
+    }
+
+    void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+        if (skipped_) return;
+        // Nothing of a box above or below the area shows; the engine would still work out its
+        // list marker (measuring its number) for every item of a long list.
+        if (clip) {
+            const int top = y + this->m_pos.top() - this->m_padding.top - this->m_borders.top;
+            const int bottom = y + this->m_pos.bottom() + this->m_padding.bottom + this->m_borders.bottom;
+            if (bottom < clip->top() || top > clip->bottom()) return;
+        }
+        Base::draw(hdc, x, y, clip);
+    }
+    void draw_background(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+        if (!skipped_) Base::draw_background(hdc, x, y, clip);
+    }
+    void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip, litehtml::draw_flag flag,
+                       int zindex) override {
+        if (!skipped_) Base::draw_children(hdc, x, y, clip, flag, zindex);
+    }
+    void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                               bool withPositioned) override {
+        if (!skipped_) Base::draw_stacking_context(hdc, x, y, clip, withPositioned);
+    }
+    void calc_document_size(litehtml::size& sz, int x, int y) override {
+        if (!skipped_) Base::calc_document_size(sz, x, y);
+    }
+    litehtml::element::ptr get_element_by_point(int x, int y, int clientX, int clientY) override {
+        return skipped_ ? nullptr : Base::get_element_by_point(x, y, clientX, clientY);
+    }
+    litehtml::element::ptr get_child_by_point(int x, int y, int clientX, int clientY, litehtml::draw_flag flag,
+                                              int zindex) override {
+        return skipped_ ? nullptr : Base::get_child_by_point(x, y, clientX, clientY, flag, zindex);
+    }
+
+private:
+    // Only the block holding the floats looks through them; the others ask their parent.
+    bool floatsWork(bool cached) const {
+        if (!this->is_floats_holder()) return true;
+        return guard_->layoutStep(cached ? 1 : 1 + this->m_floats_left.size() + this->m_floats_right.size());
+    }
+
+    // This element if it is a table, then the engine's anonymous tables below it down to the
+    // next guarded elements (which check their own), outer ones first.
+    void checkTables(litehtml::element& self) {
+        const size_t before = guard_->work.tablesAsBlocks;
+        guard_->checkTable(self);
+        asBlock_ = guard_->work.tablesAsBlocks != before;
+        std::vector<litehtml::element::ptr> stack;
+        for (size_t i = self.get_children_count(); i-- > 0;) stack.push_back(self.get_child(static_cast<int>(i)));
+        while (!stack.empty()) {
+            auto el = std::move(stack.back());
+            stack.pop_back();
+            if (dynamic_cast<GuardedMark*>(el.get())) continue;
+            guard_->checkTable(*el);
+            for (size_t i = el->get_children_count(); i-- > 0;) stack.push_back(el->get_child(static_cast<int>(i)));
+        }
+    }
+
+    PageGuard* guard_;
+    bool listItem_;
+    bool skipped_ = false;
+    bool asBlock_ = false;
+};
+
+void PageGuard::numberList(litehtml::element& list) {
+    if (!numberedLists.insert(&list).second) return;
+    const char* start = list.get_attr("start");
+    long long index = start ? std::strtol(start, nullptr, 10) : 1;
+    for (size_t i = 0, n = list.get_children_count(); i < n; ++i) {
+        const auto child = list.get_child(static_cast<int>(i));
+        const char* tag = child->get_tagName();
+        if (!tag || std::strcmp(tag, "li") != 0) continue;
+        if (auto* mark = dynamic_cast<GuardedMark*>(child.get())) {
+            child->set_attr("list_index", std::to_string(index).c_str());
+            mark->listNumbered = true;
+        }
+        ++index;
+    }
+}
+
+// The element the engine itself would make for `tag` (its own table of tag names), guarded.
+litehtml::element::ptr htmlMakeElement(std::string_view tag, const std::shared_ptr<litehtml::document>& doc,
+                                       PageGuard* guard) {
+    using namespace litehtml;
+    // <style> and <script> keep no attributes and lay nothing out: the engine's own.
+    if (tag == "style" || tag == "script") return nullptr;
+    if (tag == "br") return std::make_shared<GuardedElement<el_break>>(doc, guard);
+    if (tag == "p") return std::make_shared<GuardedElement<el_para>>(doc, guard);
+    if (tag == "img") return std::make_shared<GuardedElement<el_image>>(doc, guard);
+    if (tag == "table") return std::make_shared<GuardedElement<el_table>>(doc, guard);
+    if (tag == "td" || tag == "th") return std::make_shared<GuardedElement<el_td>>(doc, guard);
+    if (tag == "link") return std::make_shared<GuardedElement<el_link>>(doc, guard);
+    if (tag == "title") return std::make_shared<GuardedElement<el_title>>(doc, guard);
+    if (tag == "a") return std::make_shared<GuardedElement<el_anchor>>(doc, guard);
+    if (tag == "tr") return std::make_shared<GuardedElement<el_tr>>(doc, guard);
+    if (tag == "base") return std::make_shared<GuardedElement<el_base>>(doc, guard);
+    if (tag == "body") return std::make_shared<GuardedElement<el_body>>(doc, guard);
+    if (tag == "div") return std::make_shared<GuardedElement<el_div>>(doc, guard);
+    if (tag == "font") return std::make_shared<GuardedElement<el_font>>(doc, guard);
+    // The engine's list item only adds its number, which the guard gives.
+    if (tag == "li") return std::make_shared<GuardedElement<html_tag>>(doc, guard, true);
+    return std::make_shared<GuardedElement<html_tag>>(doc, guard);
+}
+
 class PageContainer final : public litehtml::document_container {
 public:
-    explicit PageContainer(std::string pageURL, size_t maxPictures)
-        : pageURL_(std::move(pageURL)), baseURL_(pageURL_), maxPictures_(maxPictures) {}
+    PageContainer(std::string pageURL, const HtmlLimits& limits)
+        : pageURL_(std::move(pageURL)), baseURL_(pageURL_), maxPictures_(limits.maxPictures), guard_(limits) {}
 
     std::string pageURL_;
     std::string baseURL_;
@@ -412,6 +943,8 @@ public:
     std::vector<std::string> newRequests_;
     std::vector<litehtml::position> clips_;
     gfx::Context* context_ = nullptr;
+    PageGuard guard_;
+    std::optional<litehtml::position> drawArea_;  // while drawing
 
     std::string resolve(const char* src, const char* baseurl) const {
         const std::string base = baseurl && *baseurl ? htmlResolve(baseURL_, baseurl) : baseURL_;
@@ -422,6 +955,15 @@ public:
         auto it = pictures_.find(url);
         if (it == pictures_.end() || !it->second.arrived || it->second.image.isNull()) return nullptr;
         return &it->second.image;
+    }
+
+    // The engine offers every element of the page to each drawing, inside the area or not;
+    // what lies outside it (by `slack`, for glyphs reaching out of their box) is not drawn.
+    bool offArea(const litehtml::position& p, int slack = 0) const {
+        if (!drawArea_) return false;
+        const auto& a = *drawArea_;
+        return p.right() + slack < a.left() || p.left() - slack > a.right() || p.bottom() + slack < a.top() ||
+               p.top() - slack > a.bottom();
     }
 
     // Applies the engine's clip boxes for one drawing call.
@@ -461,7 +1003,7 @@ public:
                    litehtml::web_color color, const litehtml::position& pos) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
         const auto* font = reinterpret_cast<const PageFont*>(hFont);
-        if (!ctx || !font || !text || !*text) return;
+        if (!ctx || !font || !text || !*text || offArea(pos, pos.height)) return;
         const double ascent = std::ceil(font->metrics.ascender);
         const double descent = std::ceil(font->metrics.descender);
         const double baseline = pos.bottom() - descent;
@@ -469,7 +1011,7 @@ public:
         const gfx::Color c = htmlColor(color);
         const bool blank = std::all_of(text, text + std::char_traits<char>::length(text),
                                        [](char ch) { return htmlIsSpace(static_cast<unsigned char>(ch)); });
-        if (!blank) ctx->drawText(text, gfx::Point(pos.x, baseline - ascent), font->font, c);
+        if (!blank) ctx->drawText(text, gfx::Point{static_cast<double>(pos.x), baseline - ascent}, font->font, c);
         const double thickness = std::max(1.0, font->font.size() / 16.0);
         ctx->setFillColor(c);
         if (font->decoration & litehtml::font_decoration_underline) {
@@ -490,7 +1032,7 @@ public:
 
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
-        if (!ctx) return;
+        if (!ctx || offArea(marker.pos, marker.pos.height)) return;
         beginDraw(*ctx);
         const gfx::Rect box = htmlRect(marker.pos);
         if (!marker.image.empty()) {
@@ -519,7 +1061,7 @@ public:
                     const std::string label = std::to_string(marker.index) + ".";
                     const double width = gfx::TextMeasurer::current()->singleLineSize(label, font->font).width;
                     const double top = box.maxY() - box.height() / 2 - font->metrics.lineHeight / 2;
-                    ctx->drawText(label, gfx::Point(box.maxX() - width, top), font->font, htmlColor(marker.color));
+                    ctx->drawText(label, gfx::Point{box.maxX() - width, top}, font->font, htmlColor(marker.color));
                 } else {
                     ctx->fillEllipse(box);
                 }
@@ -551,7 +1093,7 @@ public:
 
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
-        if (!ctx) return;
+        if (!ctx || offArea(bg.clip_box)) return;
         beginDraw(*ctx);
         const gfx::Rect clip = htmlRect(bg.clip_box);
         const double radius = bg.border_radius.top_left_x;
@@ -591,7 +1133,7 @@ public:
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& drawPos,
                       bool) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
-        if (!ctx) return;
+        if (!ctx || offArea(drawPos)) return;
         beginDraw(*ctx);
         const gfx::Rect r = htmlRect(drawPos);
         auto side = [&](const litehtml::border& b, const gfx::Rect& strip) {
@@ -644,9 +1186,9 @@ public:
         client = litehtml::position(0, 0, viewportWidth_, viewportHeight_);
     }
 
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                      const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>& doc) override {
+        return htmlMakeElement(tag ? tag : "", doc, &guard_);
     }
 
     void get_media_features(litehtml::media_features& media) const override {
@@ -668,7 +1210,10 @@ public:
 
     // Words for line breaking: runs between blanks, and every CJK character on its own (a line
     // may break between any two), with closing punctuation kept on the character before it and
-    // opening punctuation on the one after.
+    // opening punctuation on the one after. Each piece is an engine object, so a run of blanks
+    // is one piece (it shows as one blank, or as its own width in <pre>); other white space
+    // stays one character a piece (a line break in <pre> must be "\n" alone); a word longer
+    // than kHtmlMaxWordBytes goes in slices. The limits check counts pieces the same way.
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
                     const std::function<void(const litehtml::tchar_t*)>& onSpace) override {
         if (!text) return;
@@ -683,13 +1228,17 @@ public:
         while (i < s.size()) {
             const size_t at = i;
             const char32_t cp = htmlNextCodePoint(s, i);
-            const std::string ch(s.substr(at, i - at));
+            const std::string_view ch = s.substr(at, i - at);
             if (cp < 0x80 && htmlIsSpace(static_cast<unsigned char>(cp))) {
                 flush();
-                onSpace(ch.c_str());
+                if (cp == ' ') {
+                    while (i < s.size() && s[i] == ' ') ++i;
+                }
+                onSpace(std::string(s.substr(at, i - at)).c_str());
                 breakBefore = false;
                 continue;
             }
+            if (word.size() + ch.size() > kHtmlMaxWordBytes) flush();
             if (htmlIsClosingPunctuation(cp)) {
                 word += ch;
                 breakBefore = true;
@@ -744,8 +1293,9 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const s
     };
     if (auto why = checkLimits(html, limits)) return fail(*why);
     auto impl = std::make_unique<Impl>();
-    impl->container = std::make_unique<hd::PageContainer>(pageURL, limits.maxPictures);
+    impl->container = std::make_unique<hd::PageContainer>(pageURL, limits);
     impl->context = std::make_unique<litehtml::context>();
+    impl->container->guard_.beginMatching();
     try {
         impl->context->load_master_stylesheet(hd::kDefaultStyleSheet);
         // The engine reads up to a NUL byte; a page is text, so the rest is dropped.
@@ -763,12 +1313,13 @@ gfx::Size HtmlDocument::layout(double width, double viewportHeight) {
     const int w = std::max(1, static_cast<int>(std::floor(width)));
     s.container->viewportWidth_ = w;
     s.container->viewportHeight_ = std::max(1, static_cast<int>(std::lround(viewportHeight)));
+    s.container->guard_.beginLayout();
     try {
         s.document->media_changed();
         s.document->render(w);
-        s.size = gfx::Size(std::max(s.document->width(), w), s.document->height());
+        s.size = gfx::Size{static_cast<double>(std::max(s.document->width(), w)), static_cast<double>(s.document->height())};
     } catch (const std::exception&) {
-        s.size = gfx::Size(w, 0);
+        s.size = gfx::Size{static_cast<double>(w), 0};
     }
     s.laidOutWidth = w;
     return s.size;
@@ -781,6 +1332,7 @@ void HtmlDocument::draw(gfx::Context& context, const gfx::Rect& clip) {
     litehtml::position area(static_cast<int>(std::floor(clip.minX())), static_cast<int>(std::floor(clip.minY())),
                             static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
     s.container->clips_.clear();
+    s.container->drawArea_ = area;
     context.save();
     try {
         s.document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
@@ -788,6 +1340,7 @@ void HtmlDocument::draw(gfx::Context& context, const gfx::Rect& clip) {
     }
     context.restore();
     s.container->clips_.clear();
+    s.container->drawArea_.reset();
 }
 
 std::string HtmlDocument::linkAt(gfx::Point point) {
@@ -813,6 +1366,7 @@ std::optional<double> HtmlDocument::anchorTop(std::string_view id) {
     for (char c : id) {
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return std::nullopt;
     }
+    s.container->guard_.beginMatching();
     try {
         litehtml::element::ptr el = s.document->root()->select_one("#" + std::string(id));
         if (!el) el = s.document->root()->select_one("a[name=" + std::string(id) + "]");
@@ -821,6 +1375,8 @@ std::optional<double> HtmlDocument::anchorTop(std::string_view id) {
     }
     return std::nullopt;
 }
+
+const HtmlWork& HtmlDocument::work() const { return impl_->container->guard_.work; }
 
 const std::string& HtmlDocument::title() const { return impl_->container->title_; }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/ResetHooks.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/Context.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/Url.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
@@ -69,6 +71,65 @@ WebUrlParts splitUrl(std::string_view url) {
     return parts;
 }
 
+// One entry of the allow-list: an origin ("https://host:8443"), a host and port
+// ("host:8080", http or https), or a bare host (on its scheme's default port, 80 or 443).
+struct WebOriginRule {
+    std::string scheme;  // "" for either
+    std::string host;
+    int port = 0;        // 0: the scheme's default
+};
+
+std::optional<WebOriginRule> parseOriginRule(std::string_view entry) {
+    WebOriginRule rule;
+    std::string text = lower(entry);
+    std::string_view rest = text;
+    if (const size_t sep = rest.find("://"); sep != std::string_view::npos) {
+        rule.scheme = std::string(rest.substr(0, sep));
+        if (rule.scheme != "http" && rule.scheme != "https") return std::nullopt;
+        rest.remove_prefix(sep + 3);
+        rest = rest.substr(0, rest.find('/'));
+    }
+    size_t hostEnd = rest.starts_with('[') ? rest.find(']') : rest.find(':');
+    if (rest.starts_with('[')) hostEnd = hostEnd == std::string_view::npos ? hostEnd : hostEnd + 1;
+    rule.host = std::string(rest.substr(0, hostEnd));
+    if (rule.host.empty() || rule.host == "[]") return std::nullopt;
+    if (hostEnd != std::string_view::npos && hostEnd < rest.size()) {
+        const std::string_view port = rest.substr(hostEnd);
+        if (port.size() < 2 || port.size() > 6 || port[0] != ':') return std::nullopt;
+        for (char c : port.substr(1)) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        }
+        rule.port = std::stoi(std::string(port.substr(1)));
+        if (rule.port < 1 || rule.port > 65535) return std::nullopt;
+    }
+    return rule;
+}
+
+bool ruleAllows(const WebOriginRule& rule, const net::Url& url) {
+    if (!rule.scheme.empty() && rule.scheme != url.scheme) return false;
+    if (rule.host != url.host) return false;
+    return url.port == (rule.port ? rule.port : url.isSecure() ? 443 : 80);
+}
+
+// The service's own origin: the only one web pages reach with the service's cookies.
+std::optional<net::Url> serviceOrigin() { return net::Url::parse(base::Settings::shared().serviceBaseAddress()); }
+
+bool originAllowed(const net::Url& url) {
+    for (const auto& entry : WebView::allowedHosts()) {
+        if (auto rule = parseOriginRule(entry); rule && ruleAllows(*rule, url)) return true;
+    }
+    return false;
+}
+
+// The host whose cookies a request to `url` must not carry (nor set): the service's, unless
+// `url` is the service's own origin. Empty when nothing is withheld.
+std::string withheldHostFor(const std::string& url) {
+    const auto target = net::Url::parse(net::escapeUrl(url));
+    const auto service = serviceOrigin();
+    if (!target || !service || target->sameOrigin(*service)) return {};
+    return service->host;
+}
+
 // Why an address may not be loaded, or nothing when it may.
 std::optional<WebError> checkAddress(const std::string& url) {
     const std::string scheme = schemeOf(url);
@@ -79,8 +140,7 @@ std::optional<WebError> checkAddress(const std::string& url) {
     net::NetError why;
     const auto parsed = net::Url::parse(net::escapeUrl(url), &why);
     if (!parsed) return WebError{WebError::Kind::InvalidURL, url, why, "the address cannot be read"};
-    const auto hosts = WebView::allowedHosts();
-    if (std::find(hosts.begin(), hosts.end(), parsed->host) == hosts.end()) {
+    if (!originAllowed(*parsed)) {
         return WebError{WebError::Kind::HostNotAllowed, url, std::nullopt, "pages from this host are not shown"};
     }
     return std::nullopt;
@@ -175,7 +235,9 @@ std::vector<std::string> WebView::allowedHosts() {
     if (const auto& hosts = wvd::allowedHostOverride()) return *hosts;
     const auto& settings = base::Settings::shared();
     std::vector<std::string> hosts;
-    if (auto service = net::Url::parse(settings.serviceBaseAddress())) hosts.push_back(service->host);
+    if (auto service = wvd::serviceOrigin()) {
+        hosts.push_back(service->scheme + "://" + service->host + ":" + std::to_string(service->port));
+    }
     for (const auto& host : settings.webAllowedHosts()) hosts.push_back(wvd::lower(host));
     return hosts;
 }
@@ -198,7 +260,7 @@ std::string WebView::pageTitle() const { return document_ ? document_->title() :
 std::string WebView::linkAtPoint(const gfx::Point& point) const {
     if (!document_ || pageScale_ <= 0) return {};
     const gfx::Point inPage = convertPointToView(point, pageView_.get());
-    return document_->linkAt(gfx::Point(inPage.x / pageScale_, inPage.y / pageScale_));
+    return document_->linkAt(gfx::Point{inPage.x / pageScale_, inPage.y / pageScale_});
 }
 
 void WebView::layoutSubviews() {
@@ -213,9 +275,13 @@ void WebView::layoutPage(bool force) {
     if (!document_ || width <= 0) return;
     if (!force && width == laidOutWidth_) return;
     laidOutWidth_ = width;
-    const gfx::Size page = document_->layout(width, bounds().height());
+    showPageOfSize(document_->layout(width, bounds().height()));
+}
+
+void WebView::showPageOfSize(const gfx::Size& page) {
+    const double width = laidOutWidth_;
     pageScale_ = scalesPageToFit_ && page.width > width ? width / page.width : 1.0;
-    const gfx::Size shown(page.width * pageScale_, page.height * pageScale_);
+    const gfx::Size shown{page.width * pageScale_, page.height * pageScale_};
     pageView_->document = document_;
     pageView_->scale = pageScale_;
     pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
@@ -224,9 +290,14 @@ void WebView::layoutPage(bool force) {
     requestPictures();
 }
 
+// Pictures and backgrounds come from the page's own origin or the allowed ones; other
+// addresses (another port of the same host, the machine's own services) stay empty.
 void WebView::requestPictures() {
     if (!document_) return;
+    const auto page = net::Url::parse(net::escapeUrl(pageURL_));
     for (auto& url : document_->takePictureRequests()) {
+        const auto address = net::Url::parse(net::escapeUrl(url));
+        if (!address || !((page && address->sameOrigin(*page)) || wvd::originAllowed(*address))) continue;
         std::weak_ptr<View> weak = weak_from_this();
         std::weak_ptr<HtmlDocument> page = document_;
         auto token = net::ImageLoader::shared().load(
@@ -239,10 +310,23 @@ void WebView::requestPictures() {
                             loads.end());
                 if (error) return;
                 document->setPicture(url, image);
-                strong->layoutPage(true);
+                strong->layoutAfterPictures();
             });
         pictureLoads_.emplace_back(url, std::move(token));
     }
+}
+
+// Pictures arriving together cost one layout: it runs in a later turn, after the arrivals
+// already queued.
+void WebView::layoutAfterPictures() {
+    if (relayoutPosted_) return;
+    relayoutPosted_ = true;
+    base::RunLoop::main().post([weak = weak_from_this()] {
+        auto strong = std::static_pointer_cast<WebView>(weak.lock());
+        if (!strong) return;
+        strong->relayoutPosted_ = false;
+        strong->layoutPage(true);
+    });
 }
 
 void WebView::cancelPictures() {
@@ -252,7 +336,7 @@ void WebView::cancelPictures() {
 
 void WebView::pageTapped(const gfx::Point& pointInPage) {
     if (!document_ || pageScale_ <= 0) return;
-    const std::string url = document_->linkAt(gfx::Point(pointInPage.x / pageScale_, pointInPage.y / pageScale_));
+    const std::string url = document_->linkAt(gfx::Point{pointInPage.x / pageScale_, pointInPage.y / pageScale_});
     if (url.empty()) return;
     // A "#name" link within the page shown scrolls to the name once the delegate agrees.
     const size_t hash = url.find('#');
@@ -267,7 +351,7 @@ void WebView::pageTapped(const gfx::Point& pointInPage) {
         if (auto top = document_->anchorTop(std::string_view(url).substr(hash + 1))) {
             const double maxY = std::max(scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
             const double y = std::clamp(*top * pageScale_, scrollView_->minimumContentOffset().y, maxY);
-            scrollView_->setContentOffset(gfx::Point(scrollView_->contentOffset().x, y), false);
+            scrollView_->setContentOffset(gfx::Point{scrollView_->contentOffset().x, y}, false);
         }
         return;
     }
@@ -332,6 +416,17 @@ void WebView::fetch(uint64_t generation, int hops) {
     request.setHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
     // Pages are outside input: a reply past the page limit fails here rather than in memory.
     request.maxBodyBytes = pageLimits().maxBytes;
+    // Cookies know no ports: a page of another origin (even on the service's host) gets none
+    // of the cookies the service's host receives, and what it sets is stored in received().
+    if (const std::string withheld = wvd::withheldHostFor(request_.url); !withheld.empty()) {
+        const std::string cookies = net::CookieJar::shared().cookieHeaderForUrl(request.url, withheld);
+        if (cookies.empty()) {
+            request.cookieMode = net::CookieMode::None;
+        } else {
+            request.setCookieHeader(cookies);
+        }
+        request.storeReplyCookies = false;
+    }
     std::weak_ptr<View> weak = weak_from_this();
     transfer_ = net::HttpClient::shared().send(std::move(request), [weak, generation, hops](net::Response response) {
         if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
@@ -343,6 +438,10 @@ void WebView::fetch(uint64_t generation, int hops) {
 void WebView::received(uint64_t generation, int hops, net::Response response) {
     if (!current(generation)) return;
     transfer_ = net::TransferHandle();
+    if (const std::string withheld = wvd::withheldHostFor(request_.url); !withheld.empty()) {
+        net::CookieJar::shared().storeSetCookieHeaders(response.headerValues("Set-Cookie"),
+                                                       net::escapeUrl(request_.url), withheld);
+    }
     if (response.error) {
         fail(generation, WebError{WebError::Kind::Transfer, request_.url, response.error, response.error->message});
         return;
@@ -388,25 +487,49 @@ void WebView::fail(uint64_t generation, WebError error) {
     });
 }
 
-bool WebView::showPage(uint64_t generation, const net::Response& response) {
-    std::string why = "the reply is not a page";
-    std::shared_ptr<HtmlDocument> page;
-    if (auto text = wvd::pageTextOf(response)) page = HtmlDocument::parse(*text, request_.url, &why, pageLimits());
+// The page is parsed and first laid out on a worker (styling measures every word of it); the
+// load ends when it is back on the main thread. A load stopped or replaced meanwhile drops it.
+void WebView::finish(uint64_t generation, net::Response response) {
+    if (generation != generation_) return;
+    auto text = wvd::pageTextOf(response);
+    if (!text) {
+        fail(generation, WebError{WebError::Kind::UnreadablePage, request_.url, std::nullopt, "the reply is not a page"});
+        return;
+    }
+    const double width = bounds().width();
+    const double height = bounds().height();
+    auto reply = std::make_shared<net::Response>(std::move(response));
+    base::DispatchQueue::global()->async([weak = weak_from_this(), generation, text = std::move(*text), url = request_.url,
+                                          width, height, reply] {
+        auto why = std::make_shared<std::string>();
+        std::shared_ptr<HtmlDocument> page = HtmlDocument::parse(text, url, why.get(), pageLimits());
+        if (page && width > 0) page->layout(width, height);
+        base::RunLoop::main().post([weak, generation, page, why, width, reply] {
+            if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
+                strong->pageParsed(generation, page, *why, width, std::move(*reply));
+            }
+        });
+    });
+}
+
+void WebView::pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page, const std::string& why,
+                         double laidOutWidth, net::Response response) {
+    if (!current(generation)) return;
     if (!page) {
         fail(generation, WebError{WebError::Kind::UnreadablePage, request_.url, std::nullopt, why});
-        return false;
+        return;
     }
     cancelPictures();
     document_ = std::move(page);
-    laidOutWidth_ = -1;
-    layoutPage(true);
+    pageURL_ = request_.url;
+    if (laidOutWidth > 0 && laidOutWidth == bounds().width()) {
+        laidOutWidth_ = laidOutWidth;
+        showPageOfSize(document_->size());
+    } else {
+        laidOutWidth_ = -1;
+        layoutPage(true);
+    }
     scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
-    return true;
-}
-
-void WebView::finish(uint64_t generation, net::Response response) {
-    if (generation != generation_) return;
-    if (!showPage(generation, response)) return;
     loading_ = false;
     response_ = std::move(response);
     base::RunLoop::main().post([weak = weak_from_this()] {

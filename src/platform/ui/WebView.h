@@ -72,21 +72,25 @@ public:
 };
 
 // A web view: it asks the delegate about each navigation, fetches the page over http/https
-// with the shared HTTP client (cookies from the shared jar, redirects followed here so each
-// one is asked about too), and reports start, finish or failure on the main loop, never inside
-// the call that started the load. Any reply, whatever its status, finishes the load, as a
-// browser shows an error page.
+// with the shared HTTP client (redirects followed here so each one is asked about too), and
+// reports start, finish or failure on the main loop, never inside the call that started the
+// load. Any reply, whatever its status, finishes the load, as a browser shows an error page.
+// Cookies come from the shared jar, but only the service's own origin (scheme, host and port)
+// gets the cookies that reach the service's host (its session): cookies know no ports, so a
+// page of any other origin gets none of them and cannot set them.
 //
-// The page is laid out and painted by litehtml (HtmlDocument) at the view's width and scrolls
-// in `scrollView()`; its pictures come through net::ImageLoader and the page is laid out again
-// as each arrives (the load has already finished by then). No scripts run. A tap on a link
-// asks the delegate (LinkClicked) and then loads it; a "#name" link to the same page scrolls
-// there instead. A reply over the page limits, or one that is no page at all, fails with
-// UnreadablePage and the page shown before stays.
+// The page is parsed and first laid out on a worker (the load finishes when it is back), then
+// laid out again on the main thread at the view's width within the page's layout budget, and
+// scrolls in `scrollView()`; its pictures and CSS backgrounds come through net::ImageLoader
+// from the page's own origin or an allowed one (others stay empty), and the page is laid out
+// again as each arrives. No scripts run. A tap on a link asks the delegate (LinkClicked) and
+// then loads it; a "#name" link to the same page scrolls there instead. A reply over the page
+// limits, or one that is no page at all, fails with UnreadablePage and the page shown before
+// stays.
 //
 // Every event comes in a later turn: start, then exactly one of finish or fail. Addresses
-// other than http/https, and hosts outside the allow-list (the service's host and the
-// settings' `webAllowedHosts`), fail without a start.
+// other than http/https, and origins outside the allow-list (see allowedHosts), fail without
+// a start.
 class WebView : public View {
 public:
     static constexpr int kMaxRedirects = 10;
@@ -114,9 +118,12 @@ public:
     // The page scrolls in this view (content size = the laid-out page).
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
-    // The hosts pages may come from, for the whole app (lower case compared): by default the
-    // service's host (serviceBaseAddress) and the settings' `webAllowedHosts`. Setting a list
-    // replaces them (tests); the test reset goes back to the settings.
+    // Where pages may come from, for the whole app, compared as origins (scheme, host, port;
+    // lower case): by default the service's origin (serviceBaseAddress, given as
+    // "http://host:port") and the settings' `webAllowedHosts`, each an origin
+    // ("https://host:8443"), a host and port ("host:8080", http or https) or a bare host (on
+    // the scheme's default port, 80 or 443). Setting a list replaces them all (tests); the test
+    // reset goes back to the settings.
     static void setAllowedHosts(std::vector<std::string> hosts);
     static std::vector<std::string> allowedHosts();
 
@@ -153,10 +160,14 @@ private:
     void finish(uint64_t generation, net::Response response);
     bool current(uint64_t generation) const { return generation == generation_ && loading_; }
     void cancelTransfer();
-    // Parses the reply into the page shown; false (and the load fails) when it cannot be.
-    bool showPage(uint64_t generation, const net::Response& response);
+    // The page parsed (and laid out `laidOutWidth` wide) on a worker: shown, and the load
+    // finishes; or nothing, and it fails with `why`.
+    void pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page, const std::string& why,
+                    double laidOutWidth, net::Response response);
     void layoutPage(bool force);
+    void showPageOfSize(const gfx::Size& page);
     void requestPictures();
+    void layoutAfterPictures();
     void cancelPictures();
     void pageTapped(const gfx::Point& pointInPage);
 
@@ -171,9 +182,11 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<WebPageView> pageView_;
     std::shared_ptr<HtmlDocument> document_;
+    std::string pageURL_;  // the address the page shown came from
     double laidOutWidth_ = -1;
     double pageScale_ = 1;
     std::vector<std::pair<std::string, net::ImageLoadToken>> pictureLoads_;
+    bool relayoutPosted_ = false;
 };
 
 }  // namespace ui

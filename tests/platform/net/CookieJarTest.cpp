@@ -89,6 +89,38 @@ TEST_F(CookieJarTest, CookiesGoOnlyToTheHostsAndPathsThatMayHaveThem) {
     for (const auto& c : cases) EXPECT_EQ(jar.cookieHeaderForUrl(c.url), c.header) << c.url;
 }
 
+// Cookies know no ports (RFC 6265): an ordinary request to another port of a host gets its
+// cookies. Web pages of other origins ask for them with the service's host withheld, and may
+// not set what would reach it.
+TEST_F(CookieJarTest, AWithheldHostKeepsItsCookiesFromOtherOriginsAndOtherOriginsCannotSetThem) {
+    jar.storeSetCookieHeaders({"session=abc; Path=/", "wide=1; Domain=example.com; Path=/"},
+                              "http://api.example.com:8080/app/");
+    jar.storeSetCookieHeaders({"own=2; Path=/"}, "http://m.example.com/");
+    struct Case {
+        const char* url;
+        const char* withheld;
+        const char* header;
+    } cases[] = {
+        {"http://api.example.com:9999/", "", "session=abc; wide=1"},
+        {"http://api.example.com:9999/", "api.example.com", ""},
+        {"http://m.example.com/", "api.example.com", "own=2"},
+        {"http://m.example.com/", "", "wide=1; own=2"},
+        {"http://api.example.com:8080/app/", "", "session=abc; wide=1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jar.cookieHeaderForUrl(c.url, c.withheld), c.header) << c.url << " withholding " << c.withheld;
+    }
+
+    EXPECT_EQ(jar.storeSetCookieHeaders({"session=evil; Path=/", "theme=dark; Path=/"}, "http://api.example.com:9999/",
+                                        "api.example.com"),
+              0u);
+    EXPECT_EQ(jar.storeSetCookieHeaders({"wide=evil; Domain=example.com; Path=/", "m=3; Path=/"}, "http://m.example.com/",
+                                        "api.example.com"),
+              1u);
+    EXPECT_EQ(jar.cookieHeaderForUrl("http://api.example.com:8080/app/"), "session=abc; wide=1");
+    EXPECT_EQ(jar.cookieHeaderForUrl("http://m.example.com/", "api.example.com"), "own=2; m=3");
+}
+
 TEST_F(CookieJarTest, ReplacingDeletingAndExpiring) {
     jar.storeSetCookieHeaders({"sid=old; Path=/", "keep=1; Path=/; Max-Age=60"}, "http://127.0.0.1/");
     jar.storeSetCookieHeaders({"sid=new; Path=/"}, "http://127.0.0.1/");

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/gfx/Context.h"
 #include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/HtmlDocument.h"
 
 namespace html_document_test {
@@ -61,6 +63,13 @@ TEST(HtmlDocument, LimitsAreCheckedOnTheTextBeforeParsing) {
         {"too large", std::string(3u << 20, 'a'), "larger"},
         {"too many words", repeat("a ", 250000), "text"},
         {"too many CJK characters", repeat("字", 450000), "text"},
+        // Each line break in <pre> is an object of the engine's; a run of blanks is one.
+        {"too many line breaks", "<pre>" + std::string(250000, '\n') + "</pre>", "text"},
+        {"a long run of blanks", "<pre>" + std::string(1500000, ' ') + "</pre>", std::nullopt},
+        {"one long word", std::string(1900000, 'a'), std::nullopt},
+        // Each piece of text costs as many look-ups as there are elements around it.
+        {"text nested deep", repeat("<div>", 200) + repeat("字", 30000), "deeply"},
+        {"text nested less deep", repeat("<div>", 20) + repeat("字", 30000), std::nullopt},
     };
     for (const auto& c : cases) {
         const auto why = HtmlDocument::checkLimits(c.html, ui::HtmlLimits{});
@@ -86,6 +95,217 @@ TEST(HtmlDocument, ChineseWrapsBetweenCharactersKeepingPunctuationWithItsCharact
     // Unbounded, each paragraph is one line.
     EXPECT_EQ(page->layout(300, 100).height, 60);
     gfx::TextMeasurer::setCurrent(nullptr);
+}
+
+// A page laid out with fixed text metrics (every character 1 em wide, lines 1.2 em high).
+struct HtmlPageTest : ::testing::Test {
+    void SetUp() override { gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>()); }
+    void TearDown() override { gfx::TextMeasurer::setCurrent(nullptr); }
+    static std::unique_ptr<HtmlDocument> page(const std::string& html, const ui::HtmlLimits& limits = {}) {
+        std::string error;
+        auto doc = HtmlDocument::parse(html, "http://127.0.0.1/p.html", &error, limits);
+        EXPECT_TRUE(doc) << error;
+        if (doc) doc->layout(375, 667);
+        return doc;
+    }
+};
+
+TEST_F(HtmlPageTest, TextIsCutIntoPiecesTheEngineCanMeasure) {
+    struct Case {
+        const char* name;
+        std::string html;
+        gfx::Size size;
+    };
+    const std::string body = "<body style=\"margin:0;font-size:10px;line-height:20px\">";
+    const Case cases[] = {
+        // 256-byte slices of one word, each on its line: 3000 bytes make 12 lines.
+        {"a long word", body + std::string(3000, 'a'), gfx::Size(2560, 240)},
+        {"blanks collapse", body + "a" + std::string(40, ' ') + "b", gfx::Size(375, 20)},
+        {"blanks in pre keep their width", body + "<pre style=\"margin:0\">a" + std::string(40, ' ') + "b</pre>",
+         gfx::Size(420, 20)},
+        {"line breaks in pre", body + "<pre style=\"margin:0\">a\n\n\nb</pre>", gfx::Size(375, 80)},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(c.html);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->size(), c.size) << c.name;
+    }
+}
+
+// Spans are clamped as browsers clamp them (the engine makes a grid position for each); a
+// table too deep, or whose grid would take the page past its cells, is laid out as blocks.
+TEST_F(HtmlPageTest, TableGridsStayWithinTheirLimits) {
+    std::string tall = "<table><tr><td colspan=1000>wide";
+    for (int i = 0; i < 600; ++i) tall += "<tr><td>x";
+    std::string stairs = "<table>";  // each cell spans down over every later row
+    for (int i = 0; i < 500; ++i) stairs += "<tr><td rowspan=65534>x";
+    std::string cssCells;  // tables the engine makes itself around nested table cells
+    for (int i = 0; i < 20; ++i) cssCells += "<div style=\"display:table-cell\">";
+    struct Case {
+        const char* name;
+        std::string html;
+        size_t clamped, cells, asBlocks;
+        ui::HtmlLimits limits = {};
+    };
+    const Case cases[] = {
+        {"colspan past 1000", "<table><tr><td colspan=2147483647>a</td></tr></table>", 1, 1000, 0},
+        {"rowspan past 65534", "<table><tr><td rowspan=2147483647 colspan=99999>a<tr><td>b</table>", 2, 2000, 0},
+        {"spans within", "<table><tr><td colspan=' +0999'>a<td rowspan=65534>b<tr><td>c</table>", 0, 2000, 0},
+        {"a lower colspan limit", "<table><tr><td colspan=5>a</table>", 1, 3, 0, ui::HtmlLimits{.maxColspan = 3}},
+        {"20 tables deep", repeat("<table><tr><td>", 20) + "x", 0, 4, 16},
+        {"a tall and wide grid", tall, 0, 0, 1},
+        {"cells spanning down", stairs, 0, 0, 1},
+        {"the engine's own tables", cssCells, 0, 4, 16},
+        {"a lower cell limit", "<table><tr><td>a<td>b<tr><td>c</table>", 0, 0, 1, ui::HtmlLimits{.maxTableCells = 3}},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(c.html, c.limits);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->work().spansClamped, c.clamped) << c.name;
+        EXPECT_EQ(doc->work().tableCells, c.cells) << c.name;
+        EXPECT_EQ(doc->work().tablesAsBlocks, c.asBlocks) << c.name;
+        EXPECT_FALSE(doc->work().layoutCut) << c.name;
+    }
+    // Laid out as blocks, the wide grid's text fills the view's width instead of 1000 columns.
+    EXPECT_EQ(page(tall)->size().width, 375);
+    EXPECT_GT(page("<table style=\"border-spacing:2px\"><tr><td colspan=2000>a<tr><td>b</table>")->size().width, 2000);
+}
+
+// Descendant selectors are matched by trying every chain of ancestors: a selector too long,
+// or too costly on one element, is ignored and the page's other rules still apply.
+TEST_F(HtmlPageTest, CostlySelectorsAreIgnoredAndTheOtherRulesApply) {
+    const std::string nested = repeat("<div>", 60) + "<div class=\"x\"></div>";
+    struct Case {
+        const char* name;
+        std::string rule;
+        size_t ignored;
+    };
+    const Case cases[] = {
+        {"20 steps", "span " + repeat("div ", 19), 1},
+        {"12 steps that never match", "span " + repeat("div ", 11), 1},
+        {"a few steps", "span div div ", 0},
+    };
+    for (const auto& c : cases) {
+        auto doc = page("<style>body{margin:0} " + c.rule + "{height:1000px} div div .x{height:50px}</style>" + nested);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->size().height, 50) << c.name;
+        EXPECT_EQ(doc->work().selectorsIgnored, c.ignored) << c.name;
+        EXPECT_LT(doc->work().matchSteps, 100000u) << c.name;
+        EXPECT_FALSE(doc->work().matchingCut) << c.name;
+    }
+    // Past the page's budget nothing more matches.
+    auto cut = page("<style>body{margin:0} .x{height:50px}</style>" + nested, ui::HtmlLimits{.maxMatchWork = 100});
+    EXPECT_TRUE(cut->work().matchingCut);
+    EXPECT_EQ(cut->size().height, 0);
+}
+
+// A layout does at most maxLayoutWork steps; a page over it shows its beginning.
+TEST_F(HtmlPageTest, LayoutWorkIsBoundedAndAPageOverItShowsWhatFits) {
+    const std::string paragraphs =
+        "<body style=\"margin:0;font-size:10px;line-height:20px\">" +
+        repeat("<p style=\"margin:0;background:#ff0000\">段落</p>", 200);
+    auto whole = page(paragraphs);
+    EXPECT_FALSE(whole->work().layoutCut);
+    EXPECT_EQ(whole->size().height, 4000);
+
+    auto cut = page(paragraphs, ui::HtmlLimits{.maxLayoutWork = 300});
+    EXPECT_TRUE(cut->work().layoutCut);
+    EXPECT_LE(cut->work().layoutSteps, 300u);
+    const double shown = cut->size().height;
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 4000);
+    auto context = gfx::Context::create(gfx::Size(375, 4000), 1.0, true);
+    context->setFillColor(gfx::Color::white());
+    context->fillRect(gfx::Rect(0, 0, 375, 4000));
+    cut->draw(*context, gfx::Rect(0, 0, 375, 4000));
+    const gfx::Image image = context->makeImage();
+    const auto red = gfx::Image::filled(1, 1, gfx::Color::red()).pixelARGB(0, 0);
+    EXPECT_EQ(image.pixelARGB(300, 10), red);                                 // the first paragraph
+    EXPECT_NE(image.pixelARGB(300, static_cast<int>(shown) + 10), red);       // nothing past what fits
+
+    // One paragraph is cut too: its words past the budget are not placed.
+    const std::string words = "<body style=\"margin:0;font-size:10px;line-height:20px\"><p style=\"margin:0\">" +
+                              repeat("字", 2000) + "</p>";
+    EXPECT_EQ(page(words)->size().height, 1100);  // 37 characters a line: 55 lines
+    auto cutWords = page(words, ui::HtmlLimits{.maxLayoutWork = 500});
+    EXPECT_TRUE(cutWords->work().layoutCut);
+    EXPECT_LT(cutWords->size().height, 1100);
+
+    struct Case {
+        const char* name;
+        std::string html;
+        ui::HtmlLimits limits;
+    };
+    std::string floats;
+    for (int i = 0; i < 3000; ++i) floats += "<div style=\"float:left;width:3px;height:3px\"></div>";
+    const Case heavy[] = {
+        // Each table measures its cells several times: the work multiplies with depth.
+        {"16 tables deep", repeat("<table><tr><td>", 16) + "x", ui::HtmlLimits{.maxTableDepth = 16, .maxLayoutWork = 50000}},
+        // Every line looks through all the floats before it.
+        {"3000 floats", floats, ui::HtmlLimits{.maxLayoutWork = 50000}},
+    };
+    for (const auto& c : heavy) {
+        auto doc = page(c.html, c.limits);
+        EXPECT_TRUE(doc->work().layoutCut) << c.name;
+        EXPECT_LE(doc->work().layoutSteps, 50000u) << c.name;
+    }
+}
+
+// Inline elements deeper than the limit are laid out as blocks (the engine walks up through
+// them for every word); ::before and ::after text is held to the page's text allowance.
+TEST_F(HtmlPageTest, DeepInlinesAndGeneratedTextStayWithinTheirLimits) {
+    struct Case {
+        const char* name;
+        std::string html;
+        size_t asBlocks;
+        bool generatedCut;
+        ui::HtmlLimits limits = {};
+    };
+    std::string italics;
+    for (int i = 0; i < 100; ++i) italics += "<i>x</i>";
+    const Case cases[] = {
+        {"20 spans deep", repeat("<span>", 20) + "字", 12, false},
+        {"20 inline divs deep", repeat("<div style=\"display:inline\">", 20) + "字", 12, false},
+        {"8 spans deep", repeat("<span>", 8) + "字", 0, false},
+        {"text before each", "<style>i::before{content:\"a b c d e\"}</style>" + italics, 0, true,
+         ui::HtmlLimits{.maxTextPieces = 500}},
+        {"attribute text after each", "<style>i::after{content:attr(title)}</style>" +
+                                           repeat("<i title=\"a b c d e f g h i j\">x</i>", 100),
+         0, true, ui::HtmlLimits{.maxTextPieces = 500}},
+        {"text before a few", "<style>i::before{content:\"a b c d e\"}</style>" + italics, 0, false},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(c.html, c.limits);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->work().inlinesAsBlocks, c.asBlocks) << c.name;
+        EXPECT_EQ(doc->work().generatedTextCut, c.generatedCut) << c.name;
+    }
+}
+
+// Numbered list items count their earlier siblings from the list's start.
+TEST_F(HtmlPageTest, ListItemsAreNumberedFromTheListStart) {
+    auto marker = [](const std::string& list, int item) {
+        auto doc = page("<body style=\"margin:0;font-size:20px;line-height:20px\">" + list);
+        auto context = gfx::Context::create(gfx::Size(80, 20), 1.0, true);
+        context->setFillColor(gfx::Color::white());
+        context->fillRect(gfx::Rect(0, 0, 80, 20));
+        context->translateBy(0, -20.0 * item);
+        doc->draw(*context, gfx::Rect(0, 20.0 * item, 80, 20));
+        return context->makeImage();
+    };
+    const gfx::Image fifth = marker("<ol style=\"margin:0;padding-left:80px\"><li>a<li>b<li>c<li>d<li>e</ol>", 4);
+    const gfx::Image fromFive = marker("<ol start=5 style=\"margin:0;padding-left:80px\"><li>e</ol>", 0);
+    const gfx::Image fromSix = marker("<ol start=6 style=\"margin:0;padding-left:80px\"><li>e</ol>", 0);
+    auto same = [](const gfx::Image& a, const gfx::Image& b) {
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                if (a.pixelARGB(x, y) != b.pixelARGB(x, y)) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(same(fifth, fromFive));
+    EXPECT_FALSE(same(fromFive, fromSix));
 }
 
 }  // namespace html_document_test

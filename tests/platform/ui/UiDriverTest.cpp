@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Png.h"
 #include "platform/ui/ActionSheet.h"
@@ -393,6 +394,7 @@ TEST(UiDriver, FindsOnlyWhatIsOnScreenForEachProfile) {
 TEST(UiDriver, ReadsTheScreenInFrontThroughTabsPresentationsAndAlerts) {
     test::FakeService service;
     service.replyAt("/help", test::FakeReply::text("<p>帮助</p>"));
+    base::Settings::shared().setString("serviceBaseAddress", service.appBase());  // web pages come from its origin
     UiDriver d;
     d.useService(service);
 

@@ -9,6 +9,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
@@ -49,7 +50,11 @@ struct WebViewTest : ::testing::Test {
     std::shared_ptr<ui::WebView> web = std::make_shared<ui::WebView>(gfx::Rect(0, 0, 375, 603));
     std::shared_ptr<PageRecorder> page = std::make_shared<PageRecorder>();
 
-    void SetUp() override { web->setDelegate(page); }
+    void SetUp() override {
+        // The fake service is the service: its origin is the one allowed by default.
+        base::Settings::shared().setString("serviceBaseAddress", service.appBase());
+        web->setDelegate(page);
+    }
     void settle() {
         EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
         base::RunLoop::main().runUntilIdle();
@@ -241,20 +246,118 @@ TEST_F(WebPageTest, AWidePageScrollsSidewaysOrIsScaledToFit) {
     EXPECT_TRUE(pixelIs(shot, 370, 155, gfx::Color::white()));
 }
 
-TEST_F(WebPageTest, AllowListIsTheServiceHostAndTheSettingsHosts) {
-    // The test settings' service address is on 127.0.0.1; "localhost" reaches the same service.
+// The allow-list compares origins: the service's own (scheme, host and port) and the
+// settings' entries (a bare host on its scheme's default port, "host:port", or an origin).
+TEST_F(WebPageTest, AllowListComparesSchemeHostAndPort) {
+    test::FakeService otherPort;  // the service's host, another port
+    otherPort.replyAt("/h5/next.html", FakeReply::text("<p>别的端口</p>"));
+    const std::string port = std::to_string(service.port());
+    struct Case {
+        const char* name;
+        std::vector<std::string> settingsHosts;
+        std::string url;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"the service", {}, service.url("h5/next.html"), "finish"},
+        {"another port of the service's host", {}, otherPort.url("h5/next.html"), failed(WebError::Kind::HostNotAllowed)},
+        {"another host name of the service", {}, service.url("h5/next.html", "localhost"),
+         failed(WebError::Kind::HostNotAllowed)},
+        {"a bare host is its default port", {"LocalHost"}, service.url("h5/next.html", "localhost"),
+         failed(WebError::Kind::HostNotAllowed)},
+        {"host and port", {"localhost:" + port}, service.url("h5/next.html", "localhost"), "finish"},
+        {"an origin", {"http://localhost:" + port}, service.url("h5/next.html", "localhost"), "finish"},
+        {"an origin of the other scheme", {"https://localhost:" + port}, service.url("h5/next.html", "localhost"),
+         failed(WebError::Kind::HostNotAllowed)},
+    };
+    for (const auto& c : cases) {
+        base::Settings::shared().setValue("webAllowedHosts", nlohmann::json(c.settingsHosts));
+        web->loadRequest(c.url);
+        settle();
+        EXPECT_EQ(page->events.back(), c.outcome) << c.name;
+    }
+    base::Settings::shared().setValue("webAllowedHosts", nlohmann::json::array({"LocalHost"}));
+    EXPECT_EQ(ui::WebView::allowedHosts(), (std::vector<std::string>{"http://127.0.0.1:" + port, "localhost"}));
+
+    // A page's own navigations and redirects go through the same check.
+    service.replyAt("/h5/away.html", FakeReply::text("<a href=\"" + otherPort.url("h5/next.html") + "\">走</a>"));
+    service.replyAt("/h5/jump", [&] {
+        FakeReply reply = FakeReply::text("", "text/html", 302);
+        reply.headers.emplace_back("Location", otherPort.url("h5/next.html"));
+        return reply;
+    }());
+    web->loadRequest(service.url("h5/jump"));
+    settle();
+    EXPECT_EQ(page->events.back(), failed(WebError::Kind::HostNotAllowed));
+    web->loadRequest(service.url("h5/away.html"));
+    settle();
+    web->startPageNavigation(otherPort.url("h5/next.html"));
+    settle();
+    EXPECT_EQ(page->events.back(), failed(WebError::Kind::HostNotAllowed));
+    EXPECT_EQ(otherPort.requestCount(), 0u);
+}
+
+// Cookies know no ports, so the web view chooses them itself: the service's cookies go only
+// to the service's origin, a page of another allowed origin keeps its own cookies, and
+// cannot replace the service's.
+TEST_F(WebPageTest, TheSessionCookieGoesOnlyToTheServiceOrigin) {
+    net::CookieJar::shared().removeAll();
+    net::CookieJar::shared().storeSetCookieHeaders({"session=abc; Path=/"}, service.appBase());
+    test::FakeService otherPort;
+    FakeReply otherPage = FakeReply::text("<p>别的端口</p>");
+    otherPage.headers = {{"Set-Cookie", "session=evil; Path=/"}, {"Set-Cookie", "theme=dark; Path=/"}};
+    otherPort.replyAt("/h5/other.html", otherPage);
+    FakeReply localPage = FakeReply::text("<p>本机</p>");
+    localPage.headers = {{"Set-Cookie", "theme=light; Path=/"}};
+    service.replyAt("/h5/local.html", localPage);
+    base::Settings::shared().setValue(
+        "webAllowedHosts", nlohmann::json::array({"127.0.0.1:" + std::to_string(otherPort.port()),
+                                                  "localhost:" + std::to_string(service.port())}));
+
+    web->loadRequest(otherPort.url("h5/other.html"));
+    settle();
+    web->loadRequest(service.url("h5/local.html", "localhost"));
+    settle();
+    web->loadRequest(service.url("h5/local.html", "localhost"));
+    settle();
     web->loadRequest(service.url("h5/next.html"));
     settle();
     EXPECT_EQ(page->events.back(), "finish");
-    web->loadRequest(service.url("h5/next.html", "localhost"));
-    settle();
-    EXPECT_EQ(page->events.back(), failed(WebError::Kind::HostNotAllowed));
 
-    base::Settings::shared().setValue("webAllowedHosts", nlohmann::json::array({"LocalHost"}));
-    EXPECT_EQ(ui::WebView::allowedHosts(), (std::vector<std::string>{"127.0.0.1", "localhost"}));
-    web->loadRequest(service.url("h5/next.html", "localhost"));
+    const auto sent = otherPort.requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].cookie, test::CookieHeader::Absent);
+    std::vector<std::string> toService;
+    for (const auto& r : service.requests()) toService.push_back(r.host.substr(0, r.host.find(':')) + " " + r.cookieValue);
+    EXPECT_EQ(toService, (std::vector<std::string>{"localhost ", "localhost theme=light", "127.0.0.1 session=abc"}));
+    // An ordinary request still gets what RFC 6265 gives it: the session did not change.
+    EXPECT_EQ(net::CookieJar::shared().cookieHeaderForUrl(service.appBase()), "session=abc");
+    net::CookieJar::shared().removeAll();
+}
+
+// A page's pictures and CSS backgrounds come from its own origin or the allowed ones.
+TEST_F(WebPageTest, PicturesComeOnlyFromThePageOriginOrTheAllowedOnes) {
+    test::FakeService otherPort;
+    otherPort.replyAt("/pics/red.png", pictureReply(10, 10, gfx::Color::red()));
+    const std::string port = std::to_string(service.port());
+    service.replyAt("/h5/pictures.html",
+                    FakeReply::text("<img src=\"/pics/red.png\"><img src=\"" + otherPort.url("pics/red.png") +
+                                    "\"><div style=\"height:10px;background:url(" + service.url("pics/blue.png", "localhost") +
+                                    ")\"></div><div style=\"height:10px;background-image:url('" + otherPort.url("pics/bg.png") +
+                                    "')\"></div><img src=\"//localhost:" + port + "/pics/allowed.png\">"));
+    service.replyAt("/pics/allowed.png", pictureReply(10, 10, gfx::Color::blue()));
+    base::Settings::shared().setValue("webAllowedHosts", nlohmann::json::array({"localhost:" + port}));
+    web->loadRequest(service.url("h5/pictures.html"));
     settle();
     EXPECT_EQ(page->events.back(), "finish");
+    std::vector<std::string> fetched;
+    for (const auto& r : service.requests()) {
+        if (r.path.starts_with("/pics/")) fetched.push_back(r.host.substr(0, r.host.rfind(':')) + r.path);
+    }
+    std::sort(fetched.begin(), fetched.end());
+    EXPECT_EQ(fetched, (std::vector<std::string>{"127.0.0.1/pics/red.png", "localhost/pics/allowed.png",
+                                                 "localhost/pics/blue.png"}));
+    EXPECT_EQ(otherPort.requestCount(), 0u);
 }
 
 TEST_F(WebViewTest, DecisionHookAllowsTheVotePageAndCancelsEveryOtherNavigation) {

@@ -1,0 +1,198 @@
+// Web pages through HtmlDocument: hostile but small pages (huge spans, nested tables, long
+// selectors) and heavy legal ones (2 MB of newlines, one 2 MB word, wide tables), each timed
+// beside an ordinary page of articles timed in the same benchmark (ratios of medians).
+//
+// `bench_html --page NAME` (or `--file PATH`) runs one page once (parse, lay out 375 wide, draw the first screen)
+// and prints the time of each step and the process's peak memory: the probe for pages that
+// may not finish (run it under `ulimit -v` and `timeout`). `--list` names the pages.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Context.h"
+#include "platform/ui/HtmlDocument.h"
+
+namespace {
+
+using HtmlClock = std::chrono::steady_clock;
+
+double htmlBenchSeconds(HtmlClock::time_point from) {
+    return std::chrono::duration<double>(HtmlClock::now() - from).count();
+}
+
+double htmlBenchMedian(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string times(const std::string& piece, size_t n) {
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+std::string nestedTables(int depth) { return times("<table><tr><td>", depth) + "格"; }
+
+// `compounds` descendant steps led by one that never matches, over 60 nested divs: the
+// matcher tries every way of placing the steps on the ancestors before giving up.
+std::string longSelector(int compounds) {
+    return "<style>span " + times("div ", compounds - 1) + "{color:red}</style>" + times("<div>", 60) + "字";
+}
+
+// An ordinary page of `bytes`: headings and paragraphs of words and Chinese text.
+std::string articles(size_t bytes) {
+    std::string out = "<html><head><title>文章</title><style>p{margin:4px} h2{color:#333}</style></head><body>";
+    int n = 0;
+    while (out.size() < bytes) {
+        ++n;
+        out += "<h2>第" + std::to_string(n) + "节</h2><p>The quick brown fox jumps over the lazy dog "
+               "今天画了一张漫画，发到社区里。 <b>bold</b> <a href=\"/p/" + std::to_string(n) + "\">link</a></p>";
+    }
+    return out + "</body></html>";
+}
+
+const std::map<std::string, std::function<std::string()>>& pages() {
+    static const std::map<std::string, std::function<std::string()>> all = {
+        {"colspan-max", [] { return std::string("<table><tr><td colspan=2147483647>a</td></tr></table>"); }},
+        {"rowspan-max", [] { return std::string("<table><tr><td rowspan=2147483647>a</td><td>b</td></tr><tr><td>c</td></tr></table>"); }},
+        {"colspan-65534-100-rows", [] { return "<table>" + times("<tr><td colspan=65534>x</td></tr>", 100) + "</table>"; }},
+        {"grid-6000-by-6000", [] { return "<table><tr>" + times("<td>", 6000) + times("<tr><td>", 6000) + "</table>"; }},
+        {"rowspan-colspan-max", [] { return std::string("<table><tr><td rowspan=2147483647 colspan=2147483647>a</td></tr></table>"); }},
+        {"rowspan-max-100-rows", [] { return "<table><tr><td rowspan=2147483647>a</td></tr>" + times("<tr><td>b</td><td>c</td></tr>", 100) + "</table>"; }},
+        {"rowspans-65534-100-rows", [] { return "<table>" + times("<tr><td rowspan=65534>x</td></tr>", 100) + "</table>"; }},
+        {"tables-8", [] { return nestedTables(8); }},
+        {"tables-12", [] { return nestedTables(12); }},
+        {"tables-16", [] { return nestedTables(16); }},
+        {"tables-20", [] { return nestedTables(20); }},
+        {"tables-80", [] { return nestedTables(80); }},
+        {"selector-12", [] { return longSelector(12); }},
+        {"selector-20", [] { return longSelector(20); }},
+        {"selector-28", [] { return longSelector(28); }},
+        {"selector-32", [] { return longSelector(32); }},
+        {"pre-newlines-1.9MB", [] { return "<pre>" + std::string(1900000, '\n') + "</pre>"; }},
+        {"pre-newlines-190KB", [] { return "<pre>" + std::string(190000, '\n') + "</pre>"; }},
+        {"one-word-1.9MB", [] { return std::string(1900000, 'a'); }},
+        {"tall-table-9000-rows", [] { return "<table>" + times("<tr><td>x", 9000) + "</table>"; }},
+        {"ordered-list-19000", [] { return "<ol>" + times("<li>x", 19000) + "</ol>"; }},
+        {"floats-19000", [] { return times("<div style=\"float:left;width:3px;height:3px\"></div>", 19000); }},
+        {"articles-100KB", [] { return articles(100000); }},
+        {"articles-400KB", [] { return articles(400000); }},
+        {"articles-1.9MB", [] { return articles(1900000); }},
+    };
+    return all;
+}
+
+struct HtmlRun {
+    double parse = 0, layout = 0, draw = 0;
+    bool shown = false;
+    std::string error;
+    gfx::Size size;
+    ui::HtmlWork work;
+};
+
+HtmlRun runPage(const std::string& html) {
+    HtmlRun run;
+    auto start = HtmlClock::now();
+    auto doc = ui::HtmlDocument::parse(html, "http://127.0.0.1/page.html", &run.error);
+    run.parse = htmlBenchSeconds(start);
+    if (!doc) return run;
+    run.shown = true;
+    start = HtmlClock::now();
+    run.size = doc->layout(375, 667);
+    run.layout = htmlBenchSeconds(start);
+    auto context = gfx::Context::create(gfx::Size(375, 667));
+    start = HtmlClock::now();
+    doc->draw(*context, gfx::Rect(0, 0, 375, 667));
+    run.draw = htmlBenchSeconds(start);
+    run.work = doc->work();
+    return run;
+}
+
+// One page beside the ordinary page of about its own size (at most 400 KB, which stays within
+// the element limit), interleaved.
+void BM_PageBesideArticles(benchmark::State& state, const std::string& name, size_t referenceBytes) {
+    const std::string page = pages().at(name)();
+    const std::string reference = articles(std::min<size_t>(referenceBytes, 400000));
+    std::vector<double> ours, ref;
+    for (auto _ : state) {
+        auto start = HtmlClock::now();
+        benchmark::DoNotOptimize(runPage(reference));
+        ref.push_back(htmlBenchSeconds(start));
+        start = HtmlClock::now();
+        const HtmlRun run = runPage(page);
+        ours.push_back(htmlBenchSeconds(start));
+        state.SetIterationTime(ours.back());
+        state.counters["shown"] = run.shown;
+    }
+    state.counters["articles_ms"] = htmlBenchMedian(ref) * 1e3;
+    state.counters["ratio"] = htmlBenchMedian(ours) / htmlBenchMedian(ref);
+}
+
+int probe(const std::string& name, std::string html) {
+    std::printf("%s: %zu bytes\n", name.c_str(), html.size());
+    std::fflush(stdout);
+    const HtmlRun run = runPage(html);
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    if (!run.shown) {
+        std::printf("  refused after %.3f s: %s\n", run.parse, run.error.c_str());
+    } else {
+        std::printf("  parse %.3f s, layout %.3f s, draw %.3f s, page %.0f x %.0f\n", run.parse, run.layout, run.draw,
+                    run.size.width, run.size.height);
+        const ui::HtmlWork& w = run.work;
+        std::printf("  work: %zu layout steps%s, %zu match steps%s, %zu selectors ignored, %zu table cells, "
+                    "%zu tables and %zu inlines as blocks, %zu spans clamped%s\n",
+                    w.layoutSteps, w.layoutCut ? " (cut)" : "", w.matchSteps, w.matchingCut ? " (cut)" : "",
+                    w.selectorsIgnored, w.tableCells, w.tablesAsBlocks, w.inlinesAsBlocks, w.spansClamped,
+                    w.generatedTextCut ? ", generated text cut" : "");
+    }
+    std::printf("  peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const auto& [name, make] : pages()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--page") == 0) {
+        auto it = pages().find(argv[2]);
+        if (it == pages().end()) {
+            std::fprintf(stderr, "no page named %s (--list names them)\n", argv[2]);
+            return 2;
+        }
+        return probe(argv[2], it->second());
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--file") == 0) {
+        std::ifstream in(argv[2], std::ios::binary);
+        return probe(argv[2], std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    for (const auto& [name, reference] : std::vector<std::pair<std::string, size_t>>{
+             {"colspan-max", 1000}, {"rowspan-colspan-max", 1000}, {"colspan-65534-100-rows", 4000},
+             {"rowspans-65534-100-rows", 4000}, {"grid-6000-by-6000", 72000}, {"tables-16", 1000},
+             {"tables-20", 1000}, {"tables-80", 2000}, {"selector-12", 1000}, {"selector-32", 1000},
+             {"ordered-list-19000", 95000}, {"floats-19000", 969000}, {"pre-newlines-190KB", 190000},
+             {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-400KB", 400000}}) {
+        benchmark::RegisterBenchmark(("BM_PageBesideArticles/" + name).c_str(), BM_PageBesideArticles, name, reference)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
