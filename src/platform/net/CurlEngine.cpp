@@ -282,6 +282,14 @@ int engineOnSocketClosing(void* user, curl_socket_t fd) {
 // Called once the hop has a connection (new or reused), just before its request goes out.
 int engineOnConnected(void* user, char*, char* localIp, int, int localPort) {
     auto& st = *static_cast<TransferState*>(user);
+    // A second call for the same hop is curl about to send the request again (a reused
+    // connection that closed without a reply, a stream the server refused). The service may
+    // have read and stored it: only a pure read goes again.
+    if (++st.sends > 1 && !st.request.mayResend) {
+        st.abortError = engineError(ErrorCode::ConnectionLost,
+                                    "the connection closed before a reply came; the request is not sent again");
+        return CURL_PREREQFUNC_ABORT;
+    }
     st.connected = true;
     st.localIp = localIp ? localIp : "";
     st.localPort = localPort;
@@ -376,6 +384,7 @@ void Driver::startHop(const std::shared_ptr<TransferState>& st) {
     st->expected = -1;
     st->received = 0;
     st->connected = false;
+    st->sends = 0;
     st->headersDone = false;
     st->localIp.clear();
     st->localPort = 0;
@@ -423,6 +432,16 @@ void Driver::startHop(const std::shared_ptr<TransferState>& st) {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(st->limits.connectTimeout * 1000))));
     // No CURLOPT_LOW_SPEED_*: curl counts only body bytes, so a reply trickling its headers
     // would be cut as idle. The driver's own check (step) sees every byte.
+    // A post or upload takes a new connection and leaves it closed. On a reused one, a reset
+    // before any reply byte cannot be told from the service having closed it while idle before
+    // the request came; curl would send it again (and the service may store it twice), and
+    // refused that (engineOnConnected) it would fail without having reached the service. On a
+    // new connection a failure is a real one. Other requests keep reusing connections: one that
+    // may write through a GET is still never sent twice, and fails in that rare case.
+    if (!st->request.mayResend && st->method == Method::Post) {
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (st->method == Method::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(st->body.size()));

@@ -72,6 +72,7 @@ struct TransferState : std::enable_shared_from_this<TransferState> {
     int64_t received = 0;
     size_t headerBytes = 0;
     bool connected = false;     // this hop reached the server: what fails now is its reply
+    int sends = 0;              // times this hop's request went out (curl resends on a dead reused connection)
     bool headersDone = false;   // this hop's final headers have all arrived
     std::string localIp;        // this hop's end of the connection, to find its socket
     int localPort = 0;

@@ -388,7 +388,7 @@ int httpTestClosedPort() {
 }
 
 TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
-    const std::string pad(60, 'p');
+    const std::string pad(41, 'p');  // the trickled reply is 109 bytes: about 1.1 s of the 1.5 s limit
     struct Case {
         const char* name;
         FakeReply reply;
@@ -396,8 +396,11 @@ TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
         int status = 0;
         std::string body;
     } cases[] = {
-        // Bytes moving in the middle of a header line keep the transfer alive.
-        {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad + "\r\nContent-Length: 2\r\n\r\nok",
+        // Bytes moving in the middle of a header line keep the transfer alive. (The raw replies
+        // close their connection after them; this whole one says so, else the next GET, which
+        // is never sent twice, could go out on it and fail.)
+        {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad +
+                                             "\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok",
                                       .trickle = 0.01},
          std::nullopt, 200, "ok"},
         {"trickle without end",
@@ -450,6 +453,42 @@ TEST_F(HttpClientTest, BlockingTransfersAlwaysEndWithinTheClientLimit) {
         ASSERT_TRUE(response.error);
         EXPECT_EQ(response.error->code, ErrorCode::TimedOut) << response.error->message;
         EXPECT_TRUE(response.body.empty());
+    }
+}
+
+// The service read the request, then reset the connection instead of answering: it may have
+// stored it. A request that changes data goes out once and fails once; only the user sends it
+// again. The connection the first request left open would otherwise tempt the transport into
+// sending the same request again on a fresh one.
+TEST_F(HttpClientTest, ARequestTheServiceMayHaveStoredIsNeverSentTwice) {
+    service.reply("show_article", FakeReply::json(R"({"status":true})"));
+    service.reply("publish", FakeReply{.reset = true});
+    net::MultipartForm form;
+    form.addField("description", "一张漫画");
+    form.addFile("uploadfile", "uploadfile.jpeg", "image/jpeg", std::string(70000, '\x01'));
+    struct Case {
+        const char* name;
+        net::Request request;
+    } cases[] = {
+        {"frame POST", net::frameRequest(Method::Post, service.appBase(), "publish", R"({"title":"t"})")},
+        {"upload", form.request(service.appBase() + "publish")},
+        {"GET that writes", net::frameRequest(Method::Get, service.appBase(), "publish", R"({"article_id":1})")},
+    };
+    for (auto& c : cases) {
+        // A kept-alive connection to reuse.
+        EXPECT_TRUE(fetch(net::frameRequest(Method::Get, service.appBase(), "show_article")).ok2xx()) << c.name;
+        service.clearRequests();
+        int failures = 0;
+        auto response = await([&](auto done) {
+            net::HttpClient::shared().send(c.request, [&, done](net::Response r) {
+                if (r.error) ++failures;
+                done(std::move(r));
+            });
+        });
+        EXPECT_EQ(service.requestsFor("publish").size(), 1u) << c.name;
+        EXPECT_EQ(failures, 1) << c.name;
+        ASSERT_TRUE(response.error) << c.name;
+        EXPECT_EQ(response.error->code, ErrorCode::ConnectionLost) << c.name << ": " << response.error->message;
     }
 }
 
