@@ -133,13 +133,34 @@ bool engineTakeBudget(TransferState& st, size_t bytes) {
     return true;
 }
 
+void engineGiveBudget(TransferState& st, size_t bytes) {
+    if (!st.limits.budget || bytes == 0) return;
+    st.limits.budget->give(bytes);
+    st.budgetTaken -= bytes;
+}
+
 // Grows the reply buffer to hold `need` bytes, charging what it takes to the budget first.
+// The buffer's capacity is exactly what is charged (a plain reserve may round it up to twice
+// the old one), and while the body moves into the larger buffer both are held, so both are
+// charged until the old one is gone. A declared length takes its buffer once, without a move.
 bool engineMakeRoom(TransferState& st, size_t need) {
     if (need <= st.bodyCharged) return true;
-    size_t want = std::max(need, std::min(st.bodyCharged * 2, st.limits.maxBody));
-    if (!engineTakeBudget(st, want - st.bodyCharged)) return false;
+    size_t want = need;
+    if (st.bodyCharged > 0) {
+        // A body without a declared length doubles. A step that would leave less than its own
+        // size below the cap goes to the cap at once: one more move of the whole body for the
+        // last few bytes would cost as much again.
+        want = std::max(need, std::min(st.bodyCharged * 2, st.limits.maxBody));
+        if (want > st.limits.maxBody / 2) want = std::max(want, st.limits.maxBody);
+    }
+    if (!engineTakeBudget(st, want)) return false;
+    std::string grown;
+    grown.reserve(want);
+    grown.append(st.response.body);
+    st.response.body.swap(grown);
+    std::string().swap(grown);  // frees it (assigning an empty string would keep the buffer)
+    engineGiveBudget(st, st.bodyCharged);
     st.bodyCharged = want;
-    st.response.body.reserve(want);
     return true;
 }
 
@@ -299,6 +320,12 @@ int engineOnConnected(void* user, char*, char* localIp, int, int localPort) {
 
 }  // namespace
 
+void releaseBudget(TransferState& st) {
+    if (st.budgetTaken > 0 && st.limits.budget) st.limits.budget->give(st.budgetTaken);
+    st.budgetTaken = 0;
+    st.bodyCharged = 0;
+}
+
 double scaledLimit(double floor, double rate, int64_t declared, int64_t received) {
     const double size = static_cast<double>(std::max<int64_t>({declared, received, 0}));
     return std::max(0.0, floor) + (rate > 0 ? size / rate : 0.0);
@@ -339,7 +366,8 @@ void Driver::start(const std::shared_ptr<TransferState>& st) {
     st->originalUrl = *url;
     st->currentUrl = *url;
     st->method = st->request.method;
-    st->body = st->method == Method::Post ? st->request.body : std::string();
+    // The body moves: an upload is held once, not once per copy of the request.
+    st->body = st->method == Method::Post ? std::move(st->request.body) : std::string();
     st->explicitCookie = st->request.cookieMode == CookieMode::Explicit;
     std::string cookie = st->request.cookieHeader;
     for (const auto& [name, value] : st->request.headers) {
@@ -577,14 +605,15 @@ void Driver::finish(const std::shared_ptr<TransferState>& st, std::optional<NetE
         ::unlink(st->tempPath.c_str());
         st->tempPath.clear();
     }
-    if (st->budgetTaken > 0 && st->limits.budget) st->limits.budget->give(st->budgetTaken);
-    st->budgetTaken = 0;
-    st->bodyCharged = 0;
     Response response = std::move(st->response);
     st->response = Response();
     if (response.url.empty()) response.url = st->currentUrl.text.empty() ? st->request.url : st->currentUrl.text;
-    // A body cut short is not a reply: only a whole one is handed over.
-    if (!st->request.downloadPath.empty() || error) response.body = std::string();
+    // A body cut short is not a reply: only a whole one is handed over. A whole one stays
+    // charged to the budget on its way to the caller (releaseBudget after its completion).
+    if (!st->request.downloadPath.empty() || error) {
+        std::string().swap(response.body);  // freed here, not when the completion task goes
+        releaseBudget(*st);
+    }
     response.error = std::move(error);
     onFinished_(st, std::move(response));
 }

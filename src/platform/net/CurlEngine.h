@@ -36,6 +36,11 @@ struct Limits {
     MemoryBudget* budget = nullptr;
 };
 
+// Gives the transfer's bytes back to the memory budget. A whole reply held in memory keeps
+// them until its completion has run (the body is still held on its way there); the one who
+// hands the reply over calls this, on any thread, once the transfer has finished.
+void releaseBudget(TransferState& st);
+
 // floor + max(declared, received) / rate; a rate of 0 or less adds nothing.
 double scaledLimit(double floor, double rate, int64_t declared, int64_t received);
 

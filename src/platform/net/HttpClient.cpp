@@ -39,6 +39,8 @@ private:
                   st->request.uploadProgress = nullptr;
                   st->request.downloadProgress = nullptr;
                   if (completion) completion(std::move(response));
+                  // The body has reached its caller (or is gone): its bytes leave the budget.
+                  detail::releaseBudget(*st);
               });
               st->work.reset();
           }) {
@@ -159,6 +161,7 @@ Response HttpClient::sendSynchronously(Request request) {
     });
     driver.start(st);
     while (!st->finished) driver.step(1000);
+    detail::releaseBudget(*st);  // handed over: the caller holds the body from here
     return result;
 }
 

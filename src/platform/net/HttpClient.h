@@ -30,10 +30,12 @@ private:
     std::shared_ptr<detail::TransferState> state_;
 };
 
-// Bytes that transfers still running may hold in memory together: reply bodies kept in memory
-// and reply headers (downloads to a file hold only their headers). A transfer whose reply
-// would take it over fails as BodyTooLarge; the bytes come back when the transfer ends. Any
-// thread.
+// Bytes that replies in flight may hold in memory together: reply bodies kept in memory (the
+// buffer's whole capacity, and while a body without a declared length moves into a larger
+// buffer, both buffers) and reply headers (downloads to a file hold only their headers). A
+// transfer whose reply would take it over fails as BodyTooLarge. The bytes come back when a
+// failed transfer ends, and when a whole reply's completion has run (on its way to the
+// completion the body is still held). Any thread.
 class MemoryBudget {
 public:
     explicit MemoryBudget(size_t limitBytes) : limit_(limitBytes) {}

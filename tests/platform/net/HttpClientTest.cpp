@@ -533,4 +533,45 @@ TEST_F(HttpClientTest, RepliesInFlightShareOneMemoryBudget) {
     EXPECT_EQ(budget.inUse(), 0u);
 }
 
+// A reply costs what its buffers hold: the body is still held on its way to the completion,
+// and a body without a declared length that moves into a larger buffer holds both for a moment.
+TEST_F(HttpClientTest, TheBudgetCountsWhatAReplyReallyHolds) {
+    service.reply("declared", FakeReply::text(std::string(100000, 'd')));
+    service.reply("chunked", FakeReply{.body = std::string(100000, 'c'), .noLength = true});
+
+    net::MemoryBudget roomy(1 << 20);
+    net::HttpClient client(net::HttpClient::Config{.budget = &roomy});
+    size_t heldInCompletion = 0;
+    auto whole = await([&](auto done) {
+        client.send(net::frameRequest(Method::Get, service.appBase(), "declared"), [&, done](net::Response r) {
+            heldInCompletion = roomy.inUse();
+            done(std::move(r));
+        });
+    });
+    EXPECT_EQ(whole.body.size(), 100000u);
+    EXPECT_GE(heldInCompletion, 100000u) << "the body reaching its completion is still charged";
+    EXPECT_EQ(roomy.inUse(), 0u);
+
+    // 100000 bytes arrive in pieces of at most 16 KiB into a buffer that doubles (to the
+    // request's cap at the last step): the move into the last buffer holds 25000–50000 bytes
+    // beside its 100000.
+    struct Case {
+        size_t budget;
+        bool whole;
+    } cases[] = {{120000, false}, {160000, true}};
+    for (const auto& c : cases) {
+        net::MemoryBudget budget(c.budget);
+        net::HttpClient tight(net::HttpClient::Config{.budget = &budget});
+        auto request = net::frameRequest(Method::Get, service.appBase(), "chunked");
+        request.maxBodyBytes = 100000;
+        auto response = fetch(request, tight);
+        EXPECT_EQ(!response.error, c.whole) << c.budget;
+        EXPECT_EQ(response.body.size(), c.whole ? 100000u : 0u) << c.budget;
+        if (response.error) {
+            EXPECT_EQ(response.error->code, ErrorCode::BodyTooLarge) << c.budget;
+        }
+        EXPECT_EQ(budget.inUse(), 0u) << c.budget;
+    }
+}
+
 }  // namespace
