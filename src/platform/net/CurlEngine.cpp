@@ -326,9 +326,10 @@ void releaseBudget(TransferState& st) {
     st.bodyCharged = 0;
 }
 
-double scaledLimit(double floor, double rate, int64_t declared, int64_t received) {
+double scaledLimit(double floor, double rate, double ceiling, int64_t declared, int64_t received) {
     const double size = static_cast<double>(std::max<int64_t>({declared, received, 0}));
-    return std::max(0.0, floor) + (rate > 0 ? size / rate : 0.0);
+    const double limit = std::max(0.0, floor) + (rate > 0 ? size / rate : 0.0);
+    return ceiling > 0 ? std::min(limit, ceiling) : limit;
 }
 
 double realSeconds() {
@@ -675,7 +676,8 @@ void Driver::step(int maxWaitMs) {
         }
         double whole = st->limits.timeout;
         if (whole <= 0 && st->limits.scaledTimeout)
-            whole = scaledLimit(st->limits.downloadFloor, st->limits.downloadRate, st->expected, st->received);
+            whole = scaledLimit(st->limits.downloadFloor, st->limits.downloadRate, st->limits.downloadCeiling,
+                                st->expected, st->received);
         if (whole > 0) {
             watching = true;
             if (now - st->startReal >= whole) {

@@ -28,6 +28,7 @@ struct Limits {
     bool scaledTimeout = false;
     double downloadFloor = 0;
     double downloadRate = 0;
+    double downloadCeiling = 0;  // <= 0: none
     double connectTimeout = 0;   // <= 0: the library's own
     double noProgress = 0;       // <= 0: none
     size_t maxBody = 0;
@@ -41,8 +42,9 @@ struct Limits {
 // hands the reply over calls this, on any thread, once the transfer has finished.
 void releaseBudget(TransferState& st);
 
-// floor + max(declared, received) / rate; a rate of 0 or less adds nothing.
-double scaledLimit(double floor, double rate, int64_t declared, int64_t received);
+// floor + max(declared, received) / rate, at most `ceiling`; a rate of 0 or less adds nothing,
+// a ceiling of 0 or less caps nothing.
+double scaledLimit(double floor, double rate, double ceiling, int64_t declared, int64_t received);
 
 // One logical transfer; a redirect chain uses one easy handle per hop. The fields below
 // `cancelRequested` belong to the thread that drives the transfer.

@@ -90,6 +90,7 @@ detail::Limits resolveLimits(const HttpClient::Config& config, const Request& re
     }
     limits.downloadFloor = config.downloadTimeoutFloor;
     limits.downloadRate = config.downloadMinBytesPerSecond;
+    limits.downloadCeiling = config.downloadTimeoutCeiling;
     limits.connectTimeout = request.connectTimeout.value_or(config.connectTimeout);
     limits.noProgress = request.noProgressTimeout.value_or(config.noProgressTimeout);
     limits.maxBody = request.maxBodyBytes.value_or(toFile ? config.maxDownloadBytes : config.maxBodyBytes);
@@ -117,7 +118,8 @@ bool MemoryBudget::take(size_t bytes) {
 void MemoryBudget::give(size_t bytes) { used_.fetch_sub(bytes); }
 
 double HttpClient::downloadTimeLimit(const Config& config, int64_t declared, int64_t received) {
-    return detail::scaledLimit(config.downloadTimeoutFloor, config.downloadMinBytesPerSecond, declared, received);
+    return detail::scaledLimit(config.downloadTimeoutFloor, config.downloadMinBytesPerSecond,
+                               config.downloadTimeoutCeiling, declared, received);
 }
 
 void TransferHandle::cancel() {

@@ -72,6 +72,10 @@ public:
         // rate, so an archive on a slow link may take minutes but a trickle ends.
         double downloadTimeoutFloor = 120.0;
         double downloadMinBytesPerSecond = 16 * 1024;
+        // ... and never more than this, whatever the length: 30 minutes. The largest sticker
+        // package (about 65 MiB) then needs about 37 KiB/s; a declared 1 GiB, which would
+        // otherwise be allowed 18 hours of trickle, ends here too.
+        double downloadTimeoutCeiling = 30 * 60.0;
         // Every request that sets none gives up after this long without a byte moving (header
         // bytes and bytes of an unfinished line count).
         double noProgressTimeout = 30.0;
@@ -84,8 +88,8 @@ public:
     };
 
     // The whole-transfer limit in seconds of a download to a file without a limit of its own:
-    // floor + max(declared, received) / minimum rate. `declared` is -1 when the reply gave no
-    // length.
+    // floor + max(declared, received) / minimum rate, at most the ceiling. `declared` is -1
+    // when the reply gave no length.
     static double downloadTimeLimit(const Config& config, int64_t declared, int64_t received);
 
     HttpClient();
