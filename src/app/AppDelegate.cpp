@@ -37,6 +37,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "app/StartUpRecovery.h"
 #include "app/ZPWelcomeVC.h"
 #include "service/ZPNetUtil.h"
 #include "service/ZPPersonUtil.h"
@@ -78,6 +79,8 @@ std::string AppDelegate::currentVersionText() { return ui::Device::bundleShortVe
 // ---- launch
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const nlohmann::json& launchOptions) {
+    // What a kill left in the files is put right on a worker, before a screen reads a store.
+    app::recoverFilesAtStartUp();
     // The outside clients hand their answers back through the return addresses.
     ext::ReturnAddress::setHandler([](const std::string& url) { return ui::Application::shared().receiveOpenURL(url); });
     if (!window()) setWindow(std::make_shared<ui::Window>(ui::Device::screenBounds()));

@@ -61,6 +61,14 @@ store::ZipLimits packageArchiveLimits() {
     return limits;
 }
 
+// The archive itself: at most what a package may inflate to, stored uncompressed, plus the
+// zip's own records of every entry (names included), 1 KiB each. A download that declares more
+// is refused at its headers.
+size_t packageArchiveMaxBytes() {
+    const store::ZipLimits limits = packageArchiveLimits();
+    return static_cast<size_t>(limits.maxTotalBytes + limits.maxEntries * 1024);
+}
+
 // The fetches' reply as JSON: an object or a list, else nothing.
 std::optional<nlohmann::json> networkManagerReadReply(const std::optional<std::string>& bytes) {
     if (!bytes) return std::nullopt;
@@ -248,7 +256,8 @@ void JNetworkManager::downloadPackage(const std::shared_ptr<JExpressionPackage>&
                 return;
             }
             self->installDownloadedPackage(package, savePath.string(), completion);
-        });
+        },
+        net::DownloadOptions{.maxBytes = packageArchiveMaxBytes()});
     downloadingMap[packageId] = true;
 }
 

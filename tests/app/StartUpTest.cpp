@@ -1,5 +1,11 @@
 #include "AppFixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "app/ZPWelcomeVC.h"
 #include "model/ServiceAddress.h"
 #include "model/ServiceCookies.h"
@@ -7,6 +13,11 @@
 #include "platform/ext/CallLog.h"
 #include "service/ZPNetUtil.h"
 #include "service/ZPPersonUtil.h"
+#include "service/TestZip.h"
+#include "platform/base/FileManager.h"
+#include "platform/store/ZipArchive.h"
+#include "stickers/store/JCoreDataManager.h"
+#include "support/WriterChild.h"
 
 namespace app_start_up_test {
 
@@ -184,3 +195,71 @@ TEST_F(StartUp, ALaunchFromANotificationLeavesItPendingAndOtherLaunchesDoNot) {
 }
 
 }  // namespace app_start_up_test
+
+namespace app_start_up_recovery_test {
+
+namespace fs = std::filesystem;
+using StartUp = AppTest;
+
+// The files of a run killed while it downloaded a package, saved a sticker picture and
+// installed another package over its earlier version on a file system that cannot swap two
+// folders in one step. Started again, the app puts them right on its own, before any screen
+// opens the sticker store: the package is whole (the earlier version or the new one, never
+// missing), and the partial download and the picture's temporary file are gone.
+TEST_F(StartUp, FilesAKillLeftArePutRightAtStartUpWithoutTheStoreBeingOpened) {
+    const std::string zip = test_zip::make({{"info.json", "new"}, {"images/", ""}, {"images/a.png", "a-new"}});
+    test::KillCase killCase;
+    killCase.prepare = [&](const fs::path& root) {
+        const fs::path resources = root / "Documents" / "JResources";
+        fs::create_directories(resources / "x" / "images");
+        std::ofstream(resources / "x" / "info.json") << "old";
+        std::ofstream(resources / "x" / "images" / "a.png") << "a-old";
+        std::ofstream(root / "new.zip", std::ios::binary) << zip;
+    };
+    killCase.writer = [](const fs::path& root) {
+        const fs::path resources = root / "Documents" / "JResources";
+        // A package download under way, as the client writes it: claimed until the kill.
+        std::string part = (resources / "y.zip.part-XXXXXX").string();
+        const int fd = ::mkostemp(part.data(), O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        base::FileManager::claimAsWriter(fd);
+        ASSERT_EQ(::write(fd, "PK", 2), 2);
+        const fs::path stickers = root / "Documents" / "ExpDownload" / "7";
+        fs::create_directories(stickers);
+        base::FileManager::writeAtomically(stickers / "1.png", "picture");
+        store::ZipArchive::useExchangeForTesting(false);
+        auto archive = store::ZipArchive::open(root / "new.zip");
+        if (archive.ok() && archive.value().unpack(resources / "x").ok()) test::acknowledge("installed");
+        ::unlink(part.c_str());  // the download failed in the end
+        ::close(fd);
+    };
+    killCase.check = [&](const test::KillRun& run) {
+        const fs::path documents = run.root / "Documents";
+        base::Settings::shared().setString("dataRoot", run.root.string());
+        base::UserDefaults::setStandard(nullptr);
+        JCoreDataManager::resetSharedManagerForTesting();
+        launchToTabBar();
+        ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+
+        const fs::path x = documents / "JResources" / "x";
+        const auto info = base::FileManager::readFile(x / "info.json");
+        const auto picture = base::FileManager::readFile(x / "images" / "a.png");
+        if (run.acknowledged.empty()) {
+            EXPECT_TRUE((info == "old" && picture == "a-old") || (info == "new" && picture == "a-new"))
+                << info.value_or("(missing)");
+        } else {
+            EXPECT_EQ(info, "new");
+            EXPECT_EQ(picture, "a-new");
+        }
+        EXPECT_EQ(base::FileManager::contentsOfDirectory(documents / "JResources"), std::vector<std::string>{"x"});
+        for (const auto& name : base::FileManager::contentsOfDirectory(documents / "ExpDownload" / "7")) {
+            EXPECT_EQ(name, "1.png") << "a stale temporary stays";
+        }
+        EXPECT_FALSE(fs::exists(documents / "JDataFile.sqlite")) << "no screen opened the sticker store";
+        restart();
+    };
+    EXPECT_GE(test::runKillCase(killCase, 8), 8);
+    store::ZipArchive::useExchangeForTesting(true);
+}
+
+}  // namespace app_start_up_recovery_test

@@ -234,6 +234,25 @@ TEST_F(StickerTransfersTest, AFailedDownloadEndsTheDownloadingStateAndLeavesNoth
     }
 }
 
+// A package holds at most 64 MiB of files in at most 1000 entries: its archive is at most
+// 64 MiB + 1000 KiB. A longer one is refused at its headers, not after hours of trickle.
+TEST_F(StickerTransfersTest, AnArchiveDeclaringMoreThanAPackageMayHoldIsRefusedAtOnce) {
+    for (const char* length : {"1073741824", "68132865"}) {
+        SCOPED_TRACE(length);
+        const std::string head =
+            std::string("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: ") + length + "\r\n\r\n";
+        // The body then comes a byte a second: only a refusal at the headers completes within
+        // the wait's limit.
+        service.replyAt("/app/packages/big.zip",
+                        test::FakeReply{.raw = head + std::string(64, 'z'), .trickle = 1.0, .trickleFrom = head.size()});
+        service.clearRequests();
+        EXPECT_EQ(download(packageAt(12, "packages/big.zip")), 1);
+        EXPECT_EQ(service.requestCount(), 1u);
+        expectNothingInstalled(12, "big.zip");
+        EXPECT_TRUE(base::FileManager::contentsOfDirectory(resources()).empty()) << "no partial file stays";
+    }
+}
+
 TEST_F(StickerTransfersTest, AnArchiveStillThereIsRemovedAndOnlyTheNextRequestDownloads) {
     service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(bearItems()), "application/zip"));
     JCoreDataManager::sharedManager();

@@ -133,13 +133,34 @@ bool engineTakeBudget(TransferState& st, size_t bytes) {
     return true;
 }
 
+void engineGiveBudget(TransferState& st, size_t bytes) {
+    if (!st.limits.budget || bytes == 0) return;
+    st.limits.budget->give(bytes);
+    st.budgetTaken -= bytes;
+}
+
 // Grows the reply buffer to hold `need` bytes, charging what it takes to the budget first.
+// The buffer's capacity is exactly what is charged (a plain reserve may round it up to twice
+// the old one), and while the body moves into the larger buffer both are held, so both are
+// charged until the old one is gone. A declared length takes its buffer once, without a move.
 bool engineMakeRoom(TransferState& st, size_t need) {
     if (need <= st.bodyCharged) return true;
-    size_t want = std::max(need, std::min(st.bodyCharged * 2, st.limits.maxBody));
-    if (!engineTakeBudget(st, want - st.bodyCharged)) return false;
+    size_t want = need;
+    if (st.bodyCharged > 0) {
+        // A body without a declared length doubles. A step that would leave less than its own
+        // size below the cap goes to the cap at once: one more move of the whole body for the
+        // last few bytes would cost as much again.
+        want = std::max(need, std::min(st.bodyCharged * 2, st.limits.maxBody));
+        if (want > st.limits.maxBody / 2) want = std::max(want, st.limits.maxBody);
+    }
+    if (!engineTakeBudget(st, want)) return false;
+    std::string grown;
+    grown.reserve(want);
+    grown.append(st.response.body);
+    st.response.body.swap(grown);
+    std::string().swap(grown);  // frees it (assigning an empty string would keep the buffer)
+    engineGiveBudget(st, st.bodyCharged);
     st.bodyCharged = want;
-    st.response.body.reserve(want);
     return true;
 }
 
@@ -282,6 +303,14 @@ int engineOnSocketClosing(void* user, curl_socket_t fd) {
 // Called once the hop has a connection (new or reused), just before its request goes out.
 int engineOnConnected(void* user, char*, char* localIp, int, int localPort) {
     auto& st = *static_cast<TransferState*>(user);
+    // A second call for the same hop is curl about to send the request again (a reused
+    // connection that closed without a reply, a stream the server refused). The service may
+    // have read and stored it: only a pure read goes again.
+    if (++st.sends > 1 && !st.request.mayResend) {
+        st.abortError = engineError(ErrorCode::ConnectionLost,
+                                    "the connection closed before a reply came; the request is not sent again");
+        return CURL_PREREQFUNC_ABORT;
+    }
     st.connected = true;
     st.localIp = localIp ? localIp : "";
     st.localPort = localPort;
@@ -291,9 +320,16 @@ int engineOnConnected(void* user, char*, char* localIp, int, int localPort) {
 
 }  // namespace
 
-double scaledLimit(double floor, double rate, int64_t declared, int64_t received) {
+void releaseBudget(TransferState& st) {
+    if (st.budgetTaken > 0 && st.limits.budget) st.limits.budget->give(st.budgetTaken);
+    st.budgetTaken = 0;
+    st.bodyCharged = 0;
+}
+
+double scaledLimit(double floor, double rate, double ceiling, int64_t declared, int64_t received) {
     const double size = static_cast<double>(std::max<int64_t>({declared, received, 0}));
-    return std::max(0.0, floor) + (rate > 0 ? size / rate : 0.0);
+    const double limit = std::max(0.0, floor) + (rate > 0 ? size / rate : 0.0);
+    return ceiling > 0 ? std::min(limit, ceiling) : limit;
 }
 
 double realSeconds() {
@@ -331,7 +367,8 @@ void Driver::start(const std::shared_ptr<TransferState>& st) {
     st->originalUrl = *url;
     st->currentUrl = *url;
     st->method = st->request.method;
-    st->body = st->method == Method::Post ? st->request.body : std::string();
+    // The body moves: an upload is held once, not once per copy of the request.
+    st->body = st->method == Method::Post ? std::move(st->request.body) : std::string();
     st->explicitCookie = st->request.cookieMode == CookieMode::Explicit;
     std::string cookie = st->request.cookieHeader;
     for (const auto& [name, value] : st->request.headers) {
@@ -376,6 +413,7 @@ void Driver::startHop(const std::shared_ptr<TransferState>& st) {
     st->expected = -1;
     st->received = 0;
     st->connected = false;
+    st->sends = 0;
     st->headersDone = false;
     st->localIp.clear();
     st->localPort = 0;
@@ -423,6 +461,16 @@ void Driver::startHop(const std::shared_ptr<TransferState>& st) {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(st->limits.connectTimeout * 1000))));
     // No CURLOPT_LOW_SPEED_*: curl counts only body bytes, so a reply trickling its headers
     // would be cut as idle. The driver's own check (step) sees every byte.
+    // A post or upload takes a new connection and leaves it closed. On a reused one, a reset
+    // before any reply byte cannot be told from the service having closed it while idle before
+    // the request came; curl would send it again (and the service may store it twice), and
+    // refused that (engineOnConnected) it would fail without having reached the service. On a
+    // new connection a failure is a real one. Other requests keep reusing connections: one that
+    // may write through a GET is still never sent twice, and fails in that rare case.
+    if (!st->request.mayResend && st->method == Method::Post) {
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (st->method == Method::Post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(st->body.size()));
@@ -558,14 +606,15 @@ void Driver::finish(const std::shared_ptr<TransferState>& st, std::optional<NetE
         ::unlink(st->tempPath.c_str());
         st->tempPath.clear();
     }
-    if (st->budgetTaken > 0 && st->limits.budget) st->limits.budget->give(st->budgetTaken);
-    st->budgetTaken = 0;
-    st->bodyCharged = 0;
     Response response = std::move(st->response);
     st->response = Response();
     if (response.url.empty()) response.url = st->currentUrl.text.empty() ? st->request.url : st->currentUrl.text;
-    // A body cut short is not a reply: only a whole one is handed over.
-    if (!st->request.downloadPath.empty() || error) response.body = std::string();
+    // A body cut short is not a reply: only a whole one is handed over. A whole one stays
+    // charged to the budget on its way to the caller (releaseBudget after its completion).
+    if (!st->request.downloadPath.empty() || error) {
+        std::string().swap(response.body);  // freed here, not when the completion task goes
+        releaseBudget(*st);
+    }
     response.error = std::move(error);
     onFinished_(st, std::move(response));
 }
@@ -627,7 +676,8 @@ void Driver::step(int maxWaitMs) {
         }
         double whole = st->limits.timeout;
         if (whole <= 0 && st->limits.scaledTimeout)
-            whole = scaledLimit(st->limits.downloadFloor, st->limits.downloadRate, st->expected, st->received);
+            whole = scaledLimit(st->limits.downloadFloor, st->limits.downloadRate, st->limits.downloadCeiling,
+                                st->expected, st->received);
         if (whole > 0) {
             watching = true;
             if (now - st->startReal >= whole) {

@@ -28,6 +28,7 @@ struct Limits {
     bool scaledTimeout = false;
     double downloadFloor = 0;
     double downloadRate = 0;
+    double downloadCeiling = 0;  // <= 0: none
     double connectTimeout = 0;   // <= 0: the library's own
     double noProgress = 0;       // <= 0: none
     size_t maxBody = 0;
@@ -36,8 +37,14 @@ struct Limits {
     MemoryBudget* budget = nullptr;
 };
 
-// floor + max(declared, received) / rate; a rate of 0 or less adds nothing.
-double scaledLimit(double floor, double rate, int64_t declared, int64_t received);
+// Gives the transfer's bytes back to the memory budget. A whole reply held in memory keeps
+// them until its completion has run (the body is still held on its way there); the one who
+// hands the reply over calls this, on any thread, once the transfer has finished.
+void releaseBudget(TransferState& st);
+
+// floor + max(declared, received) / rate, at most `ceiling`; a rate of 0 or less adds nothing,
+// a ceiling of 0 or less caps nothing.
+double scaledLimit(double floor, double rate, double ceiling, int64_t declared, int64_t received);
 
 // One logical transfer; a redirect chain uses one easy handle per hop. The fields below
 // `cancelRequested` belong to the thread that drives the transfer.
@@ -72,6 +79,7 @@ struct TransferState : std::enable_shared_from_this<TransferState> {
     int64_t received = 0;
     size_t headerBytes = 0;
     bool connected = false;     // this hop reached the server: what fails now is its reply
+    int sends = 0;              // times this hop's request went out (curl resends on a dead reused connection)
     bool headersDone = false;   // this hop's final headers have all arrived
     std::string localIp;        // this hop's end of the connection, to find its socket
     int localPort = 0;

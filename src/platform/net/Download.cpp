@@ -48,6 +48,7 @@ TransferHandle downloadToFile(HttpClient& client, std::string url, std::string d
     request.url = std::move(url);
     request.downloadPath = destination;
     request.overwriteDownload = options.overwrite;
+    request.mayResend = true;  // a read
     request.noProgressTimeout = options.noProgressTimeout;
     request.timeout = options.timeout;
     request.maxBodyBytes = options.maxBytes;

@@ -39,6 +39,8 @@ private:
                   st->request.uploadProgress = nullptr;
                   st->request.downloadProgress = nullptr;
                   if (completion) completion(std::move(response));
+                  // The body has reached its caller (or is gone): its bytes leave the budget.
+                  detail::releaseBudget(*st);
               });
               st->work.reset();
           }) {
@@ -88,6 +90,7 @@ detail::Limits resolveLimits(const HttpClient::Config& config, const Request& re
     }
     limits.downloadFloor = config.downloadTimeoutFloor;
     limits.downloadRate = config.downloadMinBytesPerSecond;
+    limits.downloadCeiling = config.downloadTimeoutCeiling;
     limits.connectTimeout = request.connectTimeout.value_or(config.connectTimeout);
     limits.noProgress = request.noProgressTimeout.value_or(config.noProgressTimeout);
     limits.maxBody = request.maxBodyBytes.value_or(toFile ? config.maxDownloadBytes : config.maxBodyBytes);
@@ -115,7 +118,8 @@ bool MemoryBudget::take(size_t bytes) {
 void MemoryBudget::give(size_t bytes) { used_.fetch_sub(bytes); }
 
 double HttpClient::downloadTimeLimit(const Config& config, int64_t declared, int64_t received) {
-    return detail::scaledLimit(config.downloadTimeoutFloor, config.downloadMinBytesPerSecond, declared, received);
+    return detail::scaledLimit(config.downloadTimeoutFloor, config.downloadMinBytesPerSecond,
+                               config.downloadTimeoutCeiling, declared, received);
 }
 
 void TransferHandle::cancel() {
@@ -159,6 +163,7 @@ Response HttpClient::sendSynchronously(Request request) {
     });
     driver.start(st);
     while (!st->finished) driver.step(1000);
+    detail::releaseBudget(*st);  // handed over: the caller holds the body from here
     return result;
 }
 

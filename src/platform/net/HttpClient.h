@@ -30,10 +30,12 @@ private:
     std::shared_ptr<detail::TransferState> state_;
 };
 
-// Bytes that transfers still running may hold in memory together: reply bodies kept in memory
-// and reply headers (downloads to a file hold only their headers). A transfer whose reply
-// would take it over fails as BodyTooLarge; the bytes come back when the transfer ends. Any
-// thread.
+// Bytes that replies in flight may hold in memory together: reply bodies kept in memory (the
+// buffer's whole capacity, and while a body without a declared length moves into a larger
+// buffer, both buffers) and reply headers (downloads to a file hold only their headers). A
+// transfer whose reply would take it over fails as BodyTooLarge. The bytes come back when a
+// failed transfer ends, and when a whole reply's completion has run (on its way to the
+// completion the body is still held). Any thread.
 class MemoryBudget {
 public:
     explicit MemoryBudget(size_t limitBytes) : limit_(limitBytes) {}
@@ -70,6 +72,10 @@ public:
         // rate, so an archive on a slow link may take minutes but a trickle ends.
         double downloadTimeoutFloor = 120.0;
         double downloadMinBytesPerSecond = 16 * 1024;
+        // ... and never more than this, whatever the length: 30 minutes. The largest sticker
+        // package (about 65 MiB) then needs about 37 KiB/s; a declared 1 GiB, which would
+        // otherwise be allowed 18 hours of trickle, ends here too.
+        double downloadTimeoutCeiling = 30 * 60.0;
         // Every request that sets none gives up after this long without a byte moving (header
         // bytes and bytes of an unfinished line count).
         double noProgressTimeout = 30.0;
@@ -82,8 +88,8 @@ public:
     };
 
     // The whole-transfer limit in seconds of a download to a file without a limit of its own:
-    // floor + max(declared, received) / minimum rate. `declared` is -1 when the reply gave no
-    // length.
+    // floor + max(declared, received) / minimum rate, at most the ceiling. `declared` is -1
+    // when the reply gave no length.
     static double downloadTimeLimit(const Config& config, int64_t declared, int64_t received);
 
     HttpClient();

@@ -8,6 +8,7 @@ Request pictureRequest(std::string_view address) {
     Request request;
     request.url = escapeUrl(address);
     request.maxBodyBytes = kMaxPictureBytes;
+    request.mayResend = true;  // a read
     return request;
 }
 

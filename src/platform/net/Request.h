@@ -51,6 +51,13 @@ struct Request {
     // Media types ("text/html") the reply may have when it has a body; empty accepts any.
     std::vector<std::string> acceptContentTypes;
     bool followRedirects = true;
+    // A pure read (pictures, package downloads): the transport may send it again by itself
+    // when the kept-alive connection it went out on turns out closed before a byte of the
+    // reply came. Anything else may change data (posts, uploads, actions that write through a
+    // GET), and the service may have stored it before the connection went: it goes out once
+    // and fails once, and only the user's own retry sends it again. A post or upload also
+    // takes a new connection, so a kept-alive one closed while idle cannot fail it.
+    bool mayResend = false;
 
     // Streams the body into this file instead of memory. The file appears there only when the
     // transfer ends with a 2xx status: it is written under a temporary name next to it and

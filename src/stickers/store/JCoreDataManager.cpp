@@ -21,27 +21,43 @@ namespace {
 
 std::mutex gJCoreDataManagerMutex;
 std::shared_ptr<JCoreDataManager> gJCoreDataManager;
+bool gJCoreFilesRecovered = false;  // under the mutex; forgotten with the manager
+
+void jcoreRegisterReset() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { base::addResetHook([] { JCoreDataManager::resetSharedManagerForTesting(); }); });
+}
+
+// Holding the manager's mutex, so a sharedManager() meanwhile waits until it is done.
+void jcoreRecoverFilesLocked() {
+    if (gJCoreFilesRecovered) return;
+    gJCoreFilesRecovered = true;
+    // The package download writes its archive into JResources without making the folder.
+    std::error_code ec;
+    const auto resources = StickerPaths::jResourcesDirectory();
+    if (!base::FileManager::createDirectory(resources, 0700, &ec)) {
+        base::Log::line("JResources: " + ec.message());
+    }
+    // What a kill or a power cut left of installs and downloads: a package swap cut between
+    // its steps is put back whole, staging folders and partial archives go.
+    store::ZipArchive::recoverFolder(resources);
+    net::removeStalePartialDownloads(resources.string());
+}
 
 }  // namespace
 
 std::shared_ptr<JCoreDataManager> JCoreDataManager::sharedManager() {
-    static std::once_flag registered;
-    std::call_once(registered, [] { base::addResetHook([] { resetSharedManagerForTesting(); }); });
+    jcoreRegisterReset();
     std::lock_guard lock(gJCoreDataManagerMutex);
-    if (!gJCoreDataManager) {
-        gJCoreDataManager.reset(new JCoreDataManager());
-        // The package download writes its archive into JResources without making the folder.
-        std::error_code ec;
-        const auto resources = StickerPaths::jResourcesDirectory();
-        if (!base::FileManager::createDirectory(resources, 0700, &ec)) {
-            base::Log::line("JResources: " + ec.message());
-        }
-        // What a kill or a power cut left of installs and downloads: a package swap cut
-        // between its steps is put back whole, staging folders and partial archives go.
-        store::ZipArchive::recoverFolder(resources);
-        net::removeStalePartialDownloads(resources.string());
-    }
+    if (!gJCoreDataManager) gJCoreDataManager.reset(new JCoreDataManager());
+    jcoreRecoverFilesLocked();
     return gJCoreDataManager;
+}
+
+void JCoreDataManager::recoverFiles() {
+    jcoreRegisterReset();
+    std::lock_guard lock(gJCoreDataManagerMutex);
+    jcoreRecoverFilesLocked();
 }
 
 void JCoreDataManager::resetSharedManagerForTesting() {
@@ -49,6 +65,7 @@ void JCoreDataManager::resetSharedManagerForTesting() {
     {
         std::lock_guard lock(gJCoreDataManagerMutex);
         old.swap(gJCoreDataManager);
+        gJCoreFilesRecovered = false;
     }
 }
 

@@ -28,6 +28,11 @@ public:
     // writes its archives, and cleans it: an install a kill cut short is put back whole
     // (ZipArchive::recoverFolder), staging folders and partial downloads are removed.
     static std::shared_ptr<JCoreDataManager> sharedManager();
+    // That cleaning alone, without making the manager or opening the store: the app runs it on
+    // a worker at start-up. Any thread; it runs once (until the manager is forgotten), and a
+    // sharedManager() called meanwhile waits for it, so no screen sees a package folder that
+    // is still being put back.
+    static void recoverFiles();
     // Forgets the manager (with its contexts); the next sharedManager() opens the store anew.
     // Test cases run it between cases, and use it to prove what reached the file.
     static void resetSharedManagerForTesting();

@@ -192,7 +192,23 @@ TEST_F(DownloadTest, ATricklingDownloadEndsOnceWithinItsScaledLimit) {
     }
 }
 
-TEST(DownloadTimeLimit, FloorPlusTheDeclaredOrReceivedLengthAtTheMinimumRate) {
+TEST_F(DownloadTest, ALongDeclaredLengthStillEndsAtTheCeiling) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 30000\r\n\r\n";
+    service.replyAt("/pkg/slow.zip", FakeReply{.raw = head + std::string(30000, 'z'), .trickle = 0.05, .trickleFrom = head.size()});
+    // 30000 bytes at 100 bytes/s would allow 300 s; the ceiling ends it after 0.4 s.
+    net::HttpClient client(net::HttpClient::Config{
+        .downloadTimeoutFloor = 0.2, .downloadMinBytesPerSecond = 100, .downloadTimeoutCeiling = 0.4});
+    std::optional<DownloadResult> result;
+    net::downloadToFile(client, service.url("/pkg/slow.zip"), (test::tempDir() / "slow.zip").string(), nullptr,
+                        [&](const DownloadResult& r) { result = r; });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); }, 10.0));
+    base::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(result->error);
+    EXPECT_EQ(result->error->code, ErrorCode::TimedOut) << result->error->message;
+    EXPECT_TRUE(folder().empty());
+}
+
+TEST(DownloadTimeLimit, FloorPlusTheDeclaredOrReceivedLengthAtTheMinimumRateAtMostHalfAnHour) {
     struct Case {
         int64_t declared, received;
         double seconds;
@@ -202,6 +218,10 @@ TEST(DownloadTimeLimit, FloorPlusTheDeclaredOrReceivedLengthAtTheMinimumRate) {
         {1638400, 16384, 220.0},       // the declared length rules while it is larger
         {-1, 163840, 130.0},           // no length: what has arrived so far
         {0, 0, 120.0},
+        {16384000, 0, 1120.0},         // 1000 × 16 KiB: under the ceiling
+        {68132865, 0, 1800.0},         // over a sticker package's cap: 71 minutes, held to 30
+        {1073741824, 0, 1800.0},       // 1 GiB would be 18 hours
+        {-1, 1073741824, 1800.0},
     };
     const net::HttpClient::Config defaults;
     for (const auto& c : cases) {

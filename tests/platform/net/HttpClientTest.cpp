@@ -388,7 +388,7 @@ int httpTestClosedPort() {
 }
 
 TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
-    const std::string pad(60, 'p');
+    const std::string pad(41, 'p');  // the trickled reply is 109 bytes: about 1.1 s of the 1.5 s limit
     struct Case {
         const char* name;
         FakeReply reply;
@@ -397,9 +397,12 @@ TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
         std::string body;
         double timeout = 1.5;
     } cases[] = {
-        // Bytes moving in the middle of a header line keep the transfer alive past the no-progress limit
-        // (the whole-transfer limit is roomy so a loaded machine's slow trickle still ends in time).
-        {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad + "\r\nContent-Length: 2\r\n\r\nok",
+        // Bytes moving in the middle of a header line keep the transfer alive past the no-progress
+        // limit (the whole-transfer limit is roomy so a loaded machine's slow trickle still ends in
+        // time). The raw replies close their connection after them; this whole one says so, else the
+        // next GET, which is never sent twice, could go out on it and fail.
+        {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad +
+                                             "\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok",
                                       .trickle = 0.01},
          std::nullopt, 200, "ok", 20},
         {"trickle without end",
@@ -455,6 +458,42 @@ TEST_F(HttpClientTest, BlockingTransfersAlwaysEndWithinTheClientLimit) {
     }
 }
 
+// The service read the request, then reset the connection instead of answering: it may have
+// stored it. A request that changes data goes out once and fails once; only the user sends it
+// again. The connection the first request left open would otherwise tempt the transport into
+// sending the same request again on a fresh one.
+TEST_F(HttpClientTest, ARequestTheServiceMayHaveStoredIsNeverSentTwice) {
+    service.reply("show_article", FakeReply::json(R"({"status":true})"));
+    service.reply("publish", FakeReply{.reset = true});
+    net::MultipartForm form;
+    form.addField("description", "一张漫画");
+    form.addFile("uploadfile", "uploadfile.jpeg", "image/jpeg", std::string(70000, '\x01'));
+    struct Case {
+        const char* name;
+        net::Request request;
+    } cases[] = {
+        {"frame POST", net::frameRequest(Method::Post, service.appBase(), "publish", R"({"title":"t"})")},
+        {"upload", form.request(service.appBase() + "publish")},
+        {"GET that writes", net::frameRequest(Method::Get, service.appBase(), "publish", R"({"article_id":1})")},
+    };
+    for (auto& c : cases) {
+        // A kept-alive connection to reuse.
+        EXPECT_TRUE(fetch(net::frameRequest(Method::Get, service.appBase(), "show_article")).ok2xx()) << c.name;
+        service.clearRequests();
+        int failures = 0;
+        auto response = await([&](auto done) {
+            net::HttpClient::shared().send(c.request, [&, done](net::Response r) {
+                if (r.error) ++failures;
+                done(std::move(r));
+            });
+        });
+        EXPECT_EQ(service.requestsFor("publish").size(), 1u) << c.name;
+        EXPECT_EQ(failures, 1) << c.name;
+        ASSERT_TRUE(response.error) << c.name;
+        EXPECT_EQ(response.error->code, ErrorCode::ConnectionLost) << c.name << ": " << response.error->message;
+    }
+}
+
 TEST_F(HttpClientTest, RepliesInFlightShareOneMemoryBudget) {
     // Headers count too (about 150 bytes a reply here).
     net::MemoryBudget budget(1500);
@@ -494,6 +533,47 @@ TEST_F(HttpClientTest, RepliesInFlightShareOneMemoryBudget) {
     EXPECT_FALSE(again.error);
     EXPECT_EQ(again.body, std::string(800, 'c'));
     EXPECT_EQ(budget.inUse(), 0u);
+}
+
+// A reply costs what its buffers hold: the body is still held on its way to the completion,
+// and a body without a declared length that moves into a larger buffer holds both for a moment.
+TEST_F(HttpClientTest, TheBudgetCountsWhatAReplyReallyHolds) {
+    service.reply("declared", FakeReply::text(std::string(100000, 'd')));
+    service.reply("chunked", FakeReply{.body = std::string(100000, 'c'), .noLength = true});
+
+    net::MemoryBudget roomy(1 << 20);
+    net::HttpClient client(net::HttpClient::Config{.budget = &roomy});
+    size_t heldInCompletion = 0;
+    auto whole = await([&](auto done) {
+        client.send(net::frameRequest(Method::Get, service.appBase(), "declared"), [&, done](net::Response r) {
+            heldInCompletion = roomy.inUse();
+            done(std::move(r));
+        });
+    });
+    EXPECT_EQ(whole.body.size(), 100000u);
+    EXPECT_GE(heldInCompletion, 100000u) << "the body reaching its completion is still charged";
+    EXPECT_EQ(roomy.inUse(), 0u);
+
+    // 100000 bytes arrive in pieces of at most 16 KiB into a buffer that doubles (to the
+    // request's cap at the last step): the move into the last buffer holds 25000–50000 bytes
+    // beside its 100000.
+    struct Case {
+        size_t budget;
+        bool whole;
+    } cases[] = {{120000, false}, {160000, true}};
+    for (const auto& c : cases) {
+        net::MemoryBudget budget(c.budget);
+        net::HttpClient tight(net::HttpClient::Config{.budget = &budget});
+        auto request = net::frameRequest(Method::Get, service.appBase(), "chunked");
+        request.maxBodyBytes = 100000;
+        auto response = fetch(request, tight);
+        EXPECT_EQ(!response.error, c.whole) << c.budget;
+        EXPECT_EQ(response.body.size(), c.whole ? 100000u : 0u) << c.budget;
+        if (response.error) {
+            EXPECT_EQ(response.error->code, ErrorCode::BodyTooLarge) << c.budget;
+        }
+        EXPECT_EQ(budget.inUse(), 0u) << c.budget;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,249 @@
+// Memory of replies in flight: many large replies at once, measured against the client's
+// memory budget. Reported per run:
+//   heap/budget  peak bytes the process held on its heap during the run, above what it held
+//                before, divided by the budget (every malloc of the program is counted: the
+//                client's buffers, curl's, the run loop's); the worst of the runs
+//   ok, refused  replies handed over whole, and those that failed (BodyTooLarge)
+// The kernel's peak resident size is not used: it is updated lazily and misses a buffer that
+// lives a few milliseconds.
+// The replies come from a small server in a child process, made before any thread starts, so
+// its buffers never count; it streams its bytes from one 64 KiB block. Wall and CPU time are
+// printed beside each other as usual.
+//
+//   build/bench/net/bench_net_memory
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/base/RunLoop.h"
+#include "platform/net/HttpClient.h"
+
+// ---- counting every heap byte of the process (curl's and the standard library's included)
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<long long> gHeapLive{0};
+std::atomic<long long> gHeapPeak{0};
+
+void heapAdd(void* p) {
+    if (!p) return;
+    long long now = gHeapLive.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                    static_cast<long long>(malloc_usable_size(p));
+    long long peak = gHeapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+void heapRemove(void* p) {
+    if (p) gHeapLive.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    void* p = __libc_malloc(n);
+    heapAdd(p);
+    return p;
+}
+void* calloc(size_t n, size_t size) {
+    void* p = __libc_calloc(n, size);
+    heapAdd(p);
+    return p;
+}
+void* realloc(void* old, size_t n) {
+    heapRemove(old);
+    void* p = __libc_realloc(old, n);
+    if (p) {
+        heapAdd(p);
+    } else if (old && n != 0) {
+        heapAdd(old);  // failed: the old block stays
+    }
+    return p;
+}
+void free(void* p) {
+    heapRemove(p);
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n) {
+    void* p = __libc_memalign(alignment, n);
+    heapAdd(p);
+    return p;
+}
+void* aligned_alloc(size_t alignment, size_t n) { return memalign(alignment, n); }
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    void* p = memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t n) { return memalign(static_cast<size_t>(::sysconf(_SC_PAGESIZE)), n); }
+void* pvalloc(size_t n) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return memalign(page, (n + page - 1) / page * page);
+}
+}
+constexpr bool kHeapCounted = true;
+#else
+namespace {
+std::atomic<long long> gHeapLive{0};
+std::atomic<long long> gHeapPeak{0};
+}  // namespace
+constexpr bool kHeapCounted = false;
+#endif
+
+namespace {
+
+// ---- the server: "GET /declared/<bytes>" or "/chunked/<bytes>", one thread per connection
+
+int gServerPort = 0;
+pid_t gServerPid = -1;
+
+void memServeOne(int fd) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            ::close(fd);
+            return;
+        }
+        head.append(buffer, static_cast<size_t>(n));
+    }
+    const bool chunked = head.find("GET /chunked/") == 0;
+    const size_t slash = head.find('/', 5);
+    const long long total = slash == std::string::npos ? 0 : std::atoll(head.c_str() + slash + 1);
+    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    reply += chunked ? "Transfer-Encoding: chunked\r\n\r\n" : "Content-Length: " + std::to_string(total) + "\r\n\r\n";
+    static const std::string block(64 * 1024, 'z');
+    bool open = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size());
+    for (long long sent = 0; open && sent < total;) {
+        const size_t part = static_cast<size_t>(std::min<long long>(static_cast<long long>(block.size()), total - sent));
+        if (chunked) {
+            char size[32];
+            int len = std::snprintf(size, sizeof size, "%zx\r\n", part);
+            open = ::send(fd, size, static_cast<size_t>(len), MSG_NOSIGNAL) == len;
+        }
+        open = open && ::send(fd, block.data(), part, MSG_NOSIGNAL) == static_cast<ssize_t>(part);
+        if (chunked) open = open && ::send(fd, "\r\n", 2, MSG_NOSIGNAL) == 2;
+        sent += static_cast<long long>(part);
+    }
+    if (open && chunked) ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    ::close(fd);
+}
+
+// Forks the server before the benchmark library or the client starts a thread.
+bool memStartServer() {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 64) != 0) return false;
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    gServerPort = ntohs(addr.sin_port);
+    gServerPid = ::fork();
+    if (gServerPid < 0) return false;
+    if (gServerPid == 0) {
+        for (;;) {
+            int fd = ::accept(listener, nullptr, nullptr);
+            if (fd >= 0) std::thread(memServeOne, fd).detach();
+        }
+    }
+    ::close(listener);
+    return true;
+}
+
+// Args: concurrent replies, bytes each, 1 = declared length / 0 = chunked.
+void BM_RepliesInFlight(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const long long bytes = state.range(1);
+    const bool declared = state.range(2) != 0;
+    auto& loop = base::RunLoop::main();
+    net::HttpClient client;
+    const double budget = static_cast<double>(net::MemoryBudget::shared().limit());
+    const std::string address = "http://127.0.0.1:" + std::to_string(gServerPort) + (declared ? "/declared/" : "/chunked/") +
+                                std::to_string(bytes);
+    double heapWorst = 0;
+    int ok = 0, refused = 0;
+    for (auto _ : state) {
+        ok = refused = 0;
+        loop.runUntilIdle();
+        const long long heapBefore = gHeapLive.load();
+        gHeapPeak = heapBefore;
+        int done = 0;
+        for (int i = 0; i < count; ++i) {
+            client.send(net::Request{.url = address}, [&](net::Response response) {
+                ++done;
+                if (response.ok2xx() && static_cast<long long>(response.body.size()) == bytes) {
+                    ++ok;
+                } else {
+                    ++refused;
+                }
+            });
+        }
+        if (!loop.runUntil([&] { return done == count; }, 120.0)) {
+            state.SkipWithError("replies did not end in time");
+            break;
+        }
+        loop.runUntilIdle();
+        heapWorst = std::max(heapWorst, static_cast<double>(gHeapPeak.load() - heapBefore) / budget);
+    }
+    if (kHeapCounted) state.counters["heap/budget"] = heapWorst;  // not counted under a sanitizer
+    state.counters["ok"] = ok;
+    state.counters["refused"] = refused;
+}
+
+constexpr long long kMB = 1000 * 1000;
+constexpr long long kMiB = 1 << 20;
+
+BENCHMARK(BM_RepliesInFlight)
+    ->ArgNames({"replies", "bytes", "declared"})
+    ->Args({11, 100 * kMB, 0})
+    ->Args({11, 100 * kMB, 1})
+    ->Args({11, 20 * kMB, 1})
+    ->Args({11, 20 * kMB, 0})
+    ->Args({1, 32 * kMiB, 1})
+    ->Args({1, 32 * kMiB, 0})
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!memStartServer()) {
+        std::fprintf(stderr, "cannot start the reply server\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ::kill(gServerPid, SIGTERM);
+    ::waitpid(gServerPid, nullptr, 0);
+    return 0;
+}
