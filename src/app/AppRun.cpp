@@ -1,7 +1,6 @@
 #include "app/AppRun.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,18 +82,7 @@ std::shared_ptr<ui::ViewController> appRunRoot() {
 // Runs the loop until the splash picture has gone (it fades out within four seconds).
 void appRunWaitForSplash(ui::ScreenshotTour& tour) {
     auto delegate = AppDelegate::shared();
-    auto& loop = base::RunLoop::main();
-    auto& clock = base::Clock::shared();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (delegate && delegate->splashView() && std::chrono::steady_clock::now() < deadline) {
-        const double wait = std::max(loop.nextFireDate() - clock.now(), 0.001);
-        if (clock.isManual()) {
-            loop.advance(wait);
-        } else {
-            loop.runOnce(std::min(wait, 0.25));
-        }
-    }
-    tour.settle();
+    tour.waitUntil([delegate] { return !delegate || !delegate->splashView(); }, 8);
 }
 
 // Back to the tab bar's plain state: what a tap presented is dismissed and the selected tab's
@@ -110,19 +98,22 @@ void appRunCloseOpened() {
     if (nav && nav->viewControllers().size() > 1) nav->popToRootViewControllerAnimated(false);
 }
 
-// Runs the loop until `done` holds, for at most `seconds` of real time.
-void appRunWaitUntil(ui::ScreenshotTour& tour, const std::function<bool()>& done, double seconds) {
-    // Under the test harness (ZGB_TEST) the stand-in service answers at once: a stop whose
-    // condition is not met there only holds the suite up, so no wait runs past 3 s.
-    static const bool underTest = std::getenv("ZGB_TEST") != nullptr;
-    if (underTest) seconds = std::min(seconds, 3.0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                 std::chrono::duration<double>(seconds));
-    tour.settle();
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        base::RunLoop::main().runOnce(0.05);
-        tour.settle();
+// The tab bar's root state: nothing presented and every tab's stack at its root.
+void appRunToTabRoots(ui::ScreenshotTour& tour) {
+    appRunCloseOpened();
+    if (auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot())) {
+        for (const auto& tab : tabs->viewControllers()) {
+            auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tab);
+            if (nav && nav->viewControllers().size() > 1) nav->popToRootViewControllerAnimated(false);
+        }
     }
+    tour.settle();
+}
+
+// Runs the loop until `done` holds, for at most `seconds` on the clock (the manual clock in
+// tests, which the wait moves itself).
+void appRunWaitUntil(ui::ScreenshotTour& tour, const std::function<bool()>& done, double seconds) {
+    tour.waitUntil(done, seconds);
 }
 
 // The top screen of the topics tab's stack (selecting the tab first), or nullptr.
@@ -242,9 +233,12 @@ static void addThemePageStep(ui::ScreenshotTour& tour, const std::string& name) 
             }, 3);
         }
         if (!theme) return false;
-        appRunWaitUntil(t, [&] { return theme->checkInData != nullptr || !theme->headerView->currentUserView; }, 5);
+        // A page whose reply failed has no header: it is pictured as it is.
+        appRunWaitUntil(t, [&] {
+            return !theme->headerView || theme->checkInData != nullptr || !theme->headerView->currentUserView;
+        }, 5);
         t.settle();
-        return !theme->arrayAllVidOra.empty();
+        return true;
     });
 }
 
@@ -277,11 +271,10 @@ static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
                 topics = std::dynamic_pointer_cast<HomeTopicTableVC>(container->hotVC());
             if (!topics) return *served;
             // Until the topics arrive or the fetch ends without them (the tour settles after).
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-            while (std::chrono::steady_clock::now() < deadline && topics->listTopicTitle.empty() &&
-                   (topics->firstFlag || !topics->refreshHeader() || topics->refreshHeader()->isRefreshing())) {
-                base::RunLoop::main().runOnce(0.05);
-            }
+            appRunWaitUntil(t, [topics] {
+                return !topics->listTopicTitle.empty() ||
+                       !(topics->firstFlag || !topics->refreshHeader() || topics->refreshHeader()->isRefreshing());
+            }, 8);
             if (!topics->listTopicTitle.empty()) *served = true;
             return !topics->listTopicTitle.empty();
         });
@@ -738,8 +731,8 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
         for (size_t i = 0; i < 5; ++i) {
             tour.addStep("signed-in-tab-" + std::to_string(i + 1), [i, signedIn](ui::ScreenshotTour& t) {
                 if (!*signedIn) return false;
-                appRunCloseOpened();
-                t.settle();
+                // Each tab from the tab bar's root state, whatever the stops before left open.
+                appRunToTabRoots(t);
                 auto* tabs = ui::ScreenshotTour::findTabBarController();
                 if (!tabs || i >= tabs->tabBar()->itemViews().size()) return false;
                 return t.tapView(*tabs->tabBar()->itemViews()[i]);

@@ -17,6 +17,8 @@ JEditView::JEditView(const gfx::Rect& frame) : View(frame) {}
 JEditView::~JEditView() = default;
 
 void JEditView::addLayer(const std::shared_ptr<ui::View>& layer) {
+    // The new layer was chosen outside the text being typed: that editing ends.
+    endEditing(true);
     addSubview(layer);
     stag_ += 1;
     layer->setTag(static_cast<long>(stag_));
@@ -84,6 +86,9 @@ void JEditView::touchesBegan(const ui::TouchSet& touches, const ui::Event& event
     const gfx::Point p = touches.front()->locationInView(this);
     touchBeginPoint_ = p;
     leftSlop_ = false;
+    // A bubble being edited takes the touches on its text itself: this one is outside the
+    // text, so the editing ends (whichever layer the latch search reaches).
+    endEditing(true);
     clearAllEditMode();
     checkLatch(p);
 }

@@ -176,6 +176,11 @@ void JTextFrameView::setShouldEdit(bool shouldEdit) {
     }
 }
 
+void JTextFrameView::textViewDidEndEditing(ui::TextView& textView) {
+    shouldEdit_ = false;
+    textView.setUserInteractionEnabled(false);
+}
+
 bool JTextFrameView::textViewShouldBeginEditing(ui::TextView& textView) {
     if (shouldEdit_ && firstInput_) {
         textView.setText("");

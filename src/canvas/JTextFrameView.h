@@ -63,6 +63,10 @@ public:
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
     bool shouldChangeTextInRange(ui::TextView& textView, gfx::TextRange range, const std::string& replacement) override;
     void textViewDidChange(ui::TextView& textView) override;
+    // However editing ended (a touch elsewhere on the canvas, another input taking the
+    // keyboard), the frame is out of editing: its text view takes no touches until a tap on
+    // the box starts editing again.
+    void textViewDidEndEditing(ui::TextView& textView) override;
 
     // Sizes the box for `rowCount` rows of text; it grows and shrinks downward only.
     void setRowCount(uint64_t rowCount);

@@ -96,6 +96,10 @@ void ZpThemeDetailNewVC::viewDidLoad() {
         if (auto vc = weak.lock()) vc->joinThemeBtnEvent(static_cast<ui::Button&>(c));
     }, "joinThemeBtnEvent:");
     view()->addSubview(joinThemeBtn);
+    // The last row scrolls clear of the floating join button.
+    gfx::Insets clearOfJoin = mainTableView->contentInset();
+    clearOfJoin.bottom += bounds.height() - joinThemeBtn->frame().minY();
+    mainTableView->setContentInset(clearOfJoin);
 
     firstFlag = true;
     header_ = std::make_shared<ui::RefreshHeader>(base::weakly(self(), [](ZpThemeDetailNewVC& vc) { vc.refreshPullDown(); }));

@@ -208,6 +208,10 @@ void HuaTiErJiViewController::viewDidLoad() {
     press->minimumPressDuration = 0.8;
     btnRoot_->addGestureRecognizer(press);
     root->addSubview(btnRoot_);
+    // The last row scrolls clear of the floating "+" (its share button and counts stay usable).
+    gfx::Insets clearOfCreate = tabView_->contentInset();
+    clearOfCreate.bottom += H - btnRoot_->frame().minY();
+    tabView_->setContentInset(clearOfCreate);
 
     // The comic editor's way in: a small "创作" control in the top bar, beside the share button.
     btnChuangZuo_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(W - 90, 27, 44, 30));

@@ -172,6 +172,12 @@ void ZpThemeDetailSecVC::viewDidLoad() {
     createButton_->addTarget(ui::ControlEventTouchUpInside,
                              base::weakly(self(), [](ZpThemeDetailSecVC& page, ui::Control&) { page.showCreateShare(); }));
     pagingView_->addSubview(createButton_);
+    // The last row of either list scrolls clear of the floating create button.
+    for (const std::shared_ptr<ui::ScrollView>& list : {std::shared_ptr<ui::ScrollView>(hotList_), std::shared_ptr<ui::ScrollView>(newList_)}) {
+        gfx::Insets clearOfCreate = list->contentInset();
+        clearOfCreate.bottom += H - createButton_->frame().minY();
+        list->setContentInset(clearOfCreate);
+    }
     auto strip = std::make_shared<ui::View>(gfx::Rect(0, 0, W, 64));
     strip->setBackgroundColor(gfx::Color::white());
     auto back = std::make_shared<ui::Button>(ui::ButtonType::Custom, gfx::Rect(0, 20, 60, 44));

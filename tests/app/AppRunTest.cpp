@@ -13,6 +13,8 @@
 #include "platform/gfx/Png.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "sample-service/SampleService.h"
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 #include "support/TestEnv.h"
@@ -29,6 +31,36 @@ std::vector<std::string> appRunPictures(const std::filesystem::path& folder) {
 }
 
 struct AppRun : AppTest {};
+
+constexpr size_t kNoTabBar = static_cast<size_t>(-1);
+
+// Which tab a screen picture (750 × 1334) shows selected in its tab bar: the bar is the
+// light 98-pixel strip at the bottom with an item on each fifth, grey ones and the selected
+// one in the coral tint (the centre one is the coral create button whatever is selected).
+// kNoTabBar when no such bar is drawn.
+size_t appRunSelectedTabInPicture(const gfx::Image& picture) {
+    if (picture.pixelWidth() != 750 || picture.pixelHeight() != 1334) return kNoTabBar;
+    const int top = 1334 - 98, item = 150;
+    size_t selected = kNoTabBar;
+    for (int tab = 0; tab < 5; ++tab) {
+        int light = 0, coral = 0, all = 0;
+        for (int y = top + 4; y < 1334; y += 2) {
+            for (int x = tab * item + 4; x < (tab + 1) * item - 4; x += 2) {
+                const gfx::Color c = picture.colorAt(x, y);
+                ++all;
+                if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++light;
+                if (c.r > 0.8f && c.g < 0.65f && c.b < 0.6f) ++coral;
+            }
+        }
+        if (light < all / 2) return kNoTabBar;  // no bar under this item
+        // The centre item is the coral create button, selected or not.
+        if (tab != 2 && coral > 20) {
+            if (selected != kNoTabBar) return kNoTabBar;
+            selected = static_cast<size_t>(tab);
+        }
+    }
+    return selected;
+}
 
 TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
     struct Case {
@@ -205,6 +237,31 @@ TEST_F(SignedInRun, TheSampleAccountShowsTheUserCentreOnTheMineTab) {
     EXPECT_EQ(ZpUser::currentZpUser()->user_cookie, saved);
 }
 
+// The tabs' own lists end above the translucent tab bar: scrolled to their end, the last row
+// is clear of it (the messages and the user centre, with the sample account's rows).
+TEST_F(SignedInRun, TheTabsListsScrollClearOfTheTabBar) {
+    base::Settings::shared().setString("demoAccount", "13800000000");
+    base::Settings::shared().setString("demoPassword", "kiru2016");
+    auto tabs = launchToTabBar();
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(signIn());
+    for (size_t tab : {3u, 4u}) {
+        SCOPED_TRACE(tab);
+        d.tapTab(tab);
+        d.advance(ui::ViewController::kPresentDuration);
+        auto list = std::dynamic_pointer_cast<ui::TableViewController>(d.topScreen());
+        ASSERT_TRUE(list);
+        auto table = list->tableView();
+        d.waitFor([&] { return table->contentSize().height > 400; }, 10);
+        d.settle();
+        table->setContentOffset(table->maximumContentOffset());
+        d.settle();
+        const double end = table->convertPointToView({0, table->contentSize().height}, nullptr).y;
+        EXPECT_LE(end, tabs->tabBar()->convertRectToView(tabs->tabBar()->bounds(), nullptr).minY());
+        EXPECT_FALSE(tabs->tabBar()->isHidden());
+    }
+}
+
 TEST_F(SignedInRun, AWrongPasswordLeavesTheRunSignedOutWithOneLogLine) {
     base::Settings::shared().setString("demoAccount", "13800000000");
     base::Settings::shared().setString("demoPassword", "not-the-password");
@@ -234,6 +291,17 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     EXPECT_TRUE(ZpUser::currentZpUser());
     EXPECT_NE(gfx::Image::fromFile(folder / "tab-5.png").pngData(), gfx::Image::fromFile(folder / "signed-in-tab-5.png").pngData())
         << "the mine tab signed out shows the login screen";
+    // Each signed-in tab from the tab bar's root state, whatever the stops before it left (a
+    // theme page hides the bar while it is shown): five different pictures, and the bar with
+    // that tab selected on each but the centre one, whose camera covers it.
+    std::vector<gfx::Image> tabs;
+    for (int i = 1; i <= 5; ++i) tabs.push_back(gfx::Image::fromFile(folder / ("signed-in-tab-" + std::to_string(i) + ".png")));
+    for (size_t a = 0; a < tabs.size(); ++a) {
+        ASSERT_TRUE(tabs[a]) << a + 1;
+        for (size_t b = a + 1; b < tabs.size(); ++b) EXPECT_NE(tabs[a].pngData(), tabs[b].pngData()) << a + 1 << " and " << b + 1;
+    }
+    for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(appRunSelectedTabInPicture(tabs[i]), i) << "signed-in-tab-" << i + 1;
+    EXPECT_EQ(appRunSelectedTabInPicture(tabs[2]), kNoTabBar);
     for (const auto& line : log.lines()) EXPECT_EQ(line.find("kiru2016"), std::string::npos) << line;
 
     // --signed-out: the signed-out pictures alone.
@@ -241,6 +309,23 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 0);
     const auto signedOut = appRunPictures(folder);
     EXPECT_EQ(std::count_if(signedOut.begin(), signedOut.end(), [](const std::string& n) { return n.starts_with("signed-in"); }), 0);
+}
+
+// The theme page's reply failing (the sample service without it): the tour pictures the page
+// as it is — no header, no posts — instead of crashing on the missing header, and ends well.
+TEST_F(SignedInRun, AThemePageWhoseReplyFailsIsPicturedAsItIs) {
+    const auto root = test::tempDir() / "sample";
+    std::filesystem::copy(base::Settings::shared().resourcesRoot() / "sample", root, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        if (entry.path().filename().string().starts_with("show_singlepic2_theme")) std::filesystem::remove(entry.path());
+    }
+    sample = std::make_unique<sample::SampleService>(sample::ServiceOptions{root, {}, "127.0.0.1", 0, [](const std::string&) {}});
+    ASSERT_TRUE(sample->start().ok());
+    base::Settings::shared().setString("serviceBaseAddress", sample->appBase());
+    const auto folder = test::tempDir() / "shots";
+    ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 0);
+    const auto names = appRunPictures(folder);
+    EXPECT_NE(std::find(names.begin(), names.end(), "theme-page.png"), names.end());
 }
 
 }  // namespace app_run_test

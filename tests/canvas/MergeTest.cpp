@@ -55,6 +55,38 @@ TEST_F(CanvasScreen, MergeDrawsPhotoFrameAndLayersScaledWithoutHandles) {
     EXPECT_TRUE(canvas::mergeCanvas(*canvas, 0, 300).isNull());
 }
 
+// The merge draws content only: a bubble still being typed into (its caret on the screen)
+// merges exactly as the same text never edited, and the merge leaves the editing as it was.
+TEST_F(CanvasScreen, ABubbleStillBeingEditedMergesAsTheSameTextNeverEdited) {
+    const Color grey = Color::fromRGB255(128, 128, 128);
+    canvas->setPictureImage(gfx::Image::filled(100, 100, grey));
+    canvas->addTextDialog(1);
+    auto edited = topFrame();
+    tap(edited->textFremeRect().center());
+    ASSERT_TRUE(edited->mTextView()->isFirstResponder());
+    edited->mTextView()->insertText("喵喵喵1");
+    tap(edited->textFremeRect().center());  // the caret moves into the text
+    ASSERT_TRUE(edited->mTextView()->isFirstResponder());
+    const gfx::Image whileEditing = canvas::mergeCanvas(*canvas, 750, 750);
+    EXPECT_TRUE(edited->mTextView()->isFirstResponder());
+
+    auto plain = std::make_shared<VidOraEditView>(Rect(0, 0, 375, 375));
+    plain->setPictureImage(gfx::Image::filled(100, 100, grey));
+    plain->addTextDialog(1);
+    auto frame = std::dynamic_pointer_cast<JTextFrameView>(plain->jEditView()->subviews().back());
+    // The same text through the same path (rows, scrolling), never in editing.
+    frame->mTextView()->setText("");
+    frame->mTextView()->insertText("喵喵喵1");
+    ASSERT_FALSE(frame->mTextView()->isEditing());
+    const gfx::Image neverEdited = canvas::mergeCanvas(*plain, 750, 750);
+    ASSERT_EQ(whileEditing.pixelWidth(), neverEdited.pixelWidth());
+    int differing = 0;
+    for (int y = 0; y < 750; ++y) {
+        for (int x = 0; x < 750; ++x) differing += whileEditing.pixelARGB(x, y) != neverEdited.pixelARGB(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // Draws the canvas with one bubble of each style (and two stickers) as people see it, at
 // one and a half times its points; ZGB_CANVAS_SAMPLE names a file to keep it in.
 TEST(CanvasSample, OneBubbleOfEachStyle) {

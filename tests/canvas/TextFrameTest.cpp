@@ -257,6 +257,34 @@ TEST_F(TextFrame, AFrameHiddenForDeletionTakesNoTouchFromTheLayerBelow) {
     EXPECT_EQ(frame->superview(), nullptr);
 }
 
+// Editing ends at any touch outside the text, whatever layer lies there, and when a new layer
+// is chosen; the frame is then out of editing as after the latch test.
+TEST_F(TextFrame, EditingEndsAtATouchOutsideTheTextOverAnyLayerOrAtANewLayer) {
+    auto frame = add(3);
+    canvas->addExpression(picture(100, 100));  // (137.5, 137.5)-(237.5, 237.5), above the frame
+    auto sticker = topSticker();
+    tap({95, 50});
+    ASSERT_TRUE(frame->mTextView()->isFirstResponder());
+    type(*frame, "喵喵喵1");
+    tap({190, 190});  // on the sticker, which claims the touch
+    EXPECT_EQ(layers().currentLatchedTag(), 0);
+    EXPECT_FALSE(frame->mTextView()->isFirstResponder());
+    EXPECT_FALSE(frame->shouldEdit());
+    EXPECT_FALSE(frame->mTextView()->isUserInteractionEnabled());
+    EXPECT_EQ(frame->mTextView()->text(), "喵喵喵1");
+
+    tap({95, 50});
+    ASSERT_TRUE(frame->mTextView()->isFirstResponder());
+    canvas->addExpression(picture(40, 40));
+    EXPECT_FALSE(frame->mTextView()->isFirstResponder());
+    EXPECT_FALSE(frame->shouldEdit());
+    tap({95, 50});
+    ASSERT_TRUE(frame->mTextView()->isFirstResponder());
+    canvas->addTextDialog(1);
+    EXPECT_FALSE(frame->mTextView()->isFirstResponder());
+    (void)sticker;
+}
+
 // The one check on real glyphs: the pinned CJK face draws every Chinese character one em
 // wide, so the rows depend on nothing but the count.
 TEST_F(TextFrame, RowsWithTheInstalledCjkFace) {

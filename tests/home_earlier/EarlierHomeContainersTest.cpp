@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
@@ -90,8 +91,9 @@ TEST_F(EarlierHomeContainersTest, PagesArePlacedOnceAndHandedTheContainer) {
     auto mine = std::dynamic_pointer_cast<ContainerPageStandIn>(first->mineVC());
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->superViewController.lock().get(), first.get());
-    EXPECT_EQ(first->hotVC()->view()->frame(), gfx::Rect(0, -20, 320, 455));
-    EXPECT_EQ(first->mineVC()->view()->frame(), gfx::Rect(320, -20, 320, 455));
+    // Down to the bottom: no tab bar here (opened on a stack, as by name), so no empty strip.
+    EXPECT_EQ(first->hotVC()->view()->frame(), gfx::Rect(0, -20, 320, 504));
+    EXPECT_EQ(first->mineVC()->view()->frame(), gfx::Rect(320, -20, 320, 504));
     EXPECT_EQ(first->mContainerScrollView.lock()->contentSize(), gfx::Size(640, 0));
     // Right below the bar, whether the view starts under it or below it: no gap between.
     auto bar = driver.navigation()->navigationBar();
@@ -115,6 +117,21 @@ TEST_F(EarlierHomeContainersTest, PagesArePlacedOnceAndHandedTheContainer) {
     ASSERT_TRUE(elite && comics);
     EXPECT_EQ(elite->superViewController.lock().get(), second.get());
     EXPECT_FALSE(comics->superViewController.lock());
+}
+
+// As a tab's root the pages end where the translucent tab bar begins.
+TEST_F(EarlierHomeContainersTest, PagesEndAtTheTabBarOfTheirTab) {
+    auto first = std::dynamic_pointer_cast<Home1stContainerVC>(ui::ScreenRegistry::shared().make("Main", "home1stContainerVC"));
+    ASSERT_TRUE(first);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<ui::NavigationController>(first)});
+    driver.show(tabs);
+    driver.settle();
+    driver.advance(1.0);
+    driver.settle();
+    EXPECT_EQ(first->hotVC()->view()->frame(), gfx::Rect(0, -20, 320, 455));
+    auto page = first->hotVC()->view();
+    EXPECT_EQ(page->convertRectToView(page->bounds(), nullptr).maxY(), tabs->tabBar()->frame().minY());
 }
 
 TEST_F(EarlierHomeContainersTest, PushedItemsOpenOnceAndTheKeyAlwaysGoes) {

@@ -29,6 +29,17 @@ TEST_F(ThemePageTest, FirstAppearanceLoadsPageZeroOnceSignedInOrNot) {
     }
 }
 
+// Scrolled to its end, the list ends above the floating join button.
+TEST_F(ThemePageTest, TheLastRowScrollsClearOfTheFloatingJoinButton) {
+    open();
+    auto list = page->mainTableView;
+    ASSERT_GT(list->contentSize().height, list->bounds().height());
+    const double buttonTop = page->joinThemeBtn->frame().minY();
+    EXPECT_EQ(buttonTop, page->view()->bounds().height() - 90);
+    list->setContentOffset(list->maximumContentOffset());
+    EXPECT_LE(list->contentSize().height - list->contentOffset().y, buttonTop);
+}
+
 TEST_F(ThemePageTest, PageZeroSetsTitleJoinPictureHeaderAndContextLaterPagesNone) {
     open();
     EXPECT_EQ(page->title(), "每日一画");

@@ -51,6 +51,19 @@ TEST_F(ThemeSecondLayoutTest, TheCountReadsInRedAndTheTitleSitsCentred) {
     EXPECT_EQ(page->createButton()->tag(), 31);
 }
 
+// Either list, scrolled to its end, ends above the floating create button.
+TEST_F(ThemeSecondLayoutTest, BothListsScrollClearOfTheFloatingCreateButton) {
+    service.reply("list_theme_article", ok(nlohmann::json::array({secPost(1), secPost(2), secPost(3), secPost(4), secPost(5)})));
+    open();
+    ASSERT_GT(page->hotList()->contentSize().height, page->hotList()->bounds().height());
+    const double buttonTop = page->createButton()->frame().minY();
+    EXPECT_EQ(buttonTop, 667 - 80);
+    for (ui::ScrollView* list : {static_cast<ui::ScrollView*>(page->hotList().get()), static_cast<ui::ScrollView*>(page->newList().get())}) {
+        list->setContentOffset(list->maximumContentOffset());
+        EXPECT_LE(list->contentSize().height - list->contentOffset().y, buttonTop);
+    }
+}
+
 TEST_F(ThemeSecondLayoutTest, AnEmptyPageEndsItsListWhileTheOtherPagesOn) {
     service.reply("list_theme_article", ok(nlohmann::json::array({secPost(1)})));
     service.replyWhen("list_theme_article", "page", "2", ok(nlohmann::json::array()));

@@ -79,6 +79,29 @@ TEST_F(TopicPageTest, TheFirstAppearanceAsksForTheHeaderOnceAndFillsTheTopic) {
     EXPECT_EQ(d.rows(page->tabView().get()).size(), 1u);
 }
 
+// The floating "+" stays over the list: scrolled to its end, the list's last row lies above
+// the button, so the row's share button and counts can be reached.
+TEST_F(TopicPageTest, TheLastRowScrollsClearOfTheFloatingCreateButton) {
+    replyTheme({});
+    nlohmann::json posts = nlohmann::json::array();
+    for (int id = 1; id <= 4; ++id) {
+        posts.push_back({{"article_id", id}, {"type", 4}, {"user_id", 5}, {"nickname", "阿喵"},
+                         {"article", {{"description", "第" + std::to_string(id) + "格"}, {"file_count", 0}}}});
+    }
+    service.reply("list_theme_article", ok(posts));
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    d.useService(service);
+    open(d);
+    d.waitFor([&] { return page->arrayHot().size() == 4; });
+    d.settle();
+    auto list = page->tabView();
+    ASSERT_GT(list->contentSize().height, list->bounds().height());
+    const double buttonTop = page->btnRoot()->frame().minY();
+    EXPECT_EQ(buttonTop, 667 - 66);
+    list->setContentOffset(list->maximumContentOffset());
+    EXPECT_LE(list->contentSize().height - list->contentOffset().y, buttonTop);
+}
+
 TEST_F(TopicPageTest, TheAdministratorPictureLeadsByTheNumberOfAdministrators) {
     struct Case {
         const char* name;

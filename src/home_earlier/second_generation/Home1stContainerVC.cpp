@@ -119,12 +119,14 @@ void HomePagesContainerVC::viewWillAppear(bool animated) {
 void HomePagesContainerVC::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     if (firstFlag) {
-        const gfx::Rect screen = ui::Device::screenBounds();
-        const double W = screen.width();
-        const double H = screen.height();
+        const double W = ui::Device::screenBounds().width();
         const double s = ui::Device::kStatusBarHeight;
-        const double height = H - s - 44 - 49;
         placePagerBelowBar();
+        // From the bar down to the tab bar when there is one over this screen, else to the
+        // bottom (opened on a stack that hides the tab bar, a fixed 49 left an empty strip).
+        const auto scroll = mContainerScrollView.lock();
+        const double pagesTop = scroll ? scroll->frame().y() - s : s + 44;
+        const double height = std::max(0.0, view()->bounds().height() - pagesTop - bottomLayoutGuideLength());
         if (page0_) page0_->view()->setFrame({0, -s, W, height});
         if (page1_) page1_->view()->setFrame({W, -s, W, height});
         firstFlag = false;

@@ -58,6 +58,7 @@ struct Context::Impl {
     int pixelWidth = 0;
     int pixelHeight = 0;
     bool opaque = false;
+    bool drawingToScreen = false;
     ContextState state;
     std::vector<ContextState> saved;
     std::vector<std::pair<std::size_t, double>> groups;  // saved depth at begin, outer alpha
@@ -426,6 +427,8 @@ double Context::scale() const { return impl_->scale; }
 int Context::pixelWidth() const { return impl_->pixelWidth; }
 int Context::pixelHeight() const { return impl_->pixelHeight; }
 bool Context::isOpaque() const { return impl_->opaque; }
+bool Context::isDrawingToScreen() const { return impl_->drawingToScreen; }
+void Context::setDrawingToScreen(bool screen) { impl_->drawingToScreen = screen; }
 
 Image Context::makeImage() const {
     cairo_surface_flush(impl_->surface);

@@ -59,6 +59,11 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     bool isOpaque() const;
+    // What the drawing is for: a screen (a window's frame, a screenshot) also shows the marks of
+    // interaction — carets, selections, focus; a picture (the default: a merged comic, a
+    // rendered view) holds content only, whatever state the views are in.
+    bool isDrawingToScreen() const;
+    void setDrawingToScreen(bool screen);
     // A copy of the pixels as a picture of this context's scale (drawing may go on).
     Image makeImage() const;
 

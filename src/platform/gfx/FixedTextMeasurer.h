@@ -13,7 +13,9 @@ namespace gfx {
 //     line; char wrap breaks anywhere. Spaces at the end of a line do not count to its width
 //     (a line of nothing but spaces does);
 //   - width = widest line, height = lines × line height + (lines − 1) × spacing; empty → 0 × 0;
-//   - with maxLines the extra lines are dropped (truncated = true), nothing is shortened.
+//   - with maxLines the extra lines are dropped (truncated = true), nothing is shortened;
+//   - carets stand at the glyphs' edges; lines are placed by the paragraph's alignment within a
+//     finite width (else within the widest line).
 // Defaults: advance 1.0 (a full em, like CJK), line height 1.2 (15 pt → 18 pt rows).
 class FixedTextMeasurer : public TextMeasurer {
 public:
@@ -22,6 +24,8 @@ public:
 
     TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
     FontMetrics fontMetrics(const Font& font) override;
+    Rect caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) override;
+    std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container, Point point) override;
 
     double advance() const { return advance_; }
     double lineHeightFactor() const { return lineHeightFactor_; }

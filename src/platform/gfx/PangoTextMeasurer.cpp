@@ -1,5 +1,7 @@
 #include "platform/gfx/PangoTextMeasurer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <list>
 #include <mutex>
@@ -83,6 +85,64 @@ FontMetrics PangoTextMeasurer::fontMetrics(const Font& font) {
     FontMetrics m{baseline, height - baseline, 0, height};
     impl_->fontMetrics.emplace(key, m);
     return m;
+}
+
+namespace {
+
+// Byte offset in `s` of UTF-16 unit `index` (rounded down to a character start; the end when past it).
+int pangoByteIndex(const std::string& s, std::size_t index) {
+    std::size_t pos = 0, units = 0;
+    while (pos < s.size()) {
+        const unsigned char lead = static_cast<unsigned char>(s[pos]);
+        const std::size_t u = lead >= 0xF0 ? 2 : 1;
+        if (units + u > index) break;
+        units += u;
+        pos += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return static_cast<int>(std::min(pos, s.size()));
+}
+
+std::size_t pangoUnitsBefore(const std::string& s, std::size_t bytes) {
+    std::size_t pos = 0, units = 0;
+    while (pos < bytes && pos < s.size()) {
+        const unsigned char lead = static_cast<unsigned char>(s[pos]);
+        units += lead >= 0xF0 ? 2 : 1;
+        pos += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return units;
+}
+
+}  // namespace
+
+Rect PangoTextMeasurer::caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    PangoLayout* l = pango_layout_new(impl_->context);
+    detail::configurePangoLayout(l, text, container.width, container.maxLines, false);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(l, pangoByteIndex(pango_layout_get_text(l), index), &strong, nullptr);
+    g_object_unref(l);
+    auto pt = [](int v) { return static_cast<double>(v) / PANGO_SCALE; };
+    return {pt(strong.x), pt(strong.y), 0, pt(strong.height)};
+}
+
+std::size_t PangoTextMeasurer::caretIndexAtPoint(const AttributedString& text, const TextContainer& container,
+                                                 Point point) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    PangoLayout* l = pango_layout_new(impl_->context);
+    detail::configurePangoLayout(l, text, container.width, container.maxLines, false);
+    int index = 0, trailing = 0;
+    auto pu = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); };
+    pango_layout_xy_to_index(l, pu(point.x), pu(point.y), &index, &trailing);
+    // `trailing` counts the characters to step over when the point lies on a character's
+    // far half; a line's end (its line break) is never stepped over.
+    const std::string laidOut = pango_layout_get_text(l);
+    std::size_t bytes = static_cast<std::size_t>(std::max(index, 0));
+    for (int i = 0; i < trailing && bytes < laidOut.size() && laidOut[bytes] != '\n'; ++i) {
+        const unsigned char lead = static_cast<unsigned char>(laidOut[bytes]);
+        bytes += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    g_object_unref(l);
+    return pangoUnitsBefore(laidOut, bytes);
 }
 
 void PangoTextMeasurer::clearCache() {

@@ -17,6 +17,8 @@ public:
 
     TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
     FontMetrics fontMetrics(const Font& font) override;
+    Rect caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) override;
+    std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container, Point point) override;
 
     void clearCache();
     std::size_t cachedCount() const;

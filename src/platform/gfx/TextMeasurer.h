@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -44,6 +45,19 @@ public:
 
     virtual TextMetrics measure(const AttributedString& text, const TextContainer& container) = 0;
     virtual FontMetrics fontMetrics(const Font& font) = 0;
+
+    // Carets in text laid out in `container` as it is drawn (wrapped, aligned), in points from
+    // the container's top-left. `index` and the answers are UTF-16 units of the text; an index
+    // past the end is the end.
+    // Where the caret before `index` stands: x on its line, the line's top and height (width 0).
+    // Empty text has its caret where the paragraph's alignment puts it (x 0 for left, the
+    // middle of a finite width for centred).
+    virtual Rect caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) = 0;
+    // The caret position nearest to `point`: on the line under it (the first or last line when
+    // the point lies above or below the text), before or after the character under it,
+    // whichever edge is nearer.
+    virtual std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container,
+                                          Point point) = 0;
 
     // Bounding size at `width` with unbounded height, measured from the line-fragment origin
     // with the font's leading (the platform's usual multi-line measure).

@@ -279,6 +279,7 @@ void DesktopHost::drawFrameIfDue() {
 }
 
 void DesktopHost::paint(gfx::Context& context) {
+    context.setDrawingToScreen(true);
     context.setFillColor(gfx::Color::black());
     context.fillRect(gfx::Rect(0, 0, screenSize_.width, screenSize_.height));
     Window::layoutAll();

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -142,6 +143,11 @@ void PresentationController::dismiss(ViewController& from, bool animated, std::f
                               c->beingDismissed_ = false;
                               c->containerManaged_ = false;
                           }
+                          // A screen of the chain may have hidden the tab bar while it was
+                          // shown: the bar comes back for the screens under it.
+                          auto tabs = std::dynamic_pointer_cast<TabBarController>(presenter);
+                          if (!tabs) tabs = presenter->tabBarController();
+                          if (tabs) tabs->updateBottomBar();
                           Application::shared().updateStatusBarAppearance();
                           if (completion) completion();
                       });

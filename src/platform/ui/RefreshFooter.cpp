@@ -32,12 +32,15 @@ void RefreshBackFooter::follow(ScrollView& sv) {
     // Right under the last row, or at the bottom of the view when the rows do not fill it.
     setFrame(gfx::Rect(0, std::max(sv.contentSize().height, visible), sv.bounds().width(), kHeight));
     dragJustEnded(sv);
-    if (isRefreshing() || isHidden()) return;
     const double over = overflow(sv);
     // The offset at which the strip starts to show, and the one that arms it.
     const double showsAt = over > 0 ? over - in.top : -in.top;
     const double armsAt = showsAt + kHeight;
     const double y = sv.contentOffset().y;
+    // At rest the strip lies in the bottom inset, under a translucent bar where its text would
+    // show through: it is drawn only while pulled into view or refreshing.
+    setAlpha(isRefreshing() || y > showsAt + 1e-9 ? 1 : 0);
+    if (isRefreshing() || isHidden()) return;
     if (sv.isDragging()) {
         if (state() == RefreshState::Idle && y > armsAt) {
             setState(RefreshState::Pulling);

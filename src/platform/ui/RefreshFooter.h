@@ -7,7 +7,8 @@ namespace ui {
 
 // The strip below a list's content (44 pt high). Two kinds:
 // - RefreshBackFooter sits under the last row and shows only while the content is pulled
-//   up past its end; pulled past its height and let go, it refreshes and stays in view.
+//   up past its end (at rest it is not drawn: under a translucent bar it would show through);
+//   pulled past its height and let go, it refreshes and stays in view.
 // - RefreshAutoFooter always follows the last row (it adds its height to the bottom inset)
 //   and starts refreshing by itself once it is wholly in view.
 // Hiding a footer stops it reacting (an auto footer also gives its inset back and stops

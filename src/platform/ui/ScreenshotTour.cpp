@@ -39,13 +39,16 @@ void ScreenshotTour::settle() {
     using Real = std::chrono::steady_clock;
     auto& loop = base::RunLoop::main();
     auto& clock = base::Clock::shared();
+    // Timers are waited for on the clock; replies and pictures arrive in real time whatever the
+    // clock says, so waiting for them has a real limit of its own.
+    const double until = clock.now() + settleSeconds;
     const auto deadline = Real::now() + std::chrono::duration_cast<Real::duration>(std::chrono::duration<double>(settleSeconds));
     for (;;) {
         const double left = std::chrono::duration<double>(deadline - Real::now()).count();
         if (left <= 0) break;
         loop.runUntilIdle(left);
         const double wait = loop.nextFireDate() - clock.now();
-        if (wait > kQuietSeconds) break;
+        if (wait > kQuietSeconds || clock.now() + wait > until) break;
         if (clock.isManual()) {
             loop.advance(std::max(wait, 0.001));
         } else {
@@ -53,6 +56,22 @@ void ScreenshotTour::settle() {
         }
     }
     Window::layoutAll();
+}
+
+bool ScreenshotTour::waitUntil(const std::function<bool()>& done, double seconds) {
+    auto& loop = base::RunLoop::main();
+    auto& clock = base::Clock::shared();
+    const double until = clock.now() + seconds;
+    settle();
+    while (!done() && clock.now() < until) {
+        if (clock.isManual()) {
+            loop.advance(kWaitStep);
+        } else {
+            loop.runOnce(kWaitStep);
+        }
+        settle();
+    }
+    return done();
 }
 
 void ScreenshotTour::tapAt(gfx::Point location) {

@@ -43,8 +43,12 @@ public:
     // ---- what stops use
     // Runs the loop until nothing is due soon: queued tasks, background work (replies,
     // pictures) and timers within half a second (transitions, delayed calls), for at most
-    // settleSeconds of real time.
+    // settleSeconds on the clock (and as long in real time waiting for background work). On a
+    // manual clock (tests) the tour moves the clock itself, so nothing waits in real time for
+    // a timer.
     void settle();
+    // Settles until `done` holds or `seconds` have passed on the clock; whether it holds.
+    bool waitUntil(const std::function<bool()>& done, double seconds);
     // A click at `location` (screen points): press and release through the host.
     void tapAt(gfx::Point location);
     // A click in the middle of `view`; false when it is not on a window.
@@ -58,6 +62,8 @@ public:
 
     double settleSeconds = 5;
     static constexpr double kQuietSeconds = 0.5;
+    // How far a wait moves the clock between two looks.
+    static constexpr double kWaitStep = 0.05;
     static constexpr const char* kListName = ".screenshots";
 
 private:

@@ -278,6 +278,9 @@ void ScrollView::endDragging(gfx::Point v) {
         }
     }
     if (auto d = delegate_.lock()) d->scrollViewWillEndDragging(*this, v, target);
+    // At rest the content lies within its limits: a target the delegate put past an edge (or
+    // one the bounds moved past while the delegate answered) springs back to the edge.
+    target = clampOffset(target);
     dragging_ = false;
     tracking_ = false;
     const bool willDecelerate = !scrollSameOffset(target, contentOffset());
@@ -308,6 +311,12 @@ void ScrollView::stepScrollAnimation() {
         if (scrollTimer_) scrollTimer_->invalidate();
         scrollTimer_.reset();
         setContentOffset(animTo_);
+        // The content or the bounds changed during the throw and left it past an edge: it
+        // springs back before it rests.
+        if (const gfx::Point inside = clampOffset(contentOffset()); !scrollSameOffset(inside, contentOffset())) {
+            startScrollAnimation(inside, kAnimationDuration);
+            return;
+        }
         decelerating_ = false;
         if (auto d = delegate_.lock()) d->scrollViewDidEndDecelerating(*this);
         return;

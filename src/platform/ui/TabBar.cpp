@@ -190,4 +190,12 @@ void TabBar::layoutSubviews() {
     refreshItems();
 }
 
+void TabBar::setHidden(bool hidden) {
+    if (auto owner = controller_.lock()) {
+        owner->tabBarHiddenAsked(hidden);
+        return;
+    }
+    View::setHidden(hidden);
+}
+
 }  // namespace ui

@@ -44,6 +44,10 @@ public:
     // One control per item, at the bottom of the bar's subviews; a tap selects the tab.
     const std::vector<std::shared_ptr<Control>>& itemViews();
 
+    // In a tab bar controller, hiding asks for the bar to be hidden while the screen shown now
+    // is shown (see TabBarController); showing withdraws every such request.
+    void setHidden(bool hidden) override;
+
     void layoutSubviews() override;
     const char* typeName() const override { return "TabBar"; }
 

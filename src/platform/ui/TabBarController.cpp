@@ -166,7 +166,7 @@ void TabBarController::tabBarItemTapped(size_t index) {
 
 gfx::Rect TabBarController::contentFrame() {
     const gfx::Rect b = isViewLoaded() ? view()->bounds() : Device::screenBounds();
-    const bool barShown = tabBar_->superview() != nullptr || !isViewLoaded();
+    const bool barShown = (tabBar_->superview() != nullptr || !isViewLoaded()) && !tabBar_->isHidden();
     if (barShown && !hiddenByPush_ && !tabBar_->isTranslucent()) {
         return {0, 0, b.width(), std::max(0.0, b.height() - TabBar::kHeight)};
     }
@@ -179,7 +179,71 @@ double TabBarController::bottomCoverFor(const ViewController&, const ViewControl
     return TabBar::kHeight;
 }
 
+// ---- the bar hidden while a screen is shown
+
+void TabBarController::tabBarHiddenAsked(bool hidden) {
+    if (!hidden) {
+        barHiddenFor_.clear();
+        barHiddenUntilShown_ = false;
+    } else if (auto screen = shownScreen()) {
+        const bool known = std::any_of(barHiddenFor_.begin(), barHiddenFor_.end(),
+                                       [&](const auto& w) { return w.lock() == screen; });
+        if (!known) barHiddenFor_.push_back(screen);
+    } else {
+        // No screen to tie it to (no tabs yet): hidden until shown again.
+        barHiddenUntilShown_ = true;
+    }
+    applyBarHidden();
+}
+
+std::shared_ptr<ViewController> TabBarController::shownScreen() const {
+    auto top = std::const_pointer_cast<ViewController>(weak_from_this().lock());
+    if (!top) return nullptr;
+    if (top->presentedViewController()) {
+        while (top->presentedViewController()) top = top->presentedViewController();
+    } else {
+        top = selectedViewController();
+    }
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(top); nav && nav->topViewController()) {
+        return nav->topViewController();
+    }
+    return top;
+}
+
+bool TabBarController::holdsScreen(const ViewController& screen, bool anyTab) const {
+    auto inStack = [&screen](const std::shared_ptr<ViewController>& c) {
+        if (!c) return false;
+        if (c.get() == &screen) return true;
+        auto nav = std::dynamic_pointer_cast<NavigationController>(c);
+        if (!nav) return false;
+        const auto& stack = nav->viewControllers();
+        return std::any_of(stack.begin(), stack.end(), [&screen](const auto& s) { return s.get() == &screen; });
+    };
+    for (auto p = presentedViewController(); p; p = p->presentedViewController()) {
+        if (inStack(p)) return true;
+    }
+    if (anyTab) return std::any_of(controllers_.begin(), controllers_.end(), inStack);
+    return inStack(selectedViewController());
+}
+
+void TabBarController::applyBarHidden() {
+    // A request lasts while its screen is on one of the tabs (or presented over them); it
+    // hides the bar while that screen is on the tab shown.
+    std::erase_if(barHiddenFor_, [this](const std::weak_ptr<ViewController>& w) {
+        auto screen = w.lock();
+        return !screen || !holdsScreen(*screen, true);
+    });
+    const bool hide = barHiddenUntilShown_ || std::any_of(barHiddenFor_.begin(), barHiddenFor_.end(), [this](const auto& w) {
+        auto screen = w.lock();
+        return screen && holdsScreen(*screen, false);
+    });
+    if (hide == tabBar_->isHidden()) return;
+    tabBar_->View::setHidden(hide);
+    layoutContent();
+}
+
 void TabBarController::updateBottomBar() {
+    applyBarHidden();
     bool hide = false;
     if (auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController())) {
         const auto& stack = nav->viewControllers();

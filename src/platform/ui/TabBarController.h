@@ -25,6 +25,12 @@ public:
 // default). While the selected tab is a navigation stack holding a screen (above its root)
 // that hides the bottom bar when pushed, the bar leaves the view. Tab switches complete
 // their appearance calls in a later turn.
+//
+// tabBar()->setHidden(true) hides the bar while the screen shown at that moment (the top of
+// the selected tab's stack, or of what is presented over the tab bar controller) is shown:
+// when that screen leaves (popped, dismissed), or another tab is selected, the bar comes back
+// for the screen now shown; back on the asking screen's tab it is hidden again. A hidden bar
+// leaves the whole height to the screen. setHidden(false) withdraws every request.
 class TabBarController : public ViewController {
 public:
     static constexpr size_t NotFound = static_cast<size_t>(-1);
@@ -62,7 +68,8 @@ public:
     // How much of `screen`'s view (shown by the tab `child`) the bar covers: its height when
     // it is shown, translucent and the screen extends under the bottom edge, else 0.
     double bottomCoverFor(const ViewController& child, const ViewController& screen) const;
-    // Re-reads whether the selected navigation stack hides the bar (navigation calls it).
+    // Re-reads whether the selected navigation stack hides the bar, and whether the screens
+    // that asked for it to be hidden are still shown (navigation and dismissals call it).
     void updateBottomBar();
     bool isTabBarHiddenByPushedScreen() const { return hiddenByPush_; }
     void layoutContent();
@@ -75,8 +82,19 @@ protected:
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
 
 private:
+    friend class TabBar;
     std::shared_ptr<TabBarController> self() const;
     void linkBar();
+    // TabBar::setHidden in a tab bar controller.
+    void tabBarHiddenAsked(bool hidden);
+    // The screen in front: the top of what is presented over this controller, else the top
+    // of the selected tab's stack.
+    std::shared_ptr<ViewController> shownScreen() const;
+    // Whether `screen` is on the selected tab's stack or presented over this controller;
+    // `anyTab` also counts the other tabs' stacks.
+    bool holdsScreen(const ViewController& screen, bool anyTab) const;
+    // Drops requests of screens that left; hides the bar while a request's screen is shown.
+    void applyBarHidden();
     void showSelected(const std::shared_ptr<ViewController>& old, const std::shared_ptr<ViewController>& now);
 
     std::vector<std::shared_ptr<ViewController>> controllers_;
@@ -84,6 +102,9 @@ private:
     std::shared_ptr<TabBar> tabBar_;
     std::weak_ptr<TabBarControllerDelegate> delegate_;
     bool hiddenByPush_ = false;
+    // Screens that asked for the bar to be hidden while they are shown.
+    std::vector<std::weak_ptr<ViewController>> barHiddenFor_;
+    bool barHiddenUntilShown_ = false;
 };
 
 }  // namespace ui

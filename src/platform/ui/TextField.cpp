@@ -296,7 +296,8 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
             context.drawText(shown, line, style);
         }
     }
-    if (editing_) {
+    // The caret is the screen's, never part of a picture of the field.
+    if (editing_ && context.isDrawingToScreen()) {
         const gfx::TextRange sel = buffer_.selectedRange();
         std::string before = buffer_.substring({0, sel.location});
         if (secure_) {

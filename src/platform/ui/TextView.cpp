@@ -96,17 +96,19 @@ double TextView::textHeight() const {
 
 gfx::Rect TextView::caretRect() const {
     auto measurer = gfx::TextMeasurer::current();
-    const gfx::TextRange sel = buffer_.selectedRange();
-    const std::string before = buffer_.substring({0, sel.location});
-    // The caret's line is the last line of the text before it (plus a character, so a
-    // line break before the caret counts).
     const double w = textWidth(bounds().width());
-    const double bottom = measurer->measure(styled(before + "x"), gfx::TextContainer{w, 0}).size.height;
-    const double lineH = measurer->lineHeight(font_);
-    const std::size_t lineStart = before.rfind('\n');
-    const std::string lastLine = lineStart == std::string::npos ? before : before.substr(lineStart + 1);
-    const double x = std::min(w, lastLine.empty() ? 0.0 : measurer->singleLineSize(lastLine, font_).width);
-    return {containerInset_.left + gfx::kLineFragmentPadding + x, containerInset_.top + bottom - lineH, 2, lineH};
+    // Where the drawn text has it: wrapped and aligned as the text is.
+    const gfx::Rect at =
+        measurer->caretRect(styled(buffer_.text()), gfx::TextContainer{w, 0}, buffer_.selectedRange().location);
+    const double lineH = at.height() > 0 ? at.height() : measurer->lineHeight(font_);
+    return {containerInset_.left + gfx::kLineFragmentPadding + std::clamp(at.x(), 0.0, w), containerInset_.top + at.y(), 2,
+            lineH};
+}
+
+std::size_t TextView::closestPositionToPoint(gfx::Point point) const {
+    const gfx::Point inText{point.x - containerInset_.left - gfx::kLineFragmentPadding, point.y - containerInset_.top};
+    return gfx::TextMeasurer::current()->caretIndexAtPoint(styled(buffer_.text()),
+                                                          gfx::TextContainer{textWidth(bounds().width()), 0}, inText);
 }
 
 void TextView::scrollRangeToVisible(gfx::TextRange range) {
@@ -185,7 +187,10 @@ void TextView::touchesCancelled(const TouchSet& touches, const Event& event) {
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
     if (editable_ && !touches.empty() && bounds().contains(touches.front()->locationInView(this))) {
-        becomeFirstResponder();
+        const gfx::Point at = touches.front()->locationInView(this);
+        auto keep = weak_from_this().lock();
+        // The caret goes where the tap was, in the text as it stands once editing began.
+        if (becomeFirstResponder()) setSelectedRange({closestPositionToPoint(at), 0});
         return;
     }
     ScrollView::touchesEnded(touches, event);
@@ -233,7 +238,8 @@ void TextView::draw(gfx::Context& context, const gfx::Rect&) {
     } else if (buffer_.length() > 0) {
         context.drawText(styled(buffer_.text()), {x, y, w, h});
     }
-    if (editing_) {
+    // The caret is the screen's, never part of a picture of the text.
+    if (editing_ && context.isDrawingToScreen()) {
         context.setFillColor(tintColor());
         context.fillRect(caretRect());
     }

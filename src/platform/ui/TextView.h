@@ -66,8 +66,13 @@ public:
     bool isEditing() const { return editing_; }
     // The whole text laid out: its content height with the insets.
     double textHeight() const;
-    // The caret's line (content coordinates), as tall as a line.
+    // The caret (content coordinates): 2 points wide at its place in the laid-out text (after
+    // the character before it, wrapped and aligned as drawn), as tall as its line. It is drawn
+    // while editing, on the screen only.
     gfx::Rect caretRect() const;
+    // The caret position (UTF-16 units) nearest to `point` (content coordinates); a tap on an
+    // editable text view puts the caret there.
+    std::size_t closestPositionToPoint(gfx::Point point) const;
     void scrollRangeToVisible(gfx::TextRange range);
 
     // ---- first responder

@@ -422,12 +422,13 @@ bool View::endEditing(bool force) {
 
 // ---- rendering
 
-gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight, bool opaque) {
+gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight, bool opaque, bool forScreen) {
     const gfx::Rect b = view.bounds();
     if (pixelWidth <= 0 || pixelHeight <= 0 || b.width() <= 0 || b.height() <= 0) return {};
     const double scale = pixelWidth / b.width();
     auto context = gfx::Context::create(gfx::Size{b.width(), pixelHeight / scale}, scale, opaque);
     if (!context) return {};
+    context->setDrawingToScreen(forScreen);
     const_cast<View&>(view).layoutIfNeeded();
     // The view's own transform and position are not part of its picture: draw it in its
     // bounds coordinates.
@@ -439,10 +440,10 @@ gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight,
     return context->makeImage();
 }
 
-gfx::Image renderView(const View& view, double scale, bool opaque) {
+gfx::Image renderView(const View& view, double scale, bool opaque, bool forScreen) {
     const gfx::Rect b = view.bounds();
     return renderViewToPixels(view, static_cast<int>(std::ceil(b.width() * scale - 1e-9)),
-                              static_cast<int>(std::ceil(b.height() * scale - 1e-9)), opaque);
+                              static_cast<int>(std::ceil(b.height() * scale - 1e-9)), opaque, forScreen);
 }
 
 }  // namespace ui

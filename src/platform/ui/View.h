@@ -235,8 +235,11 @@ private:
 };
 
 // Renders `view` and its subtree into a new picture of the view's bounds size at `scale`
-// (or into `pixelSize` when given: a W×W canvas drawn as 1200×1200 pixels).
-gfx::Image renderView(const View& view, double scale, bool opaque = false);
-gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight, bool opaque = false);
+// (or into `pixelSize` when given: a W×W canvas drawn as 1200×1200 pixels). A picture holds
+// content only (no caret or other mark of editing, see gfx::Context::isDrawingToScreen) unless
+// it is `forScreen`, a picture of what the screen shows.
+gfx::Image renderView(const View& view, double scale, bool opaque = false, bool forScreen = false);
+gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight, bool opaque = false,
+                              bool forScreen = false);
 
 }  // namespace ui

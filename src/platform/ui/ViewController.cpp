@@ -309,6 +309,11 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
     return nullptr;
 }
 
+double ViewController::bottomLayoutGuideLength() const {
+    auto tabs = tabBarController();
+    return tabs ? tabs->bottomCoverFor(*tabs, *this) : 0;
+}
+
 std::shared_ptr<TabBarController> ViewController::tabBarController() const {
     for (auto c = parent_.lock(); c; c = c->parent_.lock()) {
         if (auto tab = std::dynamic_pointer_cast<TabBarController>(c)) return tab;

@@ -155,6 +155,10 @@ public:
     // heights as extra content insets while it lies under translucent bars.
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool on) { adjustsInsets_ = on; }
+    // How far the tab bar reaches over this screen's view from its bottom (the phone's bottom
+    // layout guide): the bar's height while it is shown and translucent over a view that
+    // extends under it; 0 with no bar (none, hidden, or left the view for a pushed screen).
+    double bottomLayoutGuideLength() const;
     // The storyboard identifier the screen was made with ("" when made in code).
     const std::string& restorationIdentifier() const { return identifier_; }
     void setRestorationIdentifier(std::string id) { identifier_ = std::move(id); }

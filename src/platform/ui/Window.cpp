@@ -123,11 +123,12 @@ void Window::layoutAll() {
     for (auto* w : windows()) w->layoutIfNeeded();
 }
 
-gfx::Image Window::snapshot(double scale) const { return renderView(*this, scale, true); }
+gfx::Image Window::snapshot(double scale) const { return renderView(*this, scale, true, true); }
 
 gfx::Image snapshotScreen(const gfx::Size& screenSize, double scale) {
     auto context = gfx::Context::create(screenSize, scale, true);
     if (!context) return {};
+    context->setDrawingToScreen(true);
     context->setFillColor(gfx::Color::black());
     context->fillRect(gfx::Rect(0, 0, screenSize.width, screenSize.height));
     Window::layoutAll();

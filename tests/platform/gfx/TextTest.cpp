@@ -183,6 +183,78 @@ TEST(Text, PangoMeasuresChineseAndWrapsItAtAWidth) {
     EXPECT_GT(m.measure(emoji, {}).size.width, 4 * 15);
 }
 
+AttributedString textAligned(const std::string& text, const Font& font, gfx::TextAlignment alignment) {
+    AttributedString s(text, font);
+    gfx::ParagraphStyle style;
+    style.alignment = alignment;
+    s.setParagraphStyle(style);
+    return s;
+}
+
+// Carets stand where the text is drawn: after the characters before them, on their wrapped
+// line, moved by the alignment; a point finds the nearer edge of the character under it.
+TEST(Text, CaretsFollowWrappingAndAlignmentWithFixedMetrics) {
+    gfx::FixedTextMeasurer m;  // 10-pt text: 10 per unit, 12-pt lines
+    const Font font = Font::system(10);
+    using gfx::TextAlignment;
+    const struct {
+        const char* what;
+        std::string text;
+        TextAlignment alignment;
+        double width;
+        std::size_t index;
+        gfx::Rect caret;
+    } cases[] = {
+        {"after typed text, centred", "喵喵喵1", TextAlignment::Center, 100, 4, {70, 0, 0, 12}},
+        {"between characters, centred", "喵喵喵1", TextAlignment::Center, 100, 2, {50, 0, 0, 12}},
+        {"left", "喵喵喵1", TextAlignment::Left, 100, 4, {40, 0, 0, 12}},
+        {"right", "喵喵喵1", TextAlignment::Right, 100, 0, {60, 0, 0, 12}},
+        {"empty text, centred", "", TextAlignment::Center, 100, 0, {50, 0, 0, 12}},
+        {"on the wrapped line", "一二三四五", TextAlignment::Left, 25, 3, {10, 12, 0, 12}},
+        {"wrapped and centred", "一二三四五", TextAlignment::Center, 25, 5, {17.5, 24, 0, 12}},
+        {"after a final line break", "ab\n", TextAlignment::Left, 100, 3, {0, 12, 0, 12}},
+        {"past the end is the end", "ab", TextAlignment::Left, 100, 9, {20, 0, 0, 12}},
+        {"an emoji is two units", "a😀b", TextAlignment::Left, 100, 3, {30, 0, 0, 12}},
+    };
+    for (const auto& c : cases) {
+        const gfx::Rect r = m.caretRect(textAligned(c.text, font, c.alignment), TextContainer{c.width, 0}, c.index);
+        EXPECT_DOUBLE_EQ(r.x(), c.caret.x()) << c.what;
+        EXPECT_DOUBLE_EQ(r.y(), c.caret.y()) << c.what;
+        EXPECT_DOUBLE_EQ(r.height(), c.caret.height()) << c.what;
+    }
+    const AttributedString centred = textAligned("喵喵喵1", font, TextAlignment::Center);  // drawn from x 30 to 70
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {100, 0}, {44, 5}), 1u);   // on the first character's far half
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {100, 0}, {46, 5}), 2u);
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {100, 0}, {95, 5}), 4u);   // right of the text: its end
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {100, 0}, {5, 50}), 0u);   // below and left: the last line's start
+    const AttributedString wrapped = textAligned("一二三四五", font, TextAlignment::Left);
+    EXPECT_EQ(m.caretIndexAtPoint(wrapped, {25, 0}, {19, 13}), 4u);  // second line, after its second character
+    EXPECT_EQ(m.caretIndexAtPoint(wrapped, {25, 0}, {30, -10}), 2u);  // above: the first line's end
+}
+
+// The same with the installed face: after typed text in a centred line, the caret is at the
+// right edge of the drawn text, not at the text's width from the left.
+TEST(Text, PangoCaretsStandAfterTheTextAsItIsDrawn) {
+    gfx::PangoTextMeasurer m;
+    const Font font = Font::system(19);
+    const AttributedString centred = textAligned("喵喵喵1", font, gfx::TextAlignment::Center);
+    const double textWidth = m.singleLineSize("喵喵喵1", font).width;
+    const gfx::Rect end = m.caretRect(centred, TextContainer{114, 0}, 4);
+    EXPECT_NEAR(end.x(), (114 - textWidth) / 2 + textWidth, 0.5);
+    EXPECT_NEAR(end.height(), m.lineHeight(font), 0.5);
+    EXPECT_NEAR(m.caretRect(centred, TextContainer{114, 0}, 2).x(), (114 - textWidth) / 2 + 2 * 19, 0.5);
+    EXPECT_NEAR(m.caretRect(textAligned("", font, gfx::TextAlignment::Center), TextContainer{114, 0}, 0).x(), 57, 0.5);
+    // The second line of a wrapped text.
+    const gfx::Rect second = m.caretRect(textAligned("一二三四五六七", font, gfx::TextAlignment::Left), TextContainer{114, 0}, 7);
+    EXPECT_NEAR(second.y(), m.lineHeight(font), 0.5);
+    EXPECT_NEAR(second.x(), 19, 0.5);
+    // Points find the nearer character edge.
+    const double left = (114 - textWidth) / 2;
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {114, 0}, {left + 19 + 4, 10}), 1u);
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {114, 0}, {left + 19 + 15, 10}), 2u);
+    EXPECT_EQ(m.caretIndexAtPoint(centred, {114, 0}, {113, 10}), 4u);
+}
+
 TEST(Text, PangoCachesRepeatedMeasurementsAndIsSafeAcrossThreads) {
     gfx::PangoTextMeasurer m(2);
     const AttributedString a("多谢", Font::system(15));

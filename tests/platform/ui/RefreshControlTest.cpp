@@ -266,6 +266,33 @@ TEST_F(RefreshScreen, ABackFooterShowsUnderTheLastRowWhilePulled) {
     EXPECT_EQ(table->contentOffset().y, 0);
 }
 
+// Over a translucent bottom bar (a 49-pt inset) the strip waits in the inset, under the bar:
+// it is drawn only while the content is pulled up into it, so its text never shows through.
+TEST_F(RefreshScreen, ABackFooterUnderABottomBarIsDrawnOnlyWhilePulled) {
+    auto footer = std::make_shared<ui::RefreshBackFooter>([this] { ++footerRuns; });
+    footer->setTitle("加载更多数据...", RefreshState::Idle);
+    table->setContentInset({0, 0, 49, 0});
+    rows->count = 3;
+    table->reloadData();
+    ui::setRefreshFooter(*table, footer);
+    EXPECT_EQ(footer->frame().y(), 667 - 49);  // under the bar
+    EXPECT_EQ(footer->alpha(), 0);
+    pull(-40, false);
+    EXPECT_EQ(footer->alpha(), 1);
+    window->touchEnded({187, 560});
+    advance(1);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(footer->alpha(), 0);
+
+    rows->count = 30;
+    table->reloadData();
+    table->setContentOffset(table->maximumContentOffset());  // the last row just above the bar
+    EXPECT_EQ(footer->alpha(), 0);
+    pull(-100);
+    EXPECT_TRUE(footer->isRefreshing());
+    EXPECT_EQ(footer->alpha(), 1);
+}
+
 struct Grid : ui::CollectionViewDataSource {
     long numberOfItemsInSection(ui::CollectionView&, long) override { return 30; }
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv, const ui::IndexPath& ip) override {

@@ -131,6 +131,32 @@ TEST_F(ScrollScreen, PastTheTopItRubberBandsAndSpringsBack) {
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
 }
 
+// A scroll view at rest lies within its content: a release aimed past the end (the list
+// grown taller than its short content while the finger pushed it, the delegate holding the
+// offset) springs back, and so does a throw whose content shrank under it.
+TEST_F(ScrollScreen, AReleaseOrAThrowEndingPastTheContentSpringsBack) {
+    scroll->setContentSize({375, 800});
+    scroll->setContentOffset({0, 133});  // at its end
+    drag({187, 500}, {{187, 400}}, 0.1, false);
+    scroll->setFrame(Rect(0, 0, 375, 767));  // grown upwards as a drawer pushed it: the end is now 33
+    recorder->overrideTarget = scroll->contentOffset();
+    window->touchEnded({187, 400});
+    advance(ScrollView::kAnimationDuration + 0.01);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 33}));
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_EQ(recorder->calls.back(), "didEndDecelerating");
+
+    recorder->overrideTarget.reset();
+    scroll->setContentSize({375, 3000});
+    scroll->setContentOffset({0, 0});
+    drag({187, 500}, {{187, 400}, {187, 300}}, 0.01);  // a fast throw towards the end
+    ASSERT_TRUE(scroll->isDecelerating());
+    scroll->setContentSize({375, 1000});  // fewer rows arrived meanwhile
+    advance(3);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 1000 - 767}));
+    EXPECT_FALSE(scroll->isDecelerating());
+}
+
 TEST_F(ScrollScreen, PagingSnapsToWholePages) {
     scroll->setContentSize({375 * 3, 667});
     scroll->setPagingEnabled(true);

@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "ScreenTestSupport.h"
 
@@ -124,6 +125,72 @@ TEST_F(Tabs, TappingTheSelectedStackTabReturnsItToItsRoot) {
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_FALSE(tabs->isTabBarHiddenByPushedScreen());
+}
+
+// A page that hides the bar as it appears, as the theme page does.
+class BarHidingPage : public ui::ViewController {
+public:
+    void viewWillAppear(bool) override {
+        if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(true);
+    }
+};
+
+// "Hidden while this screen is shown": the bar goes with the page that hid it and comes back
+// for the screen below, another tab can then be reached, and the page's own tab hides it
+// again while the page is on top.
+TEST_F(Tabs, ABarHiddenByAPageComesBackWhenThePageGoes) {
+    auto topics = screen("topics");
+    auto scroll = std::make_shared<ui::ScrollView>(Rect(0, 0, 375, 667));
+    topics->onLoad = [scroll](screen_test::LogScreen& s) { s.view()->addSubview(scroll); };
+    auto nav = std::make_shared<ui::NavigationController>(screen("home"));
+    auto topicsNav = std::make_shared<ui::NavigationController>(topics);
+    tabs->setViewControllers({nav, topicsNav, screen("mine")});
+    tabs->setSelectedIndex(1);
+    settle();
+    EXPECT_EQ(scroll->contentInset().bottom, 49);
+
+    auto page = std::make_shared<BarHidingPage>();
+    topicsNav->pushViewController(page, true);
+    advance(ui::ViewController::kPushDuration);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(page->view()->frame().height(), 667) << "the page has the whole height";
+
+    // Another tab selected from code shows the bar; back on the page's tab it goes again.
+    tabs->setSelectedIndex(0);
+    settle();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    tabs->setSelectedIndex(1);
+    settle();
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+
+    topicsNav->popViewControllerAnimated(true);
+    advance(ui::ViewController::kPushDuration);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(tabs->tabBar()->superview(), tabs->view());
+    EXPECT_EQ(scroll->contentInset().bottom, 49) << "the list ends above the bar again";
+    tapItem(2);
+    settle();
+    EXPECT_EQ(tabs->selectedIndex(), 2u);
+
+    // Showing the bar withdraws the request at once; the page's next appearance hides it again.
+    tabs->setSelectedIndex(1);
+    settle();
+    topicsNav->pushViewController(page, false);
+    settle();
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    tabs->tabBar()->setHidden(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+
+    // A screen presented over the tabs that hides the bar gives it back as it is dismissed.
+    topicsNav->popViewControllerAnimated(false);
+    settle();
+    tabs->presentViewController(screen("sheet"), false);
+    settle();
+    tabs->tabBar()->setHidden(true);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    tabs->dismissViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
 }
 
 }  // namespace tab_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/NotificationCenter.h"
@@ -292,6 +294,55 @@ TEST_F(TextScreen, TextViewSendsReturnThroughShouldChangeAndGrowsWithItsText) {
     view->setEditable(false);
     EXPECT_FALSE(view->isFirstResponder());
     EXPECT_FALSE(view->becomeFirstResponder());
+}
+
+}  // namespace text_input_test
+
+namespace text_input_test {
+
+// The caret while typing: after the typed text, where the centred line is drawn; a tap puts
+// it at the tapped character edge. It is drawn on the screen and never in a picture of the view.
+TEST_F(TextScreen, TheCaretStandsAfterTypedCentredTextFollowsTapsAndStaysOffPictures) {
+    auto view = std::make_shared<ui::TextView>(Rect(0, 300, 134, 60));
+    view->setFont(gfx::Font::system(19));
+    view->setTextAlignment(gfx::TextAlignment::Center);
+    view->setTextContainerInset({0, 0, 0, 0});
+    window->addSubview(view);
+    window->touchBegan({67, 310});
+    window->touchEnded({67, 310});
+    ASSERT_TRUE(view->isFirstResponder());
+    view->insertText("喵喵喵1");
+    // 124 points for text (5-point padding each side); the 76-point line runs from 29 to 105.
+    EXPECT_DOUBLE_EQ(view->caretRect().x(), 5 + 24 + 76);
+    EXPECT_DOUBLE_EQ(view->caretRect().y(), 0);
+    EXPECT_NEAR(view->caretRect().height(), 22.8, 1e-9);
+
+    window->touchBegan({5 + 24 + 19 + 4, 310});  // on the second character's near half
+    window->touchEnded({5 + 24 + 19 + 4, 310});
+    EXPECT_EQ(view->selectedRange(), (TextRange{1, 0}));
+    EXPECT_EQ(view->caretRect().x(), 5 + 24 + 19);
+    view->insertText("猫");
+    EXPECT_EQ(view->text(), "喵猫喵喵1");
+
+    // Pixels of the caret's colour down the middle of where it stands, the view's top left
+    // at `origin` in the picture.
+    auto caretPixels = [&](const gfx::Image& picture, gfx::Point origin) {
+        const Rect c = view->caretRect();
+        const int x = static_cast<int>(std::floor(origin.x + c.x())) + 1;
+        int count = 0;
+        for (int y = 2; y < 20; ++y) {
+            if (picture.colorAt(x, static_cast<int>(origin.y + c.y()) + y) == view->tintColor()) ++count;
+        }
+        return count;
+    };
+    EXPECT_GT(caretPixels(window->snapshot(1), {0, 300}), 10) << "the screen shows the caret";
+    EXPECT_EQ(caretPixels(ui::renderView(*view, 1), {0, 0}), 0) << "a picture of the view does not";
+
+    // A tap on a view that was not editing puts the caret where it lands, too.
+    view->resignFirstResponder();
+    window->touchBegan({120, 310});
+    window->touchEnded({120, 310});
+    EXPECT_EQ(view->selectedRange(), (TextRange{5, 0}));
 }
 
 }  // namespace text_input_test
