@@ -18,6 +18,7 @@
 #include "sample-service/SampleService.h"
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 #include "support/TestEnv.h"
+#include "usercenter/screens/UserCentreHost.h"
 
 namespace app_run_test {
 
@@ -249,9 +250,14 @@ TEST_F(SignedInRun, TheTabsListsScrollClearOfTheTabBar) {
         SCOPED_TRACE(tab);
         d.tapTab(tab);
         d.advance(ui::ViewController::kPresentDuration);
-        auto list = std::dynamic_pointer_cast<ui::TableViewController>(d.topScreen());
-        ASSERT_TRUE(list);
-        auto table = list->tableView();
+        // The screen's own list: a table screen's table, or the user centre's.
+        std::shared_ptr<ui::TableView> table;
+        if (auto list = std::dynamic_pointer_cast<ui::TableViewController>(d.topScreen())) {
+            table = list->tableView();
+        } else if (auto centre = std::dynamic_pointer_cast<UserCentreHost>(d.topScreen())) {
+            table = centre->tableView();
+        }
+        ASSERT_TRUE(table);
         d.waitFor([&] { return table->contentSize().height > 400; }, 10);
         d.settle();
         table->setContentOffset(table->maximumContentOffset());

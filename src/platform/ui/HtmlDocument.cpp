@@ -711,15 +711,17 @@ public:
     GuardedElement(const std::shared_ptr<litehtml::document>& doc, PageGuard* guard, bool listItem = false)
         : Base(doc), guard_(guard), listItem_(listItem) {}
 
-    // Spans beyond what browsers allow are clamped (the engine makes a grid position for each).
+    // Spans beyond what browsers allow are clamped (the engine makes a grid position for each);
+    // a negative span is one, as in browsers (the engine would index its grid before the cell).
     void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
         if (name && val) {
             const bool cols = strcasecmp(name, "colspan") == 0;
             if (cols || strcasecmp(name, "rowspan") == 0) {
                 const int most = cols ? guard_->limits.maxColspan : guard_->limits.maxRowspan;
-                if (htmlSpanValue(val) > most) {
+                const long long span = htmlSpanValue(val);
+                if (span > most || span < 0) {
                     ++guard_->work.spansClamped;
-                    Base::set_attr(name, std::to_string(most).c_str());
+                    Base::set_attr(name, span < 0 ? "1" : std::to_string(most).c_str());
                     return;
                 }
             }

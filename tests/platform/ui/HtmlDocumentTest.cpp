@@ -151,6 +151,7 @@ TEST_F(HtmlPageTest, TableGridsStayWithinTheirLimits) {
         {"colspan past 1000", "<table><tr><td colspan=2147483647>a</td></tr></table>", 1, 1000, 0},
         {"rowspan past 65534", "<table><tr><td rowspan=2147483647 colspan=99999>a<tr><td>b</table>", 2, 2000, 0},
         {"spans within", "<table><tr><td colspan=' +0999'>a<td rowspan=65534>b<tr><td>c</table>", 0, 2000, 0},
+        {"negative spans are one", "<table><tr><td colspan=-5 rowspan=-2>a<td>b<tr><td>c</table>", 2, 4, 0},
         {"a lower colspan limit", "<table><tr><td colspan=5>a</table>", 1, 3, 0, ui::HtmlLimits{.maxColspan = 3}},
         {"20 tables deep", repeat("<table><tr><td>", 20) + "x", 0, 4, 16},
         {"a tall and wide grid", tall, 0, 0, 1},
