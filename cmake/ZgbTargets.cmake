@@ -47,13 +47,17 @@ function(zgb_library name)
   target_link_libraries(${name} PUBLIC zgb_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zgb_test(<name> SOURCES ... DEPS ... [BATCH_SIZE n]): one GoogleTest program per module.
-# BATCH_SIZE: .cpp files per unity batch (12); folders of heavy test files take fewer, so
-# their batches compile side by side instead of one long batch holding up the build.
+# zgb_test(<name> SOURCES ... DEPS ... [BATCH_SIZE n] [TIMEOUT s]): one GoogleTest program per
+# module. BATCH_SIZE: .cpp files per unity batch (12); folders of heavy test files take fewer,
+# so their batches compile side by side instead of one long batch holding up the build.
+# TIMEOUT: seconds each case may take (120).
 function(zgb_test name)
-  cmake_parse_arguments(ARG "" "BATCH_SIZE" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH_SIZE;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_BATCH_SIZE)
     set(ARG_BATCH_SIZE 12)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zgb_options)
@@ -64,7 +68,7 @@ function(zgb_test name)
   target_include_directories(${name} PRIVATE "${ZGB_TESTS_ROOT}")
   target_link_libraries(${name} PRIVATE zgb_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "ZGB_TEST=1")
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "ZGB_TEST=1")
 endfunction()
 
 function(zgb_bench name)

@@ -30,7 +30,7 @@ namespace base {
 // Known keys and their defaults:
 //   serviceBaseAddress  "http://127.0.0.1:8080/app/"   http or https, must end with "/app/"
 //   dataRoot            $XDG_DATA_HOME/zgbcomics, else ~/.local/share/zgbcomics
-//   resourcesRoot       <source folder>/resources      the bundle's resources
+//   resourcesRoot       <prefix>/share/zgbcomics/resources installed, else <source folder>/resources
 //   screenWidth         375    points; 320x480, 320x568, 375x667 and 414x736 are allowed
 //   screenHeight        667
 //   screenScale         2

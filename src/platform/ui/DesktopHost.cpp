@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -20,8 +21,6 @@
 namespace ui {
 namespace {
 
-// The mouse is one finger.
-constexpr uint64_t kMouseTouchId = 1;
 // At most this many waiting events per pass, so a flood of input cannot starve timers.
 constexpr int kEventsPerPass = 256;
 
@@ -78,6 +77,7 @@ DesktopHost::DesktopHost(gfx::Size screenSize, std::shared_ptr<EventSource> sour
 }
 
 DesktopHost::~DesktopHost() {
+    if (gestureTimer_) gestureTimer_->invalidate();
     if (!gate_) return;
     base::RunLoop::main().setWakeHook(nullptr);
     std::lock_guard lock(gate_->mutex);
@@ -123,8 +123,24 @@ bool DesktopHost::step(double maxWaitSeconds) {
 
 void DesktopHost::handleEvent(const HostEvent& event) {
     using Type = HostEvent::Type;
+    // A pointer gesture's fingers lift before anything else the person does.
+    switch (event.type) {
+        case Type::PointerDown:
+        case Type::Wheel:
+        case Type::FingerDown:
+        case Type::PinchEnd:
+            endPointerGesture(false);
+            break;
+        case Type::FocusLost:
+        case Type::Quit:
+            endPointerGesture(true);
+            break;
+        default:
+            break;
+    }
     switch (event.type) {
         case Type::Wake:
+        case Type::PinchEnd:
             break;
         case Type::PointerDown:
             pointerDown(event.location);
@@ -138,6 +154,16 @@ void DesktopHost::handleEvent(const HostEvent& event) {
         case Type::Wheel:
             wheel(event.location, event.scroll);
             break;
+        case Type::Pinch:
+            pinch(event);
+            break;
+        case Type::FingerDown:
+            fingerDown(event);
+            break;
+        case Type::FingerMove:
+        case Type::FingerUp:
+            fingerMoveOrUp(event);
+            break;
         case Type::Text:
         case Type::Composition:
         case Type::Key:
@@ -148,9 +174,11 @@ void DesktopHost::handleEvent(const HostEvent& event) {
             break;
         case Type::FocusLost:
             cancelTouch();
+            cancelFingers();
             break;
         case Type::Quit:
             cancelTouch();
+            cancelFingers();
             stop();
             break;
     }
@@ -207,6 +235,95 @@ void DesktopHost::wheel(gfx::Point location, gfx::Point scroll) {
         if (target == offset) continue;
         scrollView->setContentOffset(target, false);
         return;
+    }
+}
+
+std::vector<std::pair<uint64_t, gfx::Point>> DesktopHost::PointerGesture::fingers() const {
+    const gfx::Point v{radius * std::cos(angle), radius * std::sin(angle)};
+    return {{kPointerGestureTouchIds[0], anchor - v}, {kPointerGestureTouchIds[1], anchor + v}};
+}
+
+void DesktopHost::pinch(const HostEvent& event) {
+    // A finger already on the glass would make it three.
+    if (pressed_ || !fingers_.empty()) return;
+    if (!std::isfinite(event.scale) || event.scale <= 0 || !std::isfinite(event.rotation)) return;
+    if (gesture_) {
+        const gfx::Point d = event.location - gesture_->screenAnchor;
+        if (gesture_->window.expired() || std::hypot(d.x, d.y) > kPointerGestureSlop) endPointerGesture(false);
+    }
+    if (!gesture_) {
+        auto window = hostWindowAt(event.location);
+        if (!window) return;
+        PointerGesture started;
+        started.window = window;
+        started.screenAnchor = event.location;
+        started.anchor = hostInWindow(*window, event.location);
+        gesture_ = started;
+        window->pointerGestureBegan(started.anchor, started.fingers());
+    }
+    // However long the gesture, the fingers stay a sane distance apart.
+    gesture_->radius = std::clamp(gesture_->radius * event.scale, 1e-3, 1e6);
+    gesture_->angle = std::remainder(gesture_->angle + event.rotation, 2 * std::numbers::pi);
+    if (auto window = gesture_->window.lock()) window->touchesMoved(gesture_->fingers());
+    if (gestureTimer_) gestureTimer_->invalidate();
+    gestureTimer_ = base::Timer::scheduled(kPointerGestureQuiet, false, [this](base::Timer&) { endPointerGesture(false); });
+}
+
+void DesktopHost::endPointerGesture(bool cancel) {
+    if (gestureTimer_) {
+        gestureTimer_->invalidate();
+        gestureTimer_.reset();
+    }
+    if (!gesture_) return;
+    const PointerGesture ended = *gesture_;
+    gesture_.reset();
+    auto window = ended.window.lock();
+    if (!window) return;
+    if (cancel) {
+        window->touchesCancelled({kPointerGestureTouchIds[0], kPointerGestureTouchIds[1]});
+    } else {
+        window->touchesEnded(ended.fingers());
+    }
+}
+
+void DesktopHost::fingerDown(const HostEvent& event) {
+    // The same finger down again (its lift was lost) starts afresh.
+    if (auto it = fingers_.find(event.finger); it != fingers_.end()) {
+        const Finger lost = it->second;
+        fingers_.erase(it);
+        if (auto window = lost.window.lock()) window->touchCancelled(lost.touchId);
+    }
+    auto window = hostWindowAt(event.location);
+    if (!window) return;
+    const uint64_t id = nextFingerTouchId_++;
+    fingers_[event.finger] = Finger{window, id};
+    window->touchBegan(hostInWindow(*window, event.location), id);
+}
+
+void DesktopHost::fingerMoveOrUp(const HostEvent& event) {
+    auto it = fingers_.find(event.finger);
+    if (it == fingers_.end()) return;
+    const Finger finger = it->second;
+    const bool up = event.type == HostEvent::Type::FingerUp;
+    if (up) fingers_.erase(it);
+    auto window = finger.window.lock();
+    if (!window) {
+        fingers_.erase(event.finger);
+        return;
+    }
+    const gfx::Point at = hostInWindow(*window, event.location);
+    if (up) {
+        window->touchEnded(at, finger.touchId);
+    } else {
+        window->touchMoved(at, finger.touchId);
+    }
+}
+
+void DesktopHost::cancelFingers() {
+    const auto down = std::move(fingers_);
+    fingers_.clear();
+    for (const auto& [id, finger] : down) {
+        if (auto window = finger.window.lock()) window->touchCancelled(finger.touchId);
     }
 }
 
@@ -292,7 +409,9 @@ void DesktopHost::paint(gfx::Context& context) {
 void DesktopHost::finish() {
     if (finished_) return;
     finished_ = true;
+    endPointerGesture(true);
     cancelTouch();
+    cancelFingers();
     Application::shared().terminate();
     base::UserDefaults::standard().synchronize();
 }

@@ -1,13 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/EventSource.h"
 
 namespace gfx {
 class Context;
+}
+namespace base {
+class Timer;
 }
 
 namespace ui {
@@ -29,6 +36,12 @@ class Window;
 //   (its content offset, kept within its resting limits; a view at its edge passes the wheel
 //   to the scroll view around it). It never pulls past an edge, so pull-to-refresh needs a
 //   drag; footers that load more on sight do load;
+// - a pinch step (Ctrl + wheel, Ctrl + Shift + wheel, a touchpad's pinch) is two fingers about
+//   the pointer that spread, close or turn, delivered to the gesture recognizers of the view
+//   under the pointer and its ancestors (never to the views: nothing touches the content);
+//   the fingers lift when the steps stop, the touchpad's fingers lift or anything else
+//   happens;
+// - a touch screen's fingers are touches, each held by the window it went down on;
 // - committed text, an input method's marked text, return and backspace go to the first
 //   responder when it is a text input;
 // - losing focus or closing cancels a held touch; closing ends the loop.
@@ -62,6 +75,21 @@ public:
 
     // Wheel notch → points of content movement.
     static constexpr double kWheelStep = 40;
+    // Ctrl + wheel notch → the factor a pinch spreads its fingers by (closes them by, the
+    // other way): the same step in and out.
+    static constexpr double kPinchStep = 1.2;
+    // Ctrl + Shift + wheel notch → the angle two fingers turn by (radians).
+    static constexpr double kRotationStep = std::numbers::pi / 12;
+    // A pointer gesture's fingers start this far either side of the pointer (points) ...
+    static constexpr double kPointerGestureRadius = 50;
+    // ... and lift when no step came for this long (seconds), or when a step comes from
+    // further than this from where they went down (points).
+    static constexpr double kPointerGestureQuiet = 0.3;
+    static constexpr double kPointerGestureSlop = 4;
+    // Touch ids: the mouse's finger, a pointer gesture's two, and the touch screen's from here on.
+    static constexpr uint64_t kMouseTouchId = 1;
+    static constexpr uint64_t kPointerGestureTouchIds[2] = {2, 3};
+    static constexpr uint64_t kFirstFingerTouchId = 16;
     // Longest wait in run() when nothing at all is scheduled.
     static constexpr double kIdleWait = 0.5;
 
@@ -73,6 +101,11 @@ private:
     void pointerUp(gfx::Point location);
     void cancelTouch();
     void wheel(gfx::Point location, gfx::Point scroll);
+    void pinch(const HostEvent& event);
+    void endPointerGesture(bool cancel);
+    void fingerDown(const HostEvent& event);
+    void fingerMoveOrUp(const HostEvent& event);
+    void cancelFingers();
     void text(const HostEvent& event);
     void updateTextInputArea();
     void drawFrameIfDue();
@@ -88,6 +121,26 @@ private:
     // The window holding the mouse's touch, while the button is down.
     std::weak_ptr<Window> touchWindow_;
     bool pressed_ = false;
+
+    // The two fingers of a pinch or turn made with the pointer, while its steps come.
+    struct PointerGesture {
+        std::weak_ptr<Window> window;
+        gfx::Point screenAnchor;
+        gfx::Point anchor;  // in the window
+        double radius = kPointerGestureRadius;
+        double angle = 0;
+        std::vector<std::pair<uint64_t, gfx::Point>> fingers() const;
+    };
+    std::optional<PointerGesture> gesture_;
+    std::shared_ptr<base::Timer> gestureTimer_;
+
+    // The touch screen's fingers that are down, by the window system's finger id.
+    struct Finger {
+        std::weak_ptr<Window> window;
+        uint64_t touchId = 0;
+    };
+    std::map<uint64_t, Finger> fingers_;
+    uint64_t nextFingerTouchId_ = kFirstFingerTouchId;
 
     uint64_t drawnGeneration_ = 0;
     bool everDrawn_ = false;

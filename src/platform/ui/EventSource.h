@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ struct HostEvent {
         PointerMove,  // pointer moved (button held or not)
         PointerUp,    // primary button released
         Wheel,        // `scroll` points of content movement at `location`
+        Pinch,        // a two-finger gesture step at `location`: the spread times `scale`,
+                      // turned by `rotation` (Ctrl + wheel, Ctrl + Shift + wheel, a touchpad)
+        PinchEnd,     // the touchpad's fingers lifted: the gesture is over
+        FingerDown,   // a touch screen's finger `finger` went down at `location`
+        FingerMove,
+        FingerUp,
         Text,         // committed text (typed keys, an input method's result)
         Composition,  // an input method's marked text; empty when the composition ended
         Key,          // a key the text inputs treat specially
@@ -35,6 +42,11 @@ struct HostEvent {
     // Wheel: how far the content under the pointer should move; positive values show what
     // lies right of / below the visible part (larger content offsets).
     gfx::Point scroll;
+    // Pinch: the change of the fingers' spread (a factor) and angle (radians, clockwise).
+    double scale = 1;
+    double rotation = 0;
+    // Finger events: which finger (the window system's id).
+    uint64_t finger = 0;
     std::string text;
     // Composition: the caret and selection inside `text`, in characters (code points).
     long compositionStart = 0;
@@ -50,6 +62,17 @@ struct HostEvent {
     static HostEvent wheel(gfx::Point location, gfx::Point scroll) {
         HostEvent e = pointer(Type::Wheel, location);
         e.scroll = scroll;
+        return e;
+    }
+    static HostEvent pinch(gfx::Point location, double scale, double rotation = 0) {
+        HostEvent e = pointer(Type::Pinch, location);
+        e.scale = scale;
+        e.rotation = rotation;
+        return e;
+    }
+    static HostEvent touch(Type type, uint64_t finger, gfx::Point location) {
+        HostEvent e = pointer(type, location);
+        e.finger = finger;
         return e;
     }
     static HostEvent typed(std::string text) {

@@ -47,6 +47,8 @@ bool isUndecided(const GestureRecognizer& r, bool hasTimer) {
 }
 
 void deliverToView(const std::shared_ptr<Touch>& touch, TouchPhase phase, const Event& event) {
+    // A pointer gesture's fingers are for recognizers only: nothing touches the content.
+    if (touch->pointerGesture) return;
     auto view = touch->view.lock();
     if (!view) return;
     TouchSet one{touch};
@@ -279,7 +281,7 @@ public:
         event.allTouches = window.activeTouches();
         if (phase == TouchPhase::Began) {
             for (auto& t : changed) {
-                auto hit = window.hitTest(t->windowLocation, &event);
+                auto hit = window.hitTest(t->pointerGesture ? t->anchor : t->windowLocation, &event);
                 t->view = hit;
                 t->gestureRecognizers.clear();
                 routes().push_back(TouchRoute{t});

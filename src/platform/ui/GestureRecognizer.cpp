@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -285,7 +286,7 @@ static double pinchSpread(const TouchSet& touches) {
 
 void PinchGestureRecognizer::touchesBegan(const TouchSet&, const Event&) {
     if (trackedTouches().size() == 2) {
-        startDistance_ = pinchSpread(trackedTouches());
+        lastSpread_ = pinchSpread(trackedTouches());
         lastTime_ = gestureNow();
     } else if (trackedTouches().size() > 2 && state() == GestureState::Possible) {
         setState(GestureState::Failed);
@@ -293,14 +294,18 @@ void PinchGestureRecognizer::touchesBegan(const TouchSet&, const Event&) {
 }
 
 void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event&) {
-    if (trackedTouches().size() < 2 || startDistance_ <= 0) return;
-    double s = pinchSpread(trackedTouches()) / startDistance_;
-    double t = gestureNow();
+    if (trackedTouches().size() < 2 || lastSpread_ <= 0) return;
+    // Relative to the last spread, so a scale the action set back to 1 counts from here.
+    const double spread = pinchSpread(trackedTouches());
+    if (spread <= 0) return;
+    const double s = scale * spread / lastSpread_;
+    lastSpread_ = spread;
+    const double t = gestureNow();
     if (t > lastTime_) velocity = (s - scale) / (t - lastTime_);
     lastTime_ = t;
     scale = s;
     if (state() == GestureState::Possible) {
-        if (std::fabs(scale - 1) > 0.05) setState(GestureState::Began);
+        if (std::fabs(scale - 1) > kMinimumScaleChange) setState(GestureState::Began);
     } else if (state() == GestureState::Began || state() == GestureState::Changed) {
         setState(GestureState::Changed);
     }
@@ -317,7 +322,56 @@ void PinchGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
 void PinchGestureRecognizer::reset() {
     scale = 1;
     velocity = 0;
-    startDistance_ = 0;
+    lastSpread_ = 0;
+}
+
+// ---- rotation
+
+static double rotationAngle(const TouchSet& touches) {
+    const gfx::Point a = touches[0]->windowLocation;
+    const gfx::Point b = touches[1]->windowLocation;
+    return std::atan2(b.y - a.y, b.x - a.x);
+}
+
+void RotationGestureRecognizer::touchesBegan(const TouchSet&, const Event&) {
+    if (trackedTouches().size() == 2) {
+        lastAngle_ = rotationAngle(trackedTouches());
+        tracking_ = true;
+        lastTime_ = gestureNow();
+    } else if (trackedTouches().size() > 2 && state() == GestureState::Possible) {
+        setState(GestureState::Failed);
+    }
+}
+
+void RotationGestureRecognizer::touchesMoved(const TouchSet&, const Event&) {
+    if (trackedTouches().size() < 2 || !tracking_) return;
+    const double angle = rotationAngle(trackedTouches());
+    // The turn since the last move, taken the short way round.
+    const double turn = std::remainder(angle - lastAngle_, 2 * std::numbers::pi);
+    lastAngle_ = angle;
+    const double t = gestureNow();
+    if (t > lastTime_) velocity = turn / (t - lastTime_);
+    lastTime_ = t;
+    rotation += turn;
+    if (state() == GestureState::Possible) {
+        if (std::fabs(rotation) > kMinimumRotation) setState(GestureState::Began);
+    } else if (state() == GestureState::Began || state() == GestureState::Changed) {
+        setState(GestureState::Changed);
+    }
+}
+
+void RotationGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
+    if (state() == GestureState::Began || state() == GestureState::Changed) {
+        setState(GestureState::Ended);
+    } else if (state() == GestureState::Possible) {
+        setState(GestureState::Failed);
+    }
+}
+
+void RotationGestureRecognizer::reset() {
+    rotation = 0;
+    velocity = 0;
+    tracking_ = false;
 }
 
 }  // namespace ui

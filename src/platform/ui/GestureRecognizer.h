@@ -186,11 +186,16 @@ private:
     double startTime_ = 0;
 };
 
+// Two fingers spreading or closing. `scale` is the spread now over the spread when the
+// fingers went down; an action may set it back to 1 (it then counts from the fingers' present
+// spread), as viewers that apply each change to a transform do.
 class PinchGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
     double scale = 1;
-    double velocity = 0;
+    double velocity = 0;  // scale per second
+    // Begins once the spread has changed by more than this fraction.
+    static constexpr double kMinimumScaleChange = 0.05;
 
     const char* typeName() const override { return "PinchGestureRecognizer"; }
     void touchesBegan(const TouchSet& touches, const Event& event) override;
@@ -199,15 +204,31 @@ public:
     void reset() override;
 
 private:
-    double startDistance_ = 0;
+    double lastSpread_ = 0;
     double lastTime_ = 0;
 };
 
+// Two fingers turning about each other. `rotation` is in radians since the fingers went down,
+// positive clockwise on the screen; an action may set it back to 0 (it then counts from the
+// fingers' present angle).
 class RotationGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
     double rotation = 0;
+    double velocity = 0;  // radians per second
+    // Begins once the fingers have turned by more than this (radians).
+    static constexpr double kMinimumRotation = 0.05;
+
     const char* typeName() const override { return "RotationGestureRecognizer"; }
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void reset() override;
+
+private:
+    double lastAngle_ = 0;
+    bool tracking_ = false;
+    double lastTime_ = 0;
 };
 
 }  // namespace ui

@@ -418,8 +418,11 @@ void ScrollView::handlePinch() {
         stopScrollAnimations();
         zooming_ = true;
         zoomStartScale_ = zoomScale_;
+        // Measured from the zooming view's own corner: a delegate may have centred a view
+        // smaller than the bounds away from the content's origin.
         const gfx::Point at = pinch_->locationInView(this);
-        zoomAnchor_ = {at.x / zoomScale_, at.y / zoomScale_};
+        const gfx::Point corner = view->frame().origin;
+        zoomAnchor_ = {(at.x - corner.x) / zoomScale_, (at.y - corner.y) / zoomScale_};
         if (auto d = delegate_.lock()) d->scrollViewWillBeginZooming(*this, view.get());
     }
     if (!zooming_) return;

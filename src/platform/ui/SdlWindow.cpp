@@ -59,6 +59,10 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
     int unitsWide = width, unitsHigh = height;
     SDL_GetWindowSize(self->window_, &unitsWide, &unitsHigh);
     self->pointsPerUnit_ = unitsWide > 0 ? options.points.width / unitsWide : 1.0;
+    self->translator_.pointsPerUnit = self->pointsPerUnit_;
+    self->translator_.wakeType = wakeEventType();
+    self->translator_.windowPoints = options.points;
+    self->translator_.keyModifiers = static_cast<uint16_t>(SDL_GetModState());
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(self->window_);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -126,7 +130,11 @@ bool SdlWindow::nextEvent(HostEvent& event, double timeoutSeconds) {
             event = HostEvent::of(HostEvent::Type::Quit);
             return true;
         }
-        if (auto translated = translateSdlEvent(e, pointsPerUnit_, wakeType)) {
+        // Keys pressed or let go while another window had the keyboard.
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            translator_.keyModifiers = static_cast<uint16_t>(SDL_GetModState());
+        }
+        if (auto translated = translator_.translate(e)) {
             event = std::move(*translated);
             return true;
         }
@@ -204,6 +212,17 @@ gfx::Image SdlWindow::readPixels() const {
 }
 
 std::optional<HostEvent> translateSdlEvent(const SDL_Event& e, double pointsPerUnit, uint32_t wakeType) {
+    SdlEventTranslator translator;
+    translator.pointsPerUnit = pointsPerUnit;
+    translator.wakeType = wakeType;
+    return translator.translate(e);
+}
+
+int SdlEventTranslator::deviceType(int64_t touchId) const {
+    return touchDeviceType ? touchDeviceType(touchId) : static_cast<int>(SDL_GetTouchDeviceType(touchId));
+}
+
+std::optional<HostEvent> SdlEventTranslator::translate(const SDL_Event& e) {
     using Type = HostEvent::Type;
     if (e.type == wakeType) return HostEvent::of(Type::Wake);
     switch (e.type) {
@@ -212,24 +231,107 @@ std::optional<HostEvent> translateSdlEvent(const SDL_Event& e, double pointsPerU
             return HostEvent::of(Type::Quit);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            // A touch screen's fingers come as fingers; SDL's mouse copy of them is dropped.
+            if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            pointer = sdlPoint(e.button.x, e.button.y, pointsPerUnit);
             if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-            return HostEvent::pointer(e.type == SDL_MOUSEBUTTONDOWN ? Type::PointerDown : Type::PointerUp,
-                                      sdlPoint(e.button.x, e.button.y, pointsPerUnit));
+            return HostEvent::pointer(e.type == SDL_MOUSEBUTTONDOWN ? Type::PointerDown : Type::PointerUp, pointer);
         case SDL_MOUSEMOTION:
-            return HostEvent::pointer(Type::PointerMove, sdlPoint(e.motion.x, e.motion.y, pointsPerUnit));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            pointer = sdlPoint(e.motion.x, e.motion.y, pointsPerUnit);
+            return HostEvent::pointer(Type::PointerMove, pointer);
         case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            pointer = sdlPoint(e.wheel.mouseX, e.wheel.mouseY, pointsPerUnit);
             const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
+            if (keyModifiers & KMOD_CTRL) {
+                // Notches turned away from the person: spread (zoom in), or turn clockwise.
+                const double away = flip * e.wheel.preciseY;
+                if (keyModifiers & KMOD_SHIFT) {
+                    // Some systems turn a wheel with Shift held into a sideways one.
+                    const double notches = away != 0 ? away : flip * e.wheel.preciseX;
+                    if (notches == 0) return std::nullopt;
+                    return HostEvent::pinch(pointer, 1, notches * DesktopHost::kRotationStep);
+                }
+                if (away == 0) return std::nullopt;
+                return HostEvent::pinch(pointer, std::pow(DesktopHost::kPinchStep, away));
+            }
             // Wheel y is positive away from the user: the content moves back up (smaller
             // offsets). Wheel x is positive to the right: towards larger offsets.
             const gfx::Point scroll{flip * e.wheel.preciseX * DesktopHost::kWheelStep,
                                     -flip * e.wheel.preciseY * DesktopHost::kWheelStep};
-            return HostEvent::wheel(sdlPoint(e.wheel.mouseX, e.wheel.mouseY, pointsPerUnit), scroll);
+            return HostEvent::wheel(pointer, scroll);
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const auto& f = e.tfinger;
+            if (f.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;  // the mouse pretending
+            const int device = deviceType(f.touchId);
+            if (device == SDL_TOUCH_DEVICE_DIRECT) {
+                // On the screen: a finger on the glass, its position a fraction of the window.
+                const Type type = e.type == SDL_FINGERDOWN ? Type::FingerDown
+                                  : e.type == SDL_FINGERUP ? Type::FingerUp
+                                                           : Type::FingerMove;
+                const uint64_t finger = static_cast<uint64_t>(f.fingerId) ^ (static_cast<uint64_t>(f.touchId) << 32);
+                return HostEvent::touch(type, finger, {f.x * windowPoints.width, f.y * windowPoints.height});
+            }
+            if (device != SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE && device != SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) {
+                return std::nullopt;
+            }
+            // On a touchpad: remembered for its pinches; its last fingers but one lifting end one.
+            const std::pair<int64_t, int64_t> key{f.touchId, f.fingerId};
+            if (e.type != SDL_FINGERUP) {
+                // Lifts lost to another window must not pile up.
+                if (padFingers_.size() >= 32 && !padFingers_.count(key)) padFingers_.clear();
+                padFingers_[key] = {f.x, f.y};
+                return std::nullopt;
+            }
+            size_t before = 0;
+            for (const auto& [k, p] : padFingers_) before += k.first == f.touchId ? 1 : 0;
+            if (padFingers_.erase(key) == 0) return std::nullopt;
+            if (before == 2) return HostEvent::of(Type::PinchEnd);
+            return std::nullopt;
+        }
+        case SDL_MULTIGESTURE: {
+            const auto& g = e.mgesture;
+            // A touch screen's fingers reach the recognizers themselves.
+            const int device = deviceType(g.touchId);
+            if (device != SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE && device != SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) {
+                return std::nullopt;
+            }
+            // SDL gives the change of the fingers' distance from their centre: the factor is
+            // that distance now over what it was.
+            gfx::Point centre;
+            int count = 0;
+            for (const auto& [k, p] : padFingers_) {
+                if (k.first != g.touchId) continue;
+                centre = centre + p;
+                ++count;
+            }
+            double scale = 1;
+            if (count >= 2) {
+                centre = {centre.x / count, centre.y / count};
+                double distance = 0;
+                for (const auto& [k, p] : padFingers_) {
+                    if (k.first == g.touchId) distance += std::hypot(p.x - centre.x, p.y - centre.y);
+                }
+                distance /= count;
+                const double before = distance - g.dDist;
+                if (distance > 0 && before > 0) scale = distance / before;
+            }
+            if (!std::isfinite(scale) || !std::isfinite(g.dTheta)) return std::nullopt;
+            return HostEvent::pinch(pointer, scale, g.dTheta);
         }
         case SDL_TEXTINPUT:
             return HostEvent::typed(e.text.text);
         case SDL_TEXTEDITING:
             return HostEvent::composition(e.edit.text, e.edit.start, e.edit.length);
+        case SDL_KEYUP:
+            keyModifiers = e.key.keysym.mod;
+            return std::nullopt;
         case SDL_KEYDOWN:
+            keyModifiers = e.key.keysym.mod;
             switch (e.key.keysym.sym) {
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
@@ -244,6 +346,7 @@ std::optional<HostEvent> translateSdlEvent(const SDL_Event& e, double pointsPerU
                 case SDL_WINDOWEVENT_CLOSE:  // the close button, the window manager's close
                     return HostEvent::of(Type::Quit);
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    padFingers_.clear();  // their lifts go elsewhere
                     return HostEvent::of(Type::FocusLost);
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:

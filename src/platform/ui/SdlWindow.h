@@ -1,9 +1,12 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
@@ -15,6 +18,34 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace ui {
+
+// Turns SDL's events into the host's, remembering what that takes between events: where the
+// pointer is (a touchpad's pinch is centred there), which modifier keys are held (Ctrl + wheel
+// pinches, Ctrl + Shift + wheel turns) and where a touchpad's fingers are (SDL gives its pinch
+// as a change of their spread).
+class SdlEventTranslator {
+public:
+    // Window units → points.
+    double pointsPerUnit = 1;
+    // The user event type that carries wake-ups.
+    uint32_t wakeType = 0;
+    // The window in points: a touch screen's finger positions are fractions of it.
+    gfx::Size windowPoints;
+    // SDL_Keymod bits held now; the key events keep it current.
+    uint16_t keyModifiers = 0;
+    // The pointer, in points.
+    gfx::Point pointer;
+    // SDL_TouchDeviceType of a touch device; SDL_GetTouchDeviceType when empty.
+    std::function<int(int64_t)> touchDeviceType;
+
+    // The host's event for `event`; nullopt for events it has no use for.
+    std::optional<HostEvent> translate(const SDL_Event& event);
+
+private:
+    int deviceType(int64_t touchId) const;
+    // A touchpad's fingers on the pad (0…1), by device and finger.
+    std::map<std::pair<int64_t, int64_t>, gfx::Point> padFingers_;
+};
 
 // The desktop window (SDL2): the desktop host's event source and frame sink. The window is
 // the screen's size in points times the window scale, in the desktop's own units; on a HiDPI
@@ -61,6 +92,7 @@ private:
     SdlWindow() = default;
 
     gfx::Size points_;
+    SdlEventTranslator translator_;
     int windowScale_ = 1;
     double pointsPerUnit_ = 1;
     double frameInterval_ = 1.0 / 60;
@@ -74,8 +106,7 @@ private:
     std::atomic<bool> wakePending_{false};
 };
 
-// One SDL event as the host sees it; nullopt for events it has no use for. Window
-// coordinates are multiplied by `pointsPerUnit`; `wakeType` is the wake-up event type.
+// One SDL event as a fresh translator sees it (no key held, no touchpad fingers down).
 std::optional<HostEvent> translateSdlEvent(const SDL_Event& event, double pointsPerUnit, uint32_t wakeType);
 
 }  // namespace ui

@@ -21,7 +21,14 @@ public:
     gfx::Point windowLocation;
     gfx::Point previousWindowLocation;
     double timestamp = 0;  // base::Clock monotonic seconds
+    // Taps in quick succession at one place make a series: 2 for the second tap of a double
+    // tap (set by the window when the touch begins).
     int tapCount = 1;
+    // A finger of a two-finger gesture made with the pointer (Ctrl + wheel, a touchpad's pinch):
+    // it is hit-tested at `anchor` (the pointer) and reaches only gesture recognizers, for no
+    // finger touches the content.
+    bool pointerGesture = false;
+    gfx::Point anchor;
     std::weak_ptr<View> view;      // the view hit when the touch began
     std::weak_ptr<Window> window;
     std::vector<std::weak_ptr<GestureRecognizer>> gestureRecognizers;

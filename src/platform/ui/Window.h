@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Image.h"
@@ -39,6 +41,15 @@ public:
     void touchMoved(const gfx::Point& location, uint64_t id = 1);
     void touchEnded(const gfx::Point& location, uint64_t id = 1);
     void touchCancelled(uint64_t id = 1);
+    // Fingers that change together (a pinch's two), delivered in one pass.
+    using FingerLocations = std::vector<std::pair<uint64_t, gfx::Point>>;
+    void touchesMoved(const FingerLocations& fingers);
+    void touchesEnded(const FingerLocations& fingers);
+    void touchesCancelled(const std::vector<uint64_t>& ids);
+    // A two-finger gesture made with the pointer: the fingers begin together, hit-tested at
+    // `anchor`, and reach only gesture recognizers (see Touch::pointerGesture). They move and
+    // end through touchesMoved / touchesEnded.
+    void pointerGestureBegan(const gfx::Point& anchor, const FingerLocations& fingers);
     TouchSet activeTouches() const;
     // The topmost visible window that takes a touch at `location` (screen = window coordinates).
     static Window* windowForTouchAt(const gfx::Point& location);
@@ -51,12 +62,28 @@ public:
     const char* typeName() const override { return "Window"; }
 
 private:
-    void send(uint64_t id, TouchPhase phase, const gfx::Point& location);
+    // Where a touch began and whether it strayed too far for a tap.
+    struct TapTrack {
+        gfx::Point start;
+        bool strayed = false;
+        bool alone = true;  // no other finger was down meanwhile
+    };
+    // The last tap of the current series.
+    struct TapSeries {
+        double end = 0;
+        gfx::Point first;
+        int count = 0;
+    };
+
+    void send(TouchPhase phase, const FingerLocations& fingers, const gfx::Point* anchor = nullptr);
+    void noteTap(Touch& touch, TouchPhase phase);
 
     double level_ = 0;
     uint64_t order_ = 0;
     bool visible_ = false;
     std::map<uint64_t, std::shared_ptr<Touch>> touches_;
+    std::map<uint64_t, TapTrack> tapTracks_;
+    std::optional<TapSeries> tapSeries_;
     std::shared_ptr<ViewController> root_;
 };
 

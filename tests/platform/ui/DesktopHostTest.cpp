@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +28,7 @@ namespace desktop_host_test {
 using gfx::Point;
 using gfx::Rect;
 using Type = ui::HostEvent::Type;
+using ui::DesktopHost;
 using ui::HostEvent;
 
 // Records the raw touches it gets, in its own coordinates.
@@ -277,6 +280,214 @@ TEST_F(DesktopHostTest, WorkPostedFromAnotherThreadWakesTheWaitUntilTheHostGoes)
     const int before = source->wakes.load();
     std::thread([] { base::RunLoop::main().post([] {}); }).join();
     EXPECT_EQ(source->wakes.load(), before);
+}
+
+// A zooming scroll view over a view that logs any raw touch, 1× … 4×.
+struct ZoomPage : ui::ScrollViewDelegate {
+    std::shared_ptr<ui::ScrollView> scroll = std::make_shared<ui::ScrollView>(Rect(0, 0, 375, 667));
+    std::shared_ptr<TouchLogView> content = std::make_shared<TouchLogView>(Rect(0, 0, 375, 667));
+    int ends = 0;
+    ZoomPage() {
+        scroll->setContentSize({375, 667});
+        scroll->setMinimumZoomScale(1);
+        scroll->setMaximumZoomScale(4);
+        scroll->addSubview(content);
+    }
+    std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override { return content; }
+    void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double) override { ++ends; }
+};
+
+TEST_F(DesktopHostTest, ControlWheelPinchesAboutThePointerAStepPerNotchBothWays) {
+    auto page = std::make_shared<ZoomPage>();
+    page->scroll->setDelegate(page);
+    window->addSubview(page->scroll);
+    auto& loop = base::RunLoop::main();
+    const Point pointer{100, 200};
+
+    send({HostEvent::pinch(pointer, 1.2)});
+    EXPECT_NEAR(page->scroll->zoomScale(), 1.2, 1e-9);
+    // The point under the pointer stays there: (100, 200) of the content is at 1.2 × that.
+    EXPECT_NEAR(page->scroll->contentOffset().x, 20, 1e-9);
+    EXPECT_NEAR(page->scroll->contentOffset().y, 40, 1e-9);
+    send({HostEvent::pinch(pointer, 1.2)});
+    EXPECT_NEAR(page->scroll->zoomScale(), 1.44, 1e-9);
+    EXPECT_NEAR(page->scroll->contentOffset().y, 88, 1e-9);
+    EXPECT_EQ(page->ends, 0) << "one gesture while the notches come";
+    loop.advance(DesktopHost::kPointerGestureQuiet);
+    EXPECT_EQ(page->ends, 1);
+
+    // The other way, the same steps back.
+    send({HostEvent::pinch(pointer, 1 / 1.2)});
+    EXPECT_NEAR(page->scroll->zoomScale(), 1.2, 1e-9);
+    EXPECT_NEAR(page->scroll->contentOffset().y, 40, 1e-9);
+    send({HostEvent::pinch(pointer, 1 / 1.2)});
+    loop.advance(1);
+    EXPECT_NEAR(page->scroll->zoomScale(), 1, 1e-9);
+    EXPECT_NEAR(page->scroll->contentOffset().x, 0, 1e-9);
+    EXPECT_NEAR(page->scroll->contentOffset().y, 0, 1e-9);
+    // Nothing touched the content: a button there would not have been pressed.
+    EXPECT_TRUE(page->content->log.empty());
+
+    // A scroll view with nothing to zoom stays as it is.
+    page->scroll->setMaximumZoomScale(1);
+    send({HostEvent::pinch(pointer, 1.2), HostEvent::pinch(pointer, 1.2)});
+    loop.advance(1);
+    EXPECT_NEAR(page->scroll->zoomScale(), 1, 1e-9);
+    EXPECT_TRUE(page->content->log.empty());
+}
+
+// A picture smaller than the page, kept centred by its delegate as photo viewers do.
+struct CentredPage : ZoomPage {
+    CentredPage() {
+        content->setFrame(Rect(0, 133.5, 375, 400));
+        scroll->setContentSize({375, 400});
+    }
+    void scrollViewDidZoom(ui::ScrollView& s) override {
+        const Rect f = content->frame();
+        content->setCenter({std::max(f.width(), s.bounds().width()) / 2, std::max(f.height(), s.bounds().height()) / 2});
+    }
+};
+
+TEST_F(DesktopHostTest, APinchKeepsThePointUnderThePointerOfAPictureCentredByItsDelegate) {
+    auto page = std::make_shared<CentredPage>();
+    page->scroll->setDelegate(page);
+    window->addSubview(page->scroll);
+    // (100, 400) on the screen is (100, 266.5) of the picture.
+    send({HostEvent::pinch({100, 400}, 1.2), HostEvent::pinch({100, 400}, 1.2), HostEvent::pinch({100, 400}, 1.2),
+          HostEvent::pinch({100, 400}, 1.2)});
+    const double zoom = std::pow(1.2, 4);
+    EXPECT_NEAR(page->scroll->zoomScale(), zoom, 1e-9);
+    EXPECT_EQ(page->content->frame().y(), 0);  // now taller than the page
+    EXPECT_NEAR(page->scroll->contentOffset().x, 100 * zoom - 100, 1e-6);
+    EXPECT_NEAR(page->scroll->contentOffset().y, 266.5 * zoom - 400, 1e-6);
+}
+
+TEST_F(DesktopHostTest, ControlShiftWheelTurnsTwoFingersAboutThePointer) {
+    auto view = std::make_shared<TouchLogView>(Rect(0, 0, 375, 667));
+    window->addSubview(view);
+    std::vector<std::string> seen;
+    double rotation = 0;
+    Point centre;
+    view->addGestureRecognizer(std::make_shared<ui::RotationGestureRecognizer>([&](ui::GestureRecognizer& g) {
+        rotation = static_cast<ui::RotationGestureRecognizer&>(g).rotation;
+        centre = g.locationInView(view.get());
+        seen.push_back(g.state() == ui::GestureState::Began ? "began" : g.state() == ui::GestureState::Ended ? "ended" : "changed");
+    }));
+    int pinches = 0;
+    view->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>([&](ui::GestureRecognizer&) { ++pinches; }));
+
+    send({HostEvent::pinch({150, 300}, 1, DesktopHost::kRotationStep)});
+    send({HostEvent::pinch({150, 300}, 1, DesktopHost::kRotationStep)});
+    EXPECT_NEAR(rotation, std::numbers::pi / 6, 1e-9);  // two notches: 30 degrees clockwise
+    EXPECT_NEAR(centre.x, 150, 1e-9);
+    EXPECT_NEAR(centre.y, 300, 1e-9);
+    send({HostEvent::pinch({150, 300}, 1, -DesktopHost::kRotationStep)});
+    EXPECT_NEAR(rotation, std::numbers::pi / 12, 1e-9);
+    base::RunLoop::main().advance(DesktopHost::kPointerGestureQuiet);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "changed", "changed", "ended"}));
+    EXPECT_EQ(pinches, 0);
+    EXPECT_TRUE(view->log.empty());
+}
+
+TEST_F(DesktopHostTest, APointerGestureEndsWhenItsStepsStopOrAnythingElseHappens) {
+    struct Case {
+        const char* name;
+        std::vector<HostEvent> then;
+        double wait;
+        std::vector<std::string> states;
+    };
+    const Case cases[] = {
+        {"steps stop", {}, DesktopHost::kPointerGestureQuiet, {"began", "ended"}},
+        {"steps go on", {}, DesktopHost::kPointerGestureQuiet - 0.01, {"began"}},
+        {"the touchpad's fingers lift", {HostEvent::of(Type::PinchEnd)}, 0, {"began", "ended"}},
+        {"a click", {at(Type::PointerDown, 100, 100), at(Type::PointerUp, 100, 100)}, 0, {"began", "ended"}},
+        {"the wheel", {HostEvent::wheel({100, 100}, {0, 40})}, 0, {"began", "ended"}},
+        {"a step elsewhere", {HostEvent::pinch({160, 100}, 1.2)}, 0, {"began", "ended", "began"}},
+        {"a step close by", {HostEvent::pinch({102, 101}, 1.2)}, 0, {"began", "changed"}},
+        {"the focus goes", {HostEvent::of(Type::FocusLost)}, 0, {"began", "cancelled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<TouchLogView>(Rect(0, 0, 375, 667));
+        window->addSubview(view);
+        std::vector<std::string> states;
+        view->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>([&](ui::GestureRecognizer& g) {
+            switch (g.state()) {
+                case ui::GestureState::Began: states.push_back("began"); break;
+                case ui::GestureState::Changed: states.push_back("changed"); break;
+                case ui::GestureState::Ended: states.push_back("ended"); break;
+                case ui::GestureState::Cancelled: states.push_back("cancelled"); break;
+                default: break;
+            }
+        }));
+        send({HostEvent::pinch({100, 100}, 1.2)});
+        for (const auto& e : c.then) send({e});
+        base::RunLoop::main().advance(c.wait);
+        EXPECT_EQ(states, c.states);
+        base::RunLoop::main().advance(1);
+        view->removeFromSuperview();
+        states.clear();
+    }
+}
+
+// Records each touch's tap count as it begins.
+struct TapCountView : ui::View {
+    using View::View;
+    std::vector<int> counts;
+    void touchesBegan(const ui::TouchSet& t, const ui::Event&) override { counts.push_back(t.front()->tapCount); }
+};
+
+TEST_F(DesktopHostTest, ADoubleClickIsADoubleTapAndASingleClickStillASingleTap) {
+    auto view = std::make_shared<TapCountView>(Rect(0, 0, 375, 667));
+    window->addSubview(view);
+    std::vector<std::string> seen;
+    auto single = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { seen.push_back("single"); });
+    auto twice = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { seen.push_back("double"); });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    view->addGestureRecognizer(single);
+    view->addGestureRecognizer(twice);
+    auto& loop = base::RunLoop::main();
+
+    send({at(Type::PointerDown, 100, 100), at(Type::PointerUp, 100, 100)});
+    loop.advance(0.15);
+    send({at(Type::PointerDown, 102, 101), at(Type::PointerUp, 102, 101)});
+    loop.advance(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"double"}));
+    EXPECT_EQ(view->counts, (std::vector<int>{1, 2}));
+
+    send({at(Type::PointerDown, 100, 100), at(Type::PointerUp, 100, 100)});
+    loop.advance(0.3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"double"})) << "still waiting for a second click";
+    loop.advance(0.1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"double", "single"}));
+    // Slow clicks are two single taps.
+    send({at(Type::PointerDown, 100, 100), at(Type::PointerUp, 100, 100)});
+    loop.advance(0.5);
+    send({at(Type::PointerDown, 100, 100), at(Type::PointerUp, 100, 100)});
+    loop.advance(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"double", "single", "single", "single"}));
+    EXPECT_EQ(view->counts, (std::vector<int>{1, 2, 1, 1, 1}));
+}
+
+TEST_F(DesktopHostTest, ATouchScreensFingersAreTouchesHeldByTheirWindow) {
+    auto view = std::make_shared<TouchLogView>(Rect(0, 0, 375, 667));
+    window->addSubview(view);
+    double scale = 0;
+    view->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>([&](ui::GestureRecognizer& g) {
+        scale = static_cast<ui::PinchGestureRecognizer&>(g).scale;
+    }));
+    send({HostEvent::touch(Type::FingerDown, 70, {100, 300}), HostEvent::touch(Type::FingerDown, 71, {200, 300}),
+          HostEvent::touch(Type::FingerMove, 71, {260, 300}), HostEvent::touch(Type::FingerUp, 71, {260, 300}),
+          HostEvent::touch(Type::FingerUp, 70, {100, 300})});
+    EXPECT_NEAR(scale, 1.6, 1e-9);
+    EXPECT_EQ(view->log, (std::vector<std::string>{"began 100,300", "began 200,300", "cancelled", "cancelled"}));
+
+    // One finger is a tap or a drag as the mouse is; losing the focus cancels it.
+    view->log.clear();
+    send({HostEvent::touch(Type::FingerDown, 72, {50, 60}), HostEvent::touch(Type::FingerMove, 72, {50, 90}),
+          HostEvent::of(Type::FocusLost), HostEvent::touch(Type::FingerUp, 72, {50, 90})});
+    EXPECT_EQ(view->log, (std::vector<std::string>{"began 50,60", "moved 50,90", "cancelled"}));
 }
 
 TEST(HostOptionsTest, TheCommandLineWinsOverTheSettings) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <numbers>
+
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
@@ -12,6 +16,11 @@ using ui::GestureState;
 using ui::View;
 
 namespace {
+
+// Lets every pair of recognizers run together.
+struct AllowBoth : ui::GestureRecognizerDelegate {
+    bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) override { return true; }
+};
 
 // Records the raw touch calls it receives.
 struct TouchLog : View {
@@ -196,6 +205,143 @@ TEST_F(Screen, SwipeLeftRecognizesAQuickHorizontalMove) {
     window->touchMoved({190, 150});  // the other way
     window->touchEnded({190, 150});
     EXPECT_EQ(swipes, 1);
+}
+
+// Records each touch's tap count as it begins.
+struct TapCountLog : View {
+    using View::View;
+    std::vector<int> counts;
+    void touchesBegan(const ui::TouchSet& t, const ui::Event&) override { counts.push_back(t.front()->tapCount); }
+};
+
+TEST_F(Screen, TapsInQuickSuccessionAtOnePlaceCountAsASeries) {
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> between;  // after the first tap
+        Point second;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {"soon and near", [](Screen& s) { s.advance(0.2); }, {154, 150}, {1, 2, 3}},
+        {"too late", [](Screen& s) { s.advance(0.4); }, {150, 150}, {1, 1, 2}},
+        {"too far", [](Screen& s) { s.advance(0.1); }, {195, 150}, {1, 1, 2}},
+        {"a drag between",
+         [](Screen& s) {
+             s.window->touchBegan({150, 150});
+             s.window->touchMoved({150, 180});
+             s.window->touchEnded({150, 180});
+         },
+         {150, 150}, {1, 2, 1, 2}},
+        {"a second finger between",
+         [](Screen& s) {
+             s.window->touchBegan({150, 150}, 1);
+             s.window->touchBegan({160, 150}, 2);
+             s.window->touchEnded({160, 150}, 2);
+             s.window->touchEnded({150, 150}, 1);
+         },
+         {150, 150}, {1, 2, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<TapCountLog>(Rect(0, 0, 375, 667));
+        window->addSubview(log);
+        tap({150, 150});
+        c.between(*this);
+        tap(c.second);
+        advance(0.1);
+        tap(c.second);
+        EXPECT_EQ(log->counts, c.counts);
+        log->removeFromSuperview();
+        advance(1);
+    }
+}
+
+TEST_F(Screen, ADoubleTapsTouchesCountOneAndTwoAndTheSingleTapStillFiresAlone) {
+    std::vector<std::string> actions;
+    auto counts = std::make_shared<TapCountLog>(Rect(0, 0, 100, 100));
+    target->addSubview(counts);
+    auto single = std::make_shared<ui::TapGestureRecognizer>([&](GestureRecognizer&) { actions.push_back("single"); });
+    auto twice = std::make_shared<ui::TapGestureRecognizer>([&](GestureRecognizer&) { actions.push_back("double"); });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    target->addGestureRecognizer(single);
+    target->addGestureRecognizer(twice);
+    tap({150, 150});
+    advance(0.2);
+    tap({150, 151});
+    advance(1);
+    EXPECT_EQ(actions, (std::vector<std::string>{"double"}));
+    tap({150, 150});
+    advance(1);
+    EXPECT_EQ(actions, (std::vector<std::string>{"double", "single"}));
+    EXPECT_EQ(counts->counts, (std::vector<int>{1, 2, 1}));
+}
+
+// Two fingers on a horizontal line about `centre`, `spread` apart and turned by `angle`.
+void twoFingers(ui::Window& window, Point centre, double spread, double angle, bool begin) {
+    const Point v{spread / 2 * std::cos(angle), spread / 2 * std::sin(angle)};
+    const ui::Window::FingerLocations fingers{{1, centre - v}, {2, centre + v}};
+    if (begin) {
+        window.touchBegan(fingers[0].second, 1);
+        window.touchBegan(fingers[1].second, 2);
+    } else {
+        window.touchesMoved(fingers);
+    }
+}
+
+TEST_F(Screen, PinchScaleCountsFromWhereAnActionSetItBack) {
+    // A viewer that applies each change to its transform and sets the scale back to 1.
+    double applied = 1;
+    std::vector<GestureState> states;
+    target->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>([&](GestureRecognizer& g) {
+        auto& pinch = static_cast<ui::PinchGestureRecognizer&>(g);
+        states.push_back(g.state());
+        applied *= pinch.scale;
+        pinch.scale = 1;
+    }));
+    twoFingers(*window, {150, 150}, 40, 0, true);
+    for (double spread : {41.0, 50.0, 60.0, 80.0}) {
+        advance(0.05);
+        twoFingers(*window, {150, 150}, spread, 0, false);
+    }
+    window->touchesEnded({{1, {110, 150}}, {2, {190, 150}}});
+    EXPECT_NEAR(applied, 2.0, 1e-9);  // 80 / 40, not the product of the running totals
+    EXPECT_EQ(states, (std::vector<GestureState>{GestureState::Began, GestureState::Changed, GestureState::Changed,
+                                                 GestureState::Ended}));
+}
+
+TEST_F(Screen, RotationFollowsTheFingersTheShortWayRoundAndNeedsATurnToBegin) {
+    std::vector<GestureState> states;
+    double rotation = 0;
+    int pinches = 0;
+    auto turn = std::make_shared<ui::RotationGestureRecognizer>([&](GestureRecognizer& g) {
+        states.push_back(g.state());
+        rotation = static_cast<ui::RotationGestureRecognizer&>(g).rotation;
+    });
+    auto pinch = std::make_shared<ui::PinchGestureRecognizer>([&](GestureRecognizer&) { ++pinches; });
+    auto both = std::make_shared<AllowBoth>();
+    turn->setDelegate(both);
+    pinch->setDelegate(both);
+    target->addGestureRecognizer(turn);
+    target->addGestureRecognizer(pinch);
+
+    // From pointing left-to-right round past straight down and on across the half turn:
+    // clockwise all the way, 200 degrees.
+    twoFingers(*window, {150, 150}, 60, 0, true);
+    twoFingers(*window, {150, 150}, 60, 0.03, false);
+    EXPECT_TRUE(states.empty());  // under the least turn
+    for (double degrees : {45.0, 90.0, 135.0, 175.0, 200.0}) twoFingers(*window, {150, 150}, 60, degrees * std::numbers::pi / 180, false);
+    window->touchesEnded({{1, {120, 150}}, {2, {180, 150}}});
+    EXPECT_NEAR(rotation, 200 * std::numbers::pi / 180, 1e-9);
+    EXPECT_EQ(states.front(), GestureState::Began);
+    EXPECT_EQ(states.back(), GestureState::Ended);
+    EXPECT_EQ(pinches, 0);  // the spread never changed
+
+    // Fingers that stay put and lift: no rotation.
+    states.clear();
+    twoFingers(*window, {150, 150}, 60, 0, true);
+    window->touchesEnded({{1, {120, 150}}, {2, {180, 150}}});
+    EXPECT_TRUE(states.empty());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -140,6 +142,100 @@ TEST(SdlWindowTest, WindowSystemEventsBecomeHostEventsInPoints) {
     ASSERT_TRUE(composition);
     EXPECT_EQ(composition->compositionStart, 1);
     EXPECT_EQ(composition->compositionLength, 1);
+}
+
+SDL_Event sdlFinger(Uint32 type, SDL_TouchID device, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event sdlModifiers(Uint32 type, SDL_Keycode key, Uint16 mod) {
+    SDL_Event e = sdlKey(key);
+    e.type = type;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+TEST(SdlWindowTest, ModifiedWheelsTouchScreensAndTouchpadsBecomePinchesAndFingers) {
+    constexpr SDL_TouchID kScreen = 5, kPad = 6;
+    ui::SdlEventTranslator t;
+    t.pointsPerUnit = 0.5;
+    t.wakeType = SDL_USEREVENT + 3;
+    t.windowPoints = {375, 667};
+    t.touchDeviceType = [](int64_t device) {
+        return device == kScreen ? SDL_TOUCH_DEVICE_DIRECT
+               : device == kPad  ? SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE
+                                 : SDL_TOUCH_DEVICE_INVALID;
+    };
+    auto pinchOf = [&](const SDL_Event& e) {
+        const auto got = t.translate(e);
+        EXPECT_TRUE(got && got->type == Type::Pinch);
+        return got ? *got : ui::HostEvent{};
+    };
+
+    // Ctrl held (the key events say so): the wheel pinches about the pointer, a notch at a time.
+    EXPECT_FALSE(t.translate(sdlModifiers(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL)));
+    ui::HostEvent e = pinchOf(sdlWheel(0, 1, 100, 50));
+    EXPECT_EQ(e.location, (gfx::Point{50, 25}));
+    EXPECT_DOUBLE_EQ(e.scale, 1.2);
+    EXPECT_DOUBLE_EQ(e.rotation, 0);
+    EXPECT_DOUBLE_EQ(pinchOf(sdlWheel(0, -2, 100, 50)).scale, 1 / 1.44);
+    EXPECT_NEAR(pinchOf(sdlWheel(0, 0.5f, 100, 50)).scale, std::sqrt(1.2), 1e-6);  // a touchpad's fraction
+    EXPECT_DOUBLE_EQ(pinchOf(sdlWheel(0, 1, 100, 50, SDL_MOUSEWHEEL_FLIPPED)).scale, 1 / 1.2);
+    // Ctrl + Shift: a turn, clockwise away from the person; a sideways wheel turns as well.
+    EXPECT_FALSE(t.translate(sdlModifiers(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LCTRL | KMOD_LSHIFT)));
+    e = pinchOf(sdlWheel(0, 1, 100, 50));
+    EXPECT_DOUBLE_EQ(e.scale, 1);
+    EXPECT_DOUBLE_EQ(e.rotation, std::numbers::pi / 12);
+    EXPECT_DOUBLE_EQ(pinchOf(sdlWheel(-1, 0, 100, 50)).rotation, -std::numbers::pi / 12);
+    // Keys let go: the wheel scrolls again.
+    EXPECT_FALSE(t.translate(sdlModifiers(SDL_KEYUP, SDLK_LSHIFT, KMOD_LCTRL)));
+    EXPECT_FALSE(t.translate(sdlModifiers(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE)));
+    e = *t.translate(sdlWheel(0, 1, 100, 50));
+    EXPECT_EQ(e.type, Type::Wheel);
+    EXPECT_EQ(e.scroll, (gfx::Point{0, -40}));
+
+    // A touch screen: fingers at fractions of the window; SDL's mouse copy of them is dropped.
+    e = *t.translate(sdlFinger(SDL_FINGERDOWN, kScreen, 1, 0.2f, 0.5f));
+    EXPECT_EQ(e.type, Type::FingerDown);
+    EXPECT_NEAR(e.location.x, 75, 1e-4);
+    EXPECT_NEAR(e.location.y, 333.5, 1e-4);
+    const uint64_t first = e.finger;
+    e = *t.translate(sdlFinger(SDL_FINGERMOTION, kScreen, 2, 0.4f, 0.5f));
+    EXPECT_EQ(e.type, Type::FingerMove);
+    EXPECT_NE(e.finger, first);
+    EXPECT_EQ(t.translate(sdlFinger(SDL_FINGERUP, kScreen, 1, 0.2f, 0.5f))->type, Type::FingerUp);
+    SDL_Event copied = sdlButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    copied.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_FALSE(t.translate(copied));
+    EXPECT_FALSE(t.translate(sdlFinger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 1, 0.1f, 0.1f))) << "the mouse pretending";
+    SDL_Event screenGesture{};
+    screenGesture.type = SDL_MULTIGESTURE;
+    screenGesture.mgesture.touchId = kScreen;
+    screenGesture.mgesture.dDist = 0.1f;
+    EXPECT_FALSE(t.translate(screenGesture)) << "its fingers reach the recognizers themselves";
+
+    // A touchpad: its fingers are not on the window; its pinch is one about the pointer (last
+    // seen at 50, 25), the spread's factor taken from SDL's change of distance.
+    EXPECT_FALSE(t.translate(sdlFinger(SDL_FINGERDOWN, kPad, 1, 0.4f, 0.5f)));
+    EXPECT_FALSE(t.translate(sdlFinger(SDL_FINGERDOWN, kPad, 2, 0.6f, 0.5f)));
+    EXPECT_FALSE(t.translate(sdlFinger(SDL_FINGERMOTION, kPad, 2, 0.7f, 0.5f)));
+    SDL_Event padGesture{};
+    padGesture.type = SDL_MULTIGESTURE;
+    padGesture.mgesture.touchId = kPad;
+    padGesture.mgesture.dDist = 0.05f;  // each finger now 0.15 from the centre, 0.1 before
+    padGesture.mgesture.dTheta = 0.1f;
+    e = pinchOf(padGesture);
+    EXPECT_EQ(e.location, (gfx::Point{50, 25}));
+    EXPECT_NEAR(e.scale, 1.5, 1e-5);
+    EXPECT_NEAR(e.rotation, 0.1, 1e-6);
+    EXPECT_EQ(t.translate(sdlFinger(SDL_FINGERUP, kPad, 2, 0.7f, 0.5f))->type, Type::PinchEnd);
+    EXPECT_FALSE(t.translate(sdlFinger(SDL_FINGERUP, kPad, 1, 0.4f, 0.5f)));
 }
 
 // ---- a real window on a virtual X display

@@ -1,0 +1,240 @@
+// The installed program: `cmake --install` into a prefix of its own, then the program run
+// from there by its menu entry's Exec line, with the checkout (source and build trees) out of
+// its reach, finds its pictures and bundled settings beside itself.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/SourceTree.h"
+#include "platform/gfx/Image.h"
+#include "support/TestEnv.h"
+
+extern char** environ;
+
+namespace installed_app_test {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Runs `argv` with the environment `env`, its output into `log`; the exit status, else -1.
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
+    std::vector<char*> args, vars;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+    vars.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // Out of the build tree, which may be covered up.
+    posix_spawn_file_actions_addchdir_np(&actions, test::tempDir().c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), vars.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The words of a desktop entry's Exec value: the string escapes undone, then the quoting
+// (inside double quotes a backslash keeps " ` $ \ literal), then %% as %.
+std::vector<std::string> execWords(const std::string& value) {
+    std::string unescaped;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char c = value[++i];
+            unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < unescaped.size()) {
+                word += unescaped[++i];
+            } else {
+                word += c;
+            }
+        } else if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    for (auto& w : words) {
+        for (size_t at = w.find("%%"); at != std::string::npos; at = w.find("%%", at + 1)) w.erase(at, 1);
+    }
+    return words;
+}
+
+// The keys of the [Desktop Entry] group.
+std::map<std::string, std::string> desktopEntry(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[') {
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (inGroup && eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return keys;
+}
+
+// Whether this system lets a process hide folders from itself (a user and mount namespace).
+bool canHideFolders() {
+    const fs::path log = test::tempDir() / "unshare.log";
+    return runProgram({"unshare", "-rm", "true"}, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, log) == 0;
+}
+
+// `argv` run with each of `hidden` covered by an empty folder.
+std::vector<std::string> withFoldersHidden(const std::vector<fs::path>& hidden, const fs::path& empty,
+                                           const std::vector<std::string>& argv) {
+    std::vector<std::string> out = {"unshare", "-rm", "sh", "-c",
+                                    "e=$1; shift; while [ \"$1\" != -- ]; do mount --bind \"$e\" \"$1\" || exit 97; shift; "
+                                    "done; shift; exec \"$@\"",
+                                    "sh", empty.string()};
+    for (const auto& h : hidden) out.push_back(h.string());
+    out.push_back("--");
+    out.insert(out.end(), argv.begin(), argv.end());
+    return out;
+}
+
+TEST(InstalledAppTest, TheInstalledProgramStartsFromItsMenuEntryWithTheCheckoutOutOfReach) {
+    // The build writes which cmake made it and where, beside this program.
+    std::error_code ec;
+    std::istringstream where(readText(fs::read_symlink("/proc/self/exe", ec).parent_path() / "install-test.txt"));
+    std::string cmake, build;
+    std::getline(where, cmake);
+    std::getline(where, build);
+    ASSERT_FALSE(cmake.empty() || build.empty()) << "install-test.txt is missing beside the test";
+    const fs::path temp = test::tempDir();
+    const fs::path log = temp / "run.log";
+    // A prefix whose name the menu entry has to quote.
+    const fs::path prefix = temp / "apps 100% $HOME";
+    ASSERT_EQ(runProgram({cmake, "--install", build, "--prefix", prefix.string()}, {"PATH=/usr/bin:/bin"}, log), 0)
+        << readText(log);
+
+    // Where the freedesktop conventions put things; the sample service's content stays behind.
+    for (const char* file : {"bin/zgbcomics", "share/zgbcomics/resources/settings.json",
+                             "share/zgbcomics/resources/app/welcome_screen_0@2x.png",
+                             "share/applications/zgbcomics.desktop", "share/icons/hicolor/scalable/apps/zgbcomics.svg"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(prefix / "share/zgbcomics/resources/sample"));
+    EXPECT_FALSE(fs::exists(prefix / "share/zgbcomics/resources/sample-photos"));
+    EXPECT_EQ(access((prefix / "bin/zgbcomics").c_str(), X_OK), 0);
+
+    auto entry = desktopEntry(readText(prefix / "share/applications/zgbcomics.desktop"));
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(entry["Name"], "ZGBComics");
+    EXPECT_EQ(entry["Icon"], "zgbcomics");
+    const std::vector<std::string> exec = execWords(entry["Exec"]);
+    ASSERT_EQ(exec, std::vector<std::string>{(prefix / "bin/zgbcomics").string()}) << entry["Exec"];
+
+    // The installed bundled settings are the ones read: drawn at one pixel per point, the
+    // pictures are 375 × 667.
+    const fs::path settingsFile = prefix / "share/zgbcomics/resources/settings.json";
+    auto settings = nlohmann::json::parse(readText(settingsFile));
+    EXPECT_EQ(settings.value("wechatAppId", ""), "wx3d6e0a4c972f15b8");
+    settings["screenScale"] = 1;
+    std::ofstream(settingsFile) << settings.dump();
+
+    // Run as the menu would, headless, with nobody's settings, a service that answers nothing
+    // (ZGB_TEST: the tour's stops then wait for it briefly) and the checkout covered up.
+    const fs::path shots = temp / "shots";
+    std::vector<std::string> argv = exec;
+    for (const char* a : {"--headless", "--screenshots"}) argv.push_back(a);
+    argv.push_back(shots.string());
+    std::vector<fs::path> hidden = {base::sourceTreeRoot()};
+    const fs::path buildTree = fs::weakly_canonical(build, ec);
+    if (fs::relative(buildTree, fs::weakly_canonical(base::sourceTreeRoot(), ec)).string().starts_with("..")) {
+        hidden.push_back(buildTree);
+    }
+    const fs::path empty = temp / "empty";
+    fs::create_directories(empty);
+    const std::vector<std::string> env = {
+        "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=" + (temp / "home").string(),
+        "XDG_CONFIG_HOME=" + (temp / "config").string(), "XDG_DATA_HOME=" + (temp / "data").string(),
+        "XDG_CACHE_HOME=" + (temp / "cache").string(), "ZGB_SERVICE_BASE_ADDRESS=http://127.0.0.1:9/app/",
+        "LANG=C.UTF-8", "ZGB_TEST=1"};
+    if (canHideFolders()) {
+        // First make sure the covering works: the checkout's resources are gone from view.
+        EXPECT_EQ(runProgram(withFoldersHidden(hidden, empty,
+                                               {"test", "!", "-e", (base::sourceTreeRoot() / "resources").string()}),
+                             env, log),
+                  0)
+            << readText(log);
+        argv = withFoldersHidden(hidden, empty, argv);
+    } else {
+        std::cout << "note: this system cannot hide the checkout from a process (unshare -rm); the program runs beside it\n";
+    }
+    ASSERT_EQ(runProgram(argv, env, log), 0) << readText(log);
+
+    const gfx::Image first = gfx::Image::fromFile(shots / "first.png");
+    EXPECT_EQ(first.pixelWidth(), 375);
+    EXPECT_EQ(first.pixelHeight(), 667);
+    // The first welcome page is the bundled picture at half its size: where the artwork is not
+    // its plain background (the white circle, the camera, the words), the page matches it.
+    const gfx::Image welcome = gfx::Image::fromFile(shots / "welcome-1.png");
+    const gfx::Image artwork = gfx::Image::fromFile(prefix / "share/zgbcomics/resources/app/welcome_screen_0@2x.png");
+    ASSERT_EQ(welcome.pixelWidth(), 375);
+    ASSERT_EQ(artwork.pixelWidth(), 750);
+    auto difference = [](std::uint32_t a, std::uint32_t b) {
+        int worst = 0;
+        for (int shift : {0, 8, 16}) {
+            worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        }
+        return worst;
+    };
+    const std::uint32_t background = artwork.bitmap()->row(0)[0];
+    int drawn = 0, matching = 0;
+    for (int y = 5; y < 600; y += 10) {
+        for (int x = 5; x < 375; x += 10) {
+            const std::uint32_t art = artwork.bitmap()->row(2 * y)[2 * x];
+            if (difference(art, background) <= 16) continue;
+            ++drawn;
+            matching += difference(welcome.bitmap()->row(y)[x], art) <= 24 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(drawn, 200);
+    EXPECT_GE(matching * 10, drawn * 9) << matching << " of " << drawn << " drawn points match the artwork";
+}
+
+}  // namespace installed_app_test
