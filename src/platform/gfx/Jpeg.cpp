@@ -166,7 +166,7 @@ std::uint64_t readScanWork(const jpeg_decompress_struct& info) {
     return blocks * (kBlockWalk + static_cast<std::uint64_t>(band));
 }
 
-// Called before each piece of input is decoded; a new scan's header has been read by then,
+// Called before each stretch of input is decoded; a new scan's header has been read by then,
 // its data not yet.
 void readProgress(j_common_ptr common) {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
