@@ -6,7 +6,15 @@
 //    per picture over one bare quality-1.0 encode of one input ("ratio");
 //  - the single-picture upload's loop on a 1200 x 1200 comic (quality steps of 0.05 until the
 //    JPEG is at most 205,823 bytes, floor 0): encodes, final quality, bytes, and the loop over
-//    one bare quality-1.0 encode ("ratio").
+//    one bare quality-1.0 encode ("ratio");
+//  - the multi-picture editor's confirm over nine 4000 x 3000 photos, each with a sticker on
+//    its canvas: arg 0 merges them all as one main-thread call did (combineVidOra, the nine
+//    decoded merges kept for the form), arg 1 as the confirm does now (per picture the drawing
+//    on the calling thread, then its JPEG 0.7 and a screen-wide picture from it on a worker,
+//    the JPEG kept). Counters: the calling (main) thread's seconds in all and its longest
+//    stretch, wall and CPU seconds, the peak memory beyond the inputs, the bytes kept;
+//  - the photo editor's result, a 4000 x 3000 picture sent through a JPEG at 1.0 and back
+//    (now on a worker; it was on the main thread): wall and CPU seconds.
 //
 //   build/bench/publish/bench_publish   (or ./dev bench)
 #include <benchmark/benchmark.h>
@@ -14,12 +22,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include <thread>
+
+#include "editor/EditPictureSubViewController.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/ui/Device.h"
 #include "publish/ShareUtil.h"
 #include "service/JNetworkManager.h"
 
@@ -134,6 +149,114 @@ void BM_SinglePictureUploadLoop1200(benchmark::State& state) {
     state.counters["ratio"] = loop / bare;
 }
 BENCHMARK(BM_SinglePictureUploadLoop1200)->Unit(benchmark::kMillisecond);
+
+double publishCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct PublishBenchPicture {
+    gfx::Image photo;
+    std::shared_ptr<EditPictureSubViewController> editor;
+};
+
+// Nine camera-sized photos, each behind a per-picture editor whose canvas holds one sticker.
+std::vector<PublishBenchPicture>& nineEditedPhotos() {
+    static std::vector<PublishBenchPicture> pictures = [] {
+        std::vector<PublishBenchPicture> out;
+        const gfx::Image sticker = gfx::Image::filled(120, 120, gfx::Color::fromRGB255(240, 80, 60));
+        for (unsigned i = 0; i < 9; ++i) {
+            PublishBenchPicture p;
+            auto bitmap = gfx::Bitmap::create(4000, 3000);
+            const gfx::Image square = publishBenchPhoto(3000, i + 1);
+            for (int y = 0; y < 3000; ++y) {
+                std::memcpy(bitmap->row(y), square.bitmap()->row(y), 3000 * 4);
+                std::memcpy(bitmap->row(y) + 3000, square.bitmap()->row(y), 1000 * 4);
+            }
+            p.photo = gfx::Image(std::move(bitmap));
+            p.editor = EditPictureSubViewController::creatEditPictureSubViewController();
+            (void)p.editor->view();
+            p.editor->setBackView({0, 0, 375, 281.25});
+            p.editor->addExpressionToVidOra(sticker);
+            out.push_back(std::move(p));
+        }
+        return out;
+    }();
+    return pictures;
+}
+
+void BM_ConfirmNineEditedPhotos(benchmark::State& state) {
+    const bool split = state.range(0) != 0;
+    auto& pictures = nineEditedPhotos();
+    double mainSeconds = 0, longest = 0, wall = 0, cpu = 0, peakMb = 0, keptMb = 0;
+    for (auto _ : state) {
+        mainSeconds = longest = keptMb = 0;
+        const bool peakReset = resetPeak();
+        const long before = statusKb("VmRSS");
+        const double cpu0 = publishCpuSeconds();
+        const auto start = Clock::now();
+        std::vector<gfx::Image> kept;
+        std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> jpegs;
+        const int previewWidth = static_cast<int>(ui::Device::screenSize().width * ui::Device::screenScale());
+        for (auto& p : pictures) {
+            const auto t0 = Clock::now();
+            if (!split) {
+                kept.push_back(p.editor->combineVidOra(p.photo));
+                const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+                mainSeconds += s;
+                longest = std::max(longest, s);
+                continue;
+            }
+            gfx::Image drawn = p.editor->drawMerge(p.photo);
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            mainSeconds += s;
+            longest = std::max(longest, s);
+            std::thread worker([&] {
+                auto jpeg = std::make_shared<const std::vector<std::uint8_t>>(EditPictureSubViewController::mergedJpeg(drawn));
+                drawn = {};
+                gfx::JpegDecodeOptions options;
+                options.minWidth = previewWidth;
+                options.use = gfx::PictureUse::LibraryPhoto;
+                kept.push_back(gfx::Jpeg::decode(*jpeg, options));
+                jpegs.push_back(std::move(jpeg));
+            });
+            worker.join();
+        }
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu = publishCpuSeconds() - cpu0;
+        peakMb = peakReset ? static_cast<double>(statusKb("VmHWM") - before) / 1024 : -1;
+        for (const auto& picture : kept) keptMb += picture ? static_cast<double>(picture.bitmap()->byteSize()) / (1 << 20) : 0;
+        for (const auto& jpeg : jpegs) keptMb += static_cast<double>(jpeg->size()) / (1 << 20);
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["main_thread_s"] = mainSeconds;
+    state.counters["longest_main_stretch_s"] = longest;
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_s"] = cpu;
+    state.counters["peak_mb_beyond_inputs"] = peakMb;
+    state.counters["kept_mb"] = keptMb;
+}
+BENCHMARK(BM_ConfirmNineEditedPhotos)->ArgName("split")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EditedPhotoRoundTrip12MP(benchmark::State& state) {
+    const gfx::Image& photo = nineEditedPhotos().front().photo;
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const double cpu0 = publishCpuSeconds();
+        const auto start = Clock::now();
+        const auto jpeg = photo.jpegData(1.0);
+        gfx::JpegDecodeOptions options;
+        options.use = gfx::PictureUse::LibraryPhoto;
+        benchmark::DoNotOptimize(gfx::Jpeg::decode(jpeg, options));
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu = publishCpuSeconds() - cpu0;
+    }
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_s"] = cpu;
+}
+BENCHMARK(BM_EditedPhotoRoundTrip12MP)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

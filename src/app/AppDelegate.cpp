@@ -214,7 +214,8 @@ void AppDelegate::downloadSplashScreen() {
     }
     const auto pictureBytes = ZPNetUtil::getNSDataSyncByURLString(base + path);
     if (!pictureBytes) return;
-    const gfx::Image picture = gfx::Image::fromData(*pictureBytes);
+    // A start-up picture needs no more pixels than a screen: a larger one is no picture.
+    const gfx::Image picture = gfx::Image::fromData(*pictureBytes, 1.0, gfx::PictureUse::Splash);
     if (!picture) {
         base::Log::line("启动图无法解码");
         return;
@@ -256,7 +257,7 @@ void AppDelegate::showSplash() {
     if (!win) return;
     win->makeKeyAndVisible();
     const auto folder = DirectoryLocations::applicationSupportDirectory();
-    const gfx::Image picture = ZPImageHandler::loadImage("splash", "png", folder);
+    const gfx::Image picture = ZPImageHandler::loadImage("splash", "png", folder, gfx::PictureUse::Splash);
     if (!picture) {
         // A saved picture that does not decode is removed and its path forgotten, so no later
         // start tries it again; the service's picture is fetched afresh when it is enabled.

@@ -49,7 +49,7 @@ std::optional<std::any> AppRunOptions::parseValue(std::string_view text, std::st
     // "@FILE": a picture read from a file (a screen that is handed a photo or a comic).
     if (text.size() >= 2 && text.front() == '@') {
         const std::filesystem::path file(text.substr(1));
-        gfx::Image picture = gfx::Image::fromFile(file);
+        gfx::Image picture = gfx::Image::fromFile(file, gfx::PictureUse::LibraryPhoto);
         if (picture) return std::any(std::move(picture));
         if (error) *error = "not a picture: " + file.string();
         return std::nullopt;

@@ -11,7 +11,7 @@ ZPSplashViewController::ZPSplashViewController() = default;
 gfx::Image ZPSplashViewController::loadImage(std::string_view name, std::string_view type, const std::filesystem::path& folder) {
     const std::string file = std::string(name) + "." + std::string(type);
     if (!base::isPlainFileName(file)) return {};
-    return gfx::Image::fromFile(folder / file);
+    return gfx::Image::fromFile(folder / file, gfx::PictureUse::Splash);
 }
 
 void ZPSplashViewController::viewDidLoad() {

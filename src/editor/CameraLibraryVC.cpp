@@ -95,7 +95,7 @@ gfx::Image imageForAsset(const media::AssetPtr& asset, int maxPixelSize) {
         offset += static_cast<std::int64_t>(part.size());
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
-    const gfx::Image picture = gfx::Image::fromData(bytes).fixOrientation();
+    const gfx::Image picture = gfx::Image::fromData(bytes, 1.0, gfx::PictureUse::LibraryPhoto).fixOrientation();
     if (!picture) return {};
     const double longer = std::max(picture.pixelWidth(), picture.pixelHeight());
     if (longer <= maxPixelSize) return picture.withScale(1.0, gfx::ImageOrientation::Up);
@@ -430,7 +430,7 @@ void CameraLibraryVC::cropPictureEvent() {
         cropPictureVC_->cropImage();
         return;
     }
-    TimedTextHUD::show(view().get(), QVTImageCropViewController::kNoPhotoText, kNoPhotoSeconds, 14);
+    TimedTextHUD::show(view().get(), cropPictureVC_->missingPhotoText(), kNoPhotoSeconds, 14);
 }
 
 void CameraLibraryVC::imageCropViewControllerDidCropImageUsingCropRectRotationAngle(QVTImageCropViewController&,

@@ -81,13 +81,27 @@ gfx::Image EditPictureSubViewController::combineVidOra(const gfx::Image& picture
     gfx::Image merged;
     {
         const canvas::MergedJpeg result = canvas::mergeCanvasJpeg(*backEditView_, w, h, kJpegQuality, picture);
-        if (!result.jpeg.empty()) merged = gfx::Jpeg::decode(result.jpeg);
+        gfx::JpegDecodeOptions options;
+        options.use = gfx::PictureUse::LibraryPhoto;  // the photo's own size
+        if (!result.jpeg.empty()) merged = gfx::Jpeg::decode(result.jpeg, options);
     }
     if (!merged) {
         base::Log::line("combineVidOra: merge failed, the picture goes as it is");
         return picture;
     }
     return merged;
+}
+
+gfx::Image EditPictureSubViewController::drawMerge(const gfx::Image& picture) {
+    if (!backEditView_ || !picture) return {};
+    const gfx::Size size = picture.size();
+    const int w = static_cast<int>(size.width + 0.5);
+    const int h = static_cast<int>(size.height + 0.5);
+    return canvas::mergeCanvas(*backEditView_, w, h, picture);
+}
+
+std::vector<std::uint8_t> EditPictureSubViewController::mergedJpeg(const gfx::Image& drawn) {
+    return gfx::Jpeg::encode(drawn, kJpegQuality);
 }
 
 bool EditPictureSubViewController::stickerPickerOpen() const {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/gfx/Geometry.h"
@@ -45,6 +47,12 @@ public:
     // `picture` with this editor's layers drawn over it at the picture's size, as a decoded
     // JPEG 0.7; the very picture when there is no canvas.
     gfx::Image combineVidOra(const gfx::Image& picture);
+    // The same merge in two steps, so that only the drawing needs the main thread: the picture
+    // with the layers drawn over it at its size (no picture when there is no canvas or it
+    // cannot be drawn), then, on any thread, its JPEG 0.7 (the bytes combineVidOra decodes).
+    gfx::Image drawMerge(const gfx::Image& picture);
+    static std::vector<std::uint8_t> mergedJpeg(const gfx::Image& drawn);
+    bool hasCanvas() const { return backEditView_ != nullptr; }
     // Opens the sticker picker for this picture: the theme's package when it has one, else
     // the shared picker through the multi-picture editor.
     void openTieZhiVC();

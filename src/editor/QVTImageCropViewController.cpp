@@ -371,7 +371,18 @@ bool QVTImageCropViewController::setPrepareToCropAsset(const media::AssetPtr& as
     const bool hasPicture = static_cast<bool>(picture);
     imageScrollView_->setHidden(!hasPicture);
     noPhotoLabel_->setHidden(hasPicture);
+    // A photo that is there but has more pixels than the editors take says so.
+    bool tooLarge = false;
+    if (asset && !hasPicture) {
+        const gfx::Size size = asset->defaultRepresentation().dimensions();
+        tooLarge = size.width * size.height > static_cast<double>(gfx::maxPixelsFor(gfx::PictureUse::LibraryPhoto));
+    }
+    noPhotoLabel_->setText(tooLarge ? kTooLargeText : kNoPhotoText);
     return hasPicture;
+}
+
+std::string QVTImageCropViewController::missingPhotoText() const {
+    return noPhotoLabel_ ? noPhotoLabel_->text() : std::string(kNoPhotoText);
 }
 
 void QVTImageCropViewController::reset(bool animated) {

@@ -99,6 +99,8 @@ class QVTImageCropViewController : public ui::ViewController, public ui::Gesture
 public:
     static constexpr double kResetDuration = 0.4f;
     static constexpr const char* kNoPhotoText = "没有照片";
+    // In its place for a photo over the pixels a library photo may have.
+    static constexpr const char* kTooLargeText = "照片太大";
 
     QVTImageCropViewController();
     static std::shared_ptr<QVTImageCropViewController> initWithFrame(const gfx::Rect& frame);
@@ -107,6 +109,8 @@ public:
 
     // The asset's screen picture goes into the window; true when there is one.
     bool setPrepareToCropAsset(const media::AssetPtr& asset);
+    // What the window says while it has no photo: kNoPhotoText, or kTooLargeText.
+    std::string missingPhotoText() const;
     void cropImage();
     void cancelCrop();
     void reset(bool animated);

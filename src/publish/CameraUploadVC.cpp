@@ -172,16 +172,19 @@ void CameraUploadVC::uploadEvent() {
         base::weakly(self,
                      [](CameraUploadVC& s, const JNetworkManager::UploadResult& result) {
                          if (const auto* error = std::get_if<base::Error>(&result)) {
+                             // The service refused the post: its message.
                              publish::hideProgress(*s.view());
-                             publish::showResultAlert("发表失败", error->localizedDescriptionEntry().value_or(""), 0);
+                             publish::showResultAlert("发表失败", publish::uploadFailureMessage(*error), 0);
                              return;
                          }
                          const auto* record = std::get_if<std::shared_ptr<ZPMarkUploadReturn>>(&result);
                          s.published(record ? *record : nullptr);
                      }),
-        base::weakly(self, [](CameraUploadVC& s, const base::Error&) {
+        // The network ("网络原因导致上传失败"), a refusal by status, a reply that cannot be read,
+        // or a comic that could not be made small enough: each says so.
+        base::weakly(self, [](CameraUploadVC& s, const base::Error& error) {
             publish::hideProgress(*s.view());
-            publish::showResultAlert("发表失败", "网络原因导致上传失败", 0);
+            publish::showResultAlert("发表失败", publish::uploadFailureMessage(error), 0);
         }));
 }
 

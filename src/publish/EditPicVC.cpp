@@ -4,6 +4,7 @@
 
 #include "canvas/VidOraEditView.h"
 #include "kit/Utility.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Weak.h"
@@ -423,17 +424,34 @@ void EditPicVC::openEditController(bool cropOnly) {
                 base::Log::line("editMultiple error: " + error->description());
                 return;
             }
-            auto target = weakItem.lock();
-            if (!target || !picture) return;
-            const auto jpeg = picture.jpegData(1.0);
-            const gfx::Image decoded = jpeg.empty() ? gfx::Image() : gfx::Jpeg::decode(jpeg);
-            if (!decoded) {
-                base::Log::line("editMultiple: the edited picture could not be encoded");
-                return;
-            }
-            target->image = decoded;
-            s.reloadStrip();
-            if (target->bSelected) s.placeCanvas(target);
+            if (!weakItem.lock() || !picture) return;
+            // The round trip through a JPEG at 1.0 takes seconds for a large photo: it runs on a
+            // worker while the overlay keeps the strip as it is.
+            publish::showProgress(*s.view());
+            std::weak_ptr<EditPicVC> weakSelf = s.self();
+            base::DispatchQueue::global()->async([weakSelf, weakItem, picture] {
+                gfx::Image decoded;
+                {
+                    const auto jpeg = picture.jpegData(1.0);
+                    gfx::JpegDecodeOptions options;
+                    options.use = gfx::PictureUse::LibraryPhoto;
+                    if (!jpeg.empty()) decoded = gfx::Jpeg::decode(jpeg, options);
+                }
+                base::RunLoop::main().post([weakSelf, weakItem, decoded] {
+                    auto s = weakSelf.lock();
+                    if (!s) return;
+                    publish::hideProgress(*s->view());
+                    auto target = weakItem.lock();
+                    if (!target) return;
+                    if (!decoded) {
+                        base::Log::line("editMultiple: the edited picture could not be encoded");
+                        return;
+                    }
+                    target->image = decoded;
+                    s->reloadStrip();
+                    if (target->bSelected) s->placeCanvas(target);
+                });
+            });
         }));
 }
 
@@ -444,22 +462,69 @@ void EditPicVC::backLastAction() {
 }
 
 void EditPicVC::confirmAction() {
+    if (merging_) return;
+    merging_ = true;
+    merged_.clear();
     publish::showProgress(*view());
     // The next turn, so the overlay is drawn before the merges.
-    base::RunLoop::main().post(base::weakly(self(), [](EditPicVC& s) { s.mergeAndPublish(); }));
+    base::RunLoop::main().post(base::weakly(self(), [](EditPicVC& s) { s.mergeNext(0); }));
+}
+
+// One picture per main turn. Its layers are drawn over it here (the views are read on the
+// main thread only); a worker makes the merge's JPEG 0.7 and, from it, the picture the form
+// shows, scaled down to the screen's width. The full-size drawing is let go before the next
+// picture is drawn and the merge is kept as its JPEG, so merging nine large photos holds one
+// full-size picture at a time and the main thread never waits for an encode.
+void EditPicVC::mergeNext(std::size_t index) {
+    if (index >= choseArray->size()) return mergeAndPublish();
+    const auto item = (*choseArray)[index];
+    // A picture added through the overlay whose strip cell was never built gets its editor
+    // here; without a canvas it goes over unchanged.
+    auto sub = subEditor(item);
+    gfx::Image drawn = sub->drawMerge(item->image);
+    auto next = base::weakly(self(), [index](EditPicVC& s) { s.mergeNext(index + 1); });
+    if (!drawn) {
+        if (sub->hasCanvas() && item->image) base::Log::line("combineVidOra: merge failed, the picture goes as it is");
+        merged_.push_back({item->image, nullptr});
+        base::RunLoop::main().post(next);
+        return;
+    }
+    const int previewWidth = static_cast<int>(std::lround(ui::Device::screenSize().width * ui::Device::screenScale()));
+    std::weak_ptr<EditPicVC> weak = self();
+    base::DispatchQueue::global()->async([weak, index, item, drawn = std::move(drawn), previewWidth]() mutable {
+        auto jpeg = std::make_shared<const std::vector<std::uint8_t>>(EditPictureSubViewController::mergedJpeg(drawn));
+        const int width = drawn.pixelWidth();
+        drawn = {};
+        gfx::Image preview;
+        if (!jpeg->empty()) {
+            gfx::JpegDecodeOptions options;
+            options.minWidth = std::min(previewWidth, width);
+            options.use = gfx::PictureUse::LibraryPhoto;
+            preview = gfx::Jpeg::decode(*jpeg, options);
+        }
+        base::RunLoop::main().post([weak, index, item, jpeg, preview] {
+            auto s = weak.lock();
+            if (!s) return;
+            if (preview) {
+                s->merged_.push_back({preview, jpeg});
+            } else {
+                base::Log::line("combineVidOra: merge failed, the picture goes as it is");
+                s->merged_.push_back({item->image, nullptr});
+            }
+            s->mergeNext(index + 1);
+        });
+    });
 }
 
 void EditPicVC::mergeAndPublish() {
-    std::vector<gfx::Image> merged;
-    for (const auto& item : *choseArray) {
-        // A picture added through the overlay whose strip cell was never built gets its
-        // editor here; without a canvas it hands the picture over unchanged.
-        auto sub = subEditor(item);
-        merged.push_back(sub->combineVidOra(item->image));
-    }
+    merging_ = false;
     publish::hideProgress(*view());
     auto form = std::make_shared<ShareUploadVC>();
-    form->imageList = std::move(merged);
+    for (auto& picture : merged_) {
+        form->imageList.push_back(picture.image);
+        form->imageJpegs.push_back(std::move(picture.jpeg));
+    }
+    merged_.clear();
     form->huaTiData = huaTiData;
     form->ActivityName = ActivityName;
     if (auto nav = navigationController()) nav->pushViewController(form, true);

@@ -15,6 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
+#include "publish/ShareUtil.h"
 #include "publish/SharePicLibraryVC.h"
 
 // A thumbnail of the multi-picture editor's strip; a long press (0.5 s) toggles its wiggle
@@ -123,5 +124,10 @@ private:
     void showSubEditor(const std::shared_ptr<PictureItem>& item);
     void placeCanvas(const std::shared_ptr<PictureItem>& item);
     void hideDialogPanel();
+    void mergeNext(std::size_t index);
     void mergeAndPublish();
+
+    // The confirm's merges so far, in strip order.
+    std::vector<ShareUtil::PostPicture> merged_;
+    bool merging_ = false;
 };

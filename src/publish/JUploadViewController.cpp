@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
@@ -224,19 +225,25 @@ void JUploadViewController::uploadBtnPressed() {
         base::weakly(me,
                      [](JUploadViewController& s, const JNetworkManager::UploadResult& result) {
                          if (const auto* error = std::get_if<base::Error>(&result)) {
-                             s.uploadFailed(error->localizedDescriptionEntry().value_or(""));
+                             s.uploadFailed(publish::uploadFailureMessage(*error));
                              return;
                          }
                          const auto* record = std::get_if<std::shared_ptr<ZPMarkUploadReturn>>(&result);
                          s.published(record ? *record : nullptr);
                      }),
-        base::weakly(me, [](JUploadViewController& s, const base::Error&) { s.uploadFailed("网络原因导致上传失败"); }));
+        base::weakly(me, [](JUploadViewController& s, const base::Error& error) {
+            s.uploadFailed(publish::uploadFailureMessage(error));
+        }));
     if (shouldSaveToLocal_) {
-        // A copy for the album on every attempt, whatever the upload's outcome.
-        media::AssetsLibrary().writeImageDataToSavedPhotosAlbum(
-            gfx::Jpeg::encode(image_, 1.0), [](const std::string& url, const std::optional<media::Error>& error) {
-                base::Log::line(error ? "album write failed: " + error->description : "album write: " + url);
-            });
+        // A copy for the album on every attempt, whatever the upload's outcome; encoded on a
+        // worker, as a large comic takes a while.
+        auto library = std::make_shared<media::AssetsLibrary>();
+        base::DispatchQueue::global()->async([library, image = image_] {
+            library->writeImageDataToSavedPhotosAlbum(
+                gfx::Jpeg::encode(image, 1.0), [](const std::string& url, const std::optional<media::Error>& error) {
+                    base::Log::line(error ? "album write failed: " + error->description : "album write: " + url);
+                });
+        });
     }
 }
 

@@ -48,6 +48,7 @@ std::string pickerCopyName(const media::Asset& asset) {
 struct PickerCopy {
     gfx::Image image;
     std::string error;
+    bool tooLarge = false;  // more pixels than a library photo may have, or than decodes can hold
 };
 
 // The copies of an earlier confirm: their pictures were read long ago.
@@ -94,8 +95,12 @@ PickerCopy pickerCopyAsset(const media::AssetPtr& asset, const std::filesystem::
         out.error = "the copy could not be written";
         return out;
     }
-    out.image = gfx::Image::fromFile(*target);
-    if (!out.image) out.error = "the copy is not a readable picture";
+    gfx::DecodeError why = gfx::DecodeError::None;
+    out.image = gfx::Image::fromFile(*target, gfx::PictureUse::LibraryPhoto, &why);
+    if (!out.image) {
+        out.tooLarge = why == gfx::DecodeError::TooLarge;
+        out.error = out.tooLarge ? "the photo is too large" : "the copy is not a readable picture";
+    }
     return out;
 }
 
@@ -553,6 +558,7 @@ void SharePicLibraryVC::confirmClick() {
     confirmItems_ = *choseArray;
     confirmResult_.clear();
     confirmFailures_ = 0;
+    confirmTooLarge_ = 0;
     copyNext(0);
 }
 
@@ -585,6 +591,7 @@ void SharePicLibraryVC::copyNext(size_t index) {
             } else {
                 base::Log::line("confirm: photo " + std::to_string(index + 1) + " left out: " + copy.error);
                 ++s->confirmFailures_;
+                if (copy.tooLarge) ++s->confirmTooLarge_;
             }
             s->copyNext(index + 1);
         });
@@ -603,12 +610,22 @@ void SharePicLibraryVC::copiesDone() {
     confirming_ = false;
     publish::hideProgress(*view());
     const size_t failures = confirmFailures_;
+    const size_t tooLarge = confirmTooLarge_;
     confirmItems_.clear();
     auto result = std::make_shared<PictureItemList>(std::move(confirmResult_));
     confirmResult_.clear();
     if (failures > 0) {
-        const std::string message = result->empty() ? "照片读取失败，请换几张试试"
-                                                    : base::stringf("有%lu张照片读取失败，没有加入", static_cast<unsigned long>(failures));
+        // Photos too large for the editors are named apart from the ones that could not be read.
+        std::string message;
+        if (result->empty()) {
+            message = tooLarge == failures ? "照片太大了，请换几张试试" : "照片读取失败，请换几张试试";
+        } else {
+            if (tooLarge > 0) message = base::stringf("有%lu张照片太大，没有加入", static_cast<unsigned long>(tooLarge));
+            if (failures > tooLarge) {
+                if (!message.empty()) message += "；";
+                message += base::stringf("有%lu张照片读取失败，没有加入", static_cast<unsigned long>(failures - tooLarge));
+            }
+        }
         auto alert = std::make_shared<ui::AlertView>(std::string(), message, std::weak_ptr<ui::AlertViewDelegate>(), "我知道了");
         alert->show();
     }

@@ -154,6 +154,7 @@ private:
     std::vector<std::shared_ptr<PictureItem>> confirmItems_;
     std::vector<std::shared_ptr<PictureItem>> confirmResult_;
     size_t confirmFailures_ = 0;
+    size_t confirmTooLarge_ = 0;
     // Asset ids of the saved-photos album before a capture; the new one is the capture.
     std::optional<std::set<std::string>> beforeCapture_;
 };

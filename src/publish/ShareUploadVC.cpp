@@ -297,8 +297,12 @@ void ShareUploadVC::uploadContents() {
         return;
     }
     publish::showProgress(*view());
+    std::vector<ShareUtil::PostPicture> pictures;
+    for (std::size_t i = 0; i < imageList.size(); ++i) {
+        pictures.push_back({imageList[i], i < imageJpegs.size() ? imageJpegs[i] : nullptr});
+    }
     ShareUtil::manyPictureUpload(
-        publish::trimmedDescription(text), static_cast<int64_t>(imageList.size()), topicBtn->tag(), imageList,
+        publish::trimmedDescription(text), static_cast<int64_t>(imageList.size()), topicBtn->tag(), std::move(pictures),
         isSaveWaterImage, hd_id,
         base::weakly(self,
                      [delegate](ShareUploadVC& s, const nlohmann::json& reply) {
@@ -311,9 +315,9 @@ void ShareUploadVC::uploadContents() {
                                  "NOTICE_REFRESH_HUA_TI_ER_JI", nullptr, nlohmann::json{{"NOTICE_REFRESH_HUA_TI_ER_JI", "FenXiang"}});
                          });
                      }),
-        base::weakly(self, [delegate](ShareUploadVC& s, const std::optional<base::Error>&) {
+        base::weakly(self, [delegate](ShareUploadVC& s, const std::optional<base::Error>& error) {
             publish::hideProgress(*s.view());
-            publish::showResultAlert("发表失败", "", kFailedTag, delegate);
+            publish::showResultAlert("发表失败", publish::uploadFailureMessage(error), kFailedTag, delegate);
         }));
 }
 

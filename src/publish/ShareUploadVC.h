@@ -64,6 +64,10 @@ public:
     // Set by the opener before the screen loads.
     bool isOnlyText = false;
     std::vector<gfx::Image> imageList;
+    // Set by the multi-picture editor: per picture of imageList, the JPEG of its merge (what
+    // goes up; imageList then holds a picture of it the width of the screen), or nothing when
+    // the picture itself goes. Absent entries: the pictures themselves.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> imageJpegs;
     std::shared_ptr<HuaTiShouYeCellData> huaTiData;
     std::optional<std::string> ActivityName;
     std::optional<std::string> theme_title;  // not read by the form

@@ -49,7 +49,8 @@ std::vector<std::shared_ptr<ThemeList>> shareUtilThemes(const nlohmann::json& re
 base::Error shareUtilPictureError(std::size_t index) {
     return base::Error(ShareUtil::kErrorDomain, ShareUtil::PictureNotPrepared,
                        nlohmann::json{{base::Error::kLocalizedDescriptionKey,
-                                       "picture " + std::to_string(index + 1) + " cannot be prepared for upload"}});
+                                       "picture " + std::to_string(index + 1) + " cannot be prepared for upload"},
+                                      {"index", index + 1}});
 }
 
 void shareUtilFail(const ShareUtil::Failure& failure, const std::optional<base::Error>& error) {
@@ -156,7 +157,9 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const gfx::I
         out.fits = jpeg.fits;
         if (jpeg.data.empty()) return std::nullopt;
         scaled = {};
-        decoded = gfx::Jpeg::decode(jpeg.data);
+        gfx::JpegDecodeOptions options;
+        options.use = gfx::PictureUse::LibraryPhoto;  // the user's own picture, at most scaled down
+        decoded = gfx::Jpeg::decode(jpeg.data, options);
         if (!decoded) return std::nullopt;
     }
     if (shuiYin) {
@@ -171,6 +174,16 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const gfx::I
 
 void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
                                   const std::vector<gfx::Image>& picList, bool shuiYin, int64_t hdID,
+                                  std::function<void(const nlohmann::json& reply)> success, Failure failure) {
+    std::vector<PostPicture> pictures;
+    pictures.reserve(picList.size());
+    for (const auto& picture : picList) pictures.push_back({picture, nullptr});
+    manyPictureUpload(description, file_count, theme_id, std::move(pictures), shuiYin, hdID, std::move(success),
+                      std::move(failure));
+}
+
+void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
+                                  std::vector<PostPicture> picList, bool shuiYin, int64_t hdID,
                                   std::function<void(const nlohmann::json& reply)> success, Failure failure) {
     auto user = ZpUser::currentZpUser();
     std::string nickname = user && user->user_nick ? *user->user_nick : std::string();
@@ -188,7 +201,17 @@ void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_c
                             ", hd_id: " + std::to_string(hdID) + ", theme_id: " + std::to_string(theme_id) + "}");
             if (file_count != 0) {
                 for (std::size_t i = 0; i < picList.size(); ++i) {
-                    auto prepared = preparePicture(picList[i], shuiYin, nickname);
+                    std::optional<PreparedPicture> prepared;
+                    {
+                        // A merged picture's JPEG is decoded for its preparation only.
+                        gfx::Image picture = picList[i].image;
+                        if (picList[i].jpeg) {
+                            gfx::JpegDecodeOptions options;
+                            options.use = gfx::PictureUse::LibraryPhoto;
+                            picture = gfx::Jpeg::decode(*picList[i].jpeg, options);
+                        }
+                        prepared = preparePicture(picture, shuiYin, nickname);
+                    }
                     if (!prepared) {
                         base::RunLoop::main().post([failure, error = shareUtilPictureError(i)] { shareUtilFail(failure, error); });
                         return;

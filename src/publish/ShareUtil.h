@@ -58,6 +58,21 @@ public:
                                   const std::vector<gfx::Image>& picList, bool shuiYin, int64_t hdID,
                                   std::function<void(const nlohmann::json& reply)> success, Failure failure);
 
+    // A picture of a post as a form holds it: the picture itself, or (`jpeg` set) the JPEG a
+    // merge made of it, with `image` only what the form shows of it. A JPEG is decoded on the
+    // request's queue while its picture is prepared and let go before the next one, so a post
+    // of nine large photos holds one of them decoded at a time.
+    struct PostPicture {
+        gfx::Image image;
+        std::shared_ptr<const std::vector<std::uint8_t>> jpeg;
+    };
+    // The same upload for pictures held so. A picture that cannot be prepared (too large to
+    // decode, draw or encode) fails with kErrorDomain / PictureNotPrepared, its number from 1
+    // under "index" in the user information.
+    static void manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
+                                  std::vector<PostPicture> picList, bool shuiYin, int64_t hdID,
+                                  std::function<void(const nlohmann::json& reply)> success, Failure failure);
+
     // One picture of a post, made ready to go up.
     struct PreparedPicture {
         std::vector<std::uint8_t> jpeg;  // the part's content

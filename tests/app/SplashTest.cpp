@@ -56,6 +56,9 @@ TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
         const char* storedAfter;
     };
     const std::string red = splashPng(gfx::Color::red());
+    // Over the 8 megapixels a start-up picture may have (a picture to show elsewhere could).
+    const auto bigJpeg = gfx::Image::filled(4100, 2100, gfx::Color::red()).jpegData(0.5);
+    const std::string big(bigJpeg.begin(), bigJpeg.end());
     const Case cases[] = {
         {"no network: not even asked", false, splashReply(1, "pics/a.png"), red, nullptr, false, {}, false, nullptr},
         {"switched off", true, splashReply(0, "pics/a.png"), red, nullptr, false, {"/app/get_splash"}, false, nullptr},
@@ -67,6 +70,8 @@ TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
          {"/app/get_splash", "/app/pics/missing.png"}, false, nullptr},
         {"a picture that does not decode: nothing", true, splashReply(1, "pics/a.png"), std::string("not a picture"),
          nullptr, false, {"/app/get_splash", "/app/pics/a.png"}, false, nullptr},
+        {"a picture of 4100 x 2100: nothing", true, splashReply(1, "pics/a.png"), big, nullptr, false,
+         {"/app/get_splash", "/app/pics/a.png"}, false, nullptr},
         {"a failed save: shown, the path is not recorded", true, splashReply(1, "pics/a.png"), red, nullptr, true,
          {"/app/get_splash", "/app/pics/a.png"}, true, nullptr},
         {"a path cannot leave the service host", true, splashReply(1, "@evil.example/x.png"), red, nullptr, false,

@@ -3,6 +3,7 @@
 
 #include "kit/TimedTextHUD.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/TableView.h"
 
@@ -220,6 +221,46 @@ TEST_F(LibraryPage, ABrokenPhotoCannotBeCropped) {
     EXPECT_FALSE(page->currentHasPhotoFlag());
     page->cropPictureEvent();
     EXPECT_EQ(d.hudText(), "没有照片");
+}
+
+TEST_F(LibraryPage, APhotoOverTheLibraryPhotoCapSaysItIsTooLarge) {
+    // Headers declaring 8200 x 6200 (51 megapixels, over the 50 a library photo may have) and
+    // 8000 x 6000 (within it, its data cut short): the first is named too large, the other has
+    // no photo.
+    auto declaring = [](int w, int h) {
+        auto jpeg = gfx::Jpeg::encode(gfx::Image::filled(16, 16, gfx::Color::red()), 0.9);
+        for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+                jpeg[i + 5] = static_cast<std::uint8_t>(h >> 8);
+                jpeg[i + 6] = static_cast<std::uint8_t>(h & 0xFF);
+                jpeg[i + 7] = static_cast<std::uint8_t>(w >> 8);
+                jpeg[i + 8] = static_cast<std::uint8_t>(w & 0xFF);
+                break;
+            }
+        }
+        return jpeg;
+    };
+    const struct {
+        int w, h;
+        const char* text;
+    } cases[] = {{8200, 6200, "照片太大"}, {8000, 6000, "没有照片"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(root / "空");
+        mediatest::writeFile(root / "空" / "BIG.jpg", declaring(c.w, c.h));
+        test::UiDriver d;
+        auto page = open(d);
+        host->calls.clear();
+        page->reloadCollectionDataFromOtherVC(groupNamed(page->listGroup(), "空")->persistentID());
+        d.settle();
+        ASSERT_EQ(page->currentLibraryAssets().size(), 1u);
+        page->cropPictureEvent();
+        EXPECT_EQ(d.hudText(), c.text);
+        EXPECT_TRUE(d.findText(c.text));
+        d.settle();
+        d.advance(0.5);
+        EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "crop"), 0);
+    }
 }
 
 TEST_F(LibraryPage, WithoutAccessAnAlertNamesTheAppAndNothingLoads) {

@@ -3,6 +3,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Keyboard.h"
 #include "publish/CameraUploadVC.h"
+#include "service/JNetworkManager.h"
 
 namespace {
 
@@ -87,15 +88,28 @@ TEST_F(CameraUploadTest, UploadOutcomesShowTheirAlertAndAnnounceAPublication) {
         const char* title;
         const char* message;
         bool published;
+        bool tooLarge = false;  // the comic stays over the upload's size at every quality
     } cases[] = {
         {"refused", test::FakeReply::text(R"({"status":false,"error":{"errno":9,"message":"内容违规"}})"), "发表失败", "内容违规", false},
+        {"refused without a message", test::FakeReply::text(R"({"status":false,"error":{"errno":9}})"), "发表失败",
+         "服务器拒绝了这次发表", false},
         {"check-in record", test::FakeReply::text(kCheckIn), "发表成功", "", true},
         {"nothing", test::FakeReply::text(R"({"status":true})"), "发表成功", "", true},
-        {"transport", test::FakeReply::text("down", "text/html", 502), "发表失败", "网络原因导致上传失败", false},
+        {"the network", [] { test::FakeReply r; r.drop = true; return r; }(), "发表失败", "网络原因导致上传失败", false},
+        {"refused by its status", test::FakeReply::text("no", "text/html", 403), "发表失败", "服务器拒绝了这次发表（HTTP 403）",
+         false},
+        {"a server fault", test::FakeReply::text("down", "text/html", 502), "发表失败", "服务器出错了，请稍后再试（HTTP 502）",
+         false},
+        {"a reply that is not JSON", test::FakeReply::text("<html>", "text/html"), "发表失败", "服务器的回复无法识别，请稍后再试",
+         false},
+        {"too large to send", test::FakeReply::text(kCheckIn), "发表失败", "图片太大，无法发表，请换一张试试", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         service.reply("post_singlepic2", c.reply);
+        JNetworkManager::setUploadEncoderForTesting(
+            c.tooLarge ? [](const gfx::Image&, float) { return std::vector<std::uint8_t>(300000, 1); }
+                       : std::function<std::vector<std::uint8_t>(const gfx::Image&, float)>());
         auto before = analytics->events().size();
         test::UiDriver d;
         open(d, topic("31"));
@@ -123,6 +137,7 @@ TEST_F(CameraUploadTest, UploadOutcomesShowTheirAlertAndAnnounceAPublication) {
         EXPECT_EQ(told[0].userInfo(), (nlohmann::json{{"fromFlag", "needReload"}}));
         EXPECT_EQ(told[1].userInfo(), (nlohmann::json{{"NOTICE_REFRESH_HUA_TI_ER_JI", "FaBu"}}));
     }
+    JNetworkManager::setUploadEncoderForTesting(nullptr);
 }
 
 TEST_F(CameraUploadTest, PublishingSendsTheTrimmedDescriptionUnderTheTopic) {

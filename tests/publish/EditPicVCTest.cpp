@@ -1,4 +1,5 @@
 #include "MultiPictureFixture.h"
+#include "platform/gfx/Jpeg.h"
 
 namespace publish_test {
 namespace {
@@ -241,6 +242,42 @@ TEST_F(EditPicTest, ConfirmMergesEveryPictureInOrderIntoThePublishForm) {
     EXPECT_EQ(form->huaTiData->strID, "31");
     EXPECT_EQ(form->ActivityName, "夏日");
     EXPECT_TRUE(c->subVC);
+}
+
+TEST_F(EditPicTest, AMergedPictureIsKeptAsItsJpegAndWhatGoesUpIsDecodedFromIt) {
+    test::UiDriver d;
+    auto a = item(1600, 1200, 1), b = item(300, 300, 2);
+    open(d, {a, b});
+    auto sub = std::dynamic_pointer_cast<EditPictureSubViewController>(a->subVC);
+    ASSERT_TRUE(sub && sub->backEditView());
+    sub->addExpressionToVidOra(gfx::Image::filled(40, 40, gfx::Color::white()));
+    d.tap(*editor->confirmBtn);
+    d.settle();
+    d.advance(0.5);
+    auto form = std::dynamic_pointer_cast<ShareUploadVC>(nav->topViewController());
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->imageList.size(), 2u);
+    ASSERT_EQ(form->imageJpegs.size(), 2u);
+    // The form shows the merge scaled to the screen's width (750 pixels: the 4/8 decode, 800), the
+    // sticker on it; the merge itself stays compressed at full size.
+    EXPECT_EQ(form->imageList[0].pixelWidth(), 800);
+    EXPECT_GT(redOf(form->imageList[0]), 240);
+    ASSERT_TRUE(form->imageJpegs[0]);
+    const gfx::Image full = gfx::Jpeg::decode(*form->imageJpegs[0]);
+    EXPECT_EQ(full.pixelWidth(), 1600);
+    EXPECT_GT(redOf(full), 240);
+    EXPECT_NEAR(static_cast<int>((full.pixelARGB(10, 10) >> 16) & 0xFF), redOf(a->image), 4);
+    EXPECT_EQ(form->imageList[1].pixelWidth(), 300);
+
+    // The post carries the full-size merge (watermarked at twice its pixels), not the preview.
+    service.reply("add_mult_article", test::FakeReply::text(R"({"status":true,"result":7})"));
+    d.tap("发布");
+    ASSERT_TRUE(waitForAlert(d));
+    const auto request = service.lastRequest();
+    ASSERT_EQ(request.parts.size(), 6u);
+    const auto& part = request.parts[4].bytes;
+    const gfx::Image sent = gfx::Image::fromData(part, 1.0, gfx::PictureUse::LibraryPhoto);
+    EXPECT_EQ(sent.pixelWidth(), 3200);
 }
 
 TEST_F(EditPicTest, BackReturnsToThePicker) {

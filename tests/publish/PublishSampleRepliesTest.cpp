@@ -23,7 +23,7 @@ TEST_F(ServiceTest, SampleRepliesPublishAPostAndKeepTheSaveRecord) {
     service.reply("get_theme_list", test::FakeReply::text(publishSample("get_theme_list")));
 
     auto post = test::runOperation<nlohmann::json>([](auto s, auto f) {
-        ShareUtil::manyPictureUpload("样例", 0, 31, {}, true, 0, [s](const nlohmann::json& reply) { s(reply); }, f);
+        ShareUtil::manyPictureUpload("样例", 0, 31, std::vector<gfx::Image>{}, true, 0, [s](const nlohmann::json& reply) { s(reply); }, f);
     });
     ASSERT_TRUE(post.value);
     EXPECT_GT((*post.value)["result"].get<int64_t>(), 0);

@@ -138,6 +138,46 @@ TEST_F(MultiPictureTest, AnUnreadablePictureIsLeftOutWithAMessage) {
     EXPECT_EQ(d.alerts().front()->message(), "有1张照片读取失败，没有加入");
 }
 
+TEST_F(MultiPictureTest, APhotoOverTheLibraryCapIsLeftOutAsTooLarge) {
+    // A photo whose header declares 8200 x 6200 (51 megapixels, over the 50 a library photo may
+    // have), beside the truncated one: each is named for what it is.
+    auto big = gfx::Jpeg::encode(gfx::Image::filled(16, 16, photoColor(13)), 0.9);
+    for (std::size_t i = 2; i + 8 < big.size(); ++i) {
+        if (big[i] == 0xFF && big[i + 1] == 0xC0) {
+            big[i + 5] = 6200 >> 8;
+            big[i + 6] = 6200 & 0xFF;
+            big[i + 7] = 8200 >> 8;
+            big[i + 8] = 8200 & 0xFF;
+            break;
+        }
+    }
+    writeBytes(root / "旅行" / "IMG_0100.jpg", big, std::filesystem::file_time_type::clock::now());
+    struct Case {
+        const char* what;
+        std::vector<long> ticks;  // in the album, newest first: the large photo, the cut one, photo 11
+        const char* message;
+        size_t kept;
+    } cases[] = {
+        {"the large one with a good one", {0, 2}, "有1张照片太大，没有加入", 1},
+        {"both failures with a good one", {0, 1, 2}, "有1张照片太大，没有加入；有1张照片读取失败，没有加入", 1},
+        {"the large one alone", {0}, "照片太大了，请换几张试试", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::UiDriver d;
+        openPicker(d);
+        switchAlbum(d, "旅行");
+        ASSERT_EQ(picker->currentLibraryAssets.front()->defaultRepresentation().filename(), "IMG_0100.jpg");
+        for (long position : c.ticks) tick(d, position + 1);  // position 0 is the camera cell
+        auto container = confirmAndWait(d);
+        EXPECT_EQ(container ? container->editPicVC->choseArray->size() : 0u, c.kept);
+        ASSERT_EQ(d.alerts().size(), 1u);
+        EXPECT_EQ(d.alerts().front()->message(), c.message);
+        d.tapAlertButton("我知道了");
+        d.settle();
+    }
+}
+
 TEST_F(MultiPictureTest, NothingReadableStaysOnThePicker) {
     test::UiDriver d;
     openPicker(d);

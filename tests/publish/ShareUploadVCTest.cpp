@@ -4,6 +4,8 @@
 #include "platform/ui/TableView.h"
 #include "publish/LocalAllScreenVC.h"
 #include "publish/ShareUploadVC.h"
+#include "publish/ShareUtil.h"
+#include "platform/gfx/Jpeg.h"
 
 namespace {
 
@@ -199,6 +201,46 @@ TEST_F(ShareUploadTest, APublicationClosesTheFlowAndAFailureKeepsEverything) {
     d.tapAlertButton("我知道啦");
     d.advance(1);
     EXPECT_TRUE(d.presented().empty());
+}
+
+TEST_F(ShareUploadTest, AFailedPublicationSaysWhatHappened) {
+    // The second picture (red 40) cannot be prepared when the encoder gives nothing for it.
+    const ShareUtil::PictureEncoder failsOnTheSecond = [](const gfx::Image& image, float quality) {
+        if (((image.pixelARGB(0, 0) >> 16) & 0xFF) == 40) return std::vector<std::uint8_t>();
+        return gfx::Jpeg::encode(image, quality);
+    };
+    const struct Case {
+        const char* what;
+        test::FakeReply reply;
+        bool secondNotPrepared;
+        const char* message;
+    } cases[] = {
+        {"refused with a message", test::FakeReply::text(R"({"status":false,"error":{"errno":5,"message":"慢点"}})"), false,
+         "慢点"},
+        {"refused without a record", test::FakeReply::text(R"({"status":false})"), false, "服务器拒绝了这次发表"},
+        {"a server fault", test::FakeReply::text("down", "text/html", 500), false, "服务器出错了，请稍后再试（HTTP 500）"},
+        {"the network", [] { test::FakeReply r; r.drop = true; return r; }(), false, "网络原因导致上传失败"},
+        {"a picture too large to prepare", test::FakeReply::text(R"({"status":true,"result":1})"), true,
+         "第2张图片太大，无法发表，请换一张试试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.reply("add_mult_article", c.reply);
+        service.clearRequests();
+        ShareUtil::setPictureEncoderForTesting(c.secondNotPrepared ? failsOnTheSecond : nullptr);
+        test::UiDriver d;
+        auto form = make(false, pictures(3), topic("31"));
+        present(d, form);
+        d.tap("发布");
+        auto alert = waitForAlert(d);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "发表失败");
+        EXPECT_EQ(alert->message(), c.message);
+        if (c.secondNotPrepared) {
+            EXPECT_TRUE(service.requests().empty());
+        }
+    }
+    ShareUtil::setPictureEncoderForTesting(nullptr);
 }
 
 TEST_F(ShareUploadTest, CloseDismissesAPresentedFormAndPopsAPushedOne) {

@@ -99,7 +99,7 @@ gfx::Image StandInPhotoEditor::nextCameraPicture() {
     const auto files = cameraFiles();
     for (size_t tries = 0; tries < files.size(); ++tries) {
         const auto& file = files[nextFile_++ % files.size()];
-        gfx::Image picture = gfx::Image::fromFile(file);
+        gfx::Image picture = gfx::Image::fromFile(file, gfx::PictureUse::LibraryPhoto);
         if (!picture.isNull()) {
             return picture;
         }

@@ -48,7 +48,8 @@ struct GifCursor {
 
 enum class GifStep { Frame, End, Broken };
 
-bool gifOpen(GifCursor& cursor, std::span<const std::uint8_t> data) {
+bool gifOpen(GifCursor& cursor, std::span<const std::uint8_t> data, std::int64_t maxPixels = kMaxImagePixels,
+             DecodeError* why = nullptr) {
     cursor = GifCursor{};
     cursor.source = GifSource{data.data(), data.size(), 0};
     int err = 0;
@@ -57,8 +58,10 @@ bool gifOpen(GifCursor& cursor, std::span<const std::uint8_t> data) {
     cursor.width = cursor.gif->SWidth;
     cursor.height = cursor.gif->SHeight;
     // Within what a bitmap can hold, so that every frame read here can also be composed.
-    if (cursor.width <= 0 || cursor.height <= 0 || cursor.width > kMaxImageSide || cursor.height > kMaxImageSide ||
-        static_cast<std::int64_t>(cursor.width) * cursor.height > kMaxImagePixels) {
+    if (cursor.width <= 0 || cursor.height <= 0) return false;
+    if (cursor.width > kMaxImageSide || cursor.height > kMaxImageSide ||
+        static_cast<std::int64_t>(cursor.width) * cursor.height > std::min(kMaxImagePixels, maxPixels)) {
+        if (why) *why = DecodeError::TooLarge;
         return false;
     }
     return true;
@@ -169,13 +172,13 @@ struct GifAnimation::State {
     Image last;
 };
 
-std::optional<GifAnimation> GifAnimation::decode(std::span<const std::uint8_t> data) {
+std::optional<GifAnimation> GifAnimation::decode(std::span<const std::uint8_t> data, PictureUse use) {
     if (data.size() < 13) return std::nullopt;
     auto state = std::make_shared<State>();
     state->data.assign(data.begin(), data.end());
     // Read every frame once (nothing is composed) so that a broken file is refused here.
     gif_detail::GifCursor check;
-    if (!gif_detail::gifOpen(check, state->data)) return std::nullopt;
+    if (!gif_detail::gifOpen(check, state->data, maxPixelsFor(use))) return std::nullopt;
     for (;;) {
         double delay = 0;
         const gif_detail::GifStep step = gif_detail::gifStep(check, false, nullptr, &delay);
@@ -190,12 +193,23 @@ std::optional<GifAnimation> GifAnimation::decode(std::span<const std::uint8_t> d
     return animation;
 }
 
-Image GifAnimation::firstFrame(std::span<const std::uint8_t> data) {
+Image GifAnimation::firstFrame(std::span<const std::uint8_t> data, PictureUse use, DecodeError* error) {
+    DecodeError scratch;
+    DecodeError& why = error ? *error : scratch;
+    why = DecodeError::NotAPicture;
     if (data.size() < 13) return {};
     gif_detail::GifCursor cursor;
-    if (!gif_detail::gifOpen(cursor, data)) return {};
+    if (!gif_detail::gifOpen(cursor, data, maxPixelsFor(use), &why)) return {};
+    // The composing canvas, the copy kept for a "restore previous" disposal and the picture.
+    const std::size_t canvas = static_cast<std::size_t>(cursor.width) * static_cast<std::size_t>(cursor.height) * 4;
+    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(3 * canvas + (std::size_t{1} << 16));
+    if (!reservation) {
+        why = DecodeError::TooLarge;
+        return {};
+    }
     Image image;
     if (gif_detail::gifStep(cursor, true, &image, nullptr) != gif_detail::GifStep::Frame) return {};
+    why = DecodeError::None;
     return image;
 }
 

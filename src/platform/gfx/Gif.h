@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 
 namespace gfx {
@@ -17,15 +18,19 @@ namespace gfx {
 class GifAnimation {
 public:
     // nullopt for data that is not a readable GIF or beyond the size caps: the logical screen
-    // and every frame at most kMaxImagePixels, and all frames together, each counted at the
-    // screen's size, at most kMaxImagePixels. Every frame is read once here, so a file that
-    // decodes gives every frame later. A GIF without frames decodes with frameCount 0.
-    // Parts of a frame outside the logical screen are not drawn.
-    static std::optional<GifAnimation> decode(std::span<const std::uint8_t> data);
+    // at most the use's pixel cap, every frame at most kMaxImagePixels, and all frames
+    // together, each counted at the screen's size, at most kMaxImagePixels. Every frame is
+    // read once here, so a file that decodes gives every frame later. A GIF without frames
+    // decodes with frameCount 0. Parts of a frame outside the logical screen are not drawn.
+    // Frames are composed later on the one canvas the animation keeps for its life, outside
+    // the decode budget.
+    static std::optional<GifAnimation> decode(std::span<const std::uint8_t> data, PictureUse use = PictureUse::Shown);
 
     // The first frame alone, as a still picture shows it; later frames are not read. No
-    // picture when the data is not a GIF, has no frames or its first frame is broken.
-    static Image firstFrame(std::span<const std::uint8_t> data);
+    // picture when the data is not a GIF, has no frames or its first frame is broken, beyond the
+    // use's pixel cap or the decode budget. `error`, when given, says why.
+    static Image firstFrame(std::span<const std::uint8_t> data, PictureUse use = PictureUse::Shown,
+                            DecodeError* error = nullptr);
 
     int frameCount() const;
     // No picture outside 0…frameCount − 1.

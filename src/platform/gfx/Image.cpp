@@ -187,21 +187,31 @@ Image::Image(std::shared_ptr<const Bitmap> bitmap, double scale, ImageOrientatio
       scale_(scale > 0 && std::isfinite(scale) ? scale : 1.0),
       orientation_(orientation) {}
 
-Image Image::fromData(std::span<const std::uint8_t> data, double scale) {
+Image Image::fromData(std::span<const std::uint8_t> data, double scale, PictureUse use, DecodeError* error) {
     Image decoded;
+    DecodeError why = DecodeError::NotAPicture;
     switch (sniffImageFormat(data)) {
-        case ImageFormat::Jpeg: decoded = Jpeg::decode(data); break;
-        case ImageFormat::Png: decoded = Png::decode(data); break;
-        case ImageFormat::Gif: decoded = GifAnimation::firstFrame(data); break;
+        case ImageFormat::Jpeg: {
+            JpegDecodeReport report;
+            JpegDecodeOptions options;
+            options.use = use;
+            options.report = &report;
+            decoded = Jpeg::decode(data, options);
+            why = report.error;
+            break;
+        }
+        case ImageFormat::Png: decoded = Png::decode(data, use, &why); break;
+        case ImageFormat::Gif: decoded = GifAnimation::firstFrame(data, use, &why); break;
         case ImageFormat::Unknown: break;
     }
+    if (error) *error = decoded ? DecodeError::None : (why == DecodeError::None ? DecodeError::NotAPicture : why);
     if (!decoded) return {};
     return decoded.withScale(scale, decoded.orientation());
 }
 
-Image Image::fromData(std::string_view data, double scale) {
+Image Image::fromData(std::string_view data, double scale, PictureUse use, DecodeError* error) {
     return fromData(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
-                    scale);
+                    scale, use, error);
 }
 
 namespace {
@@ -215,7 +225,8 @@ double imageScaleFromFileName(const std::filesystem::path& path) {
 }
 }  // namespace
 
-Image Image::fromFile(const std::filesystem::path& path) {
+Image Image::fromFile(const std::filesystem::path& path, PictureUse use, DecodeError* error) {
+    if (error) *error = DecodeError::NotAPicture;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size == 0 || size > kMaxImageFileBytes) return {};
@@ -224,7 +235,7 @@ Image Image::fromFile(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<std::uintmax_t>(in.gcount()) != size) return {};
-    return fromData(bytes, imageScaleFromFileName(path));
+    return fromData(bytes, imageScaleFromFileName(path), use, error);
 }
 
 Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale) {

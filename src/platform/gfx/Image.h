@@ -9,6 +9,7 @@
 #include "platform/gfx/AffineTransform.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/gfx/PictureUse.h"
 
 namespace gfx {
 
@@ -83,11 +84,15 @@ public:
     explicit Image(std::shared_ptr<const Bitmap> bitmap, double scale = 1.0,
                    ImageOrientation orientation = ImageOrientation::Up);
 
-    // JPEG (with its EXIF orientation), PNG or the first GIF frame, by content.
-    static Image fromData(std::span<const std::uint8_t> data, double scale = 1.0);
-    static Image fromData(std::string_view data, double scale = 1.0);
+    // JPEG (with its EXIF orientation), PNG or the first GIF frame, by content, within the
+    // use's pixel cap and the decode budget; `error`, when given, says why there is no picture.
+    static Image fromData(std::span<const std::uint8_t> data, double scale = 1.0, PictureUse use = PictureUse::Shown,
+                          DecodeError* error = nullptr);
+    static Image fromData(std::string_view data, double scale = 1.0, PictureUse use = PictureUse::Shown,
+                          DecodeError* error = nullptr);
     // Reads a file; a name ending in "@2x"/"@3x" before the extension sets the scale.
-    static Image fromFile(const std::filesystem::path& path);
+    static Image fromFile(const std::filesystem::path& path, PictureUse use = PictureUse::Shown,
+                          DecodeError* error = nullptr);
     // A w × h pixel picture of one colour (test pictures, placeholders).
     static Image filled(int pixelWidth, int pixelHeight, const Color& color, double scale = 1.0);
 

@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -13,13 +14,13 @@
 #include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace gfx {
 
 namespace {
 
 // Cairo keeps a pixel as one native-endian word with alpha on top.
-constexpr int kJpegPixelFormat = std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
 constexpr int kJpegPixelFormatNoAlpha = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
 
 struct JpegHandle {
@@ -102,72 +103,258 @@ int Jpeg::exifOrientation(std::span<const std::uint8_t> d) {
     return 1;
 }
 
-std::optional<std::pair<int, int>> Jpeg::dimensions(std::span<const std::uint8_t> data) {
-    if (data.empty() || data.size() > 0xFFFFFFFFu) return std::nullopt;
-    JpegHandle h(tjInitDecompress());
-    if (!h.handle) return std::nullopt;
-    int w = 0, ht = 0, subsamp = 0, colorspace = 0;
-    if (tjDecompressHeader3(h.handle, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp,
-                            &colorspace) != 0) {
-        return std::nullopt;
+namespace jpeg_read {
+
+// The work a file may ask of the decoder, counted per scan before its data is read: every
+// block of the scan's components costs a walk (counted as kBlockWalk coefficients) plus one
+// per coefficient of the scan's band. A file may cover its picture kCoveragePasses times
+// (libjpeg's standard progression covers it about 2.3 times, a sequential file once) and
+// every byte of it pays for kWorkPerByte more; a file that asks for more (scans repeated
+// without end) is refused before the scan that would pass the limit.
+constexpr std::uint64_t kBlockWalk = 8;
+constexpr std::uint64_t kCoveragePasses = 6;
+constexpr std::uint64_t kWorkPerByte = 64;
+// What the library itself allows (TurboJPEG's own limit).
+constexpr int kMaxScans = 500;
+
+// libjpeg reports a fatal error through error_exit, which must not return: it jumps back to
+// the setjmp of the step that failed. Only plain C state lies between the two.
+struct ReadError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool truncated;
+};
+
+struct ReadProgress {
+    jpeg_progress_mgr manager;
+    std::uint64_t work;
+    std::uint64_t limit;
+    int scan;  // the last scan counted
+    bool overWork;
+};
+
+struct Reader {
+    jpeg_decompress_struct info{};
+    ReadError error{};
+    ReadProgress progress{};
+    bool created = false;
+
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() {
+        if (created) jpeg_destroy_decompress(&info);
     }
-    if (w <= 0 || ht <= 0) return std::nullopt;
-    return std::make_pair(w, ht);
+};
+
+[[noreturn]] void readErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ReadError*>(info->err)->jump, 1);
+}
+
+// Warnings (stray bytes, a bogus progression) still give a picture; a file cut short does not.
+void readMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ReadError*>(info->err)->truncated = true;
+}
+
+std::uint64_t readScanWork(const jpeg_decompress_struct& info) {
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+        const jpeg_component_info* c = info.cur_comp_info[i];
+        if (c) blocks += static_cast<std::uint64_t>(c->width_in_blocks) * c->height_in_blocks;
+    }
+    const int band = std::clamp(info.Se - info.Ss + 1, 1, DCTSIZE2);
+    return blocks * (kBlockWalk + static_cast<std::uint64_t>(band));
+}
+
+// Called before each stretch of input is decoded; a new scan's header has been read by then,
+// its data not yet.
+void readProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* progress = reinterpret_cast<ReadProgress*>(common->progress);
+    if (info->input_scan_number == progress->scan) return;
+    progress->scan = info->input_scan_number;
+    progress->work += readScanWork(*info);
+    if (progress->scan > kMaxScans || progress->work > progress->limit) {
+        progress->overWork = true;
+        std::longjmp(reinterpret_cast<ReadError*>(common->err)->jump, 1);
+    }
+}
+
+// Each step returns false when libjpeg jumped out with an error.
+bool readHeader(Reader& r, std::span<const std::uint8_t> data) {
+    r.info.err = jpeg_std_error(&r.error.manager);
+    r.error.manager.error_exit = readErrorExit;
+    r.error.manager.emit_message = readMessage;
+    if (setjmp(r.error.jump)) return false;
+    jpeg_create_decompress(&r.info);
+    r.created = true;
+    jpeg_mem_src(&r.info, data.data(), static_cast<unsigned long>(data.size()));
+    return jpeg_read_header(&r.info, TRUE) == JPEG_HEADER_OK;
+}
+
+bool readStart(Reader& r) {
+    if (setjmp(r.error.jump)) return false;
+    jpeg_calc_output_dimensions(&r.info);
+    return jpeg_start_decompress(&r.info) == TRUE;
+}
+
+// Rows straight into the picture's rows.
+bool readRows(Reader& r, JSAMPROW* rows) {
+    if (setjmp(r.error.jump)) return false;
+    while (r.info.output_scanline < r.info.output_height) {
+        const JDIMENSION at = r.info.output_scanline;
+        if (jpeg_read_scanlines(&r.info, rows + at, r.info.output_height - at) == 0) return false;
+    }
+    jpeg_finish_decompress(&r.info);
+    return true;
+}
+
+// CMYK rows through `cmyk` into the picture. Adobe's files (an APP14 marker, Photoshop's and
+// every YCCK file) store the inks inverted, so 255 is no ink; others store them plainly.
+bool readCmykRows(Reader& r, Bitmap& bitmap, JSAMPROW cmyk, bool inverted) {
+    if (setjmp(r.error.jump)) return false;
+    const int width = static_cast<int>(r.info.output_width);
+    while (r.info.output_scanline < r.info.output_height) {
+        const int y = static_cast<int>(r.info.output_scanline);
+        JSAMPROW row = cmyk;
+        if (jpeg_read_scanlines(&r.info, &row, 1) != 1) return false;
+        std::uint32_t* out = bitmap.row(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = cmyk + static_cast<std::size_t>(x) * 4;
+            std::uint32_t c = p[0], m = p[1], yy = p[2], k = p[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yy = 255 - yy;
+                k = 255 - k;
+            }
+            // Each channel is what is left of the light after its ink and the black ink.
+            const std::uint32_t red = (c * k + 127) / 255, green = (m * k + 127) / 255, blue = (yy * k + 127) / 255;
+            out[x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+        }
+    }
+    jpeg_finish_decompress(&r.info);
+    return true;
+}
+
+std::uint64_t frameBlocks(const jpeg_decompress_struct& info) {
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        blocks += static_cast<std::uint64_t>(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+    }
+    return blocks;
+}
+
+// The decoder's own memory: a file of several scans keeps every coefficient of the picture
+// (at full size even for a scaled decode), plus row buffers that follow the width.
+std::size_t internalBytes(const jpeg_decompress_struct& info) {
+    std::size_t bytes = (std::size_t{1} << 20) + static_cast<std::size_t>(info.image_width) * 256;
+    const bool severalScans = info.progressive_mode || info.comps_in_scan < info.num_components;
+    if (!severalScans) return bytes;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& c = info.comp_info[i];
+        const std::size_t h = std::max(1, c.h_samp_factor), v = std::max(1, c.v_samp_factor);
+        const std::size_t w = (c.width_in_blocks + h - 1) / h * h, rows = (c.height_in_blocks + v - 1) / v * v;
+        bytes += w * rows * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return bytes;
+}
+
+}  // namespace jpeg_read
+
+std::optional<std::pair<int, int>> Jpeg::dimensions(std::span<const std::uint8_t> data) {
+    // The decoder's own header reader, so that a size is given exactly for what decodes.
+    if (data.size() < 4 || data.size() > 0xFFFFFFFFu) return std::nullopt;
+    jpeg_read::Reader r;
+    if (!jpeg_read::readHeader(r, data)) return std::nullopt;
+    const std::int64_t w = r.info.image_width, h = r.info.image_height;
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return std::nullopt;
+    return std::make_pair(static_cast<int>(w), static_cast<int>(h));
 }
 
 Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options) {
+    JpegDecodeReport scratch;
+    JpegDecodeReport& report = options.report ? *options.report : scratch;
+    report = JpegDecodeReport{};
+    report.error = DecodeError::NotAPicture;
     if (data.size() < 4 || data.size() > 0xFFFFFFFFu) return {};
-    JpegHandle h(tjInitDecompress());
-    if (!h.handle) return {};
-    int w = 0, ht = 0, subsamp = 0, colorspace = 0;
-    if (tjDecompressHeader3(h.handle, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp,
-                            &colorspace) != 0) {
+    jpeg_read::Reader r;
+    if (!jpeg_read::readHeader(r, data)) return {};
+    jpeg_decompress_struct& info = r.info;
+    const std::int64_t w = info.image_width, ht = info.image_height;
+    // Refused before anything is allocated: the decoder's own buffers follow the full size
+    // even for a scaled decode.
+    if (w <= 0 || ht <= 0) return {};
+    if (w > kMaxImageSide || ht > kMaxImageSide || w * ht > std::min(kMaxImagePixels, maxPixelsFor(options.use))) {
+        report.error = DecodeError::TooLarge;
         return {};
     }
-    // The decoder's own buffers follow the full size even for a scaled decode: cap it first.
-    if (w <= 0 || ht <= 0 || static_cast<std::int64_t>(w) * ht > kMaxImagePixels) return {};
 
     const int exif = options.applyExifOrientation ? exifOrientation(data) : 1;
     const ImageOrientation orientation = orientationFromExif(exif);
     const bool swap = orientationSwapsSides(orientation);
 
-    int outW = w, outH = ht;
+    // Scaled decode: the smallest reduction k/8 whose upright size still meets the demand.
+    int scale = 8;
     if (options.minWidth > 0 || options.minHeight > 0) {
-        int n = 0;
-        tjscalingfactor* factors = tjGetScalingFactors(&n);
-        double best = 2.0;  // factor value chosen so far (only reductions are taken)
-        for (int i = 0; factors && i < n; ++i) {
-            const tjscalingfactor f = factors[i];
-            const double value = static_cast<double>(f.num) / f.denom;
-            if (value > 1.0 || value >= best) continue;
-            const int sw = TJSCALED(w, f), sh = TJSCALED(ht, f);
-            const int uprightW = swap ? sh : sw, uprightH = swap ? sw : sh;
-            if (uprightW >= options.minWidth && uprightH >= options.minHeight) {
-                best = value;
-                outW = sw;
-                outH = sh;
-            }
+        for (int k = 7; k >= 1; --k) {
+            const std::int64_t sw = (w * k + 7) / 8, sh = (ht * k + 7) / 8;
+            const std::int64_t uprightW = swap ? sh : sw, uprightH = swap ? sw : sh;
+            if (uprightW < options.minWidth || uprightH < options.minHeight) break;
+            scale = k;
         }
     }
+    info.scale_num = static_cast<unsigned>(scale);
+    info.scale_denom = 8;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK
+                                : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    const std::int64_t outW = (w * scale + 7) / 8, outH = (ht * scale + 7) / 8;
 
-    // The decoder writes every row before the picture is handed out (a failed decode is dropped).
-    auto bitmap = Bitmap::createUninitialized(outW, outH);
-    if (!bitmap) return {};
-    // Rows are written in order, so a clear last pixel tells whether the decoder got to the end.
-    bitmap->row(outH - 1)[outW - 1] = 0;
-    // A progressive file may repeat its scans without end: more than the library's limit (500)
-    // is refused rather than decoded for minutes.
-    const int rc = tjDecompress2(h.handle, data.data(), static_cast<unsigned long>(data.size()), bitmap->data(), outW,
-                                 bitmap->stride(), outH, kJpegPixelFormat, TJFLAG_LIMITSCANS);
-    if (rc != 0) {
-        // Warnings about stray bytes still give the whole picture; a file cut short does not.
-        // TurboJPEG still calls an error a warning when a warning came first (any progressive
-        // file cut short), so the picture counts only when its last pixel was written (every
-        // written pixel is opaque).
-        const bool warningOnly = tjGetErrorCode(h.handle) == TJERR_WARNING && bitmap->row(outH - 1)[outW - 1] >> 24 == 0xFF;
-        const std::string message = tjGetErrorStr2(h.handle);
-        if (!warningOnly || message.find("Premature end") != std::string::npos) return {};
+    // Memory first, from the budget every decode shares; then the work limit.
+    const std::size_t internal = jpeg_read::internalBytes(info);
+    const std::size_t pixels = static_cast<std::size_t>(outW * outH) * 4 + (cmyk ? static_cast<std::size_t>(outW) * 4 : 0);
+    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(pixels + internal);
+    if (!reservation) {
+        report.error = DecodeError::TooLarge;
+        return {};
     }
+    info.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(internal, LONG_MAX));
+    r.progress.manager.progress_monitor = jpeg_read::readProgress;
+    r.progress.limit = jpeg_read::kCoveragePasses * jpeg_read::frameBlocks(info) *
+                           (jpeg_read::kBlockWalk + DCTSIZE2) +
+                       jpeg_read::kWorkPerByte * data.size();
+    r.progress.scan = 0;
+    info.progress = &r.progress.manager;
+    report.workLimit = r.progress.limit;
+
+    const bool started = jpeg_read::readStart(r);
+    auto finishReport = [&] {
+        report.scans = r.progress.scan;
+        report.work = r.progress.work;
+    };
+    if (!started || static_cast<std::int64_t>(info.output_width) != outW ||
+        static_cast<std::int64_t>(info.output_height) != outH) {
+        finishReport();
+        return {};
+    }
+    auto bitmap = Bitmap::createUninitialized(static_cast<int>(outW), static_cast<int>(outH));
+    if (!bitmap) {
+        finishReport();
+        return {};
+    }
+    bool read = false;
+    if (cmyk) {
+        std::vector<JSAMPLE> row(static_cast<std::size_t>(outW) * 4);
+        read = jpeg_read::readCmykRows(r, *bitmap, row.data(), info.saw_Adobe_marker != FALSE);
+    } else {
+        std::vector<JSAMPROW> rows(static_cast<std::size_t>(outH));
+        for (std::int64_t y = 0; y < outH; ++y) rows[static_cast<std::size_t>(y)] = bitmap->data() + y * bitmap->stride();
+        read = jpeg_read::readRows(r, rows.data());
+    }
+    finishReport();
+    if (!read || r.error.truncated) return {};
+    report.error = DecodeError::None;
     return Image(std::move(bitmap), 1.0, orientation);
 }
 

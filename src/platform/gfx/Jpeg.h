@@ -8,9 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 
 namespace gfx {
+
+// What a decode did: why it gave no picture, and the scan work it counted.
+struct JpegDecodeReport {
+    DecodeError error = DecodeError::None;
+    int scans = 0;               // scans started
+    std::uint64_t work = 0;      // scan work counted (see Jpeg::decode)
+    std::uint64_t workLimit = 0; // what the file was allowed
+};
 
 struct JpegDecodeOptions {
     // Scaled decode: the smallest DCT scale (n/8) whose result is at least this wide / high
@@ -19,6 +28,10 @@ struct JpegDecodeOptions {
     int minHeight = 0;
     // Attach the EXIF orientation to the picture (the pixels are not turned).
     bool applyExifOrientation = true;
+    // The pixel cap (of the stored size, whatever the scale).
+    PictureUse use = PictureUse::Shown;
+    // Filled in when set.
+    JpegDecodeReport* report = nullptr;
 };
 
 // Options of the shrink-to-fit loop (see Jpeg::encodeToFit).
@@ -50,8 +63,12 @@ struct JpegFitResult {
 
 class Jpeg {
 public:
-    // Decodes baseline/progressive JPEG to an opaque picture; no picture on any error, on
-    // truncated data or beyond the size caps.
+    // Decodes a baseline or progressive JPEG (grey, YCbCr, RGB, CMYK or YCCK) to an opaque
+    // picture; no picture on any error, on truncated data, beyond the use's pixel cap or the
+    // decode budget (DecodeBudget, which it waits for off the main thread). Scan work is
+    // bounded by the picture's size and the file's: per scan, each block of its components
+    // counts 8 plus its band's coefficients; a file may ask for six times its picture's blocks
+    // × 72 plus 64 per byte, and at most 500 scans.
     static Image decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options = {});
     // Stored pixel size from the header alone.
     static std::optional<std::pair<int, int>> dimensions(std::span<const std::uint8_t> data);

@@ -14,7 +14,10 @@ namespace {
 constexpr auto kPngFormat = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 }  // namespace
 
-Image Png::decode(std::span<const std::uint8_t> data) {
+Image Png::decode(std::span<const std::uint8_t> data, PictureUse use, DecodeError* error) {
+    DecodeError scratch;
+    DecodeError& why = error ? *error : scratch;
+    why = DecodeError::NotAPicture;
     if (data.size() < 8) return {};
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -25,13 +28,26 @@ Image Png::decode(std::span<const std::uint8_t> data) {
         png_image_free(&img);
         return {};
     }
-    if (img.width == 0 || img.height == 0 || img.width > static_cast<png_uint_32>(kMaxImageSide) ||
-        img.height > static_cast<png_uint_32>(kMaxImageSide) ||
-        static_cast<std::int64_t>(img.width) * img.height > kMaxImagePixels) {
+    if (img.width == 0 || img.height == 0) {
         png_image_free(&img);
         return {};
     }
+    if (img.width > static_cast<png_uint_32>(kMaxImageSide) || img.height > static_cast<png_uint_32>(kMaxImageSide) ||
+        static_cast<std::int64_t>(img.width) * img.height > std::min(kMaxImagePixels, maxPixelsFor(use))) {
+        png_image_free(&img);
+        why = DecodeError::TooLarge;
+        return {};
+    }
     img.format = kPngFormat;
+    // The pixels plus the reader's rows (a 16-bit row of four channels at most, twice).
+    const std::size_t pixels = static_cast<std::size_t>(img.width) * img.height * 4;
+    DecodeBudget::Reservation reservation =
+        DecodeBudget::shared().reserve(pixels + static_cast<std::size_t>(img.width) * 16 + (std::size_t{1} << 20));
+    if (!reservation) {
+        png_image_free(&img);
+        why = DecodeError::TooLarge;
+        return {};
+    }
     auto bitmap = Bitmap::createUninitialized(static_cast<int>(img.width), static_cast<int>(img.height));
     if (!bitmap) {
         png_image_free(&img);
@@ -56,6 +72,7 @@ Image Png::decode(std::span<const std::uint8_t> data) {
             row[x] = (a << 24) | (mul((px >> 16) & 0xff) << 16) | (mul((px >> 8) & 0xff) << 8) | mul(px & 0xff);
         }
     }
+    why = DecodeError::None;
     return Image(std::move(bitmap));
 }
 

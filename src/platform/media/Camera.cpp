@@ -62,7 +62,7 @@ std::vector<fs::path> folderPictures() {
 gfx::Image loadUpright(const fs::path& path) {
     auto data = base::FileManager::readFile(path, kMaxFrameFileBytes);
     if (!data) return {};
-    return gfx::Image::fromData(std::string_view(*data)).fixOrientation();
+    return gfx::Image::fromData(std::string_view(*data), 1.0, gfx::PictureUse::LibraryPhoto).fixOrientation();
 }
 
 // The frame at the current index; `advance` moves on afterwards.
@@ -163,6 +163,7 @@ gfx::Image CameraFrames::stillFromFrame(const gfx::Image& frame) {
     if (jpeg.empty()) return {};
     gfx::JpegDecodeOptions options;
     options.applyExifOrientation = false;
+    options.use = gfx::PictureUse::LibraryPhoto;
     const gfx::Image decoded = gfx::Jpeg::decode(jpeg, options);
     return decoded ? decoded.withScale(1.0, tag) : gfx::Image();
 }

@@ -70,7 +70,8 @@ void ImagePicker::pickFile(const std::filesystem::path& path) {
         auto self = weak.lock();
         if (!self) return;
         auto data = base::FileManager::readFile(path, kMaxPickedFileBytes);
-        gfx::Image image = data ? gfx::Image::fromData(std::string_view(*data)) : gfx::Image();
+        gfx::Image image =
+            data ? gfx::Image::fromData(std::string_view(*data), 1.0, gfx::PictureUse::LibraryPhoto) : gfx::Image();
         if (!image) base::Log::line("Image picker: the chosen file is not a picture");
         self->finishWith(image, {}, editing);
     });

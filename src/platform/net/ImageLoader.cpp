@@ -81,10 +81,12 @@ bool isLoadableUrl(const std::string& key) {
 }
 
 // Only a reply that says something about the address itself bars it for the rest of the run:
-// an HTTP error or bytes that are no picture. A failed transfer (no connection, a time-out, a
-// garbage reply, a reply over a cap or the memory budget, a cancel) does not.
+// an HTTP error or bytes that are no picture or too large a one. A failed transfer (no
+// connection, a time-out, a garbage reply, a reply over a cap or the memory budget, a cancel)
+// does not.
 bool barsAddress(const ImageError& error) {
-    return error.kind == ImageError::Kind::HttpStatus || error.kind == ImageError::Kind::NotAPicture;
+    return error.kind == ImageError::Kind::HttpStatus || error.kind == ImageError::Kind::NotAPicture ||
+           error.kind == ImageError::Kind::TooLarge;
 }
 
 void postResult(const std::shared_ptr<Ticket>& ticket, ImageLoader::Completion completion, gfx::Image image,
@@ -124,7 +126,7 @@ void fail(State& st, const std::shared_ptr<Flight>& flight, ImageError error) {
 void fetchFromNetwork(const std::shared_ptr<State>& st, const std::shared_ptr<Flight>& flight);
 
 void decoded(const std::shared_ptr<State>& st, const std::shared_ptr<Flight>& flight, const gfx::Image& image,
-             std::string bytes, ImageSource source) {
+             gfx::DecodeError why, std::string bytes, ImageSource source) {
     if (source == ImageSource::Disk) {
         if (image.isNull()) {
             // A damaged file: drop it and fetch the picture again.
@@ -137,7 +139,8 @@ void decoded(const std::shared_ptr<State>& st, const std::shared_ptr<Flight>& fl
         return;
     }
     if (image.isNull()) {
-        fail(*st, flight, ImageError{ImageError::Kind::NotAPicture, 0, std::nullopt});
+        const auto kind = why == gfx::DecodeError::TooLarge ? ImageError::Kind::TooLarge : ImageError::Kind::NotAPicture;
+        fail(*st, flight, ImageError{kind, 0, std::nullopt});
         return;
     }
     st->failed.erase(flight->key);
@@ -152,11 +155,14 @@ void decodeOnPool(std::weak_ptr<State> weak, std::shared_ptr<Flight> flight, std
                                                                  : base::DispatchQueue::Priority::Default);
     queue->async([weak = std::move(weak), flight, bytes = std::move(bytes), source]() mutable {
         if (flight->cancelled) return;
-        gfx::Image image = gfx::Image::fromData(std::string_view(bytes));
-        base::RunLoop::main().post([weak, flight, image = std::move(image), bytes = std::move(bytes), source]() mutable {
+        // A picture shown on screen: the shown cap, and a wait for the decode budget when
+        // other decodes hold it.
+        gfx::DecodeError why = gfx::DecodeError::None;
+        gfx::Image image = gfx::Image::fromData(std::string_view(bytes), 1.0, gfx::PictureUse::Shown, &why);
+        base::RunLoop::main().post([weak, flight, image = std::move(image), why, bytes = std::move(bytes), source]() mutable {
             auto st = weak.lock();
             if (!st || flight->cancelled) return;
-            decoded(st, flight, image, std::move(bytes), source);
+            decoded(st, flight, image, why, std::move(bytes), source);
         });
     });
 }
@@ -221,6 +227,7 @@ const char* imageErrorKindName(ImageError::Kind kind) {
     case ImageError::Kind::Transfer: return "transfer failed";
     case ImageError::Kind::HttpStatus: return "HTTP status";
     case ImageError::Kind::NotAPicture: return "not a picture";
+    case ImageError::Kind::TooLarge: return "too large";
     }
     return "unknown";
 }

@@ -22,8 +22,8 @@ enum class ImageSource { None, Network, Disk, Memory };
 const char* imageSourceName(ImageSource source);
 
 struct ImageOptions {
-    // An address that failed before (a reply that was no picture, an HTTP error) is not
-    // fetched again in this run unless this is set.
+    // An address that failed before (a reply that was no picture or too large, an HTTP error)
+    // is not fetched again in this run unless this is set.
     bool retryFailed = false;
     // Skip both caches and fetch afresh; the new picture replaces the cached one.
     bool refreshCached = false;
@@ -38,6 +38,7 @@ struct ImageError {
         Transfer,      // the transfer failed (see `transfer`)
         HttpStatus,    // a reply with a status outside 2xx
         NotAPicture,   // the reply's bytes decode to no picture
+        TooLarge,      // a picture with more pixels than one shown on screen may have (16 MP)
     };
     Kind kind = Kind::InvalidUrl;
     int status = 0;                   // HttpStatus: the status

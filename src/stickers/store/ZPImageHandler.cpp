@@ -55,12 +55,12 @@ bool ZPImageHandler::saveImage(const gfx::Image& image, std::string_view name, s
 }
 
 gfx::Image ZPImageHandler::loadImage(std::string_view name, std::string_view type,
-                                     const std::optional<std::filesystem::path>& directory) {
+                                     const std::optional<std::filesystem::path>& directory, gfx::PictureUse use) {
     const std::string fileName = std::string(name) + "." + std::string(type);
     if (!directory || !imgIsPictureFileName(fileName)) return {};
     auto bytes = base::FileManager::readFile(*directory / fileName, kImageHandlerReadCap);
     if (!bytes) return {};
-    return gfx::Image::fromData(std::string_view(*bytes));
+    return gfx::Image::fromData(std::string_view(*bytes), 1.0, use);
 }
 
 bool ZPImageHandler::removeImage(std::string_view fileName, const std::optional<std::filesystem::path>& directory) {

@@ -22,9 +22,10 @@ public:
                           const std::optional<std::filesystem::path>& directory);
 
     // The picture in <directory>/<name>.<type> (the type as given), or no picture. The file
-    // name must be plain with a png, jpg or jpeg extension.
+    // name must be plain with a png, jpg or jpeg extension. `use` sets the pixel cap.
     static gfx::Image loadImage(std::string_view name, std::string_view type,
-                                const std::optional<std::filesystem::path>& directory);
+                                const std::optional<std::filesystem::path>& directory,
+                                gfx::PictureUse use = gfx::PictureUse::Shown);
 
     // Removes the regular file <directory>/<fileName>; logs a failure. True when removed.
     static bool removeImage(std::string_view fileName, const std::optional<std::filesystem::path>& directory);

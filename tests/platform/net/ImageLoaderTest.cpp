@@ -34,6 +34,22 @@ std::string imgTestJpeg(const gfx::Color& color) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The PNG with its header made to declare w × h (checksum mended): a size only the header says.
+std::string imgTestDeclaring(std::string png, std::uint32_t w, std::uint32_t h) {
+    for (int j = 0; j < 4; ++j) {
+        png[16 + j] = static_cast<char>(w >> (24 - 8 * j));
+        png[20 + j] = static_cast<char>(h >> (24 - 8 * j));
+    }
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        c ^= static_cast<std::uint8_t>(png[i]);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    c = ~c;
+    for (int j = 0; j < 4; ++j) png[29 + j] = static_cast<char>(c >> (24 - 8 * j));
+    return png;
+}
+
 FakeReply imgTestReply(std::string bytes, std::string type = "image/png") {
     return FakeReply::text(std::move(bytes), std::move(type));
 }
@@ -188,6 +204,9 @@ TEST_F(ImageLoaderTest, FailedAddressIsFetchedAgainOnlyWhenAsked) {
         {"/pics/missing.png", FakeReply::text("no", "text/plain", 404), ImageError::Kind::HttpStatus},
         {"/pics/page.png", FakeReply::text("<html>login</html>"), ImageError::Kind::NotAPicture},
         {"/pics/cut.png", imgTestReply(png.substr(0, png.size() / 2)), ImageError::Kind::NotAPicture},
+        // Over the 16 megapixels a picture on screen may have: refused from its header.
+        {"/pics/huge.png", imgTestReply(imgTestDeclaring(png, 4097, 4096)), ImageError::Kind::TooLarge},
+        {"/pics/huger.png", imgTestReply(imgTestDeclaring(png, 10000, 10000)), ImageError::Kind::TooLarge},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -356,10 +356,11 @@ gfx::Image decodeAsset(const AssetRecord& record, int minWidth, int minHeight) {
             gfx::JpegDecodeOptions options;
             options.minWidth = std::max(minWidth, 0);
             options.minHeight = std::max(minHeight, 0);
+            options.use = gfx::PictureUse::LibraryPhoto;
             return gfx::Jpeg::decode(bytes, options);
         }
         case gfx::ImageFormat::Png:
-            return gfx::Png::decode(bytes);
+            return gfx::Png::decode(bytes, gfx::PictureUse::LibraryPhoto);
         default:
             return {};
     }
