@@ -85,7 +85,7 @@ void appBenchFreshProcess(const std::filesystem::path& root, bool seenWelcome) {
     auto settings = std::make_shared<base::Settings>();
     settings->setString("dataRoot", root.string());
     // Nothing listens there: a request fails at once and never waits.
-    settings->setString("serviceBaseAddress", "http://127.0.0.1:9/");
+    settings->setString("serviceBaseAddress", "http://127.0.0.1:9/app/");
     base::Settings::install(settings);
     base::UserDefaults::setStandard(nullptr);
     gfx::Image::clearNamedCache();
@@ -104,17 +104,16 @@ void appBenchFirstFrame(benchmark::State& state, bool seenWelcome) {
     app::registerAllScreens();
     std::vector<double> wall, cpu, decodeWall, decodeCpu;
     for (auto _ : state) {
-        state.PauseTiming();
         const AppBenchTimes decode = appBenchPageDecode();
         decodeWall.push_back(decode.wall);
         decodeCpu.push_back(decode.cpu);
         appBenchFreshProcess(root, seenWelcome);
-        state.ResumeTiming();
         const AppBenchTimes frame = appBenchTime([] {
             ui::Application::shared().launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
             base::RunLoop::main().runOnce(0);
             benchmark::DoNotOptimize(ui::snapshotScreen({375, 667}, 2));
         });
+        state.SetIterationTime(frame.wall);
         wall.push_back(frame.wall);
         cpu.push_back(frame.cpu);
     }
@@ -132,10 +131,10 @@ void appBenchFirstFrame(benchmark::State& state, bool seenWelcome) {
 }
 
 void BM_FirstFrameWelcome(benchmark::State& state) { appBenchFirstFrame(state, false); }
-BENCHMARK(BM_FirstFrameWelcome)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(15);
+BENCHMARK(BM_FirstFrameWelcome)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 void BM_FirstFrameTabBar(benchmark::State& state) { appBenchFirstFrame(state, true); }
-BENCHMARK(BM_FirstFrameTabBar)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(15);
+BENCHMARK(BM_FirstFrameTabBar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 }  // namespace
 
