@@ -605,7 +605,9 @@ TEST_F(SampleStateTest, EveryActionTheAppSendsHasAnAnswer) {
     cookie = signIn();
     for (const auto& action : actions) {
         SCOPED_TRACE(action);
-        if (std::regex_match(action, changes)) EXPECT_TRUE(writeSet.count(action)) << "a write answered from a file would pretend";
+        if (std::regex_match(action, changes)) {
+            EXPECT_TRUE(writeSet.count(action)) << "a write answered from a file would pretend";
+        }
         if (writeSet.count(action) || action == "logout") continue;
         const json reply = get(action, json::object());
         EXPECT_FALSE(reply.is_object() && reply.value("error", json()).is_object() && reply["error"].value("errno", 0) == 404 &&
