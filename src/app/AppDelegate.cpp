@@ -98,6 +98,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const nlohmann
     ext::WeChatApi::shared()->registerApp(appDelegateSetting("wechatAppId"));
     // 5.
     state.dictionaryForThemeCamera() = nlohmann::json::object();
+    // The welcome pages' first picture is decoded on a worker while the splash check below
+    // waits on the network, so the first frame does not wait for both one after the other.
+    const bool showsWelcome =
+        base::UserDefaults::standard().stringForKey(kCurrentVersionKey).value_or("") != currentVersionText();
+    if (showsWelcome) ZPWelcomeVC::decodeFirstPageAhead();
     // 6. Blocks for at most two short fetches.
     downloadSplashScreen();
     // 7.
@@ -135,7 +140,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const nlohmann
                                                                                                   : nlohmann::json());
     ext::PushClient::shared()->setLogOFF();
     // 16. The welcome pages once per version and build; otherwise the main interface's tab bar.
-    if (base::UserDefaults::standard().stringForKey(kCurrentVersionKey).value_or("") != currentVersionText()) {
+    if (showsWelcome) {
         window()->setRootViewController(std::make_shared<ZPWelcomeVC>());
         window()->makeKeyAndVisible();
     }

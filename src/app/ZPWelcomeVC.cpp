@@ -1,9 +1,11 @@
 #include "app/ZPWelcomeVC.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppDelegate.h"
 #include "app/ZPTabBarController.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/Color.h"
@@ -31,6 +33,10 @@ std::vector<std::string> ZPWelcomeVC::pictureNames() {
     return {"welcome_screen_0", "welcome_screen_1", "welcome_screen_2", "welcome_screen_4"};
 }
 
+void ZPWelcomeVC::decodeFirstPageAhead() {
+    base::DispatchQueue::global()->async([name = pictureNames().front()] { gfx::Image::named(name); });
+}
+
 void ZPWelcomeVC::viewDidLoad() {
     imageNames_ = pictureNames();
     const gfx::Rect bounds = view()->bounds();
@@ -41,10 +47,17 @@ void ZPWelcomeVC::viewDidLoad() {
     scrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(std::static_pointer_cast<ZPWelcomeVC>(shared_from_this())));
     const double w = scrollView_->bounds().width();
     const double h = scrollView_->bounds().height();
+    pageViews_.clear();
+    pageRequested_.assign(imageNames_.size(), false);
     for (size_t i = 0; i < imageNames_.size(); ++i) {
-        auto page = std::make_shared<ui::ImageView>(gfx::Image::named(imageNames_[i]));
-        page->setFrame({static_cast<double>(i) * w, 0, w, h});
+        auto page = std::make_shared<ui::ImageView>(gfx::Rect{static_cast<double>(i) * w, 0, w, h});
         scrollView_->addSubview(page);
+        pageViews_.push_back(page);
+    }
+    // The first frame shows the first page: only its picture is decoded here.
+    if (!pageViews_.empty()) {
+        pageRequested_[0] = true;
+        pageViews_[0]->setImage(gfx::Image::named(imageNames_[0]));
     }
     scrollView_->setContentSize({static_cast<double>(imageNames_.size()) * w, h});
     view()->addSubview(scrollView_);
@@ -69,6 +82,30 @@ void ZPWelcomeVC::viewDidLoad() {
     });
     scrollView_->addSubview(startButton_);
     scrollView_->bringSubviewToFront(startButton_.get());
+    loadPagesAround(0);
+}
+
+void ZPWelcomeVC::loadPage(size_t index) {
+    if (index >= pageViews_.size() || pageRequested_[index]) return;
+    pageRequested_[index] = true;
+    std::weak_ptr<ui::ImageView> weakPage = pageViews_[index];
+    base::DispatchQueue::global()->async([weakPage, name = imageNames_[index]] {
+        gfx::Image picture = gfx::Image::named(name);
+        base::DispatchQueue::mainQueue()->async([weakPage, picture = std::move(picture)] {
+            if (auto page = weakPage.lock()) page->setImage(picture);
+        });
+    });
+}
+
+void ZPWelcomeVC::loadPagesAround(double offsetX) {
+    const double w = scrollView_ ? scrollView_->bounds().width() : 0;
+    if (w <= 0 || pageViews_.empty()) return;
+    const double last = static_cast<double>(pageViews_.size() - 1);
+    const auto first = static_cast<size_t>(std::clamp(std::floor(offsetX / w), 0.0, last));
+    const auto through = static_cast<size_t>(std::clamp(std::ceil(offsetX / w), 0.0, last));
+    for (size_t i = first; i <= through; ++i) loadPage(i);
+    // The page ahead, so a swipe finds it decoded.
+    loadPage(through + 1);
 }
 
 void ZPWelcomeVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -80,6 +117,7 @@ void ZPWelcomeVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
     }
     const double w = scrollView.bounds().width();
     if (w <= 0) return;
+    loadPagesAround(x);
     if (auto control = pageControl_.lock()) control->setCurrentPage(static_cast<int>(std::floor(x / w + 0.5)));
 }
 

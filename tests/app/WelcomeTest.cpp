@@ -6,6 +6,7 @@
 #include "app/ZPWelcomeVC.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "support/TestEnv.h"
@@ -59,6 +60,35 @@ TEST_F(Welcome, PicturesAndIndicatorFollowTheScreen) {
                   gfx::Rect(3 * c.screen.width + (c.screen.width - 260) / 2, c.screen.height - 94, 260, 60));
         EXPECT_FALSE(gfx::Image::named(c.firstPicture).isNull());
     }
+}
+
+// The first frame decodes the page it shows; the page ahead follows on a worker, and a page
+// scrolled to before its picture is ready shows it as soon as it is.
+TEST_F(Welcome, OnlyTheShownPageAndTheNextAreDecodedAndAPageScrolledToShowsItsPictureWhenReady) {
+    delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate, nlohmann::json::object());
+    auto w = std::dynamic_pointer_cast<ZPWelcomeVC>(delegate->window()->rootViewController());
+    ASSERT_TRUE(w);
+    w->view();
+    const auto& pages = w->pageViews();
+    ASSERT_EQ(pages.size(), 4u);
+    auto shown = [&] {
+        std::vector<bool> out;
+        for (const auto& page : pages) out.push_back(!page->image().isNull());
+        return out;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false})) << "the first frame";
+    EXPECT_EQ(pages[0]->image().pixelWidth(), 750);
+    EXPECT_EQ(pages[0]->image().pixelHeight(), 1334);
+    d.useWindow(delegate->window());
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false})) << "the page ahead, once the loop ran";
+
+    auto& scroll = *w->scrollView();
+    scroll.setContentOffset({3 * scroll.bounds().width(), 0});
+    EXPECT_TRUE(pages[3]->image().isNull()) << "decoded off the main thread";
+    d.settle();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, true}));
+    EXPECT_EQ(pages[3]->image().pixelWidth(), 750);
 }
 
 TEST_F(Welcome, StartRecordsTheVersionInstallsTheTabBarAndTheNextStartOpensItDirectly) {

@@ -392,7 +392,10 @@ void DesktopHost::drawFrameIfDue() {
     everDrawn_ = true;
     lastFrame_ = now;
     sink_->drawFrame([this](gfx::Context& context) { paint(context); });
-    ++frames_;
+    if (++frames_ == 1) {
+        base::Log::line("window: first frame " + std::to_string(std::lround(base::secondsSinceProcessStart() * 1000)) +
+                        " ms after start");
+    }
 }
 
 void DesktopHost::paint(gfx::Context& context) {

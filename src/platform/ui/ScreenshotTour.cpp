@@ -8,10 +8,12 @@
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/Context.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DesktopHost.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
@@ -149,12 +151,26 @@ bool ScreenshotTour::run(std::string* error) {
     return writeList(ok ? error : nullptr) && ok;
 }
 
-bool ScreenshotTour::walk(std::string* error) {
-    settle();
-    if (!shoot("first", error)) return false;
-    // One figure for start-up work: process start to the first picture of the screen.
+void ScreenshotTour::drawFirstFrame() {
+    // What a window shows first: one turn of the loop after the launch, laid out and drawn.
+    host_.step(0);
+    // Drawn as a window's frame is, into a surface of its own (no picture is made of it).
+    if (auto frame = gfx::Context::create(host_.screenSize(), scale_, true)) {
+        frame->setFillColor(gfx::Color::black());
+        frame->fillRect(gfx::Rect(0, 0, host_.screenSize().width, host_.screenSize().height));
+        Window::layoutAll();
+        for (auto* window : Window::windows()) window->layer()->render(*frame);
+    }
+    // One figure for start-up work: process start to the first frame drawn (not to the first
+    // picture, which waits for the screen to settle).
     base::Log::line("headless: first frame " + std::to_string(std::lround(base::secondsSinceProcessStart() * 1000)) +
                     " ms after start");
+}
+
+bool ScreenshotTour::walk(std::string* error) {
+    drawFirstFrame();
+    settle();
+    if (!shoot("first", error)) return false;
     if (!runSteps(Stage::BeforeTabs, error)) return false;
     if (TabBarController* tabs = findTabBarController()) {
         const size_t count = tabs->tabBar()->itemViews().size();

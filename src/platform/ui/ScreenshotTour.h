@@ -13,7 +13,8 @@ class TabBarController;
 class View;
 
 // The headless run's pictures. The app runs against its configured service with no window;
-// the tour lets the run loop settle, writes the first screen, taps each tab of the first tab
+// the tour draws the first frame as a window would (one loop turn after launch) and logs its
+// time, lets the run loop settle, writes the first screen, taps each tab of the first tab
 // bar controller on the key window in turn and writes its root, then runs the app's own
 // extra stops. Taps go through the desktop host's pointer events, the path a mouse click
 // takes. Pictures are PNGs at `scale` pixels per point: first.png, the stops before the tabs,
@@ -72,6 +73,8 @@ private:
         Action action;
         Stage stage;
     };
+    // Draws the screen as a window's first frame shows it and logs the time since start.
+    void drawFirstFrame();
     bool runSteps(Stage stage, std::string* error);
     bool walk(std::string* error);
     void removeEarlierPictures();

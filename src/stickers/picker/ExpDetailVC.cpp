@@ -7,12 +7,12 @@
 #include "platform/base/Weak.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/ui/WebImage.h"
 #include "service/ZPApiForDownloadExpUtil.h"
 #include "service/ZpApiUtil.h"
 #include "stickers/picker/ExpDetailCell.h"
 #include "stickers/picker/HeaderView.h"
 #include "stickers/picker/LeftTableView.h"
+#include "stickers/picker/StickerThumbnails.h"
 #include "stickers/picker/StickerTip.h"
 #include "stickers/store/ExpressionDataBaseHelper.h"
 
@@ -218,16 +218,9 @@ std::shared_ptr<ui::CollectionViewCell> ExpDetailVC::cellForItemAtIndexPath(ui::
     const auto& stickers = stickersInSection(indexPath.section);
     const auto i = static_cast<size_t>(indexPath.item());
     const auto sticker = i < stickers.size() ? stickers[i] : nullptr;
-    auto& imageView = *cell->expDetailImageView();
-    if (!sticker) {
-        ui::cancelCurrentImageLoad(imageView);
-        imageView.setImage({});
-    } else if (kind_id == LeftTableView::kHistoryKindId) {
-        ui::cancelCurrentImageLoad(imageView);
-        imageView.setImage(StickerTip::storedPicture(sticker->path_t));
-    } else {
-        ui::setImageWithURL(imageView, sticker->path_t.value_or(""));
-    }
+    // The history shows the stored copies, the other kinds the service's thumbnails.
+    StickerThumbnails::shared().show(*cell->expDetailImageView(), sticker ? sticker->path_t : std::nullopt,
+                                     kind_id == LeftTableView::kHistoryKindId);
     return cell;
 }
 

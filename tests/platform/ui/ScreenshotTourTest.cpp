@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "platform/base/FileManager.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedTextMeasurer.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/DesktopHost.h"
@@ -95,6 +97,33 @@ TEST_F(ScreenshotTourTest, WithoutATabBarOnlyTheFirstScreenAndAFolderThatCannotB
     ui::ScreenshotTour blocked(host, test::tempDir() / "a-file" / "shots", 1);
     EXPECT_FALSE(blocked.run(&error));
     EXPECT_NE(error.find("a-file"), std::string::npos) << error;
+}
+
+// A screen that changes a moment after it appears: the first frame is logged when it is
+// drawn, before the tour waits for that change to take its first picture.
+struct LateChange : ColourScreen {
+    LateChange() : ColourScreen(gfx::Color::yellow()) {}
+    void viewDidAppear(bool) override {
+        std::weak_ptr<ui::View> weak = view();
+        base::RunLoop::main().after(0.3, [weak] {
+            base::Log::line("late change");
+            if (auto v = weak.lock()) v->setBackgroundColor(gfx::Color::blue());
+        });
+    }
+};
+
+TEST_F(ScreenshotTourTest, TheFirstFrameIsLoggedWhenDrawnNotWhenTheFirstPictureIsTaken) {
+    window->setRootViewController(std::make_shared<LateChange>());
+    base::LogCapture log;
+    ui::ScreenshotTour tour(host, folder, 1);
+    std::string error;
+    ASSERT_TRUE(tour.run(&error)) << error;
+    std::vector<std::string> lines;
+    for (const auto& line : log.lines()) {
+        if (line.find("first frame") != std::string::npos || line == "late change") lines.push_back(line.substr(0, 20));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"headless: first fram", "late change"}));
+    EXPECT_EQ(picture(folder / "first.png").colorAt(10, 300), gfx::Color::blue());
 }
 
 TEST_F(ScreenshotTourTest, StopsBeforeTheTabsReachTheBarAndTheAfterTabHookClosesWhatATapOpened) {
