@@ -35,6 +35,7 @@
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -303,16 +304,15 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
     text.window->layoutIfNeeded();
     base::RunLoop::main().runUntilIdle();
 
-    // Pictures of rows from content y on, one screen and a scroll deep, stored in the loader's
-    // memory (each its own picture) unless they are there; not timed.
+    // Pictures of the rows on screen and the next few below, stored in the loader's memory
+    // (each its own picture) unless they are there; not timed, and asking the table nothing it
+    // would not know already.
     long storedUpTo = -1;
-    auto storePictures = [&](double y) {
-        auto& t = *grid.screen->table;
-        auto ip = t.indexPathForRowAtPoint({10, y});
-        if (!ip) return;
-        for (long r = ip->row; r < static_cast<long>(grid.screen->posts.size()); ++r) {
-            if (t.rectForRowAtIndexPath({0, r}).minY() > y + 667 + 300) break;
-            if (r <= storedUpTo) continue;
+    auto storePictures = [&]() {
+        const auto shown = grid.screen->table->indexPathsForVisibleRows();
+        if (shown.empty()) return;
+        const long end = std::min<long>(shown.back().row + 4, static_cast<long>(grid.screen->posts.size()) - 1);
+        for (long r = std::max(shown.front().row, storedUpTo + 1); r <= end; ++r) {
             storedUpTo = r;
             const auto& d = *grid.screen->posts[static_cast<size_t>(r)];
             for (std::size_t p = 0; p < d.picList.size(); ++p) {
@@ -325,7 +325,8 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
     double y = 3000;
     PostsBenchTimes still[2], scroll[2];  // [0] now, [1] the earlier way
     for (auto _ : state) {
-        for (int mode = 0; mode < 2; ++mode) {
+        // The earlier way first, so that what is kept at the end is what drawing now keeps.
+        for (int mode = 1; mode >= 0; --mode) {
             const bool before = mode == 1;
             gfx::ScaledPictures::shared().setCapacity(before ? 0 : keptCapacity);
             for (int f = 0; f < kFrames; ++f) {
@@ -338,10 +339,16 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
             }
             grid.screen->table->setContentOffset({0, y});
             grid.window->layoutIfNeeded();
+            storePictures();
+            for (const auto& cell : grid.screen->table->visibleCells()) {
+                // Rows already on screen take their pictures as a reload would.
+                const auto ip = grid.screen->table->indexPathForCell(*cell);
+                if (ip) std::static_pointer_cast<ThemeDetailCell>(cell)->setVidOraAndShareData(grid.screen->posts[static_cast<size_t>(ip->row)]);
+            }
             base::RunLoop::main().runUntilIdle();
             for (int f = 0; f < kFrames; ++f) {
                 y += 150;
-                storePictures(y);
+                storePictures();
                 const double c0 = postsBenchCpuMs();
                 const auto t0 = Clock::now();
                 grid.screen->table->setContentOffset({0, y});
@@ -355,6 +362,20 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
             y += 2000;  // the next pass meets rows (and pictures) it has not seen
         }
     }
+    // Every grid picture on screen at the end is shown, none missing from the loader.
+    int shownPictures = 0, gridPictures = 0;
+    for (const auto& cell : grid.screen->table->visibleCells()) {
+        for (const auto& v : std::static_pointer_cast<ThemeDetailCell>(cell)->picBackView->subviews()) {
+            if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v)) {
+                ++gridPictures;
+                shownPictures += iv->image() ? 1 : 0;
+            }
+        }
+    }
+    state.counters["grid_pictures_on_screen"] = gridPictures;
+    state.counters["grid_pictures_shown"] = shownPictures;
+    state.counters["kept_pictures"] = static_cast<double>(gfx::ScaledPictures::shared().count());
+    state.counters["kept_MiB"] = static_cast<double>(gfx::ScaledPictures::shared().byteSize()) / (1 << 20);
     gfx::ScaledPictures::shared().setCapacity(keptCapacity);
     const char* suffix[2] = {"", "_before"};
     for (int m = 0; m < 2; ++m) {
@@ -369,8 +390,6 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
         state.counters["text_still_ms" + s] = b.mean(b.wall);
         state.counters["text_still_cpu_ms" + s] = b.mean(b.cpu);
     }
-    state.counters["kept_pictures"] = static_cast<double>(gfx::ScaledPictures::shared().count());
-    state.counters["kept_MiB"] = static_cast<double>(gfx::ScaledPictures::shared().byteSize()) / (1 << 20);
     text.window.reset();
     text.screen.reset();
     grid.window.reset();

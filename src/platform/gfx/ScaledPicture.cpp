@@ -91,71 +91,67 @@ ScaleAxis scaleAxis(int from, int to) {
     return axis;
 }
 
-// One source row along x into the middle format: four 16-bit channels a pixel.
-void scaleRowX(const std::uint32_t* src, int srcWidth, const ScaleAxis& ax, std::int16_t* out, int width) {
-    for (int x = 0; x < width; ++x) {
-        const int first = ax.first[static_cast<std::size_t>(x)];
-        const std::int16_t* w = &ax.weights[static_cast<std::size_t>(x) * ax.taps];
-#if defined(__SSE2__)
-        __m128i acc = _mm_setzero_si128();
-        const __m128i zero = _mm_setzero_si128();
-        for (int k = 0; k < ax.taps; k += 2) {
-            const int p0 = std::min(first + k, srcWidth - 1), p1 = std::min(first + k + 1, srcWidth - 1);
-            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[p0])), zero);
-            const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[p1])), zero);
-            const __m128i pair = _mm_unpacklo_epi16(a, b);
-            const int packed = static_cast<int>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[k + 1])) << 16) |
-                                                static_cast<std::uint16_t>(w[k]));
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, _mm_set1_epi32(packed)));
-        }
-        acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << (kScaleWeightBits - kScaleMidBits - 1))),
-                             kScaleWeightBits - kScaleMidBits);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packs_epi32(acc, acc));
-#else
-        int acc[4] = {0, 0, 0, 0};
-        for (int k = 0; k < ax.taps; ++k) {
-            const std::uint32_t px = src[std::min(first + k, srcWidth - 1)];
-            for (int c = 0; c < 4; ++c) acc[c] += static_cast<int>((px >> (8 * c)) & 0xff) * w[k];
-        }
-        for (int c = 0; c < 4; ++c) {
-            const int v = (acc[c] + (1 << (kScaleWeightBits - kScaleMidBits - 1))) >> (kScaleWeightBits - kScaleMidBits);
-            out[4 * x + c] = static_cast<std::int16_t>(std::clamp(v, 0, 255 << kScaleMidBits));
-        }
-#endif
-    }
+inline int scalePackedPair(const std::int16_t* w) {
+    return static_cast<int>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[1])) << 16) |
+                            static_cast<std::uint16_t>(w[0]));
 }
 
-// Rows of the middle format along y into one row of pixels.
-void scaleRowY(const std::int16_t* const* rows, const std::int16_t* w, int taps, int values, std::uint32_t* out) {
-    constexpr int shift = kScaleWeightBits + kScaleMidBits;
+// Source rows (pixels as bytes) along y into one row of the middle format: the same four
+// channels a pixel, 16 bits each with kScaleMidBits below the level. Going along y first
+// leaves x only the new rows to go through.
+void scaleRowsY(const std::uint8_t* const* rows, const std::int16_t* w, int taps, int values, std::int16_t* mid) {
+    constexpr int shift = kScaleWeightBits - kScaleMidBits;
     int v = 0;
 #if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi32(1 << (shift - 1));
     for (; v + 8 <= values; v += 8) {
-        __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+        __m128i lo = zero, hi = zero;
         for (int k = 0; k < taps; k += 2) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + v));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + v));
-            const int packed = static_cast<int>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[k + 1])) << 16) |
-                                                static_cast<std::uint16_t>(w[k]));
-            const __m128i wk = _mm_set1_epi32(packed);
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k] + v)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[k + 1] + v)), zero);
+            const __m128i wk = _mm_set1_epi32(scalePackedPair(w + k));
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), wk));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), wk));
         }
         lo = _mm_srai_epi32(_mm_add_epi32(lo, round), shift);
         hi = _mm_srai_epi32(_mm_add_epi32(hi, round), shift);
-        const __m128i words = _mm_packs_epi32(lo, hi);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + v / 4), _mm_packus_epi16(words, words));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + v), _mm_packs_epi32(lo, hi));
     }
 #endif
-    for (; v < values; v += 4) {
+    for (; v < values; ++v) {
+        int acc = 0;
+        for (int k = 0; k < taps; ++k) acc += rows[k][v] * w[k];
+        mid[v] = static_cast<std::int16_t>((acc + (1 << (shift - 1))) >> shift);
+    }
+}
+
+// One row of the middle format along x into pixels.
+void scaleRowX(const std::int16_t* mid, int srcWidth, const ScaleAxis& ax, std::uint32_t* out, int width) {
+    constexpr int shift = kScaleWeightBits + kScaleMidBits;
+    for (int x = 0; x < width; ++x) {
+        const int first = ax.first[static_cast<std::size_t>(x)];
+        const std::int16_t* w = &ax.weights[static_cast<std::size_t>(x) * ax.taps];
+#if defined(__SSE2__)
+        __m128i acc = _mm_set1_epi32(1 << (shift - 1));
+        for (int k = 0; k < ax.taps; k += 2) {
+            const int p0 = std::min(first + k, srcWidth - 1), p1 = std::min(first + k + 1, srcWidth - 1);
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mid + 4 * p0));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mid + 4 * p1));
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), _mm_set1_epi32(scalePackedPair(w + k))));
+        }
+        acc = _mm_srai_epi32(acc, shift);
+        const __m128i words = _mm_packs_epi32(acc, acc);
+        out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
         std::uint32_t px = 0;
         for (int c = 0; c < 4; ++c) {
-            int acc = 0;
-            for (int k = 0; k < taps; ++k) acc += rows[k][v + c] * w[k];
-            px |= static_cast<std::uint32_t>(std::clamp((acc + (1 << (shift - 1))) >> shift, 0, 255)) << (8 * c);
+            int acc = 1 << (shift - 1);
+            for (int k = 0; k < ax.taps; ++k) acc += mid[4 * std::min(first + k, srcWidth - 1) + c] * w[k];
+            px |= static_cast<std::uint32_t>(std::clamp(acc >> shift, 0, 255)) << (8 * c);
         }
-        out[v / 4] = px;
+        out[x] = px;
+#endif
     }
 }
 
@@ -234,28 +230,15 @@ bool scaleInto(const Image& image, int width, int height, std::uint32_t* out, st
     const Bitmap& src = *upright.bitmap();
     const int sw = src.width(), sh = src.height();
     const ScaleAxis ax = scaleAxis(sw, width), ay = scaleAxis(sh, height);
-    // Each source row is scaled along x once, when the first new row needs it, into a ring of
-    // as many rows as one new row takes (the rows a new row takes only move down); rows no new
-    // row needs are never touched.
-    const std::size_t values = static_cast<std::size_t>(width) * 4;
-    const int ring = ay.taps;
-    std::vector<std::int16_t> mid(values * static_cast<std::size_t>(ring));
-    std::vector<int> held(static_cast<std::size_t>(ring), -1);
-    std::vector<const std::int16_t*> rows(static_cast<std::size_t>(ay.taps));
+    std::vector<std::int16_t> mid(static_cast<std::size_t>(sw) * 4);
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(ay.taps));
     for (int y = 0; y < height; ++y) {
         const int first = ay.first[static_cast<std::size_t>(y)];
         for (int k = 0; k < ay.taps; ++k) {
-            const int r = std::min(first + k, sh - 1);
-            const std::size_t slot = static_cast<std::size_t>(r % ring);
-            std::int16_t* row = mid.data() + values * slot;
-            if (held[slot] != r) {
-                scaleRowX(src.row(r), sw, ax, row, width);
-                held[slot] = r;
-            }
-            rows[static_cast<std::size_t>(k)] = row;
+            rows[static_cast<std::size_t>(k)] = reinterpret_cast<const std::uint8_t*>(src.row(std::min(first + k, sh - 1)));
         }
-        scaleRowY(rows.data(), &ay.weights[static_cast<std::size_t>(y) * ay.taps], ay.taps, static_cast<int>(values),
-                  out + rowWords * static_cast<std::size_t>(y));
+        scaleRowsY(rows.data(), &ay.weights[static_cast<std::size_t>(y) * ay.taps], ay.taps, sw * 4, mid.data());
+        scaleRowX(mid.data(), sw, ax, out + rowWords * static_cast<std::size_t>(y), width);
     }
     return true;
 }
@@ -364,8 +347,16 @@ void ScaledPictures::removeAll() {
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+thread_local bool tKeptPictures = false;
+}  // namespace
+
+KeptPicturesScope::KeptPicturesScope() : previous_(tKeptPictures) { tKeptPictures = true; }
+KeptPicturesScope::~KeptPicturesScope() { tKeptPictures = previous_; }
+bool KeptPicturesScope::active() { return tKeptPictures; }
+
 bool drawImageScaledOnce(Context& context, const Image& image, const Rect& rect) {
-    if (!image || image.isStretchable() || rect.isNull() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) ||
+    if (!tKeptPictures || !image || image.isStretchable() || rect.isNull() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) ||
         !std::isfinite(rect.width()) || !std::isfinite(rect.height())) {
         return false;
     }

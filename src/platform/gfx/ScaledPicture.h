@@ -40,10 +40,26 @@ private:
     ScaledPictures() = default;
 };
 
+// While one lives on a thread, pictures drawn there through drawImageScaledOnce go through
+// kept copies: frames of the screen set one. Pictures made to be kept or sent (a merge, a
+// watermark) are drawn without, exactly as the drawing library draws them.
+class KeptPicturesScope {
+public:
+    KeptPicturesScope();
+    ~KeptPicturesScope();
+    KeptPicturesScope(const KeptPicturesScope&) = delete;
+    KeptPicturesScope& operator=(const KeptPicturesScope&) = delete;
+    static bool active();
+
+private:
+    bool previous_;
+};
+
 // Draws `image` into `rect` like Context::drawImage, but when the rect lands upright on the
 // device pixels (moved and scaled, not turned), through a copy scaled once to the whole device
 // pixels it covers (its edges rounded to the nearest pixel) and kept in ScaledPictures. False,
-// with nothing drawn, when that does not apply (turned, stretchable, too large to keep).
+// with nothing drawn, when that does not apply (no KeptPicturesScope on this thread, turned,
+// stretchable, too large to keep).
 bool drawImageScaledOnce(Context& context, const Image& image, const Rect& rect);
 
 }  // namespace gfx

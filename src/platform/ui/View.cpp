@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/ScaledPicture.h"
@@ -480,7 +481,12 @@ gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight,
     if (pixelWidth <= 0 || pixelHeight <= 0 || b.width() <= 0 || b.height() <= 0) return {};
     const double scale = pixelWidth / b.width();
     const_cast<View&>(view).layoutIfNeeded();
+    // A window's picture is a frame of the screen: its pictures go through kept copies. Any
+    // other view's picture is made to be kept or sent and draws them exactly.
+    const bool screen = dynamic_cast<const Window*>(&view) != nullptr;
     return renderFrame(pixelWidth, pixelHeight, scale, opaque, [&](gfx::Context& context) {
+        std::optional<gfx::KeptPicturesScope> kept;
+        if (screen) kept.emplace();
         // The view's own transform and position are not part of its picture: draw it in its
         // bounds coordinates.
         context.translateBy(-b.origin.x, -b.origin.y);

@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/ui/GestureDispatcher.h"
 #include "platform/ui/RenderFrame.h"
 #include "platform/ui/UiState.h"
@@ -132,6 +133,7 @@ gfx::Image snapshotScreen(const gfx::Size& screenSize, double scale) {
     if (!(pw >= 1) || !(ph >= 1) || pw > gfx::kMaxImageSide || ph > gfx::kMaxImageSide) return {};
     Window::layoutAll();
     return renderFrame(static_cast<int>(pw), static_cast<int>(ph), scale, true, [&](gfx::Context& context) {
+        gfx::KeptPicturesScope kept;
         for (auto* w : Window::windows()) w->layer()->render(context);
     });
 }

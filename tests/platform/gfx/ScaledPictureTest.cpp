@@ -68,6 +68,7 @@ Image drawnDirectly(const Image& picture, const Rect& rect, int side, double sca
 }
 
 Image drawnOnce(const Image& picture, const Rect& rect, int side, double scale) {
+    gfx::KeptPicturesScope kept;
     auto c = gfx::Context::create({side / scale, side / scale}, scale, true);
     c->setFillColor(gfx::Color::white());
     c->fillRect({0, 0, side / scale, side / scale});
@@ -117,6 +118,11 @@ TEST(ScaledPicture, AFractionalPlaceLandsOnTheNearestWholePixels) {
     // Edges on whole pixels: 122.333 × 2 = 244.67 → column 245 is the first one drawn.
     EXPECT_EQ(once.pixelARGB(244, 150), 0xFFFFFFFFu);
     EXPECT_NE(once.pixelARGB(245, 150), 0xFFFFFFFFu);
+    EXPECT_EQ(ScaledPictures::shared().count(), 1u);
+    // Without a screen frame being drawn (a merge, a picture made to be sent) nothing goes
+    // through a kept copy.
+    auto c = gfx::Context::create({250, 250}, 2, true);
+    EXPECT_FALSE(gfx::drawImageScaledOnce(*c, source, Rect(10, 10, 50, 50)));
     EXPECT_EQ(ScaledPictures::shared().count(), 1u);
 }
 
