@@ -304,14 +304,14 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
     text.window->layoutIfNeeded();
     base::RunLoop::main().runUntilIdle();
 
-    // Pictures of the rows on screen and the next few below, stored in the loader's memory
+    // Pictures of the rows on screen and the next one below, stored in the loader's memory
     // (each its own picture) unless they are there; not timed, and asking the table nothing it
     // would not know already.
     long storedUpTo = -1;
     auto storePictures = [&]() {
         const auto shown = grid.screen->table->indexPathsForVisibleRows();
         if (shown.empty()) return;
-        const long end = std::min<long>(shown.back().row + 4, static_cast<long>(grid.screen->posts.size()) - 1);
+        const long end = std::min<long>(shown.back().row + 1, static_cast<long>(grid.screen->posts.size()) - 1);
         for (long r = std::max(shown.front().row, storedUpTo + 1); r <= end; ++r) {
             storedUpTo = r;
             const auto& d = *grid.screen->posts[static_cast<size_t>(r)];
