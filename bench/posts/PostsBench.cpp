@@ -3,12 +3,22 @@
 //    with the real text measurer: a cold pass that works out every record once and a warm
 //    pass answered by the per-record cache, with the number of measurements of each;
 //  - one frame of that feed scrolled to its middle in a plain table, 375 x 667 points drawn at
-//    scale 2, the pictures already in the image loader's memory.
+//    scale 2, the pictures already in the image loader's memory;
+//  - scroll_ratio: a frame of rows with 4- and 9-picture grids right after a 150-point scroll
+//    (new rows built, their pictures taken from the loader's memory, every layer drawn) over a
+//    still frame of text-only rows; every grid picture is its own 600 x 600 decoded JPEG, as in
+//    a real feed, so pictures coming on screen are scaled for the first time. The same figures
+//    drawn the earlier way (every picture filtered at every frame, a fresh frame copied out)
+//    stand beside them as *_before;
+//  - the first layout of a 10,000-row table of posts with a cold height cache: time and the
+//    number of rows whose height was asked, with row heights estimated and without.
 //
 //   build/bench/posts/bench_posts   (or ./dev bench)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,10 +28,14 @@
 #include "model/VidoraAndShareData.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/gfx/Context.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Jpeg.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -114,9 +128,13 @@ class PostsBenchFeedScreen : public ui::ViewController, public ui::TableViewData
 public:
     std::vector<std::shared_ptr<VidoraAndShareData>> posts;
     std::shared_ptr<ui::TableView> table;
+    PostRowHeightCache* heights = &PostRowHeightCache::shared();
+    std::size_t heightsAsked = 0;
+    double estimatedRowHeight = -1;  // < 0: the table's own setting
 
     void viewDidLoad() override {
         table = std::make_shared<ui::TableView>(view()->bounds());
+        if (estimatedRowHeight >= 0) table->setEstimatedRowHeight(estimatedRowHeight);
         auto self = std::dynamic_pointer_cast<PostsBenchFeedScreen>(shared_from_this());
         table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
         table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
@@ -130,7 +148,8 @@ public:
         return cell;
     }
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
-        return PostRowHeightCache::shared().height(*posts[static_cast<size_t>(ip.row)]);
+        ++heightsAsked;
+        return heights->height(*posts[static_cast<size_t>(ip.row)]);
     }
 };
 
@@ -169,6 +188,247 @@ void BM_PostFeedScrollFrame375(benchmark::State& state) {
     std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_PostFeedScrollFrame375)->Unit(benchmark::kMillisecond);
+
+double postsBenchCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// A comic page as the service serves post pictures: 600 x 600, two to four panels of shapes
+// and a line of text, through JPEG.
+gfx::Image postsBenchPage(int seed) {
+    auto c = gfx::Context::create({600, 600}, 1.0, true);
+    c->setFillColor(gfx::Color::white());
+    c->fillRect({0, 0, 600, 600});
+    const int panels = 2 + seed % 3;
+    const double h = 600.0 / panels;
+    for (int p = 0; p < panels; ++p) {
+        const gfx::Rect r(12, p * h + 8, 576, h - 16);
+        c->setFillColor(gfx::Color::fromHex(0x87A9FF + static_cast<unsigned>((seed * 5 + p) % 8) * 0x13110F));
+        c->fillRect(r);
+        c->setFillColor(gfx::Color::fromHex(0xFFE0B0));
+        c->fillEllipse(gfx::Rect(r.x() + 40 + (seed * 37 + p * 91) % 300, r.y() + 10, h * 0.6, h * 0.6));
+        c->setStrokeColor(gfx::Color::black());
+        c->setLineWidth(4);
+        c->strokeRect(r);
+        c->drawText(kPostsBenchPhrases[(seed + p) % 10], gfx::Point{r.x() + 20, r.maxY() - 50}, gfx::Font::system(28),
+                    gfx::Color::black());
+    }
+    const auto jpeg = gfx::Jpeg::encode(c->makeImage(), 0.8);
+    return gfx::Image::fromData(std::span<const std::uint8_t>(jpeg.data(), jpeg.size()));
+}
+
+// The same pixels in a picture of their own, as a second download would decode them.
+gfx::Image postsBenchOwnCopy(const gfx::Image& image) {
+    auto bitmap = gfx::Bitmap::createUninitialized(image.pixelWidth(), image.pixelHeight());
+    std::copy_n(image.bitmap()->data(), image.bitmap()->byteSize(), bitmap->data());
+    return gfx::Image(std::move(bitmap), image.scale());
+}
+
+// Rows of 4- and 9-picture grids (every picture its own address), or rows of text only; the
+// authors' avatars in both.
+std::vector<std::shared_ptr<VidoraAndShareData>> postsBenchRows(int count, const std::string& base, bool grids) {
+    auto feed = postsBenchFeed(count, base);
+    for (int i = 0; i < count; ++i) {
+        auto& d = *feed[static_cast<size_t>(i)];
+        d.type = 6;
+        d.file_count = grids ? (i % 2 ? 9 : 4) : 0;
+        d.picList.clear();
+        for (int p = 0; p < d.file_count; ++p) {
+            auto pic = std::make_shared<ThemeSharePicData>();
+            pic->path_t = base + "g" + std::to_string(i) + "_" + std::to_string(p) + ".jpg";
+            d.picList.push_back(pic);
+        }
+        d.path_square = base + "avatar" + std::to_string(i % 37) + ".jpg";
+    }
+    return feed;
+}
+
+struct PostsBenchTimes {
+    std::vector<double> wall, cpu;
+    double mean(const std::vector<double>& v) const {
+        double sum = 0;
+        for (double x : v) sum += x;
+        return v.empty() ? 0 : sum / static_cast<double>(v.size());
+    }
+    double p90(std::vector<double> v) const {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * 9 / 10)];
+    }
+};
+
+// A frame the earlier way: a fresh context, the window drawn, its pixels copied out.
+gfx::Image postsBenchFrameBefore(ui::Window& window) {
+    auto context = gfx::Context::create({375, 667}, 2, true);
+    window.layoutIfNeeded();
+    window.layer()->renderContents(*context);
+    return context->makeImage();
+}
+
+gfx::Image postsBenchFrame(ui::Window& window, bool before) {
+    return before ? postsBenchFrameBefore(window) : ui::renderViewToPixels(window, 750, 1334, true);
+}
+
+struct PostsBenchList {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<PostsBenchFeedScreen> screen;
+    explicit PostsBenchList(std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+        window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+        screen = std::make_shared<PostsBenchFeedScreen>();
+        screen->posts = std::move(posts);
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    }
+};
+
+void BM_PostFeedScrollRatio(benchmark::State& state) {
+    const auto root = std::filesystem::temp_directory_path() / ("zgb-posts-ratio-" + std::to_string(::getpid()));
+    base::Settings::shared().setString("dataRoot", root.string());
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    const std::string base = "http://127.0.0.1:9/pics/";
+    auto& memory = net::ImageLoader::shared().cache();
+    for (int i = 0; i < 37; ++i) {
+        memory.storeInMemory(base + "avatar" + std::to_string(i) + ".jpg",
+                             gfx::Image::filled(200, 200, gfx::Color::fromHex(0xC0A080 + static_cast<unsigned>(i) * 0x030507), 1.0));
+    }
+    std::vector<gfx::Image> pages;
+    for (int i = 0; i < 8; ++i) pages.push_back(postsBenchPage(i));
+    const std::size_t keptCapacity = gfx::ScaledPictures::shared().capacity();
+
+    PostsBenchList text(postsBenchRows(400, base, false));
+    PostsBenchList grid(postsBenchRows(3000, base, true));
+    text.screen->table->setContentOffset({0, 20000});
+    text.window->layoutIfNeeded();
+    base::RunLoop::main().runUntilIdle();
+
+    // Pictures of the rows on screen and the next one below, stored in the loader's memory
+    // (each its own picture) unless they are there; not timed, and asking the table nothing it
+    // would not know already.
+    long storedUpTo = -1;
+    auto storePictures = [&]() {
+        const auto shown = grid.screen->table->indexPathsForVisibleRows();
+        if (shown.empty()) return;
+        const long end = std::min<long>(shown.back().row + 1, static_cast<long>(grid.screen->posts.size()) - 1);
+        for (long r = std::max(shown.front().row, storedUpTo + 1); r <= end; ++r) {
+            storedUpTo = r;
+            const auto& d = *grid.screen->posts[static_cast<size_t>(r)];
+            for (std::size_t p = 0; p < d.picList.size(); ++p) {
+                memory.storeInMemory(*d.picList[p]->path_t, postsBenchOwnCopy(pages[(static_cast<std::size_t>(r) + p) % 8]));
+            }
+        }
+    };
+
+    constexpr int kFrames = 30;
+    double y = 3000;
+    PostsBenchTimes still[2], scroll[2];  // [0] now, [1] the earlier way
+    for (auto _ : state) {
+        // The earlier way first, so that what is kept at the end is what drawing now keeps.
+        for (int mode = 1; mode >= 0; --mode) {
+            const bool before = mode == 1;
+            gfx::ScaledPictures::shared().setCapacity(before ? 0 : keptCapacity);
+            for (int f = 0; f < kFrames; ++f) {
+                const double c0 = postsBenchCpuMs();
+                const auto t0 = Clock::now();
+                gfx::Image frame = postsBenchFrame(*text.window, before);
+                benchmark::DoNotOptimize(frame);
+                still[mode].wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                still[mode].cpu.push_back(postsBenchCpuMs() - c0);
+            }
+            grid.screen->table->setContentOffset({0, y});
+            grid.window->layoutIfNeeded();
+            storePictures();
+            for (const auto& cell : grid.screen->table->visibleCells()) {
+                // Rows already on screen take their pictures as a reload would.
+                const auto ip = grid.screen->table->indexPathForCell(*cell);
+                if (ip) std::static_pointer_cast<ThemeDetailCell>(cell)->setVidOraAndShareData(grid.screen->posts[static_cast<size_t>(ip->row)]);
+            }
+            base::RunLoop::main().runUntilIdle();
+            for (int f = 0; f < kFrames; ++f) {
+                y += 150;
+                storePictures();
+                const double c0 = postsBenchCpuMs();
+                const auto t0 = Clock::now();
+                grid.screen->table->setContentOffset({0, y});
+                grid.window->layoutIfNeeded();
+                base::RunLoop::main().runUntilIdle();
+                gfx::Image frame = postsBenchFrame(*grid.window, before);
+                benchmark::DoNotOptimize(frame);
+                scroll[mode].wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                scroll[mode].cpu.push_back(postsBenchCpuMs() - c0);
+            }
+            y += 2000;  // the next pass meets rows (and pictures) it has not seen
+        }
+    }
+    // Every grid picture on screen at the end is shown, none missing from the loader.
+    int shownPictures = 0, gridPictures = 0;
+    for (const auto& cell : grid.screen->table->visibleCells()) {
+        for (const auto& v : std::static_pointer_cast<ThemeDetailCell>(cell)->picBackView->subviews()) {
+            if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v)) {
+                ++gridPictures;
+                shownPictures += iv->image() ? 1 : 0;
+            }
+        }
+    }
+    state.counters["grid_pictures_on_screen"] = gridPictures;
+    state.counters["grid_pictures_shown"] = shownPictures;
+    state.counters["kept_pictures"] = static_cast<double>(gfx::ScaledPictures::shared().count());
+    state.counters["kept_MiB"] = static_cast<double>(gfx::ScaledPictures::shared().byteSize()) / (1 << 20);
+    gfx::ScaledPictures::shared().setCapacity(keptCapacity);
+    const char* suffix[2] = {"", "_before"};
+    for (int m = 0; m < 2; ++m) {
+        const std::string s = suffix[m];
+        const PostsBenchTimes& a = scroll[m];
+        const PostsBenchTimes& b = still[m];
+        state.counters["scroll_ratio" + s] = a.mean(a.wall) / b.mean(b.wall);
+        state.counters["scroll_ratio_cpu" + s] = a.mean(a.cpu) / b.mean(b.cpu);
+        state.counters["grid_scroll_ms" + s] = a.mean(a.wall);
+        state.counters["grid_scroll_p90_ms" + s] = a.p90(a.wall);
+        state.counters["grid_scroll_cpu_ms" + s] = a.mean(a.cpu);
+        state.counters["text_still_ms" + s] = b.mean(b.wall);
+        state.counters["text_still_cpu_ms" + s] = b.mean(b.cpu);
+    }
+    text.window.reset();
+    text.screen.reset();
+    grid.window.reset();
+    grid.screen.reset();
+    gfx::TextMeasurer::setCurrent(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_PostFeedScrollRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first layout of a 10,000-post table, heights worked out cold (a fresh measurer and
+// height cache), with row heights estimated past the screen and without (every row asked).
+void BM_PostFeedFirstLayout10000(benchmark::State& state) {
+    const bool estimated = state.range(0) != 0;
+    const auto feed = postsBenchFeed(10000, "http://127.0.0.1:9/pics/");
+    std::size_t asked = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+        PostRowHeightCache heights;
+        auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+        auto screen = std::make_shared<PostsBenchFeedScreen>();
+        screen->posts = feed;
+        screen->heights = &heights;
+        if (!estimated) screen->estimatedRowHeight = 0;
+        const auto t0 = Clock::now();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        asked = screen->heightsAsked;
+        window.reset();
+        screen.reset();
+    }
+    state.counters["first_layout_ms"] = ms;
+    state.counters["heights_asked"] = static_cast<double>(asked);
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+BENCHMARK(BM_PostFeedFirstLayout10000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Responder.h"
@@ -406,6 +407,7 @@ void DesktopHost::paint(gfx::Context& context) {
     // Read after layout: laying out may itself mark the display changed, and that change is
     // in this frame.
     drawnGeneration_ = displayGeneration();
+    gfx::KeptPicturesScope kept;  // a frame of the screen: pictures through kept copies
     for (auto* window : Window::windows()) window->layer()->render(context);
 }
 

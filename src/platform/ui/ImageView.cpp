@@ -4,6 +4,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/ScaledPicture.h"
 
 namespace ui {
 
@@ -139,7 +140,12 @@ gfx::Size ImageView::intrinsicContentSize() const {
 void ImageView::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::Image& img = displayedImage();
     if (!img) return;
-    context.drawImage(img, imageRect(img.size(), bounds(), contentMode()));
+    const gfx::Rect rect = imageRect(img.size(), bounds(), contentMode());
+    // A still picture is scaled once to the pixels it covers and kept: a list scrolling past
+    // composites it instead of filtering it again every frame. Animation frames come and go
+    // too fast to be worth keeping.
+    if (!animationTimer_ && gfx::drawImageScaledOnce(context, img, rect)) return;
+    context.drawImage(img, rect);
 }
 
 }  // namespace ui

@@ -79,6 +79,11 @@ void TableView::setRowHeight(double height) {
     }
 }
 
+void TableView::setEstimatedRowHeight(double height) {
+    estimatedRowHeight_ = height;
+    setRowHeight(rowHeight_);
+}
+
 void TableView::setSectionHeaderHeight(double height) {
     sectionHeaderHeight_ = height;
     setRowHeight(rowHeight_);
@@ -196,24 +201,85 @@ double TableView::resolvedFooterHeight(long section) {
 }
 
 void TableView::loadHeights() {
-    auto d = tableDelegate_.lock();
     placedWidth_ = bounds().width();
-    // A height rule that asks the table about its rows meanwhile gets what is known so far;
-    // no cells are placed until the heights are complete.
-    loadingHeights_ = true;
+    measuredSum_ = 0;
+    measuredCount_ = 0;
     for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
         Section& sec = sections_[s];
         sec.headerHeight = resolvedHeaderHeight(s);
         sec.footerHeight = resolvedFooterHeight(s);
         sec.rowTops.assign(static_cast<size_t>(sec.rows) + 1, 0);
-        double y = 0;
-        for (long r = 0; r < sec.rows; ++r) {
-            sec.rowTops[r] = y;
-            y += tableSaneHeight(d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight_);
+        sec.measured = 0;
+    }
+    placeEstimatedRows();
+    if (estimatedRowHeight_ == 0 && !sections_.empty()) measureThroughRow(static_cast<long>(sections_.size()) - 1, -1);
+}
+
+double TableView::rowEstimate() const {
+    if (estimatedRowHeight_ > 0) return tableSaneHeight(estimatedRowHeight_);
+    if (measuredCount_ > 0) return measuredSum_ / static_cast<double>(measuredCount_);
+    return tableSaneHeight(rowHeight_);
+}
+
+void TableView::placeEstimatedRows() {
+    const double e = rowEstimate();
+    for (auto& sec : sections_) {
+        for (long r = sec.measured; r < sec.rows; ++r) sec.rowTops[r + 1] = sec.rowTops[r] + e;
+    }
+}
+
+void TableView::measureThrough(double y) {
+    // A height rule that asks the table about its rows meanwhile gets what is known so far;
+    // no cells are placed until the heights it needs are in.
+    if (loadingHeights_) return;
+    auto d = tableDelegate_.lock();
+    bool asked = false;
+    loadingHeights_ = true;
+    double top = placedHeaderHeight_;
+    for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
+        Section& sec = sections_[s];
+        const double rowsTop = top + sec.headerHeight;
+        while (sec.measured < sec.rows && rowsTop + sec.rowTops[sec.measured] <= y) {
+            const long r = sec.measured;
+            const double h = tableSaneHeight(d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight_);
+            sec.rowTops[r + 1] = sec.rowTops[r] + h;
+            measuredSum_ += h;
+            ++measuredCount_;
+            ++sec.measured;
+            asked = true;
         }
-        sec.rowTops[sec.rows] = y;
+        // Rows are asked in order: none below a row not asked yet.
+        if (sec.measured < sec.rows) break;
+        top = rowsTop + sec.rowTops.back() + sec.footerHeight;
     }
     loadingHeights_ = false;
+    if (!asked) return;
+    placeEstimatedRows();
+    placeSections();
+}
+
+void TableView::measureThroughRow(long section, long row) {
+    if (loadingHeights_) return;
+    auto d = tableDelegate_.lock();
+    bool asked = false;
+    loadingHeights_ = true;
+    for (long s = 0; s <= section && s < static_cast<long>(sections_.size()); ++s) {
+        Section& sec = sections_[s];
+        const long end = s < section || row < 0 ? sec.rows : std::min(row + 1, sec.rows);
+        while (sec.measured < end) {
+            const long r = sec.measured;
+            const double h = tableSaneHeight(d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight_);
+            sec.rowTops[r + 1] = sec.rowTops[r] + h;
+            measuredSum_ += h;
+            ++measuredCount_;
+            ++sec.measured;
+            asked = true;
+        }
+    }
+    loadingHeights_ = false;
+    if (!asked) return;
+    placeEstimatedRows();
+    placeSections();
 }
 
 void TableView::placeSections() {
@@ -352,6 +418,8 @@ void TableView::updateVisibleViews() {
         } else if ((tableHeaderView_ ? tableHeaderView_->frame().height() : 0) != placedHeaderHeight_) {
             placeSections();
         }
+        // Rows coming near: the screen and one more below it.
+        measureThrough(bounds().maxY() + bounds().height());
         viewsDirty_ = false;
         reloadDuringUpdate_ = false;
         viewsBounds_ = bounds();
@@ -521,6 +589,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
                                                                            const IndexPath& indexPath) {
     auto cell = dequeueReusableCellWithIdentifier(reuseIdentifier);
     if (cell && validIndexPath(indexPath)) {
+        measureThroughRow(indexPath.section, indexPath.row);
         const Section& sec = sections_[indexPath.section];
         const double h = sec.rowTops.size() > static_cast<size_t>(indexPath.row + 1)
                              ? sec.rowTops[indexPath.row + 1] - sec.rowTops[indexPath.row]
@@ -593,12 +662,14 @@ std::optional<IndexPath> TableView::rowAtContentY(double y) const {
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(const gfx::Point& point) {
     ensureLoaded();
     if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
+    measureThrough(point.y);
     return rowAtContentY(point.y);
 }
 
 gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) {
     ensureLoaded();
     if (!validIndexPath(indexPath)) return {};
+    measureThroughRow(indexPath.section, indexPath.row);
     const Section& sec = sections_[indexPath.section];
     return gfx::Rect(0, sec.rowsTop() + sec.rowTops[indexPath.row], bounds().width(),
                      sec.rowTops[indexPath.row + 1] - sec.rowTops[indexPath.row]);
@@ -607,18 +678,21 @@ gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) {
 gfx::Rect TableView::rectForSection(long section) {
     ensureLoaded();
     if (section < 0 || section >= static_cast<long>(sections_.size())) return {};
+    measureThroughRow(section, -1);
     return gfx::Rect(0, sections_[section].top, bounds().width(), sections_[section].height());
 }
 
 gfx::Rect TableView::rectForHeaderInSection(long section) {
     ensureLoaded();
     if (section < 0 || section >= static_cast<long>(sections_.size())) return {};
+    if (section > 0) measureThroughRow(section - 1, -1);
     return gfx::Rect(0, sections_[section].top, bounds().width(), sections_[section].headerHeight);
 }
 
 gfx::Rect TableView::rectForFooterInSection(long section) {
     ensureLoaded();
     if (section < 0 || section >= static_cast<long>(sections_.size())) return {};
+    measureThroughRow(section, -1);
     const Section& sec = sections_[section];
     return gfx::Rect(0, sec.top + sec.height() - sec.footerHeight, bounds().width(), sec.footerHeight);
 }

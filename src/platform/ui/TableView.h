@@ -41,8 +41,9 @@ public:
 // answers default to the table's own settings.
 class TableViewDelegate : public ScrollViewDelegate {
 public:
-    // Asked for every row when the table loads or updates its rows, and not remembered
-    // beyond that: a screen may answer from its records, or fill a measuring cell and read it.
+    // Asked for a row once it comes near the screen (or is asked about) after the table
+    // loads or updates its rows, for every row down to it, and not remembered beyond that: a
+    // screen may answer from its records, or fill a measuring cell and read it.
     virtual double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath);
     virtual double heightForHeaderInSection(TableView& tableView, long section);
     virtual double heightForFooterInSection(TableView& tableView, long section);
@@ -60,7 +61,9 @@ public:
 // A vertical list of sections of rows over a scroll view. It is virtualised: it asks its
 // data source for cells only for the rows on screen, keeps cells that leave the screen in a
 // reuse queue per identifier, and answers nothing for rows off screen. Row heights are asked
-// for all rows when the rows are (re)loaded, which sets the content size.
+// from the top down as far as the screen and one screen beyond (or a row asked about) reach;
+// rows below are counted at an estimated height, so a long list loads without asking every
+// row, and every row above what is shown has its own height (offsets stay exact).
 //
 // Layout: the table header view at the top, then per section its header, its rows and its
 // footer, then the table footer view. Cells are as wide as the table. In the plain style the
@@ -96,6 +99,10 @@ public:
     // ---- sizes
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
+    // The height counted for rows not asked yet: kAutomaticDimension (the default) for the
+    // mean of the rows asked so far (rowHeight before any), 0 to ask every row at load.
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double height);
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double height);
     double sectionFooterHeight() const { return sectionFooterHeight_; }
@@ -201,6 +208,7 @@ private:
         double headerHeight = 0;
         double footerHeight = 0;
         std::vector<double> rowTops;  // rows + 1 entries, from the end of the header
+        long measured = 0;            // rows from the first whose heights were asked
         double height() const { return headerHeight + rowTops.back() + footerHeight; }
         double rowsTop() const { return top + headerHeight; }
     };
@@ -208,9 +216,18 @@ private:
 
     // Loads counts (and heights) when nothing is loaded yet.
     void ensureLoaded();
-    // Asks the counts, then every height.
+    // Asks the counts; then forgets every row height (rows are estimated until asked, or all
+    // are asked when estimating is off).
     void loadCounts();
     void loadHeights();
+    // Asks the heights of the rows not asked yet from the top down until the rows asked reach
+    // content y `y` (a row of sections up to `section`, row `row` when given); places the
+    // sections again when something was asked.
+    void measureThrough(double y);
+    void measureThroughRow(long section, long row);
+    // Counts the rows not asked yet at the estimate, after the last row asked.
+    void placeEstimatedRows();
+    double rowEstimate() const;
     // Places sections below the table header view (no questions asked).
     void placeSections();
     double resolvedHeaderHeight(long section);
@@ -235,6 +252,9 @@ private:
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = kDefaultRowHeight;
+    double estimatedRowHeight_ = kAutomaticDimension;
+    double measuredSum_ = 0;
+    long measuredCount_ = 0;
     double sectionHeaderHeight_ = kAutomaticDimension;
     double sectionFooterHeight_ = kAutomaticDimension;
     std::shared_ptr<View> tableHeaderView_;

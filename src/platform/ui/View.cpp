@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/ScaledPicture.h"
+#include "platform/ui/RenderFrame.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -422,22 +427,76 @@ bool View::endEditing(bool force) {
 
 // ---- rendering
 
+namespace {
+struct ViewFrameSlot {
+    std::mutex mutex;
+    std::shared_ptr<gfx::Bitmap> pixels;
+};
+ViewFrameSlot& viewFrameSlot() {
+    static ViewFrameSlot* slot = new ViewFrameSlot();
+    return *slot;
+}
+}  // namespace
+
+gfx::Image renderFrame(int pixelWidth, int pixelHeight, double scale, bool opaque,
+                       const std::function<void(gfx::Context&)>& paint) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || !(scale > 0) || !std::isfinite(scale)) return {};
+    ViewFrameSlot& slot = viewFrameSlot();
+    std::shared_ptr<gfx::Bitmap> pixels;
+    {
+        std::lock_guard lock(slot.mutex);
+        // Only pixels nobody else holds are drawn over.
+        const auto& last = slot.pixels;
+        if (last && last.use_count() == 1 && last->width() == pixelWidth && last->height() == pixelHeight) pixels = last;
+    }
+    // A frame that was shown in an image view may have scaled copies kept: they go.
+    if (pixels) gfx::ScaledPictures::shared().forget(pixels.get());
+    if (!pixels) {
+        pixels = gfx::Bitmap::createUninitialized(pixelWidth, pixelHeight);
+        if (!pixels) return {};
+        // Screen-sized frames are kept for the next one; a huge one-off picture is not.
+        constexpr std::size_t kKeptFrameBytes = std::size_t{16} << 20;
+        std::lock_guard lock(slot.mutex);
+        slot.pixels = pixels->byteSize() <= kKeptFrameBytes ? pixels : nullptr;
+    }
+    const std::uint32_t ground = opaque ? 0xFF000000u : 0u;
+    for (int y = 0; y < pixelHeight; ++y) std::fill_n(pixels->row(y), pixelWidth, ground);
+    {
+        auto context = gfx::Context::wrapPixels(pixels->data(), pixelWidth, pixelHeight, pixels->stride(), scale);
+        if (!context) return {};
+        paint(*context);
+    }  // the context flushes into the pixels as it goes
+    if (opaque) {
+        // Cleared parts show black, never transparency.
+        for (int y = 0; y < pixelHeight; ++y) {
+            std::uint32_t* row = pixels->row(y);
+            for (int x = 0; x < pixelWidth; ++x) row[x] |= 0xFF000000u;
+        }
+    }
+    return gfx::Image(std::move(pixels), scale);
+}
+
 gfx::Image renderViewToPixels(const View& view, int pixelWidth, int pixelHeight, bool opaque, bool forScreen) {
     const gfx::Rect b = view.bounds();
     if (pixelWidth <= 0 || pixelHeight <= 0 || b.width() <= 0 || b.height() <= 0) return {};
     const double scale = pixelWidth / b.width();
-    auto context = gfx::Context::create(gfx::Size{b.width(), pixelHeight / scale}, scale, opaque);
-    if (!context) return {};
-    context->setDrawingToScreen(forScreen);
     const_cast<View&>(view).layoutIfNeeded();
-    // The view's own transform and position are not part of its picture: draw it in its
-    // bounds coordinates.
-    context->translateBy(-b.origin.x, -b.origin.y);
-    if (view.isHidden()) return context->makeImage();
-    if (view.alpha() < 1.0) context->beginTransparencyGroup();
-    view.layer()->renderContents(*context);
-    if (view.alpha() < 1.0) context->endTransparencyGroup(view.alpha());
-    return context->makeImage();
+    // A window's picture is a frame of the screen: its pictures go through kept copies. Any
+    // other view's picture is made to be kept or sent and draws them exactly.
+    const bool screen = forScreen || dynamic_cast<const Window*>(&view) != nullptr;
+    return renderFrame(pixelWidth, pixelHeight, scale, opaque, [&](gfx::Context& context) {
+        std::optional<gfx::KeptPicturesScope> kept;
+        if (screen) kept.emplace();
+        // Only a picture for the screen shows carets and other marks of editing.
+        context.setDrawingToScreen(forScreen);
+        // The view's own transform and position are not part of its picture: draw it in its
+        // bounds coordinates.
+        context.translateBy(-b.origin.x, -b.origin.y);
+        if (view.isHidden()) return;
+        if (view.alpha() < 1.0) context.beginTransparencyGroup();
+        view.layer()->renderContents(context);
+        if (view.alpha() < 1.0) context.endTransparencyGroup(view.alpha());
+    });
 }
 
 gfx::Image renderView(const View& view, double scale, bool opaque, bool forScreen) {

@@ -6,8 +6,10 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/ui/GestureDispatcher.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RenderFrame.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/ViewController.h"
 
@@ -201,14 +203,14 @@ void Window::layoutAll() {
 gfx::Image Window::snapshot(double scale) const { return renderView(*this, scale, true, true); }
 
 gfx::Image snapshotScreen(const gfx::Size& screenSize, double scale) {
-    auto context = gfx::Context::create(screenSize, scale, true);
-    if (!context) return {};
-    context->setDrawingToScreen(true);
-    context->setFillColor(gfx::Color::black());
-    context->fillRect(gfx::Rect(0, 0, screenSize.width, screenSize.height));
+    const double pw = std::ceil(screenSize.width * scale - 1e-9), ph = std::ceil(screenSize.height * scale - 1e-9);
+    if (!(pw >= 1) || !(ph >= 1) || pw > gfx::kMaxImageSide || ph > gfx::kMaxImageSide) return {};
     Window::layoutAll();
-    for (auto* w : Window::windows()) w->layer()->render(*context);
-    return context->makeImage();
+    return renderFrame(static_cast<int>(pw), static_cast<int>(ph), scale, true, [&](gfx::Context& context) {
+        gfx::KeptPicturesScope kept;
+        context.setDrawingToScreen(true);
+        for (auto* w : Window::windows()) w->layer()->render(context);
+    });
 }
 
 }  // namespace ui

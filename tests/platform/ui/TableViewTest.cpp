@@ -516,6 +516,65 @@ TEST_F(TableScreen, ScrollingToARowPlacesItAndStaysInTheContent) {
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 440 - 64);
 }
 
+TEST_F(TableScreen, ALongListAsksOnlyRowsNearTheScreenAndStaysExactAboveThem) {
+    // 10,000 rows of 30 to 90 points; every height asked is counted.
+    feed->fillSection(0, 10000);
+    std::map<long, int> asked;
+    feed->rowHeight = [&](TableView&, const IndexPath& ip) {
+        ++asked[ip.row];
+        return 30.0 + static_cast<double>(ip.row % 7) * 10;
+    };
+    auto topOf = [](long row) {
+        double y = 0;
+        for (long r = 0; r < row; ++r) y += 30.0 + static_cast<double>(r % 7) * 10;
+        return y;
+    };
+    const double total = topOf(10000);
+    window->layoutIfNeeded();
+    // The screen (667 points) and one more below: about 23 rows of 60 on average.
+    EXPECT_GE(asked.size(), 20u);
+    EXPECT_LE(asked.size(), 30u);
+    EXPECT_EQ(shown().front(), "{0, 0}");
+    EXPECT_EQ(table->visibleCells().size(), 12u);
+    // The rest counted at the mean of the rows asked: a sensible scroll bar from the start.
+    EXPECT_GT(table->contentSize().height, total * 0.9);
+    EXPECT_LT(table->contentSize().height, total * 1.1);
+
+    // Scrolling asks rows as they come near, each once.
+    for (double y = 0; y <= 3000; y += 150) {
+        table->setContentOffset({0, y});
+        window->layoutIfNeeded();
+    }
+    EXPECT_LE(asked.size(), 80u);
+    for (const auto& [row, times] : asked) EXPECT_EQ(times, 1) << row;
+    const auto rows = table->indexPathsForVisibleRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(topOf(rows.front().row), 3000);
+    EXPECT_GT(topOf(rows.front().row + 1), 3000);
+    for (const auto& ip : rows) {
+        EXPECT_DOUBLE_EQ(table->cellForRowAtIndexPath(ip)->frame().y(), topOf(ip.row)) << ip.row;
+    }
+
+    // A row far below: placed exactly where its own height and every one above it put it.
+    table->scrollToRowAtIndexPath({0, 6000}, ui::TableViewScrollPosition::Top, false);
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, topOf(6000));
+    EXPECT_EQ(table->indexPathsForVisibleRows().front(), (IndexPath{0, 6000}));
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 6001}).y(), topOf(6001));
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, topOf(6003) + 1}), (IndexPath{0, 6003}));
+    EXPECT_LT(asked.size(), 6100u);
+    // The last row: every height is in and the content ends where the rows end.
+    table->scrollToRowAtIndexPath({0, 9999}, ui::TableViewScrollPosition::Bottom, false);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, total);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, total - 667);
+
+    // Estimating off: every row is asked at load, as a table of few rows may want.
+    asked.clear();
+    table->setEstimatedRowHeight(0);
+    EXPECT_EQ(asked.size(), 10000u);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, total);
+}
+
 TEST_F(TableScreen, RenderedRowsShowSeparatorsSelectionAndAccessories) {
     feed->rows = {{"资料", "消息通知", "清除缓存", "关于我们"}};
     feed->decorate = [](TableViewCell& cell, const IndexPath& ip) {
