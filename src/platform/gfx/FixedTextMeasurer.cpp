@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gfx/internal/LaidOut.h"
 #include "platform/gfx/internal/Utf.h"
 
 namespace gfx {
@@ -82,10 +83,11 @@ void fixedBreakParagraph(const std::vector<FixedGlyph>& glyphs, std::size_t begi
 
 }  // namespace
 
-TextMetrics FixedTextMeasurer::measure(const AttributedString& text, const TextContainer& container) {
+TextMetrics FixedTextMeasurer::measureLaidOut(const AttributedString& text, const TextContainer& container) {
     TextMetrics result;
     const std::string& s = text.text();
     if (s.empty()) return result;
+    detail::countLaidOutBytes(s.size());
 
     std::vector<FixedGlyph> glyphs;
     const auto runs = text.runs();

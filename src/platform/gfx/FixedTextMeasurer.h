@@ -20,11 +20,13 @@ public:
     explicit FixedTextMeasurer(double advance = 1.0, double lineHeightFactor = 1.2)
         : advance_(advance), lineHeightFactor_(lineHeightFactor) {}
 
-    TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
     FontMetrics fontMetrics(const Font& font) override;
 
     double advance() const { return advance_; }
     double lineHeightFactor() const { return lineHeightFactor_; }
+
+protected:
+    TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) override;
 
 private:
     double advance_;

@@ -15,11 +15,13 @@ public:
     explicit PangoTextMeasurer(std::size_t cacheCapacity = 4096);
     ~PangoTextMeasurer() override;
 
-    TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
     FontMetrics fontMetrics(const Font& font) override;
 
     void clearCache();
     std::size_t cachedCount() const;
+
+protected:
+    TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) override;
 
 private:
     struct Impl;
