@@ -30,17 +30,19 @@ struct RegexMatchData {
     pcre2_match_data* data;
 };
 
-// UTF-16 offsets of byte positions that mostly move forward (the matches of one text, left
-// to right): counted on from the last answer, so finding every match stays linear.
+// UTF-16 offsets of byte positions near one another (the matches of one text, left to right,
+// a group a little behind its match's end): counted from the last answer forward or back, so
+// finding every match stays linear.
 class RegexUnits {
 public:
     explicit RegexUnits(const std::string& subject) : subject_(subject) {}
     size_t at(size_t byte) {
+        const std::string_view all(subject_);
         if (byte < byte_) {
-            byte_ = 0;
-            units_ = 0;
+            units_ -= utf8ToUtf16Offset(all.substr(byte, byte_ - byte), kNotFound);
+        } else {
+            units_ += utf8ToUtf16Offset(all.substr(byte_, byte - byte_), kNotFound);
         }
-        units_ += utf8ToUtf16Offset(std::string_view(subject_).substr(byte_, byte - byte_), kNotFound);
         byte_ = byte;
         return units_;
     }
