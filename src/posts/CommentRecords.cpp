@@ -1,5 +1,6 @@
 #include "posts/CommentRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -45,7 +46,10 @@ std::optional<ext::EmojiSegments> fold(const std::optional<ext::EmojiSegments>& 
         } else if (seg.kind == 0) {
             const double w = labelWidthWithContent(seg.content);
             if (s + w + rule.reserve > limit) {
-                const double chars = static_cast<double>(base::utf16Length(seg.content));
+                // The width is that of the laid-out part: a longer text measures as its first
+                // kMaxLaidOutUnits units.
+                const double chars =
+                    static_cast<double>(std::min(base::utf16Length(seg.content), gfx::kMaxLaidOutUnits));
                 long n = static_cast<long>((limit - s - rule.reserve) / w * chars - 2);
                 if (n <= 0) n = 0;
                 out.push_back({firstUnits(seg.content, n) + rule.marker, 0});

@@ -523,6 +523,6 @@ void ZPTopicDetailVC::fetchExpressionListFromServer() {
             return;
         }
         auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
-        for (const auto& entry : *result) JExpressionPackageFetcher::expressionPackageWithDictionary(entry, context);
+        JExpressionPackageFetcher::expressionPackagesWithList(*result, context);
     });
 }

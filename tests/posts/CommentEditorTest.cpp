@@ -2,9 +2,11 @@
 #include "platform/base/Text.h"
 #include "platform/ext/EmojiTable.h"
 #include "platform/ext/EmojiText.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
 #include "posts/CommentTextView.h"
 #include "posts/VidOraCommentEditViewController.h"
 
@@ -128,6 +130,26 @@ TEST_F(CommentEditorTest, TheGuardRefusesInsertionsPastTheLimitButNeverADeletion
     field.setSelectedRange({512, 0});
     d.deleteBackward();
     EXPECT_EQ(base::utf16Length(field.text()), 511u);
+}
+
+TEST_F(CommentEditorTest, AHugePasteIsKeptShownAsFarAsTheViewGoesAndNotSent) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto editor = open(d);
+    d.type("\x01\xff[e001]");
+    std::string pasted;
+    while (pasted.size() < (300u << 10)) pasted += "今天画了一格漫画[e001]verylongwordwithoutanybreak ";
+    ui::Pasteboard::general().setString(pasted);
+    const auto before = gfx::TextMeasurer::laidOutBytes();
+    editor->inputTextView->paste();
+    d.settle();
+    d.window().layoutIfNeeded();
+    EXPECT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 20);
+    EXPECT_EQ(editor->inputTextView->plainText(), "\x01\uFFFD[e001]" + pasted);
+    d.tapBarItem("发送");
+    EXPECT_EQ(d.hudText(), "评论内容不得超过512个字");
+    EXPECT_TRUE(opener->sent.empty());
+    EXPECT_EQ(editor->inputTextView->plainText(), "\x01\uFFFD[e001]" + pasted);
 }
 
 TEST_F(CommentEditorTest, KeyboardMovesTheToolBar) {

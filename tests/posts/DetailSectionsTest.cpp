@@ -170,6 +170,9 @@ TEST_F(DetailSectionsTest, FoldsOfOneAndFourLinesAt320) {
          Segments(twelve.begin(), twelve.begin() + 10)},
         // 400 letters of 14 pt: n = (888 - 80) / 5600 x 400 - 2 = 55
         {"long text, four lines", true, Segments{{a400, 0}}, Segments{{std::string(55, 'a') + "...[双击展开]", 0}}},
+        // measured as its first 10,000 units, the proportion taken over those
+        {"huge text, four lines", true, Segments{{std::string(100000, 'a'), 0}},
+         Segments{{std::string(55, 'a') + "...[双击展开]", 0}}},
         // 3 + 14 x 15 = 213 fits; 16 letters more do not: n = (222 - 20 - 15) / 224 x 16 - 2 = 11
         {"text after an emoji", false, Segments{{"e001", 1}, {std::string(16, 'b'), 0}},
          Segments{{"e001", 1}, {std::string(11, 'b') + "...", 0}}},

@@ -359,4 +359,42 @@ TEST_F(PostRowTest, HeightCacheMeasuresOncePerPostWidthAndEdit) {
     cache.clear();
 }
 
+TEST_F(PostRowTest, AHugeTextCostsOnlyWhatTheRowShows) {
+    // A reply's description, best comment, names and topic of any length: the row measures and
+    // draws only what it shows, so a 1 MiB text costs what a 64 KiB one does.
+    auto hostile = [](std::size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) text += "今天画了一格漫画abcdefghijabcdefghij";
+        auto d = post(6, 1);
+        d->description_art = text;
+        d->nickName_art = text;
+        d->isComment = true;
+        d->nickName = text;
+        d->content = text;
+        d->isTopic = true;
+        d->name = text;
+        return d;
+    };
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    std::vector<double> heights;
+    for (std::size_t bytes : {std::size_t{64} << 10, std::size_t{1} << 20}) {
+        SCOPED_TRACE(bytes);
+        const auto record = hostile(bytes);
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        heights.push_back(ThemeDetailCell::getCellHeight(nullptr, *record));
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 160u << 10);
+
+        auto cell = std::make_shared<ThemeDetailCell>();
+        before = gfx::TextMeasurer::laidOutBytes();
+        cell->setVidOraAndShareData(record);
+        cell->setFrame({0, 0, 375, heights.back()});
+        cell->layoutIfNeeded();
+        const gfx::Image picture = ui::renderViewToPixels(*cell, 375, 700);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 400u << 10);
+        EXPECT_FALSE(picture.isNull());
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_LT(heights[1], 12000);  // the description's and the comment's 200 lines at most
+}
+
 }  // namespace

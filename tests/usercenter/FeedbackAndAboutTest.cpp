@@ -3,11 +3,13 @@
 
 #include "PersonCenterTestSupport.h"
 #include "platform/ext/Analytics.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
 #include "usercenter/screens/ZPAboutUsViewController.h"
 #include "usercenter/screens/ZPContactUs.h"
 
@@ -94,6 +96,31 @@ TEST_F(FeedbackTest, TheMessageShiftsTheViewAboveTheKeyboardAndBack) {
     driver.advance(0.3);
     EXPECT_EQ(form->actualOffset, 0);
     EXPECT_DOUBLE_EQ(form->view()->frame().y(), 0);
+}
+
+TEST_F(FeedbackTest, HostileTypedTextIsSentWholeAndShownOnlyAsFarAsTheViewGoes) {
+    service.reply("post_feedback", test::FakeReply::json(R"({"status":true})"));
+    auto form = open();
+    driver.tap(*form->myContactInfoTF);
+    driver.type("a\x01\x7f\xff@b");  // control characters and a byte that is no UTF-8
+    driver.tap(*form->messageTV);
+    driver.type("\x02\xfe");
+    // A paste of 300 KB: what the view lays out stays bounded, the message stays whole.
+    std::string pasted;
+    while (pasted.size() < (300u << 10)) pasted += "今天画了一格漫画，长长的反馈 verylongwordwithoutanybreak ";
+    ui::Pasteboard::general().setString(pasted);
+    const auto before = gfx::TextMeasurer::laidOutBytes();
+    form->messageTV->paste();
+    driver.settle();
+    driver.window().layoutIfNeeded();
+    const gfx::Image shown = ui::renderViewToPixels(driver.window(), 320, 568);
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 20);
+    EXPECT_FALSE(shown.isNull());
+    form->leaveEditMode();
+    driver.tap(*form->submitButton);
+    waitForAction("post_feedback", 1);
+    EXPECT_EQ(requestsFor("post_feedback").front().value(),
+              (nlohmann::json{{"tel", ""}, {"email", "a\x01\x7f\uFFFD@b"}, {"content", "\x02\uFFFD" + pasted}}));
 }
 
 class AboutTest : public CentreTest {

@@ -4,9 +4,11 @@
 #include "PersonCenterTestSupport.h"
 #include "model/AppState.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/screens/ZPEditPersonInfoTVC.h"
 #include "usercenter/screens/ZPModifyNickNameViewController.h"
@@ -120,6 +122,31 @@ TEST_F(NicknameCommitTest, OutcomesOfACommit) {
         }
         driver.advance(1.5);
     }
+}
+
+TEST_F(NicknameCommitTest, HostileTypingAndAHugeRefusalMessage) {
+    // A 100 KB refusal message from the service: shown, laid out only as far as the notice goes.
+    std::string message;
+    while (message.size() < (100u << 10)) message += "昵称已存在verylongwordwithoutanybreak ";
+    service.reply("modify_user_info",
+                  test::FakeReply::json(nlohmann::json{{"status", 1}, {"result", {{"status", 0}, {"message", message}}}}.dump()));
+    auto editor = open();
+    ASSERT_TRUE(editor);
+    driver.tap(*editor->nickNameTextField);
+    driver.deleteBackward(3);
+    driver.type("\x01\xff\x7f名 字");  // control characters and a byte that is no UTF-8
+    // A paste of 100,000 characters is refused whole: the field keeps what was typed.
+    ui::Pasteboard::general().setString(std::string(100000, 'a'));
+    editor->nickNameTextField->paste();
+    EXPECT_EQ(editor->nickNameTextField->text(), "\x01\uFFFD\x7f名 字");
+    const auto before = gfx::TextMeasurer::laidOutBytes();
+    driver.tapBarItem("提交");
+    waitForAction("modify_user_info", 1);
+    EXPECT_EQ(requestsFor("modify_user_info").front().value(), (nlohmann::json{{"nickname", "\x01\uFFFD\x7f名字"}}));
+    EXPECT_TRUE(driver.findText(message));
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 20);
+    EXPECT_EQ(driver.stack().size(), 3u);
+    driver.advance(1.5);
 }
 
 TEST_F(NicknameCommitTest, TheBackButtonReadsReturn) {

@@ -30,13 +30,38 @@ struct RegexMatchData {
     pcre2_match_data* data;
 };
 
+// UTF-16 offsets of byte positions near one another (the matches of one text, left to right,
+// a group a little behind its match's end): counted from the last answer forward or back, so
+// finding every match stays linear.
+class RegexUnits {
+public:
+    explicit RegexUnits(const std::string& subject) : subject_(subject) {}
+    size_t at(size_t byte) {
+        const std::string_view all(subject_);
+        if (byte < byte_) {
+            units_ -= utf8ToUtf16Offset(all.substr(byte, byte_ - byte), kNotFound);
+        } else {
+            units_ += utf8ToUtf16Offset(all.substr(byte_, byte - byte_), kNotFound);
+        }
+        byte_ = byte;
+        return units_;
+    }
+
+private:
+    const std::string& subject_;
+    size_t byte_ = 0;
+    size_t units_ = 0;
+};
+
 // Runs one match at byte `start`; fills `out` and the match's byte range.
 bool regexMatchAt(const pcre2_code* code, const std::string& subject, size_t start, uint32_t options,
-                  Regex::Match& out, size_t& matchFrom, size_t& matchTo) {
+                  Regex::Match& out, size_t& matchFrom, size_t& matchTo, RegexUnits& units) {
     RegexMatchData md(code);
     if (!md.data) return false;
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, options, md.data,
-                         regexContext());
+    // The subject is sanitized UTF-8 and `start` a character start: PCRE2's own check would
+    // read the rest of the subject at every call (each match of a long text again).
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                         options | PCRE2_NO_UTF_CHECK, md.data, regexContext());
     // No match, or a matcher limit reached on a pathological text: either way, no (more) match.
     if (rc <= 0) return false;
     PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(md.data);
@@ -51,8 +76,8 @@ bool regexMatchAt(const pcre2_code* code, const std::string& subject, size_t sta
         auto& group = out.groups[g];
         group.matched = true;
         group.text = subject.substr(from, to - from);
-        group.location = utf8ToUtf16Offset(subject, from);
-        group.length = utf8ToUtf16Offset(subject, to) - group.location;
+        group.location = units.at(from);
+        group.length = units.at(to) - group.location;
     }
     matchFrom = ovector[0];
     matchTo = ovector[1];
@@ -80,7 +105,8 @@ bool Regex::fullMatch(std::string_view text) const {
     if (subject.size() > kMaxInputBytes) return false;
     Match m;
     size_t from = 0, to = 0;
-    return regex_detail::regexMatchAt(impl_->code, subject, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, m, from, to);
+    regex_detail::RegexUnits units(subject);
+    return regex_detail::regexMatchAt(impl_->code, subject, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, m, from, to, units);
 }
 
 std::vector<Regex::Match> Regex::findAll(std::string_view text) const {
@@ -89,10 +115,11 @@ std::vector<Regex::Match> Regex::findAll(std::string_view text) const {
     if (subject.size() > kMaxInputBytes) return out;
     size_t start = 0;
     uint32_t options = 0;
+    regex_detail::RegexUnits units(subject);
     while (start <= subject.size()) {
         Match m;
         size_t from = 0, to = 0;
-        if (!regex_detail::regexMatchAt(impl_->code, subject, start, options, m, from, to)) {
+        if (!regex_detail::regexMatchAt(impl_->code, subject, start, options, m, from, to, units)) {
             if (options == 0) break;
             // An empty match was found here before: step over one character and go on.
             options = 0;
@@ -114,7 +141,8 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
     if (subject.size() > kMaxInputBytes) return std::nullopt;
     Match m;
     size_t from = 0, to = 0;
-    if (!regex_detail::regexMatchAt(impl_->code, subject, 0, 0, m, from, to)) return std::nullopt;
+    regex_detail::RegexUnits units(subject);
+    if (!regex_detail::regexMatchAt(impl_->code, subject, 0, 0, m, from, to, units)) return std::nullopt;
     return m;
 }
 

@@ -41,8 +41,18 @@ public:
     }
     double textHeight(const gfx::Font& font) { return measurer_->fontMetrics(font).lineHeight; }
 
+    // Whether the lines are at their cap: nothing more is placed.
+    bool full() const { return full_; }
+    // Whether a further line may begin (the current one would be the last laid out otherwise).
+    bool mayBreak() {
+        if (lines_ + 1 < gfx::kMaxLaidOutLines) return true;
+        full_ = true;
+        return false;
+    }
+
     void place(EmojiLayout::Piece piece, double w, double h) {
         if (x_ > 0 && x_ + w > width_ + 1e-9) {
+            if (!mayBreak()) return;
             newLine(0);
         }
         piece.frame = {x_, 0, w, h};
@@ -96,6 +106,7 @@ private:
     double x_ = 0, y_ = 0, lineHeight_ = 0, widest_ = 0;
     size_t lineStart_ = 0;
     int lines_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace
@@ -105,6 +116,10 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
     EmojiLayout layout;
     if (text.empty()) {
         return layout;
+    }
+    // A long text is laid out only as far as any view shows one (the shared text caps).
+    if (text.length() > gfx::kMaxLaidOutUnits) {
+        return make(gfx::laidOutPart(text), unknownGlyphs, width);
     }
     const auto runs = text.runs();
     const std::string& utf8 = text.text();
@@ -162,11 +177,17 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
     EmojiLayoutBuilder builder(width, layout.pieces_);
     double lastTextHeight = 0;
     for (const auto& token : tokens) {
+        if (builder.full()) {
+            break;
+        }
         const auto& run = runs[token.run];
         const double textHeight = builder.textHeight(run.font);
         lastTextHeight = textHeight;
         builder.endsWithBreak_ = false;
         if (token.lineBreak) {
+            if (!builder.mayBreak()) {
+                break;
+            }
             builder.newLine(textHeight);
             builder.endsWithBreak_ = true;
             continue;
@@ -196,6 +217,9 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
         }
         // Longer than a line: character by character.
         for (char32_t c : token.text) {
+            if (builder.full()) {
+                break;
+            }
             const std::u32string one(1, c);
             builder.place(textPiece(one), builder.textWidth(one, run.font), textHeight);
         }

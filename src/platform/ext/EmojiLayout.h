@@ -23,7 +23,8 @@ struct EmojiGlyph {
 // Text and emoji boxes laid out in lines: text wraps after spaces and around CJK characters
 // (a word longer than the line breaks between characters), "\n" ends a line, a small emoji
 // takes a 20 × 20 box and a big one 60 × 60. A line is as high as its tallest piece; pieces
-// sit on the line's bottom. Text is measured with the current gfx::TextMeasurer.
+// sit on the line's bottom. Text is measured with the current gfx::TextMeasurer. Like any
+// text, only the shared caps are laid out (gfx::kMaxLaidOutUnits, gfx::kMaxLaidOutLines).
 class EmojiLayout {
 public:
     struct Piece {

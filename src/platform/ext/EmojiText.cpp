@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/base/Regex.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Text.h"
 #include "platform/ext/EmojiTable.h"
@@ -11,26 +10,17 @@ namespace ext {
 
 namespace {
 
-const base::Regex& emojiCodeRegex() {
-    // The keyboard's code form: a bracketed run of letters and digits.
-    static const base::Regex regex = *base::Regex::make(R"(\[([A-Za-z0-9_]{1,32})\])");
-    return regex;
+bool emojiCodeCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-const base::Regex& emojiMarkupRegex() {
-    static const base::Regex regex = *base::Regex::make(R"(\[([12]),(.*?)\])");
-    return regex;
-}
-
-struct EmojiCut {
-    size_t begin;  // bytes
-    size_t end;
-};
-
-EmojiCut emojiByteRange(std::string_view text, const base::Regex::Group& group) {
-    const size_t begin = base::utf16ToUtf8Offset(text, group.location);
-    const size_t end = base::utf16ToUtf8Offset(text, group.location + group.length);
-    return {begin, end};
+// The keyboard's code form "[code]": a bracketed run of 1 to 32 letters, digits and "_"
+// starting at `open`; the code's length, or 0.
+size_t emojiCodeAt(std::string_view text, size_t open) {
+    size_t i = open + 1;
+    while (i < text.size() && i - open - 1 < 32 && emojiCodeCharacter(text[i])) ++i;
+    const size_t length = i - open - 1;
+    return length > 0 && i < text.size() && text[i] == ']' ? length : 0;
 }
 
 void emojiAppendText(std::vector<EmojiItem>& items, std::string_view text) {
@@ -48,16 +38,18 @@ void emojiAppendText(std::vector<EmojiItem>& items, std::string_view text) {
 
 std::vector<EmojiItem> parseEmojiPlainText(std::string_view plain) {
     std::vector<EmojiItem> items;
-    size_t cursor = 0;
-    for (const auto& match : emojiCodeRegex().findAll(plain)) {
-        const EmojiCut cut = emojiByteRange(plain, match[0]);
-        emojiAppendText(items, plain.substr(cursor, cut.begin - cursor));
-        if (const EmojiEntry* entry = EmojiTable::shared().find(match[1].text)) {
-            items.push_back(EmojiItem{{}, entry});
-        } else {
-            emojiAppendText(items, plain.substr(cut.begin, cut.end - cut.begin));
-        }
-        cursor = cut.end;
+    size_t cursor = 0, codes = 0;
+    for (size_t open = plain.find('['); open != std::string_view::npos && codes < kMaxEmojiCodes;
+         open = plain.find('[', open + 1)) {
+        const size_t length = emojiCodeAt(plain, open);
+        if (length == 0) continue;
+        const EmojiEntry* entry = EmojiTable::shared().find(std::string(plain.substr(open + 1, length)));
+        if (!entry) continue;  // stays in the text around it
+        emojiAppendText(items, plain.substr(cursor, open - cursor));
+        items.push_back(EmojiItem{{}, entry});
+        ++codes;
+        cursor = open + length + 2;
+        open = cursor - 1;
     }
     emojiAppendText(items, plain.substr(std::min(cursor, plain.size())));
     return items;
@@ -113,35 +105,36 @@ std::string commentMarkupFromSegments(const EmojiSegments& segments) {
 
 EmojiSegments segmentsFromCommentMarkup(std::string_view markup) {
     EmojiSegments out;
-    size_t cursor = 0;
-    for (const auto& match : emojiMarkupRegex().findAll(markup)) {
-        const EmojiCut cut = emojiByteRange(markup, match[0]);
-        if (cut.begin > cursor) {
-            out.push_back({std::string(markup.substr(cursor, cut.begin - cursor)), 0});
+    size_t cursor = 0, codes = 0, at = 0;
+    while (codes < kMaxEmojiCodes) {
+        const size_t open = markup.find('[', at);
+        if (open == std::string_view::npos || markup.size() - open < 4) break;
+        if ((markup[open + 1] != '1' && markup[open + 1] != '2') || markup[open + 2] != ',') {
+            at = open + 1;
+            continue;
         }
-        const std::string whole(markup.substr(cut.begin, cut.end - cut.begin));
-        std::string rest;
-        for (char c : whole) {
-            if (c != '[' && c != ']') {
-                rest += c;
-            }
+        // The shortest match ends at the first "]"; a line feed first means no "[" before it
+        // can match, and no "]" at all means none further on can.
+        const size_t close = markup.find_first_of("]\n", open + 3);
+        if (close == std::string_view::npos) break;
+        if (markup[close] == '\n') {
+            at = close + 1;
+            continue;
         }
-        std::vector<std::string> parts;
-        size_t start = 0;
-        while (true) {
-            const size_t comma = rest.find(',', start);
-            parts.push_back(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos) {
-                break;
-            }
-            start = comma + 1;
+        if (open > cursor) out.push_back({std::string(markup.substr(cursor, open - cursor)), 0});
+        const std::string_view whole = markup.substr(open, close + 1 - open);
+        // Past "[k," the code, brackets taken out; a further "," makes it no code.
+        std::string code;
+        for (char c : whole.substr(3)) {
+            if (c != '[' && c != ']') code += c;
         }
-        if (parts.size() == 2 && (parts[0] == "1" || parts[0] == "2")) {
-            out.push_back({parts[1], parts[0] == "2" ? kEmojiKindBig : kEmojiKindSmall});
+        if (code.find(',') == std::string::npos) {
+            out.push_back({std::move(code), whole[1] == '2' ? kEmojiKindBig : kEmojiKindSmall});
         } else {
-            out.push_back({whole, 0});
+            out.push_back({std::string(whole), 0});
         }
-        cursor = cut.end;
+        ++codes;
+        cursor = at = close + 1;
     }
     if (cursor < markup.size()) {
         out.push_back({std::string(markup.substr(cursor)), 0});

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,15 @@ struct EmojiItem {
     bool isEmoji() const { return emoji != nullptr; }
 };
 
+// A text turns at most this many codes into emoji: past them the rest stays text as it came
+// (so nothing of it is lost and it writes back unchanged). No view shows more pictures than
+// this of one text; reading is linear in the text.
+inline constexpr std::size_t kMaxEmojiCodes = 1000;
+
 // ---- the keyboard's plain-text form: text as typed, each emoji as "[code]"
 
-// Every "[code]" of a table emoji becomes an emoji item; anything else (unknown codes
-// included) stays text, adjacent text joined into one run.
+// Every "[code]" of a table emoji becomes an emoji item (the first kMaxEmojiCodes of them);
+// anything else (unknown codes included) stays text, adjacent text joined into one run.
 std::vector<EmojiItem> parseEmojiPlainText(std::string_view plain);
 std::string emojiPlainTextFromItems(const std::vector<EmojiItem>& items);
 // (text, 0) per run, (code, kind) per emoji: kind 1 or 2 as the table has it, any other
@@ -41,9 +47,10 @@ std::string emojiPlainTextFromSegments(const EmojiSegments& segments);
 std::string emojiMarkup(int kind, std::string_view code);
 // kind 1 or 2 appends its markup, kind 0 its content, any other kind nothing. No escaping.
 std::string commentMarkupFromSegments(const EmojiSegments& segments);
-// Reads "\[([12]),(.*?)\]" left to right: text between matches is (text, 0); a match whose
-// bracket-free rest splits at "," into exactly two parts is (code, kind); any other match
-// stays (match, 0). Codes are taken as they come, known to the table or not.
+// Reads "\[([12]),(.*?)\]" ("." any character but a line feed) left to right: text between
+// matches is (text, 0); a match whose bracket-free rest splits at "," into exactly two parts
+// is (code, kind); any other match stays (match, 0). Codes are taken as they come, known to
+// the table or not. After kMaxEmojiCodes codes the rest is one (text, 0).
 EmojiSegments segmentsFromCommentMarkup(std::string_view markup);
 
 // ---- a text view's text: each table emoji as its one private character

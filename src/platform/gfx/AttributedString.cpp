@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/internal/Utf.h"
@@ -50,6 +51,31 @@ void AttributedString::append(const AttributedString& other) {
     }
 }
 
+AttributedString AttributedString::prefix(std::size_t length16) const {
+    if (length16 >= length16_) return *this;
+    return slice(0, detail::byteOffsetForUtf16(text_, length16, false));
+}
+
+AttributedString AttributedString::slice(std::size_t byteBegin, std::size_t byteEnd) const {
+    byteEnd = std::min(byteEnd, text_.size());
+    byteBegin = std::min(byteBegin, byteEnd);
+    AttributedString out;
+    out.text_ = text_.substr(byteBegin, byteEnd - byteBegin);
+    out.length16_ = detail::utf16LengthOf(out.text_);
+    out.baseFont_ = baseFont_;
+    out.baseColor_ = baseColor_;
+    out.paragraph_ = paragraph_;
+    for (const Span& s : spans_) {
+        const std::size_t b = std::max(s.begin, byteBegin), e = std::min(s.end, byteEnd);
+        if (b >= e) continue;
+        Span clipped = s;
+        clipped.begin = b - byteBegin;
+        clipped.end = e - byteBegin;
+        out.spans_.push_back(std::move(clipped));
+    }
+    return out;
+}
+
 void AttributedString::append(std::string_view text, const Font& font, const Color& color) {
     append(AttributedString(text, font, color));
 }
@@ -57,29 +83,43 @@ void AttributedString::append(std::string_view text, const Font& font, const Col
 std::vector<AttributedString::Run> AttributedString::runs() const {
     std::vector<Run> out;
     if (text_.empty()) return out;
-    std::vector<std::size_t> cuts{0, text_.size()};
-    for (const Span& s : spans_) {
-        cuts.push_back(s.begin);
-        cuts.push_back(s.end);
+    // One sweep over the span edges; at each stretch the latest span of each kind that covers
+    // it wins (a text built piece by piece has many spans: no pass per stretch over all).
+    struct Edge {
+        std::size_t at;
+        bool opens;
+        std::size_t span;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(spans_.size() * 2);
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+        edges.push_back({spans_[i].begin, true, i});
+        edges.push_back({spans_[i].end, false, i});
     }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        Run run{cuts[i], cuts[i + 1], baseFont_, baseColor_, std::nullopt};
-        for (const Span& s : spans_) {
-            if (s.begin > run.begin || s.end < run.end) continue;
-            switch (s.kind) {
-                case Kind::Font: run.font = s.font; break;
-                case Kind::Color: run.color = s.color; break;
-                case Kind::Background: run.background = s.color; break;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+    std::set<std::size_t> open[3];
+    std::size_t e = 0, at = 0;
+    while (at < text_.size()) {
+        for (; e < edges.size() && edges[e].at <= at; ++e) {
+            auto& set = open[static_cast<int>(spans_[edges[e].span].kind)];
+            if (edges[e].opens) {
+                set.insert(edges[e].span);
+            } else {
+                set.erase(edges[e].span);
             }
         }
+        const std::size_t next = e < edges.size() ? std::min(edges[e].at, text_.size()) : text_.size();
+        Run run{at, next, baseFont_, baseColor_, std::nullopt};
+        if (!open[0].empty()) run.font = spans_[*open[0].rbegin()].font;
+        if (!open[1].empty()) run.color = spans_[*open[1].rbegin()].color;
+        if (!open[2].empty()) run.background = spans_[*open[2].rbegin()].color;
         if (!out.empty() && out.back().end == run.begin && out.back().font == run.font &&
             out.back().color == run.color && out.back().background == run.background) {
             out.back().end = run.end;
         } else {
             out.push_back(std::move(run));
         }
+        at = next;
     }
     return out;
 }

@@ -59,6 +59,12 @@ public:
     const ParagraphStyle& paragraphStyle() const { return paragraph_; }
     void setParagraphStyle(const ParagraphStyle& style) { paragraph_ = style; }
 
+    // The first `length16` UTF-16 units (fewer where that would split a character), with their
+    // attributes and the paragraph style.
+    AttributedString prefix(std::size_t length16) const;
+    // The bytes [begin, end) (character starts) with their attributes and the paragraph style.
+    AttributedString slice(std::size_t byteBegin, std::size_t byteEnd) const;
+
     // Appends text with its own attributes (ranges of `other` move along).
     void append(const AttributedString& other);
     void append(std::string_view text, const Font& font, const Color& color);

@@ -950,6 +950,11 @@ void Context::drawText(const AttributedString& text, const Rect& rect, int maxLi
     if (text.empty() || rect.isNull()) return;
     const Rect r = rect.standardized();
     if (impl_->textOutsideClip(text, r)) return;
+    maxLines = laidOutLineLimit(maxLines);
+    if (text.length() > kMaxLaidOutUnits) {
+        drawText(laidOutPart(text), rect, maxLines);
+        return;
+    }
     std::string key = contextLayoutKey(impl_->cr, text, r.width(), r.height(), maxLines);
     if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
         impl_->pangoContext();  // the transform may have changed since
@@ -971,7 +976,9 @@ void Context::drawText(const AttributedString& text, const Rect& rect, int maxLi
     }
     Impl::KeptLayout& kept = impl_->keepLayout(std::move(key));
     PangoLayout* layout = kept.layout;
-    detail::configurePangoLayout(layout, text, r.width(), maxLines, true);
+    AttributedString storage;
+    const AttributedString& laidOut = detail::pangoBoundedText(impl_->pangoContext(), text, r.width(), maxLines, storage);
+    detail::configurePangoLayout(layout, laidOut, r.width(), maxLines, true);
     // As many lines as fit the rectangle (at least one), then no more than asked for.
     if (std::isfinite(r.height())) {
         int fitting = 0;
@@ -987,7 +994,7 @@ void Context::drawText(const AttributedString& text, const Rect& rect, int maxLi
         const int total = pango_layout_get_line_count(layout);
         if (fitting < total && (maxLines <= 0 || fitting < maxLines)) {
             maxLines = fitting;
-            detail::configurePangoLayout(layout, text, r.width(), maxLines, true);
+            detail::configurePangoLayout(layout, laidOut, r.width(), maxLines, true);
         }
     }
     const TextMetrics shown = detail::pangoLayoutMetrics(layout, maxLines);
@@ -1018,8 +1025,9 @@ void Context::drawText(std::string_view text, const Rect& rect, const TextStyle&
 }
 
 void Context::drawText(std::string_view text, Point at, const Font& font, const Color& color) {
-    const AttributedString s(text, font, color);
+    AttributedString s(text, font, color);
     if (s.empty()) return;
+    if (s.length() > kMaxLaidOutUnits) s = laidOutPart(s);
     const double unbounded = std::numeric_limits<double>::infinity();
     std::string key = contextLayoutKey(impl_->cr, s, unbounded, unbounded, 0);
     PangoLayout* layout = nullptr;
@@ -1028,7 +1036,10 @@ void Context::drawText(std::string_view text, Point at, const Font& font, const 
         layout = kept->layout;
     } else {
         layout = impl_->keepLayout(std::move(key)).layout;
-        detail::configurePangoLayout(layout, s, unbounded, 0, true);
+        AttributedString storage;
+        const AttributedString& laidOut =
+            detail::pangoBoundedText(impl_->pangoContext(), s, unbounded, kMaxLaidOutLines, storage);
+        detail::configurePangoLayout(layout, laidOut, unbounded, 0, true);
     }
     impl_->withPathAside([&] { impl_->showLayout(layout, at.x, at.y); });
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gfx/internal/LaidOut.h"
 #include "platform/gfx/internal/Utf.h"
 
 namespace gfx {
@@ -141,9 +142,10 @@ FixedLayout fixedLayout(const AttributedString& text, const TextContainer& conta
 
 }  // namespace
 
-TextMetrics FixedTextMeasurer::measure(const AttributedString& text, const TextContainer& container) {
+TextMetrics FixedTextMeasurer::measureLaidOut(const AttributedString& text, const TextContainer& container) {
     TextMetrics result;
     if (text.text().empty()) return result;
+    detail::countLaidOutBytes(text.text().size());
     const ParagraphStyle& style = text.paragraphStyle();
     std::vector<FixedLine> lines = fixedLayout(text, container, advance_).lines;
 

@@ -22,13 +22,15 @@ public:
     explicit FixedTextMeasurer(double advance = 1.0, double lineHeightFactor = 1.2)
         : advance_(advance), lineHeightFactor_(lineHeightFactor) {}
 
-    TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
     FontMetrics fontMetrics(const Font& font) override;
     Rect caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) override;
     std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container, Point point) override;
 
     double advance() const { return advance_; }
     double lineHeightFactor() const { return lineHeightFactor_; }
+
+protected:
+    TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) override;
 
 private:
     double advance_;

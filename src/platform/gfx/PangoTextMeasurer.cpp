@@ -17,6 +17,8 @@ struct PangoTextMeasurer::Impl {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     std::size_t capacity;
+    std::size_t keyBytes = 0;  // of the kept keys, at most kCacheKeyBytes
+    static constexpr std::size_t kCacheKeyBytes = std::size_t{8} << 20;
     std::list<std::pair<std::string, TextMetrics>> lru;  // most recent first
     std::unordered_map<std::string, std::list<std::pair<std::string, TextMetrics>>::iterator> index;
     std::unordered_map<std::string, FontMetrics> fontMetrics;
@@ -32,9 +34,12 @@ struct PangoTextMeasurer::Impl {
     }
 
     TextMetrics layoutMetrics(const AttributedString& text, const TextContainer& container) {
+        AttributedString storage;
+        const AttributedString& laidOut =
+            detail::pangoBoundedText(context, text, container.width, container.maxLines, storage);
         // A fresh layout per measurement: pango keeps state (ellipsis, justify) we do not reset.
         PangoLayout* l = pango_layout_new(context);
-        detail::configurePangoLayout(l, text, container.width, container.maxLines, false);
+        detail::configurePangoLayout(l, laidOut, container.width, container.maxLines, false);
         TextMetrics m = detail::pangoLayoutMetrics(l, container.maxLines);
         g_object_unref(l);
         return m;
@@ -45,7 +50,7 @@ PangoTextMeasurer::PangoTextMeasurer(std::size_t cacheCapacity) : impl_(std::mak
 
 PangoTextMeasurer::~PangoTextMeasurer() = default;
 
-TextMetrics PangoTextMeasurer::measure(const AttributedString& text, const TextContainer& container) {
+TextMetrics PangoTextMeasurer::measureLaidOut(const AttributedString& text, const TextContainer& container) {
     if (text.empty()) return {};
     std::string key = text.key();
     char buf[64];
@@ -58,9 +63,12 @@ TextMetrics PangoTextMeasurer::measure(const AttributedString& text, const TextC
         return it->second->second;
     }
     const TextMetrics m = impl_->layoutMetrics(text, container);
+    impl_->keyBytes += key.size();
     impl_->lru.emplace_front(key, m);
     impl_->index[std::move(key)] = impl_->lru.begin();
-    if (impl_->lru.size() > impl_->capacity) {
+    // Long texts make long keys: the cache is bounded by its keys' bytes too.
+    while (impl_->lru.size() > 1 && (impl_->lru.size() > impl_->capacity || impl_->keyBytes > Impl::kCacheKeyBytes)) {
+        impl_->keyBytes -= impl_->lru.back().first.size();
         impl_->index.erase(impl_->lru.back().first);
         impl_->lru.pop_back();
     }
@@ -149,6 +157,7 @@ void PangoTextMeasurer::clearCache() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->lru.clear();
     impl_->index.clear();
+    impl_->keyBytes = 0;
 }
 
 std::size_t PangoTextMeasurer::cachedCount() const {

@@ -15,13 +15,15 @@ public:
     explicit PangoTextMeasurer(std::size_t cacheCapacity = 4096);
     ~PangoTextMeasurer() override;
 
-    TextMetrics measure(const AttributedString& text, const TextContainer& container) override;
     FontMetrics fontMetrics(const Font& font) override;
     Rect caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) override;
     std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container, Point point) override;
 
     void clearCache();
     std::size_t cachedCount() const;
+
+protected:
+    TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) override;
 
 private:
     struct Impl;

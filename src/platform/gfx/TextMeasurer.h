@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -20,9 +21,26 @@ struct FontMetrics {
     double lineHeight = 0;  // ascender + descender + leading
 };
 
+// What any view shows of one text at most. Outside texts (replies, typed texts) come in any
+// size, and no screen shows more than a few screens of one; measuring and drawing lay out no
+// more than this, so a text's cost grows linearly with it up to these caps and stops there:
+//  - its first kMaxLaidOutUnits UTF-16 units (cut at a character, the last one "…");
+//  - at most kMaxLaidOutLines lines: a container that asks for more, or for no limit, gets
+//    this many, and the lines past it are left out as past any line limit (truncated).
+inline constexpr std::size_t kMaxLaidOutUnits = 10000;
+inline constexpr int kMaxLaidOutLines = 200;
+
+class AttributedString;
+// The container's line limit as laid out: `maxLines`, or kMaxLaidOutLines for 0 (no limit)
+// and anything above it.
+int laidOutLineLimit(int maxLines);
+// The part of a text that is laid out: the text itself up to kMaxLaidOutUnits, else its
+// first kMaxLaidOutUnits − 1 units and "…" (in the look of the last kept character).
+AttributedString laidOutPart(const AttributedString& text);
+
 // Where text is laid out: lines wrap at `width` (infinite: only explicit line breaks end a
-// line); at most `maxLines` lines (0: no limit), the last one truncated as the paragraph's
-// line-break mode says. Height is never limited: measuring answers "how tall is it".
+// line); at most `maxLines` lines (0: as many as are laid out), the last one truncated as the
+// paragraph's line-break mode says. Height is never limited: measuring answers "how tall is it".
 struct TextContainer {
     double width = std::numeric_limits<double>::infinity();
     int maxLines = 0;
@@ -43,7 +61,9 @@ class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
 
-    virtual TextMetrics measure(const AttributedString& text, const TextContainer& container) = 0;
+    // Measures the laid-out part of the text (laidOutPart, laidOutLineLimit); `truncated` when
+    // anything was left out.
+    TextMetrics measure(const AttributedString& text, const TextContainer& container);
     virtual FontMetrics fontMetrics(const Font& font) = 0;
 
     // Carets in text laid out in `container` as it is drawn (wrapped, aligned), in points from
@@ -72,6 +92,15 @@ public:
     // restores the pango one.
     static std::shared_ptr<TextMeasurer> current();
     static void setCurrent(std::shared_ptr<TextMeasurer> measurer);
+
+    // Bytes of text handed to a layout (measuring and drawing, every measurer) in this
+    // process so far: the work that outside text costs, counted rather than timed.
+    static std::uint64_t laidOutBytes();
+
+protected:
+    // The measurer's own layout of a text within the caps: at most kMaxLaidOutUnits units and a
+    // container whose maxLines is between 1 and kMaxLaidOutLines.
+    virtual TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) = 0;
 };
 
 }  // namespace gfx

@@ -127,13 +127,7 @@ void JDownloadVC::fetchList() {
                              return;
                          }
                          auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
-                         std::vector<std::shared_ptr<JExpressionPackage>> packages;
-                         for (const auto& entry : result) {
-                             if (auto package = JExpressionPackageFetcher::expressionPackageWithDictionary(entry, context)) {
-                                 packages.push_back(package);
-                             }
-                         }
-                         screen.dataArray_ = std::move(packages);
+                         screen.dataArray_ = JExpressionPackageFetcher::expressionPackagesWithList(result, context);
                          screen.mTableView_->reloadData();
                      }));
 }

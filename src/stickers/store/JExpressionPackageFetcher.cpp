@@ -1,5 +1,7 @@
 #include "stickers/store/JExpressionPackageFetcher.h"
 
+#include <unordered_map>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Date.h"
@@ -50,21 +52,58 @@ std::shared_ptr<JExpressionPackage> JExpressionPackageFetcher::expressionPackage
     return found.value().front();
 }
 
+namespace {
+
+void jpkgFillFromEntry(JExpressionPackage& package, const nlohmann::json& entry, bool inserted) {
+    package.name = base::stringValue(entry, "name");
+    package.packagePath = base::stringValue(entry, "package_path");
+    package.iconPath = base::stringValue(entry, "icon_path");
+    package.thumbPath = base::stringValue(entry, "thumb_path");
+    package.packageDescription = base::stringValue(entry, "description");
+    package.expPackState = base::integerValue(entry, "status");
+    package.jVersion = jVersionFromJson(base::valueForKey(entry, "version"));
+    package.fromServer = true;
+    if (inserted) package.downloadDate = base::Date::now();
+}
+
+}  // namespace
+
 std::shared_ptr<JExpressionPackage> JExpressionPackageFetcher::expressionPackageWithDictionary(const nlohmann::json& entry,
                                                                                                const Context& context) {
     if (!context || !entry.is_object()) return nullptr;
     auto found = context->findOrInsertPackage(base::integerValue(entry, "id"));
-    auto& package = found.package;
-    package->name = base::stringValue(entry, "name");
-    package->packagePath = base::stringValue(entry, "package_path");
-    package->iconPath = base::stringValue(entry, "icon_path");
-    package->thumbPath = base::stringValue(entry, "thumb_path");
-    package->packageDescription = base::stringValue(entry, "description");
-    package->expPackState = base::integerValue(entry, "status");
-    package->jVersion = jVersionFromJson(base::valueForKey(entry, "version"));
-    package->fromServer = true;
-    if (found.inserted) package->downloadDate = base::Date::now();
-    return package;
+    jpkgFillFromEntry(*found.package, entry, found.inserted);
+    return found.package;
+}
+
+std::vector<std::shared_ptr<JExpressionPackage>> JExpressionPackageFetcher::expressionPackagesWithList(
+    const nlohmann::json& list, const Context& context) {
+    std::vector<std::shared_ptr<JExpressionPackage>> out;
+    if (!context || !list.is_array()) return out;
+    if (list.size() > kMaxListedPackages) {
+        base::Log::line("expressionPackagesWithList: " + std::to_string(list.size() - kMaxListedPackages) +
+                        " packages past the first " + std::to_string(kMaxListedPackages) + " left out");
+    }
+    // The last package of each id in stored order, as findOrInsertPackage finds it, read once.
+    std::unordered_map<int64_t, std::shared_ptr<JExpressionPackage>> byId;
+    if (auto all = context->fetchPackages(); all.ok()) {
+        for (auto& package : all.value()) byId[package->packageID] = package;
+    }
+    std::size_t taken = 0;
+    for (const auto& entry : list) {
+        if (taken++ == kMaxListedPackages) break;
+        if (!entry.is_object()) continue;
+        const int64_t id = base::integerValue(entry, "id");
+        auto& package = byId[id];
+        const bool inserted = !package;
+        if (inserted) {
+            package = context->insertPackage();
+            package->packageID = id;
+        }
+        jpkgFillFromEntry(*package, entry, inserted);
+        out.push_back(package);
+    }
+    return out;
 }
 
 std::shared_ptr<JExpressionPackage> JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(

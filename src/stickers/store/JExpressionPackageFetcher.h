@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,13 @@ public:
     // one is dated now. Nothing is saved. Nothing when the entry is not an object.
     static std::shared_ptr<JExpressionPackage> expressionPackageWithDictionary(const nlohmann::json& entry,
                                                                               const Context& context);
+    // The same for the entries of the service's package list ("get_exp_list"'s "result"), in
+    // order, in time linear in the list: the context is read once and packages are found by
+    // id. One reply brings at most kMaxListedPackages packages; entries past them are left out
+    // (with a log line), far more than any shop offers and than its list can show usefully.
+    static constexpr std::size_t kMaxListedPackages = 1000;
+    static std::vector<std::shared_ptr<JExpressionPackage>> expressionPackagesWithList(const nlohmann::json& list,
+                                                                                      const Context& context);
 
     // Imports an unpacked package from its "info.json" object under the folder name
     // `localPath` (a plain name inside JResources). The id is `packageID`, or the object's

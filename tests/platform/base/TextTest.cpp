@@ -129,6 +129,11 @@ TEST(Regex, FindsEveryMatchLeftToRightWithLazyGroups) {
     EXPECT_EQ(matches[0][0].length, 5u);
     EXPECT_EQ(matches[1][2].text, "图片");
     EXPECT_EQ(matches[1][0].location, 8u);
+    // A group's place is counted back from its match's end: units, not bytes.
+    EXPECT_EQ(matches[0][2].location, 5u);
+    EXPECT_EQ(matches[1][2].location, 11u);
+    EXPECT_EQ(matches[1][2].length, 2u);
+    EXPECT_EQ(matches[2][0].location, 19u);
     EXPECT_EQ(matches[2][2].text, "");
     EXPECT_TRUE(matches[2][2].matched);
 

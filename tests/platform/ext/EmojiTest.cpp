@@ -105,6 +105,40 @@ TEST_F(EmojiMeasure, SegmentsMeasureWithEmojiBoxesAndWrap) {
     EXPECT_EQ(ext::measureEmojiSegments(nullptr, font, 200).height, 0);
 }
 
+TEST_F(EmojiMeasure, AHugeMarkupIsReadOnceAndShownOnlyAsFarAsAViewShowsIt) {
+    std::string markup, plain;
+    for (int i = 0; i < 20000; ++i) {
+        markup += "[1,e001]";
+        plain += "[e001]";
+    }
+    // The first 1,000 codes are emoji; the rest stays text as it came, so it writes back whole.
+    const EmojiSegments segments = ext::segmentsFromCommentMarkup(markup);
+    ASSERT_EQ(segments.size(), 1001u);
+    EXPECT_EQ(segments[999], (EmojiSegment{"e001", 1}));
+    EXPECT_EQ(segments[1000].kind, 0);
+    EXPECT_EQ(segments[1000].content.size(), 19000u * 8);
+    EXPECT_EQ(ext::commentMarkupFromSegments(segments), markup);
+    const auto items = ext::parseEmojiPlainText(plain);
+    ASSERT_EQ(items.size(), 1001u);
+    EXPECT_EQ(items[1000].text.size(), 19000u * 6);
+    EXPECT_EQ(ext::emojiPlainTextFromItems(items), plain);
+    // Openings that never close cost one pass too, and stay text.
+    const std::string open(std::string(300000, '[') + "1,");
+    EXPECT_EQ(ext::segmentsFromCommentMarkup(open), (EmojiSegments{{open, 0}}));
+    std::string unclosed;
+    for (int i = 0; i < 50000; ++i) unclosed += "[1,e001\n";
+    EXPECT_EQ(ext::segmentsFromCommentMarkup(unclosed), (EmojiSegments{{unclosed, 0}}));
+
+    // Laid out: 200 lines at most, and the text measured only as far as they go.
+    const auto before = gfx::TextMeasurer::laidOutBytes();
+    std::vector<ext::EmojiGlyph> glyphs;
+    const auto layout = ext::EmojiLayout::make(ext::emojiStyledText(segments, gfx::Font::system(14), gfx::Color::black(), &glyphs),
+                                               glyphs, 260);
+    EXPECT_EQ(layout.lineCount(), 200);
+    EXPECT_LE(layout.pieces().size(), 200u * 20);
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 64u << 10);
+}
+
 TEST_F(EmojiMeasure, TextViewShowsSegmentsAndGivesOneCharacterPerEmoji) {
     auto view = std::make_shared<ext::EmojiTextView>(gfx::Rect(0, 0, 200, 100));
     view->setFont(gfx::Font::system(14));

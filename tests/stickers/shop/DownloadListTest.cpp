@@ -298,4 +298,21 @@ TEST_F(DownloadListTest, HostileRepliesLeaveTheListAsItWas) {
     }
 }
 
+TEST_F(DownloadListTest, OneReplyBringsAtMostAThousandPackages) {
+    // Entries past the cap are left out; a package listed twice is one package, refreshed by
+    // its later entry (as before).
+    nlohmann::json entries = nlohmann::json::array();
+    for (int64_t id = 1; id <= 1200; ++id) entries.push_back(listEntry(id, "p" + std::to_string(id), 1, 1));
+    entries[1] = listEntry(1, "again", 1, 2);
+    entries[1]["name"] = "再来";
+    serveList(entries);
+    open();
+    EXPECT_EQ(screen->mTableView()->numberOfRowsInSection(0), 1000);
+    auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
+    EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1, context)->name, "再来");
+    EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1000, context)->name, "包1000");
+    EXPECT_FALSE(JExpressionPackageFetcher::expressionPackageWithPackageID(1001, context));
+    EXPECT_EQ(driver.rows().front().texts, (std::vector<std::string>{"再来", "说明"}));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace gfx::detail {
 
@@ -41,6 +43,7 @@ PangoFontDescription* pangoFontDescription(const Font& font) {
 void configurePangoLayout(PangoLayout* layout, const AttributedString& text, double width, int maxLines,
                           bool withColors) {
     const std::string& s = text.text();
+    countLaidOutBytes(s.size());
     pango_layout_set_text(layout, s.data(), static_cast<int>(s.size()));
 
     const auto runs = text.runs();
@@ -51,6 +54,9 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, dou
     pango_font_description_free(baseDesc);
 
     PangoAttrList* attrs = pango_attr_list_new();
+    // A word broken for want of room is broken without a hyphen, as the phone does (and as the
+    // windows of pangoBoundedText must, to give the same lines).
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     for (const auto& run : runs) {
         const auto start = static_cast<guint>(run.begin);
         const auto end = static_cast<guint>(run.end);
@@ -142,6 +148,126 @@ TextMetrics pangoLayoutMetrics(PangoLayout* layout, int maxLines) {
     m.lineCount = index;
     m.truncated = true;
     return m;
+}
+
+namespace {
+
+bool pangoTextIsCharStart(const std::string& s, std::size_t i) {
+    return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+}
+
+// The slice [begin, end) of a text whose runs are known, with their attributes.
+AttributedString pangoTextSlice(const AttributedString& text, const std::vector<AttributedString::Run>& runs,
+                                std::size_t& firstRun, std::size_t begin, std::size_t end) {
+    while (firstRun < runs.size() && runs[firstRun].end <= begin) ++firstRun;
+    AttributedString out;
+    const std::string& s = text.text();
+    for (std::size_t r = firstRun; r < runs.size() && runs[r].begin < end; ++r) {
+        const std::size_t b = std::max(runs[r].begin, begin), e = std::min(runs[r].end, end);
+        if (b >= e) continue;
+        const std::size_t at = out.length();
+        out.append(std::string_view(s).substr(b, e - b), runs[r].font, runs[r].color);
+        if (runs[r].background) out.addBackgroundColor(*runs[r].background, {at, out.length() - at});
+    }
+    out.setParagraphStyle(text.paragraphStyle());
+    return out;
+}
+
+}  // namespace
+
+const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
+                                         int maxLines, AttributedString& storage) {
+    const std::string& s = text.text();
+    if (s.size() <= kDirectLayoutBytes || maxLines <= 0) return text;
+    const std::size_t wantedStarts = static_cast<std::size_t>(maxLines) + 2;  // line maxLines + 2 starts the cut
+    std::vector<std::size_t> breaksInWords;  // byte offsets that get a zero-width space
+    std::size_t cut = s.size();
+
+    if (!std::isfinite(width)) {
+        // Only explicit breaks end lines: keep the first maxLines + 1 paragraphs.
+        std::size_t starts = 1;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] != '\n') continue;
+            if (++starts == wantedStarts) {
+                cut = i + 1;
+                break;
+            }
+        }
+    } else {
+        const auto runs = text.runs();
+        std::size_t firstRun = 0;
+        std::size_t starts = 1;  // line starts known (the text's start)
+        std::size_t pos = 0;
+        std::size_t window = 256;
+        while (pos < s.size() && starts < wantedStarts) {
+            std::size_t end = std::min(s.size(), pos + window);
+            while (!pangoTextIsCharStart(s, end)) ++end;
+            const bool last = end == s.size();
+            const AttributedString piece = pangoTextSlice(text, runs, firstRun, pos, end);
+            PangoLayout* layout = pango_layout_new(context);
+            configurePangoLayout(layout, piece, width, 0, false);
+            const int lines = pango_layout_get_line_count(layout);
+            if (!last && lines < 2) {
+                // Not even one whole line in the window.
+                g_object_unref(layout);
+                window *= 2;
+                continue;
+            }
+            int attrCount = 0;
+            const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+            const std::string& ps = piece.text();
+            std::size_t charIndex = 0, scanned = 0;
+            std::size_t next = pos;
+            GSList* list = pango_layout_get_lines_readonly(layout);
+            int index = 0;
+            for (GSList* l = list; l; l = l->next, ++index) {
+                if (index == 0) continue;  // starts at pos, known already
+                const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+                const std::size_t start = std::min(static_cast<std::size_t>(line->start_index), ps.size());
+                for (; scanned < start; ++scanned) {
+                    if ((static_cast<unsigned char>(ps[scanned]) & 0xC0) != 0x80) ++charIndex;
+                }
+                if (!last && index == lines - 1) {
+                    next = pos + start;  // the window's last line is laid out again from its start
+                    break;
+                }
+                if (!line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
+                    !attrs[charIndex].is_line_break) {
+                    breaksInWords.push_back(pos + start);
+                }
+                if (++starts == wantedStarts) {
+                    cut = pos + start;
+                    break;
+                }
+            }
+            g_object_unref(layout);
+            if (last || starts == wantedStarts) break;
+            pos = next;
+        }
+    }
+    if (cut == s.size() && breaksInWords.empty()) return text;
+    // The kept text, run by run, with a zero-width space before each character that starts a
+    // line inside a word (in that character's look).
+    storage = AttributedString();
+    std::size_t nextBreak = 0;
+    for (const auto& run : text.runs()) {
+        if (run.begin >= cut) break;
+        const std::size_t runEnd = std::min(run.end, cut);
+        std::string piece;
+        std::size_t from = run.begin;
+        for (; nextBreak < breaksInWords.size() && breaksInWords[nextBreak] < runEnd; ++nextBreak) {
+            const std::size_t at = breaksInWords[nextBreak];
+            piece.append(s, from, at - from);
+            piece += "\xE2\x80\x8B";
+            from = at;
+        }
+        piece.append(s, from, runEnd - from);
+        const std::size_t at16 = storage.length();
+        storage.append(piece, run.font, run.color);
+        if (run.background) storage.addBackgroundColor(*run.background, {at16, storage.length() - at16});
+    }
+    storage.setParagraphStyle(text.paragraphStyle());
+    return storage;
 }
 
 }  // namespace gfx::detail

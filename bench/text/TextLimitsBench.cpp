@@ -1,0 +1,220 @@
+// Outside input at hostile sizes, each against a small reference timed in the same run
+// (interleaved, medians): the ratio says how the cost grows with the input; wall time
+// (ms, ratio) and this thread's CPU time (cpu_ms, cpu_ratio) side by side.
+//  - measuring one text at 260 points (Chinese, words, one unbroken word) of n bytes beside the
+//    same kind at 1 KiB, with the bytes the layout engine was given;
+//  - the post row's height for a description of n bytes beside a 100-byte one;
+//  - the comment markup "[1,e001]" repeated n times, read and measured, beside 100 repeats;
+//  - the sticker shop's package list ("get_exp_list") of n entries taken into the scratch
+//    context, beside 100 entries;
+//  - every match of a short pattern in a text with n matches, beside 100 matches.
+//
+//   build/bench/text/bench_text   (each case stops by itself; run under `timeout`)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "model/VidoraAndShareData.h"
+#include "platform/base/Regex.h"
+#include "platform/base/Settings.h"
+#include "platform/ext/EmojiLayout.h"
+#include "platform/ext/EmojiText.h"
+#include "platform/gfx/PangoTextMeasurer.h"
+#include "posts/ThemeDetailCell.h"
+#include "stickers/store/JCoreDataManager.h"
+#include "stickers/store/JExpressionPackageFetcher.h"
+
+namespace {
+
+using TextBenchClock = std::chrono::steady_clock;
+
+double textBenchSeconds(TextBenchClock::time_point from) {
+    return std::chrono::duration<double>(TextBenchClock::now() - from).count();
+}
+
+// This thread's CPU time in seconds (the main thread's work, beside the wall time).
+double textBenchCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double textBenchMedian(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Not inlined: GCC 12 warns falsely about the small string it would build in place.
+[[gnu::noinline]] std::string textBenchText(int kind, std::size_t bytes) {
+    static const char* const pieces[] = {"今天画了一格漫画，", "hello world ", "abcdefghij"};
+    std::string s;
+    while (s.size() < bytes) s += pieces[kind];
+    return s;
+}
+
+// Times `probe` beside `reference`, alternating, each with the measurer's cache emptied (its
+// fonts stay loaded).
+template <class Probe, class Reference>
+void textBenchCompare(benchmark::State& state, Probe probe, Reference reference) {
+    auto measurer = std::make_shared<gfx::PangoTextMeasurer>();
+    gfx::TextMeasurer::setCurrent(measurer);
+    reference();  // loads the fonts
+    std::vector<double> ours, refs, oursCpu, refsCpu;
+    for (auto _ : state) {
+        measurer->clearCache();
+        auto t = TextBenchClock::now();
+        double c = textBenchCpu();
+        reference();
+        refsCpu.push_back(textBenchCpu() - c);
+        refs.push_back(textBenchSeconds(t));
+        measurer->clearCache();
+        t = TextBenchClock::now();
+        c = textBenchCpu();
+        probe();
+        oursCpu.push_back(textBenchCpu() - c);
+        ours.push_back(textBenchSeconds(t));
+        state.SetIterationTime(ours.back());
+    }
+    state.counters["ms"] = textBenchMedian(ours) * 1e3;
+    state.counters["reference_ms"] = textBenchMedian(refs) * 1e3;
+    state.counters["ratio"] = textBenchMedian(ours) / std::max(1e-9, textBenchMedian(refs));
+    state.counters["cpu_ms"] = textBenchMedian(oursCpu) * 1e3;
+    state.counters["cpu_ratio"] = textBenchMedian(oursCpu) / std::max(1e-9, textBenchMedian(refsCpu));
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+
+void BM_MeasureLongText(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const std::string text = textBenchText(kind, static_cast<std::size_t>(state.range(1)));
+    const std::string reference = textBenchText(kind, 1024);
+    const gfx::Font font = gfx::Font::system(15);
+    std::uint64_t laidOut = 0;
+    textBenchCompare(
+        state,
+        [&] {
+            const auto before = gfx::TextMeasurer::laidOutBytes();
+            benchmark::DoNotOptimize(gfx::TextMeasurer::current()->boundingSize(text, font, 260));
+            laidOut = gfx::TextMeasurer::laidOutBytes() - before;
+        },
+        [&] { benchmark::DoNotOptimize(gfx::TextMeasurer::current()->boundingSize(reference, font, 260)); });
+    state.counters["laid_out_bytes"] = static_cast<double>(laidOut);
+}
+BENCHMARK(BM_MeasureLongText)
+    ->ArgNames({"kind", "bytes"})
+    ->ArgsProduct({{0, 1, 2}, {4096, 16384, 65536}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_PostRowHeightLongDescription(benchmark::State& state) {
+    VidoraAndShareData post, reference;
+    post.type = reference.type = 6;
+    post.description_art = textBenchText(0, static_cast<std::size_t>(state.range(0)));
+    reference.description_art = textBenchText(0, 100);
+    textBenchCompare(
+        state, [&] { benchmark::DoNotOptimize(ThemeDetailCell::getCellHeight(nullptr, post)); },
+        [&] { benchmark::DoNotOptimize(ThemeDetailCell::getCellHeight(nullptr, reference)); });
+}
+BENCHMARK(BM_PostRowHeightLongDescription)
+    ->Arg(16384)
+    ->Arg(65536)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+std::string textBenchMarkup(int repeats) {
+    std::string s;
+    for (int i = 0; i < repeats; ++i) s += "[1,e001]";
+    return s;
+}
+
+void BM_CommentMarkupRepeated(benchmark::State& state) {
+    const std::string markup = textBenchMarkup(static_cast<int>(state.range(0)));
+    const std::string reference = textBenchMarkup(100);
+    auto readAndMeasure = [](const std::string& m) {
+        const auto segments = ext::segmentsFromCommentMarkup(m);
+        benchmark::DoNotOptimize(ext::measureEmojiSegments(&segments, gfx::Font::system(14), 260));
+    };
+    textBenchCompare(
+        state, [&] { readAndMeasure(markup); }, [&] { readAndMeasure(reference); });
+}
+BENCHMARK(BM_CommentMarkupRepeated)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+nlohmann::json textBenchPackageList(int count) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        std::string name("包"), path("packages/p");
+        name.append(number);
+        path.append(number).append(".zip");
+        list.push_back({{"id", 1000 + i},
+                        {"name", name},
+                        {"package_path", path},
+                        {"icon_path", "pictures/icon.png"},
+                        {"thumb_path", "pictures/thumb.png"},
+                        {"description", "说明"},
+                        {"status", 1},
+                        {"version", 1}});
+    }
+    return list;
+}
+
+void BM_ShopPackageList(benchmark::State& state) {
+    const auto root = std::filesystem::temp_directory_path() / ("zgb-text-bench-" + std::to_string(::getpid()));
+    base::Settings::shared().setString("dataRoot", root.string());
+    const auto list = textBenchPackageList(static_cast<int>(state.range(0)));
+    const auto reference = textBenchPackageList(100);
+    auto take = [](const nlohmann::json& entries) {
+        // A fresh scratch context each time, as a first visit of the list has.
+        JCoreDataManager::resetSharedManagerForTesting();
+        auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
+        benchmark::DoNotOptimize(JExpressionPackageFetcher::expressionPackagesWithList(entries, context).size());
+    };
+    textBenchCompare(
+        state, [&] { take(list); }, [&] { take(reference); });
+    JCoreDataManager::resetSharedManagerForTesting();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_ShopPackageList)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_RegexManyMatches(benchmark::State& state) {
+    const auto regex = *base::Regex::make(R"(\[([a-z0-9]{1,8})\])");
+    auto text = [](int matches) {
+        std::string s;
+        for (int i = 0; i < matches; ++i) s += "说[e001]";
+        return s;
+    };
+    const std::string many = text(static_cast<int>(state.range(0)));
+    const std::string reference = text(100);
+    textBenchCompare(
+        state, [&] { benchmark::DoNotOptimize(regex.findAll(many).size()); },
+        [&] { benchmark::DoNotOptimize(regex.findAll(reference).size()); });
+}
+BENCHMARK(BM_RegexManyMatches)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
