@@ -260,8 +260,12 @@ TEST_F(SignedInRun, TheTabsListsScrollClearOfTheTabBar) {
         ASSERT_TRUE(table);
         d.waitFor([&] { return table->contentSize().height > 400; }, 10);
         d.settle();
-        table->setContentOffset(table->maximumContentOffset());
-        d.settle();
+        // Rows come near as the list scrolls and their real heights replace the estimates: to
+        // the end until it stays the end.
+        for (int i = 0; i < 10 && table->contentOffset().y != table->maximumContentOffset().y; ++i) {
+            table->setContentOffset(table->maximumContentOffset());
+            d.settle();
+        }
         const double end = table->convertPointToView({0, table->contentSize().height}, nullptr).y;
         EXPECT_LE(end, tabs->tabBar()->convertRectToView(tabs->tabBar()->bounds(), nullptr).minY());
         EXPECT_FALSE(tabs->tabBar()->isHidden());

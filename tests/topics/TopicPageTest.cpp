@@ -98,7 +98,12 @@ TEST_F(TopicPageTest, TheLastRowScrollsClearOfTheFloatingCreateButton) {
     ASSERT_GT(list->contentSize().height, list->bounds().height());
     const double buttonTop = page->btnRoot()->frame().minY();
     EXPECT_EQ(buttonTop, 667 - 66);
-    list->setContentOffset(list->maximumContentOffset());
+    // Rows come near as the list scrolls and their real heights replace the estimates: to the
+    // end until it stays the end.
+    for (int i = 0; i < 10 && list->contentOffset().y != list->maximumContentOffset().y; ++i) {
+        list->setContentOffset(list->maximumContentOffset());
+        list->layoutIfNeeded();
+    }
     EXPECT_LE(list->contentSize().height - list->contentOffset().y, buttonTop);
 }
 
