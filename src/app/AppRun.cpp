@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,7 @@
 #include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
@@ -77,6 +79,18 @@ namespace {
 std::shared_ptr<ui::ViewController> appRunRoot() {
     ui::Window* window = ui::Window::keyWindow();
     return window ? window->rootViewController() : nullptr;
+}
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in whole megabytes; "?" when unreadable.
+std::string appRunStatusMegabytes(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ":", 0) != 0) continue;
+        const long kb = std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+        return std::to_string((kb + 512) / 1024);
+    }
+    return "?";
 }
 
 // Runs the loop until the splash picture has gone (it fades out within four seconds).
@@ -849,6 +863,11 @@ int runApplication(const std::vector<std::string>& arguments) {
     ui::ScreenshotTour tour(host, options->screenshots, screen.scale);
     addTourSteps(tour, plan);
     const bool ok = tour.run(&error);
+    // Back at the tab bar's root every screen the tour opened has gone: what the run holds
+    // now, beside the most it held.
+    appRunToTabRoots(tour);
+    base::Log::line("headless: memory at the tab bar's root " + appRunStatusMegabytes("VmRSS") + " MB, peak " +
+                    appRunStatusMegabytes("VmHWM") + " MB");
     host.finish();
     if (!ok) {
         std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());

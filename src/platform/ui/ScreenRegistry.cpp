@@ -47,6 +47,13 @@ bool ScreenRegistry::hasScreen(const std::string& storyboard, const std::string&
     return screens_.count({storyboard, identifier}) > 0;
 }
 
+std::vector<std::pair<std::string, std::string>> ScreenRegistry::screenNames() const {
+    std::vector<std::pair<std::string, std::string>> names;
+    names.reserve(screens_.size());
+    for (const auto& [name, factory] : screens_) names.push_back(name);
+    return names;
+}
+
 bool ScreenRegistry::hasInitialScreen(const std::string& storyboard) const { return initial_.count(storyboard) > 0; }
 
 std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& storyboard, const std::string& identifier) const {
@@ -91,6 +98,13 @@ void ScreenRegistry::registerInterfaceScreen(const std::string& name, ScreenFact
 }
 
 bool ScreenRegistry::hasInterfaceFile(const std::string& name) const { return interfaceFiles_.count(name) > 0; }
+
+std::vector<std::string> ScreenRegistry::interfaceFileNames() const {
+    std::vector<std::string> names;
+    names.reserve(interfaceFiles_.size());
+    for (const auto& [name, factory] : interfaceFiles_) names.push_back(name);
+    return names;
+}
 
 std::vector<InterfaceObject> ScreenRegistry::loadInterfaceFile(const std::string& name) const {
     auto it = interfaceFiles_.find(name);

@@ -66,6 +66,8 @@ public:
     // restorationIdentifier); nullptr with a log line when nothing is registered.
     std::shared_ptr<ViewController> make(const std::string& storyboard, const std::string& identifier) const;
     std::shared_ptr<ViewController> makeInitial(const std::string& storyboard) const;
+    // Every registered (storyboard, identifier), in name order.
+    std::vector<std::pair<std::string, std::string>> screenNames() const;
 
     // ---- interface files: the factory returns the file's top-level objects in order.
     void registerInterfaceFile(const std::string& name, InterfaceFactory factory);
@@ -73,6 +75,8 @@ public:
     void registerInterfaceView(const std::string& name, ViewFactory factory);
     void registerInterfaceScreen(const std::string& name, ScreenFactory factory);
     bool hasInterfaceFile(const std::string& name) const;
+    // Every registered interface file's name, in name order.
+    std::vector<std::string> interfaceFileNames() const;
     // Fresh objects; empty with a log line when the file is unknown.
     std::vector<InterfaceObject> loadInterfaceFile(const std::string& name) const;
     // The screens' "last top-level object" rule, as the type asked for (nullptr when the
