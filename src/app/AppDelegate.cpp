@@ -189,6 +189,53 @@ void AppDelegate::recordPendingNotification(const nlohmann::json& payload) {
 
 // ---- splash
 
+namespace {
+
+// The splash picture's view. It goes on the window at the splash step while its picture is
+// still being read and decoded on a worker, so start-up does not wait for the decode: the
+// picture is set when the worker is done, or at the view's first drawing, which waits for the
+// rest of the decode then. The first frame always shows the splash when there is one.
+class SplashPictureView final : public ui::ImageView {
+public:
+    explicit SplashPictureView(std::shared_future<gfx::Image> picture) : picture_(std::move(picture)) {}
+
+    // The picture, set from the decode once (waiting for it when it is still running).
+    const gfx::Image& settle() {
+        if (picture_.valid()) {
+            const std::shared_future<gfx::Image> picture = std::move(picture_);
+            picture_ = {};
+            setImage(picture.get());
+        }
+        return image();
+    }
+
+    void draw(gfx::Context& context, const gfx::Rect& rect) override {
+        settle();
+        ui::ImageView::draw(context, rect);
+    }
+
+private:
+    std::shared_future<gfx::Image> picture_;
+};
+
+// A decode that cannot run to its end (memory) is no picture; the view waiting for it must
+// still be answered.
+gfx::Image decodeSplash(const std::function<gfx::Image()>& decode) {
+    try {
+        return decode();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Once the worker is done: the view shows its picture, or leaves the window when there is none.
+void settleSplashView(const std::weak_ptr<ui::ImageView>& weak) {
+    auto view = std::dynamic_pointer_cast<SplashPictureView>(weak.lock());
+    if (view && !view->settle()) view->removeFromSuperview();
+}
+
+}  // namespace
+
 void AppDelegate::downloadSplashScreen() {
     const std::string base = ServiceAddress::baseAddress();
     const auto baseUrl = net::Url::parse(base);
@@ -219,22 +266,23 @@ void AppDelegate::downloadSplashScreen() {
     }
     const auto pictureBytes = ZPNetUtil::getNSDataSyncByURLString(base + path);
     if (!pictureBytes) return;
-    // A start-up picture needs no more pixels than a screen: a larger one is no picture.
-    const gfx::Image picture = gfx::Image::fromData(*pictureBytes, 1.0, gfx::PictureUse::Splash);
-    if (!picture) {
-        base::Log::line("启动图无法解码");
-        return;
-    }
-    // Shown at once from the picture in hand; compressing it to PNG took a third of the time
-    // to the first frame, so that and the write happen on a worker (fast compression). The
-    // path is recorded only once the picture is saved, so a failed save is retried at the
-    // next start instead of leaving a stale picture behind the new path.
+    // The picture is decoded, compressed to PNG (fast) and saved on a worker while start-up goes
+    // on; its view is on the window at once and shows it from the first frame (which waits for
+    // the decode if it is not done by then). A start-up picture needs no more pixels than a
+    // screen: a larger one is no picture. The path is recorded only once the picture is saved,
+    // so a failed save is retried at the next start instead of leaving a stale picture behind
+    // the new path.
     if (auto win = window()) win->makeKeyAndVisible();
-    showSplashPicture(picture);
+    auto decoded = std::make_shared<std::promise<gfx::Image>>();
+    auto view = showSplashPicture(decoded->get_future().share());
     const auto folder = DirectoryLocations::applicationSupportDirectory();
-    base::DispatchQueue::global()->async([picture, folder, path] {
+    base::DispatchQueue::global()->async([decoded, view, folder, path, bytes = std::move(*pictureBytes)] {
+        const gfx::Image picture = decodeSplash([&bytes] {
+            return gfx::Image::fromData(std::string_view(bytes), 1.0, gfx::PictureUse::Splash);
+        });
+        decoded->set_value(picture);
         bool saved = false;
-        if (folder) {
+        if (picture && folder) {
             const std::vector<std::uint8_t> png = gfx::Png::encode(picture, gfx::PngCompression::Fast);
             std::error_code ec;
             saved = !png.empty() &&
@@ -242,7 +290,12 @@ void AppDelegate::downloadSplashScreen() {
                         *folder / "splash.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
                         0644, &ec);
         }
-        base::DispatchQueue::mainQueue()->async([saved, path] {
+        base::DispatchQueue::mainQueue()->async([view, decodedOk = bool(picture), saved, path] {
+            settleSplashView(view);
+            if (!decodedOk) {
+                base::Log::line("启动图无法解码");
+                return;
+            }
             if (!saved) {
                 base::Log::line("启动图保存失败");
                 return;
@@ -261,27 +314,35 @@ void AppDelegate::showSplash() {
     auto win = window();
     if (!win) return;
     win->makeKeyAndVisible();
+    // Read and decoded on a worker while start-up goes on (see showSplashPicture).
     const auto folder = DirectoryLocations::applicationSupportDirectory();
-    const gfx::Image picture = ZPImageHandler::loadImage("splash", "png", folder, gfx::PictureUse::Splash);
-    if (!picture) {
-        // A saved picture that does not decode is removed and its path forgotten, so no later
-        // start tries it again; the service's picture is fetched afresh when it is enabled.
-        if (folder && base::FileManager::fileExists(*folder / "splash.png")) {
-            base::Log::line("启动图无法解码");
-            ZPImageHandler::removeImage("splash.png", folder);
-        }
-        base::UserDefaults::standard().removeObjectForKey(kLocalSplashPathKey);
-        base::UserDefaults::standard().synchronize();
-        return;
-    }
-    showSplashPicture(picture);
+    auto decoded = std::make_shared<std::promise<gfx::Image>>();
+    auto view = showSplashPicture(decoded->get_future().share());
+    base::DispatchQueue::global()->async([decoded, view, folder] {
+        const gfx::Image picture =
+            decodeSplash([&folder] { return ZPImageHandler::loadImage("splash", "png", folder, gfx::PictureUse::Splash); });
+        decoded->set_value(picture);
+        base::DispatchQueue::mainQueue()->async([view, folder, decodedOk = bool(picture)] {
+            settleSplashView(view);
+            if (decodedOk) return;
+            // A saved picture that does not decode is removed and its path forgotten, so no
+            // later start tries it again; the service's picture is fetched afresh when it is
+            // enabled.
+            if (folder && base::FileManager::fileExists(*folder / "splash.png")) {
+                base::Log::line("启动图无法解码");
+                ZPImageHandler::removeImage("splash.png", folder);
+            }
+            base::UserDefaults::standard().removeObjectForKey(kLocalSplashPathKey);
+            base::UserDefaults::standard().synchronize();
+        });
+    });
 }
 
-void AppDelegate::showSplashPicture(const gfx::Image& picture) {
+std::weak_ptr<ui::ImageView> AppDelegate::showSplashPicture(std::shared_future<gfx::Image> picture) {
     auto win = window();
-    if (!win || !picture) return;
+    if (!win) return {};
     if (auto old = splashView_.lock()) old->removeFromSuperview();
-    auto splash = std::make_shared<ui::ImageView>(picture);
+    auto splash = std::make_shared<SplashPictureView>(std::move(picture));
     splash->setAlpha(1);
     splash->setFrame(win->bounds());
     splash->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -301,6 +362,7 @@ void AppDelegate::showSplashPicture(const gfx::Image& picture) {
                 if (auto v = weak.lock()) v->removeFromSuperview();
             });
     });
+    return weak;
 }
 
 // ---- return addresses

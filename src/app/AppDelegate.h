@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 
@@ -97,8 +98,9 @@ private:
     void recordPendingNotification(const nlohmann::json& payload);
     void setUpOutsideComponents(const nlohmann::json& launchOptions);
     void restoreSignedInUser();
-    // The splash view over the window for this picture, faded out and removed after four seconds.
-    void showSplashPicture(const gfx::Image& picture);
+    // The splash view over the window for this picture (shown once decoded), faded out and
+    // removed after four seconds.
+    std::weak_ptr<ui::ImageView> showSplashPicture(std::shared_future<gfx::Image> picture);
 
     std::weak_ptr<ui::ImageView> splashView_;
 };

@@ -51,6 +51,9 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ScreenshotTour.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/SdlWindow.h"
@@ -787,6 +790,14 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
 
 int runApplication(const std::vector<std::string>& arguments) {
     base::RunLoop::bindMainThread();
+    // Fonts are found and opened on a worker while start-up runs (fontconfig's set-up and the
+    // CJK font's first opening): the first screens measure text at once and wait only for
+    // what is left of it.
+    base::DispatchQueue::global()->async([] {
+        const auto measurer = gfx::TextMeasurer::current();
+        measurer->singleLineSize("首页 Aa 1", gfx::Font::system(15));
+        measurer->singleLineSize("首页 Aa 1", gfx::Font::boldSystem(17));
+    });
     auto& settings = base::Settings::shared();
     std::string error;
     const auto appOptions = AppRunOptions::parse(arguments, &error);
@@ -847,6 +858,13 @@ int runApplication(const std::vector<std::string>& arguments) {
     }
     std::fflush(stdout);
 
+    // A headless run is a tour: its time moves as the tour waits (timers, animations, the
+    // splash's four seconds) instead of passing in real time. Replies still arrive in real
+    // time and are waited for. Dates start at the real date. (Under tests the clock is
+    // manual already.)
+    if (!window && !base::Clock::shared().isManual()) {
+        base::Clock::install(std::make_shared<base::ManualClock>(base::RealClock().wallNow()));
+    }
     ui::Application::shared().launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
 
     if (window) {

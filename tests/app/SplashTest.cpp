@@ -143,10 +143,37 @@ TEST_F(Splash, ASavedPictureThatDoesNotDecodeIsRemovedAndNeverShownAgain) {
             delegate = std::make_shared<AppDelegate>();
             delegate->setWindow(std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667)));
             delegate->downloadSplashScreen();
+            base::RunLoop::main().runUntilIdle();  // read and decoded on a worker
             EXPECT_FALSE(delegate->splashView());
             EXPECT_FALSE(std::filesystem::exists(cached()));
             EXPECT_FALSE(defaults().stringForKey(AppDelegate::kLocalSplashPathKey));
         }
+    }
+}
+
+TEST_F(Splash, TheFirstFrameShowsThePictureStillBeingDecoded) {
+    // Start-up does not wait for the decode; a frame drawn before the worker reported waits
+    // for it instead of showing the window without the splash.
+    net::Reachability::shared().setOverride(true);
+    service.reply("get_splash", test::FakeReply::json(splashReply(1, "pics/a.png")));
+    service.replyAt("/app/pics/a.png", test::FakeReply::text(splashPng(gfx::Color::red()), "image/png"));
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "the saved picture" : "a new picture");
+        if (saved) {
+            defaults().setString(AppDelegate::kLocalSplashPathKey, "pics/a.png");
+            std::filesystem::create_directories(cached().parent_path());
+            std::ofstream(cached(), std::ios::binary) << splashPng(gfx::Color::blue());
+        }
+        delegate = std::make_shared<AppDelegate>();
+        delegate->setWindow(std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667)));
+        delegate->downloadSplashScreen();
+        const gfx::Image frame = ui::renderViewToPixels(*delegate->window(), 375, 667, true);
+        EXPECT_EQ(frame.colorAt(187, 333), saved ? gfx::Color::blue() : gfx::Color::red());
+        base::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(delegate->splashView());
+        EXPECT_EQ(delegate->splashView()->image().colorAt(10, 10), saved ? gfx::Color::blue() : gfx::Color::red());
+        defaults().removeObjectForKey(AppDelegate::kLocalSplashPathKey);
+        std::filesystem::remove(cached());
     }
 }
 

@@ -177,7 +177,8 @@ TEST(InstalledAppTest, TheInstalledProgramStartsFromItsMenuEntryWithTheCheckoutO
     std::ofstream(settingsFile) << settings.dump();
 
     // Run as the menu would, headless, with nobody's settings, a service that answers nothing
-    // (ZGB_TEST: the tour's stops then wait for it briefly) and the checkout covered up.
+    // and the checkout covered up. The headless run moves its own clock: it waits out no timer
+    // in real time, only the refused connections.
     const fs::path shots = temp / "shots";
     std::vector<std::string> argv = exec;
     for (const char* a : {"--headless", "--screenshots"}) argv.push_back(a);

@@ -141,6 +141,8 @@ bool ScreenshotTour::writeList(std::string* error) {
 }
 
 bool ScreenshotTour::run(std::string* error) {
+    // First, so the start-up figure counts the app's own work, not the tidying of the folder.
+    drawFirstFrame();
     std::error_code ec;
     if (!base::FileManager::createDirectory(folder_, 0755, &ec)) {
         if (error) *error = "cannot make " + folder_.string() + (ec ? ": " + ec.message() : std::string());
@@ -168,7 +170,6 @@ void ScreenshotTour::drawFirstFrame() {
 }
 
 bool ScreenshotTour::walk(std::string* error) {
-    drawFirstFrame();
     settle();
     if (!shoot("first", error)) return false;
     if (!runSteps(Stage::BeforeTabs, error)) return false;
