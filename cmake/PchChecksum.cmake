@@ -3,11 +3,15 @@
 # With pch_external_checksum (set by ./dev) ccache hashes <pch>.gch.sum instead: we write there
 # what the header's content depends on — the compiler, the flags and the headers' preprocessed
 # text (line markers left out, so no path) — at configure time.
+# zgb_pch_checksum(<target> <header>... [EXTRA_FLAGS <flag>...]): EXTRA_FLAGS are the target's
+# own compile flags beyond the build type's.
 function(zgb_pch_checksum target)
-  set(headers ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXTRA_FLAGS" ${ARGN})
+  set(headers ${ARG_UNPARSED_ARGUMENTS})
   string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
   set(flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}})
   separate_arguments(flags UNIX_COMMAND "${flags}")
+  list(APPEND flags ${ARG_EXTRA_FLAGS})
   if(ZGB_SANITIZE)
     list(APPEND flags -fsanitize=address,undefined)
   endif()
