@@ -8,6 +8,10 @@ add_library(zgb_options INTERFACE)
 # -pthread everywhere: pango's and SDL's flags bring it (it defines _REENTRANT), and the
 # shared precompiled header is only valid where every target compiles with the same macros.
 target_compile_options(zgb_options INTERFACE -pthread -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# File names in the code (__FILE__ in test assertions) and in debug information are relative
+# to the checkout, so a compile's preprocessed text is the same in every clone and ccache
+# shares it between them.
+target_compile_options(zgb_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
 if(ZGB_WERROR)
   target_compile_options(zgb_options INTERFACE -Werror)
 endif()
