@@ -47,9 +47,9 @@ protected:
         writeText(root / "login.json", R"({"status":true,"result":{"uid":10001,"nickname":"漫画小新","avatar_path":"upload/avatar/10001.jpg"},"error":null})");
         writeText(root / "get_current_user_info.json", R"({"status":true,"result":{"uid":10001,"finished_register":1},"error":null})");
         writeText(root / "list_recommend_article.json", R"({"status":true,"result":[
-            {"article_id":501,"user_id":77,"is_friend":0,"is_liked":0,"like_count":3,"comment_count":1,
+            {"article_id":501,"user_id":77,"nickname":"七七","is_friend":0,"is_liked":0,"like_count":3,"comment_count":1,
              "thumb_image":"{{base}}/pictures/post_501.jpg"},
-            {"article_id":502,"user_id":78,"is_friend":0,"is_liked":1,"like_count":9,"comment_count":0}],"error":null})");
+            {"article_id":502,"user_id":78,"nickname":"八八","is_friend":0,"is_liked":1,"like_count":9,"comment_count":0}],"error":null})");
         writeText(root / "list_recommend_article.page2.json",
                   R"({"status":true,"result":[{"article_id":"601","has_liked":"0","like_count":"7"}],"error":null})");
         writeText(root / "show_article.json", R"({"status":true,"result":{"id":501,"liked":false,"like_count":3,"comment_list":[{"comment_id":1,"content":"旧评论"}]},"error":null})");

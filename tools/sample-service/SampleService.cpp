@@ -321,9 +321,32 @@ Reply SampleService::Impl::write(const WriteAction& action, const json& value, c
     WriteReply reply;
     {
         auto lock = store.lock();
+        // What a refused write touched is put back whole, so it keeps nothing; an accepted one
+        // is answered only once it is on the disk and would be read back at the next start.
+        ServiceState before = store.state();
+        store.takeStoredNames();
         World here = world(viewer);
+        std::vector<std::string> opened;  // sessions of accounts the write made
+        here.openSession = [this, &opened](std::int64_t uid) {
+            opened.push_back(sessions.open(uid));
+            return cookieName + "=" + opened.back() + "; Path=/; HttpOnly";
+        };
         reply = action.handle(here, WriteRequest{value.is_object() ? value : noValue, valueText, upload});
-        if (reply.changed && !store.save()) log("sample-service: cannot write the state file " + store.file().string());
+        SaveResult saved = SaveResult::Saved;
+        std::string why;
+        if (reply.changed) saved = store.save(&why);
+        if (!reply.changed || saved != SaveResult::Saved) {
+            store.state() = std::move(before);
+            store.removePictures(store.takeStoredNames());
+            for (const auto& token : opened) sessions.close(token);
+        }
+        if (saved == SaveResult::TooLarge) {
+            log("sample-service: " + std::string(action.name) + " refused: " + why);
+            reply = WriteReply{refusal(507, "样例服务保存的内容已满，这次的改动没有保存"), {}, false};
+        } else if (saved == SaveResult::Failed) {
+            log("sample-service: cannot write the state file " + store.file().string() + " (" + why + "); " + action.name + " refused");
+            reply = WriteReply{refusal(500, "保存失败，这次的改动没有保存"), {}, false};
+        }
     }
     Reply out = jsonReply(reply.body);
     out.headers = std::move(reply.headers);
@@ -500,6 +523,7 @@ StartResult SampleService::start() {
     if (!s.options.sessionsFile.empty() && !s.sessions.keepIn(s.options.sessionsFile)) {
         return {StartStatus::BadSettings, "cannot keep sessions in " + s.options.sessionsFile.string()};
     }
+    if (s.options.maxStateBytes > 0) s.store.setMaxBytes(s.options.maxStateBytes);
     if (!s.options.stateFile.empty()) {
         std::string message;
         const bool kept = s.store.keepIn(s.options.stateFile, message);
