@@ -181,6 +181,7 @@ struct SampleService::Impl {
     Reply picture(const std::string& key);
     Reply package(const std::string& name);
     Reply page(const std::string& name);
+    Reply weChatToken(const httplib::Request& req);
 
     std::optional<std::int64_t> sessionUser(const httplib::Request& req, std::vector<std::string>* tokens = nullptr);
     std::string sessionCookie(std::int64_t uid);
@@ -237,6 +238,8 @@ void SampleService::Impl::route(const httplib::Request& req, httplib::Response& 
         reply = req.method == "GET" || req.method == "HEAD"
                     ? package(std::string(relative.substr(9, relative.size() - 13)))
                     : Reply{405, "", "text/plain"};
+    } else if (!app && relative == "sns/oauth2/access_token") {
+        reply = weChatToken(req);
     } else if (!app && relative.ends_with(".html") && isSafeRelative(relative)) {
         reply = req.method == "GET" || req.method == "HEAD" ? page(std::string(relative)) : Reply{405, "", "text/plain"};
     } else if (app) {
@@ -489,6 +492,23 @@ Reply SampleService::Impl::page(const std::string& name) {
     return reply;
 }
 
+// WeChat's code exchange, so that a run's WeChat sign-in stays on this machine: any code gives
+// the sample openid, which "login_provider" takes as the sample account.
+Reply SampleService::Impl::weChatToken(const httplib::Request& req) {
+    Reply reply;
+    reply.contentType = "application/json";
+    if (req.get_param_value("code").empty()) {
+        reply.body = dumpJson(json{{"errcode", 40029}, {"errmsg", "invalid code"}});
+        return reply;
+    }
+    reply.body = dumpJson(json{{"access_token", "sample-access-token"},
+                               {"expires_in", 7200},
+                               {"refresh_token", "sample-refresh-token"},
+                               {"openid", "sample-wechat-openid"},
+                               {"scope", "snsapi_userinfo"}});
+    return reply;
+}
+
 SampleService::SampleService(ServiceOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 SampleService::~SampleService() { stop(); }
@@ -531,6 +551,14 @@ StartResult SampleService::start() {
         if (!kept) return {StartStatus::BadSettings, "cannot keep the state in " + s.options.stateFile.string()};
     }
 
+    // SO_REUSEADDR alone: a port left in TIME_WAIT by the last run is taken again at once, but
+    // a port another service listens on is refused. cpp-httplib's default sets SO_REUSEPORT,
+    // with which a second service (another checkout's, or one a killed run left behind) binds
+    // the same port and the kernel splits the connections between the two.
+    s.server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     s.server.set_payload_max_length(32u << 20);
     // Idle connections hold up a stop until they time out: keep that short.
     s.server.set_keep_alive_timeout(1);
