@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the app against the local sample service: starts the service on one loopback port that
-# stays the same from run to run (8080 when free, else the last run's port, else a free one),
-# points the app at it with a data root under the build folder and the service's sample
+# stays the same from run to run (8080 when free, else the last run's port, else a free one; a
+# port another program listens on is refused, so the run never shares it), points the app and
+# every address it may reach (web pages, the WeChat sign-in) at it, with a data root under the
+# build folder and the service's sample
 # account as the demo account (signed-in runs), fills the run's photo library and camera with
 # the sample photos when they are empty, opens a window when a display exists (else a headless
 # run that writes screenshots), and stops the service when the app ends. ./dev run builds
@@ -16,7 +18,8 @@
 # deletes those first. A headless run starts each time from a fresh build/run-data/headless,
 # the service's state included, so its pictures show a first start: the welcome pages, the
 # guide, the tabs signed out, then signed in.
-# BUILD_DIR (default build/) names the build to run.
+# BUILD_DIR (default build/) names the build to run; SAMPLE_PORT (default 8080) the port tried
+# first.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -76,20 +79,24 @@ if [[ $fresh == true ]]; then
   echo "run-app: the sample service starts fresh"
 fi
 
-PORT_FILE="$DATA/sample-service.port"
+# This run's own port file: another run of this checkout (a window beside a headless one) has
+# its own.
+PORT_FILE="$(mktemp "$RUN_DATA/.sample-service.port.XXXXXX")"
 LAST_PORT_FILE="$DATA/sample-service.last-port"
-SERVICE_LOG="$DATA/sample-service.log"
+SERVICE_LOG="$RUN_DATA/sample-service.log"
 service_pid=
 stop_service() {
   if [[ -n "$service_pid" ]] && kill -0 "$service_pid" 2>/dev/null; then
     kill -TERM "$service_pid" 2>/dev/null || true
     wait "$service_pid" 2>/dev/null || true
   fi
+  rm -f "$PORT_FILE"
 }
 trap stop_service EXIT
 trap 'exit 130' INT TERM
 
-# Starts the service on port $1 (0: a free one); true once it reported its port.
+# Starts the service on port $1 (0: a free one); true once it reported its port. A port that is
+# taken makes the service exit at once (it binds without SO_REUSEPORT, so it never shares one).
 start_service() {
   rm -f "$PORT_FILE"
   "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" --state "$STATE" \
@@ -97,7 +104,12 @@ start_service() {
   service_pid=$!
   for _ in $(seq 100); do
     [[ -s "$PORT_FILE" ]] && return 0
-    kill -0 "$service_pid" 2>/dev/null || { wait "$service_pid" 2>/dev/null || true; service_pid=; return 1; }
+    if ! kill -0 "$service_pid" 2>/dev/null; then
+      wait "$service_pid" 2>/dev/null || true
+      service_pid=
+      [[ "$1" != 0 ]] && echo "run-app: port $1 is taken; trying another"
+      return 1
+    fi
     sleep 0.1
   done
   return 1
@@ -105,10 +117,11 @@ start_service() {
 
 # One port across runs, and the service's sessions kept in a file, so the app's saved sign-in
 # (its cookie is kept per host and port) still holds at the next run.
-candidates=(8080)
+first="${SAMPLE_PORT:-8080}"
+candidates=("$first")
 if [[ -s "$LAST_PORT_FILE" ]]; then
   last="$(cat "$LAST_PORT_FILE")"
-  [[ "$last" =~ ^[0-9]+$ && "$last" != 8080 ]] && candidates+=("$last")
+  [[ "$last" =~ ^[0-9]+$ && "$last" != "$first" ]] && candidates+=("$last")
 fi
 candidates+=(0)
 started=false
@@ -154,9 +167,12 @@ account_field() {  # key of "account" in the service's settings
 export ZGB_DEMO_ACCOUNT="${ZGB_DEMO_ACCOUNT:-$(account_field phone)}"
 export ZGB_DEMO_PASSWORD="${ZGB_DEMO_PASSWORD:-$(account_field password)}"
 
+# Every address the app may send a request to is this run's service (or none), whatever a
+# settings file of the user's says: the environment comes before it.
 status=0
-ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_DATA_ROOT="$RUN_DATA" \
-  ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "$APP" "${args[@]}" || status=$?
+ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_WECHAT_OAUTH_ADDRESS="http://127.0.0.1:$port/sns/oauth2/" \
+  ZGB_WEB_ALLOWED_HOSTS="" ZGB_AD_PAGE_ADDRESS="" \
+  ZGB_DATA_ROOT="$RUN_DATA" ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "$APP" "${args[@]}" || status=$?
 if [[ $mode == headless && $status -eq 0 ]]; then
   echo "run-app: screenshots are in $SHOTS"
 fi

@@ -19,6 +19,8 @@
 #include "publish/CameraUploadVC.h"
 #include "sample-service/SampleService.h"
 #include "support/TestEnv.h"
+#include "usercenter/screens/FriendshipView.h"
+#include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
 // What a new user does in `./dev run`, against the sample service the run starts: what they
@@ -180,6 +182,54 @@ TEST_F(SampleJourney, APublishedComicIsTheFirstPostOfTheOwnCentre) {
     EXPECT_EQ(centre->arrayTheme.at(1)->article_id, firstBefore);
     EXPECT_TRUE(d.findText("我的第一张漫画")) << "the row is on screen";
     keep("journey-published-comic.png");
+}
+
+// Another user's centre shows her standing as the samples give it (小鹿 is followed, and on
+// nobody's black list), and a follow taken back and given again moves her fan count one each
+// way, as a centre opened afresh reads it.
+TEST_F(SampleJourney, AnotherUsersCentreShowsHerStandingAndCountsEachFollow) {
+    ASSERT_TRUE(startSignedIn());
+    d.tapTab(0);
+    d.settle();
+    auto openCentre = [&] {
+        auto centre = std::dynamic_pointer_cast<OtherUserCenterVC>(ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC"));
+        if (!centre) return centre;
+        ui::setValueForKey(centre.get(), "user_id", int64_t{10004});
+        d.navigation()->pushViewController(centre, true);
+        d.advance(ui::ViewController::kPushDuration);
+        d.waitFor([&] { return centre->iPage >= 1 && centre->personInfo.user_nick.has_value(); }, 10);
+        d.settle();
+        return centre;
+    };
+    auto tapFollowAndWaitFor = [&](OtherUserCenterVC& centre, int64_t status) {
+        d.tap(*centre.friendshipBtn());
+        d.waitFor([&] { return centre.friendshipBtn()->iStatus == status; }, 10);
+        d.advance(2);  // the notice goes
+        d.settle();
+    };
+
+    auto centre = openCentre();
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->personInfo.user_nick.value_or(""), "小鹿");
+    EXPECT_EQ(centre->friendshipBtn()->iStatus, 2) << "followed, not \"remove from the black list\"";
+    const int64_t fans = centre->personInfo.user_fans_count;
+    keep("journey-other-user-centre.png");
+    tapFollowAndWaitFor(*centre, 1);
+    back();
+    centre.reset();
+
+    auto unfollowed = openCentre();
+    ASSERT_TRUE(unfollowed);
+    EXPECT_EQ(unfollowed->friendshipBtn()->iStatus, 1);
+    EXPECT_EQ(unfollowed->personInfo.user_fans_count, fans - 1);
+    tapFollowAndWaitFor(*unfollowed, 2);
+    back();
+    unfollowed.reset();
+
+    auto followed = openCentre();
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->friendshipBtn()->iStatus, 2);
+    EXPECT_EQ(followed->personInfo.user_fans_count, fans);
 }
 
 }  // namespace sample_journey_test

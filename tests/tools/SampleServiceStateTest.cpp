@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -212,7 +213,7 @@ TEST_F(SampleStateTest, EveryWriteIsReadBackByTheReadsItChanges) {
          "show_article_detail", detail502,
          [](const json&, const json& a) {
              EXPECT_EQ(a["result"]["last_comment"][0]["to_comment_id"], 9602);
-             EXPECT_EQ(a["result"]["last_comment"][0]["to_nickname"], "漫画小新");
+             EXPECT_EQ(a["result"]["last_comment"][0]["to_nickname"], "小鹿");
              EXPECT_EQ(a["result"]["last_comment"][0]["to_content"].get<std::string>().substr(0, 9), "这一话");
          }},
         {"a comment of the second-generation detail", "add_comment", {{"article_id", "2051"}, {"content", "每天都要画"}}, "show_article",
@@ -265,7 +266,7 @@ TEST_F(SampleStateTest, EveryWriteIsReadBackByTheReadsItChanges) {
              EXPECT_EQ(now["sum"], was["sum"].get<int>() + 5);
              EXPECT_EQ(a["result"]["hd_info"][2]["self"], 4);
          }},
-        {"a follow", "add_friend", {{"user_id", "10006"}, {"add", "1"}}, "show_user_center_info", {{"user_id", "10006"}},
+        {"a follow", "add_friend", {{"user_id", "10009"}, {"add", "1"}}, "show_user_center_info", {{"user_id", "10009"}},
          [](const json& b, const json& a) {
              EXPECT_EQ(a["result"]["is_friend"], 1);
              EXPECT_EQ(b["result"]["nickname"], a["result"]["nickname"]);
@@ -273,7 +274,11 @@ TEST_F(SampleStateTest, EveryWriteIsReadBackByTheReadsItChanges) {
              EXPECT_EQ(a["result"]["friend_me_count"], b["result"]["friend_me_count"].get<int>() + 1);
          }},
         {"a follow counts among the viewer's followees", "add_friend", {{"user_id", "10007"}, {"add", "1"}}, "list_m_friends",
-         {{"user_id", "10001"}}, [](const json&, const json& a) { EXPECT_EQ(a["result"][0]["user_id"], 10007); }},
+         {{"user_id", "10001"}},
+         [](const json& b, const json& a) {
+             EXPECT_EQ(a["result"].size(), b["result"].size() + 1);
+             EXPECT_TRUE(std::any_of(a["result"].begin(), a["result"].end(), [](const json& u) { return u["user_id"] == 10007; }));
+         }},
         {"a follow in the own centre", "add_friend", {{"user_id", "10008"}, {"add", "1"}}, "show_user_center_info", {{"user_id", "10001"}},
          [](const json& b, const json& a) { EXPECT_EQ(a["result"]["my_friend_count"], b["result"]["my_friend_count"].get<int>() + 1); }},
         {"an unfollow", "add_friend", {{"user_id", "10003"}, {"add", "0"}}, "list_friend_article", {{"page", 0}},
@@ -290,10 +295,10 @@ TEST_F(SampleStateTest, EveryWriteIsReadBackByTheReadsItChanges) {
              EXPECT_FALSE(postIn(b["result"], 504).is_null());
              EXPECT_TRUE(postIn(a["result"], 504).is_null());
          }},
-        {"off the black list", "del_user_blacklist", {{"user_id", "10002"}}, "list_user_blacklist", {{"page", 0}},
+        {"off the black list", "del_user_blacklist", {{"user_id", "10008"}}, "list_user_blacklist", {{"page", 0}},
          [](const json& b, const json& a) {
              EXPECT_EQ(a["result"].size() + 1, b["result"].size());
-             for (const auto& user : a["result"]) EXPECT_NE(user["user_id"], 10002);
+             for (const auto& user : a["result"]) EXPECT_NE(user["user_id"], 10008);
          }},
         {"a report hides the post for the reporter", "add_article_blacklist", {{"article_id", "601"}}, "list_friend_article", {{"page", 0}},
          [](const json& b, const json& a) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -10,6 +15,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/store/ZipArchive.h"
 #include "sample-service/SampleService.h"
+#include "support/FakeService.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -47,9 +53,9 @@ protected:
         writeText(root / "login.json", R"({"status":true,"result":{"uid":10001,"nickname":"漫画小新","avatar_path":"upload/avatar/10001.jpg"},"error":null})");
         writeText(root / "get_current_user_info.json", R"({"status":true,"result":{"uid":10001,"finished_register":1},"error":null})");
         writeText(root / "list_recommend_article.json", R"({"status":true,"result":[
-            {"article_id":501,"user_id":77,"is_friend":0,"is_liked":0,"like_count":3,"comment_count":1,
+            {"article_id":501,"user_id":77,"nickname":"七七","is_friend":0,"is_liked":0,"like_count":3,"comment_count":1,
              "thumb_image":"{{base}}/pictures/post_501.jpg"},
-            {"article_id":502,"user_id":78,"is_friend":0,"is_liked":1,"like_count":9,"comment_count":0}],"error":null})");
+            {"article_id":502,"user_id":78,"nickname":"八八","is_friend":0,"is_liked":1,"like_count":9,"comment_count":0}],"error":null})");
         writeText(root / "list_recommend_article.page2.json",
                   R"({"status":true,"result":[{"article_id":"601","has_liked":"0","like_count":"7"}],"error":null})");
         writeText(root / "show_article.json", R"({"status":true,"result":{"id":501,"liked":false,"like_count":3,"comment_list":[{"comment_id":1,"content":"旧评论"}]},"error":null})");
@@ -373,6 +379,87 @@ TEST(SampleServiceBind, RefusesEveryAddressButLoopback) {
     ASSERT_TRUE(local.start().ok());
     EXPECT_GT(local.port(), 0);
     EXPECT_EQ(local.rootAddress(), "http://127.0.0.1:" + std::to_string(local.port()));
+}
+
+// A listening socket on 127.0.0.1 bound as cpp-httplib binds by default (SO_REUSEPORT, as
+// another checkout's service or a raw test server would); -1 when the bind is refused.
+int listenSharing(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int portOf(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// A port something else listens on is refused, whoever came first and however it bound, so the
+// kernel never splits one port's connections between two services (a run's requests reaching
+// another checkout's service).
+TEST(SampleServiceBind, APortAnotherServiceListensOnIsRefusedBothWays) {
+    const fs::path root = test::tempDir();
+    writeText(root / "sample-service.json", R"({"account":{"phone":"1","password":"p"}})");
+    auto sampleOn = [&](int port) { return std::make_unique<sample::SampleService>(sample::ServiceOptions{root, {}, "127.0.0.1", port, [](const std::string&) {}}); };
+
+    // First something else, then a sample service asked for its port.
+    struct Holder {
+        const char* what;
+        std::function<int()> listen;  // gives the port held
+    };
+    std::vector<std::shared_ptr<void>> keep;
+    const Holder holders[] = {
+        {"another sample service", [&] {
+             auto service = sampleOn(0);
+             EXPECT_TRUE(service->start().ok());
+             const int port = service->port();
+             keep.emplace_back(std::move(service));
+             return port;
+         }},
+        {"a cpp-httplib server with its default socket options", [&] {
+             auto server = std::make_shared<httplib::Server>();
+             const int port = server->bind_to_any_port("127.0.0.1");
+             keep.emplace_back(server);
+             return port;
+         }},
+        {"a socket sharing its port", [&] {
+             const int fd = listenSharing(0);
+             keep.emplace_back(std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); }));
+             return portOf(fd);
+         }},
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        const int port = holder.listen();
+        ASSERT_GT(port, 0);
+        auto second = sampleOn(port);
+        const auto result = second->start();
+        EXPECT_EQ(result.status, sample::StartStatus::CannotBind);
+        EXPECT_NE(result.message.find("is another program using the port?"), std::string::npos) << result.message;
+    }
+
+    // First a sample service or the tests' fake service, then a socket that would share it.
+    auto service = sampleOn(0);
+    ASSERT_TRUE(service->start().ok());
+    test::FakeService fake;
+    for (const int port : {service->port(), fake.port()}) {
+        SCOPED_TRACE(port);
+        const int fd = listenSharing(port);
+        EXPECT_EQ(fd, -1) << "a second listener shares the port";
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 TEST_F(SampleServiceTest, ServesPicturesDrawnFromTheirNameOrFromTheFolder) {

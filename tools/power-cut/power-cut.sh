@@ -43,6 +43,7 @@ CASES=(
     "tests/platform/store/test_platform_store|ZipArchiveDurabilityTest.AnInstallStoppedAtAnyStepLeavesTheOldPackageOrTheNewWhole|"
     "tests/platform/store/test_platform_store|ZipArchiveDurabilityTest.AnInstallStoppedAtAnyStepLeavesTheOldPackageOrTheNewWhole|ZGB_TEST_FIRST_INSTALL=1"
     "tests/platform/store/test_platform_store|ZipArchiveDurabilityTest.AnInstallStoppedAtAnyStepLeavesTheOldPackageOrTheNewWhole|ZGB_TEST_NO_EXCHANGE=1"
+    "tests/tools/test_tools|SampleStateKill.NoAcknowledgedWriteIsLostAndTheStateIsNeverSetAside|"
 )
 
 mkdir -p "$WORK/live" "$WORK/copy"

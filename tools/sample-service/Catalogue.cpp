@@ -59,6 +59,15 @@ void Catalogue::scan(const std::filesystem::path& root, const std::filesystem::p
 
 void Catalogue::learn(std::string_view action, const nlohmann::json& reply) {
     using namespace catalogue_detail;
+    if (action == "list_recommend_banner") {
+        if (auto list = reply.find("result"); list != reply.end() && list->is_array()) {
+            for (const auto& banner : *list) {
+                if (banner.is_object() && integerAt(banner, "id") > 0 && known_[Kind::Banner].size() < kMaxEntries) {
+                    known_[Kind::Banner].insert(integerAt(banner, "id"));
+                }
+            }
+        }
+    }
     // An explicit stack: sample files nest, and a deep one must not exhaust ours.
     std::vector<const json*> pending{&reply};
     while (!pending.empty()) {
@@ -140,9 +149,23 @@ void Catalogue::learn(std::string_view action, const nlohmann::json& reply) {
         }
 
         if (node.contains("theme_id") && !node.contains("exp_cat_id")) {
-            std::string topic = textOf(member(node, {"theme_name", "name"}));
+            std::string name = textOf(member(node, {"theme_name", "name"}));
             const std::int64_t id = integerAt(node, "theme_id");
-            if (!topic.empty() && id > 0 && !topics_.count(id) && topics_.size() < kMaxEntries) topics_[id] = topic;
+            if (!name.empty() && id > 0 && (topics_.count(id) || topics_.size() < kMaxEntries)) {
+                SampleTopic& topic = topics_[id];
+                if (topic.name.empty()) topic.name = name;
+                // A post row names its topic too, but only a topic's own entry has its picture and count.
+                if (!node.contains("article_id")) {
+                    if (topic.picture.empty()) topic.picture = textOf(member(node, {"path2"}));
+                    if (topic.articleCount < 0 && node.contains("article_count")) topic.articleCount = integerAt(node, "article_count");
+                }
+            }
+        }
+
+        for (auto [key, kind] : {std::pair{"group_id", Kind::Group}, std::pair{"exp_cat_id", Kind::Package}, std::pair{"hd_id", Kind::Activity}}) {
+            if (const json* id = member(node, {key}); id && values::integer(*id) > 0 && known_[kind].size() < kMaxEntries) {
+                known_[kind].insert(values::integer(*id));
+            }
         }
     }
 }
@@ -164,7 +187,17 @@ const SampleComment* Catalogue::comment(std::int64_t id) const {
 
 std::string Catalogue::topicName(std::int64_t id) const {
     auto it = topics_.find(id);
-    return it == topics_.end() ? std::string() : it->second;
+    return it == topics_.end() ? std::string() : it->second.name;
+}
+
+const SampleTopic* Catalogue::topic(std::int64_t id) const {
+    auto it = topics_.find(id);
+    return it == topics_.end() ? nullptr : &it->second;
+}
+
+bool Catalogue::knows(Kind kind, std::int64_t id) const {
+    auto it = known_.find(kind);
+    return it != known_.end() && it->second.count(id) > 0;
 }
 
 std::vector<const SamplePost*> Catalogue::postsBy(std::int64_t authorId) const {

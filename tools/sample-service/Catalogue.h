@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ struct SampleUser {
     int privilege = 0;
 };
 
+// A topic as the topic lists show it.
+struct SampleTopic {
+    std::string name;
+    std::string picture;            // complete address ("path2"); empty when no reply gives one
+    std::int64_t articleCount = -1;  // -1 when no reply counts its posts
+};
+
 struct SampleComment {
     std::int64_t userId = 0;
     std::string nickname;
@@ -49,6 +57,13 @@ public:
     const SampleUser* user(std::int64_t id) const;
     const SampleComment* comment(std::int64_t id) const;
     std::string topicName(std::int64_t id) const;
+    const SampleTopic* topic(std::int64_t id) const;
+    // Every topic the samples name, by id.
+    const std::map<std::int64_t, SampleTopic>& topics() const { return topics_; }
+    // Other things the replies name by id, so that a write naming one that does not exist is
+    // refused rather than kept.
+    enum class Kind { Group, Package, Activity, Banner };
+    bool knows(Kind kind, std::int64_t id) const;
     // Posts with a row, by author, newest id first.
     std::vector<const SamplePost*> postsBy(std::int64_t authorId) const;
     bool sampleFollows(std::int64_t userId) const;       // the sample account follows the user
@@ -58,7 +73,8 @@ private:
     std::map<std::int64_t, SamplePost> posts_;
     std::map<std::int64_t, SampleUser> users_;
     std::map<std::int64_t, SampleComment> comments_;
-    std::map<std::int64_t, std::string> topics_;
+    std::map<std::int64_t, SampleTopic> topics_;
+    std::map<Kind, std::set<std::int64_t>> known_;
     std::map<std::int64_t, bool> follows_;
     std::map<std::int64_t, bool> blackList_;
     std::string base_;

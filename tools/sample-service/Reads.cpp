@@ -1,6 +1,7 @@
 #include "sample-service/Reads.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -97,6 +98,22 @@ bool visibleInLists(const World& world, std::int64_t post, std::int64_t named) {
 }
 
 // ---- published posts in the lists they belong to ----
+
+// A user the samples have no posts list of (the plain one is another's): the posts the samples
+// show by them, all on the first page.
+void samplePostsOfTheUser(const World& world, const json& value, json& reply) {
+    json* list = resultList(reply);
+    const std::int64_t user = integerAt(value, "user_id");
+    if (!list || user == 0) return;
+    const bool anothers = std::any_of(list->begin(), list->end(),
+                                      [&](const json& row) { return row.is_object() && row.contains("user_id") && integerAt(row, "user_id") != user; });
+    if (!anothers) return;
+    json own = json::array();
+    if (isFirstPage(value)) {
+        for (const SamplePost* post : world.catalogue.postsBy(user)) own.push_back(post->row);
+    }
+    *list = std::move(own);
+}
 
 void ownCentrePosts(const World& world, const json& value, json& reply) {
     json* list = resultList(reply);
@@ -395,6 +412,15 @@ void userCentre(const World& world, const json& value, json& reply) {
     std::int64_t user = integerAt(value, "user_id");
     if (user == 0) user = integerAt(reply, "uid");
     if (user == 0) return;
+    // The plain sample is the sample account's centre: a user the samples have none of gets the
+    // posts the samples show by them, and follower and followee counts of their own (from the
+    // id, the same at every run).
+    if (reply.contains("uid") && integerAt(reply, "uid") != user) {
+        values::setNumber(reply["uid"], user);
+        if (json* count = member(*result, "article_count")) values::setNumber(*count, static_cast<std::int64_t>(world.catalogue.postsBy(user).size()));
+        if (json* count = member(*result, "friend_me_count")) values::setNumber(*count, 20 + user % 180);
+        if (json* count = member(*result, "my_friend_count")) values::setNumber(*count, 10 + user % 50);
+    }
     if (json* count = member(*result, "article_count")) {
         values::addToCount(*count, postCountChange(world, [&](std::int64_t author, std::int64_t) { return author == user; }));
     }
@@ -448,6 +474,53 @@ void phoneAccount(const World& world, const json& value, json& reply) {
 }
 
 // ---- topics ----
+
+// The topics of the sample list whose name holds the typed text (letters of either case), a
+// page of 20 at a time: the samples' list is every topic there is to find.
+void searchTopics(const World&, const json& value, json& reply) {
+    constexpr std::int64_t kPage = 20;
+    json* list = resultList(reply);
+    if (!list) return;
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const json typed = value.is_object() ? value.value("name", json()) : json();
+    std::string wanted = typed.is_string() ? typed.get<std::string>() : std::string();
+    const size_t first = wanted.find_first_not_of(" \t\r\n");
+    wanted = first == std::string::npos ? std::string() : lower(wanted.substr(first, wanted.find_last_not_of(" \t\r\n") - first + 1));
+    const std::int64_t skip = std::max<std::int64_t>(0, integerAt(value, "page")) * kPage;
+    json found = json::array();
+    std::int64_t matched = 0;
+    for (auto& topic : *list) {
+        const json name = topic.is_object() ? topic.value("name", json()) : json();
+        if (wanted.empty() || !name.is_string() || lower(name.get<std::string>()).find(wanted) == std::string::npos) continue;
+        if (matched++ < skip) continue;
+        if (static_cast<std::int64_t>(found.size()) == kPage) break;
+        found.push_back(std::move(topic));
+    }
+    *list = std::move(found);
+}
+
+// Lists of one topic's posts hold that topic's posts only (the samples have one list for all).
+void oneTopicsPosts(const World& world, const json& value, json& reply) {
+    json* list = resultList(reply);
+    const std::int64_t topic = integerAt(value, "theme_id");
+    if (!list || topic == 0) return;
+    list->erase(std::remove_if(list->begin(), list->end(),
+                               [&](const json& row) { return row.is_object() && row.contains("theme_id") && integerAt(row, "theme_id") != topic; }),
+                list->end());
+    // The earlier topic page's header is in the same reply.
+    json* result = member(reply, "result");
+    if (result && result->is_object() && result->contains("theme_id") && integerAt(*result, "theme_id") != topic) {
+        if (const SampleTopic* own = world.catalogue.topic(topic)) {
+            values::setNumber((*result)["theme_id"], topic);
+            (*result)["name"] = own->name;
+            if (result->contains("description")) (*result)["description"] = "";
+            if (result->contains("image2") && !own->picture.empty()) (*result)["image2"] = own->picture;
+        }
+    }
+}
 
 void topicAdmins(const World& world, const json& value, json& reply) {
     json* result = member(reply, "result");
@@ -629,27 +702,32 @@ void patchEmoticons(const World& world, json& object) {
     }
 }
 
-// The viewer's follows and black list on every object naming a user.
+// Whether the viewer follows or black-lists the user an object names, on every such object:
+// the samples' flags are the sample account's, and written apart, so they are laid over from
+// one account's view (nothing followed when signed out). A follow button then always shows
+// what the counts count.
 void patchRelations(const World& world, json& object) {
-    const AccountState* account = world.viewerState();
-    if (!account) return;
-    for (const char* idKey : kUserIds) {
-        if (!object.contains(idKey)) continue;
-        const std::string user = idAt(object, idKey);
-        bool found = false;
-        if (auto it = account->follows.find(user); it != account->follows.end()) {
-            for (const char* key : kFollowFlags) {
-                if (json* flag = member(object, key)) values::setFlag(*flag, it->second);
-            }
-            found = true;
+    std::int64_t user = 0;
+    for (const char* key : kUserIds) {
+        if (object.contains(key)) {
+            user = integerAt(object, key);
+            break;
         }
-        if (auto it = account->blackList.find(user); it != account->blackList.end()) {
-            for (const char* key : kBlackListFlags) {
-                if (json* flag = member(object, key)) values::setFlag(*flag, it->second);
-            }
-            found = true;
+    }
+    if (user == 0) return;
+    std::optional<bool> follows;
+    for (const char* key : kFollowFlags) {
+        if (json* flag = member(object, key)) {
+            if (!follows) follows = viewerFollows(world, user);
+            values::setFlag(*flag, *follows);
         }
-        if (found) return;
+    }
+    std::optional<bool> listed;
+    for (const char* key : kBlackListFlags) {
+        if (json* flag = member(object, key)) {
+            if (!listed) listed = viewerBlackListed(world, user);
+            values::setFlag(*flag, *listed);
+        }
     }
 }
 
@@ -715,10 +793,13 @@ using nlohmann::json;
 const std::vector<ReadStep>& readSteps() {
     using namespace reads_detail;
     static const std::vector<ReadStep> table = {
+        {"list_user_article", samplePostsOfTheUser, "the samples' posts by a user they have no list of"},
         {"list_user_article", ownCentrePosts, "a user's published posts first on page 0"},
         {"list_usercenter_pic", ownCentrePictures, "a user's published pictures first"},
         {"list_friend_article", followingFeed, "the viewer's and followed users' posts first; unfollowed users' posts leave"},
+        {"list_theme_article", oneTopicsPosts, "the topic's own posts only"},
         {"list_theme_article", topicNewestPosts, "the topic's published posts first in its newest list (view 0)"},
+        {"show_singlepic2_theme", oneTopicsPosts, "the topic's own posts only, under its own name"},
         {"show_singlepic2_theme", themePagePosts, "the topic's published posts first on page 0"},
         {"list_my_article", ownPosts, "the viewer's published posts first"},
         {"list_hd_article", activityEntries, "an activity's published entries first (newest)"},
@@ -736,6 +817,7 @@ const std::vector<ReadStep>& readSteps() {
         {"get_current_user_info", ownProfile, "the profile"},
         {"login", ownProfile, "the profile"},
         {"find_user_by_phone", phoneAccount, "phones registered here"},
+        {"search_theme", searchTopics, "the topics whose name holds the typed text, 20 a page"},
         {"show_theme", topicAdmins, "the topic's administrators and post count"},
         {"list_theme_admin", topicAdmins, "the topic's administrators"},
         {"check_progress", checkInProgress, "the viewer's check-ins of the topic"},
@@ -761,8 +843,34 @@ const std::vector<ObjectPatch>& objectPatches() {
     return table;
 }
 
+namespace reads_detail {
+
+// A topic's header: its own sample when there is one, else what the topic lists say of it
+// (its name, picture and post count; no administrators yet).
+std::optional<json> topicHeader(const World& world, const json& value) {
+    const std::int64_t id = integerAt(value, "theme_id");
+    const json sample = world.sample("show_theme", value);
+    if (sample.is_object() && integerAt(sample.value("result", json::object()), "theme_id") == id && id != 0) return std::nullopt;
+    const SampleTopic* topic = world.catalogue.topic(id);
+    if (!topic) return refusal(404, "话题不存在");
+    return envelope(json{{"theme_id", id},
+                         {"name", topic->name},
+                         {"description", ""},
+                         {"path2", topic->picture.empty() ? world.base + "/pictures/theme_" + std::to_string(id) + ".jpg" : topic->picture},
+                         {"cnt", std::max<std::int64_t>(0, topic->articleCount)},
+                         {"user_id", 0},
+                         {"path_square", nullptr},
+                         {"nickname", nullptr},
+                         {"admin_list", json::array()}});
+}
+
+}  // namespace reads_detail
+
 std::optional<json> answerFromState(const World& world, const std::string& action, const json& value) {
     using namespace reads_detail;
+    if (action == "show_theme") {
+        if (auto header = topicHeader(world, value)) return header;
+    }
     const std::int64_t post = integerAt(value, "article_id");
     const bool aboutPost = action == "show_article_detail" || action == "show_hd_article_detail" || action == "show_article" ||
                            action == "show_like_person";
@@ -831,7 +939,11 @@ void layOver(const World& world, const std::string& action, const json& value, j
         json* article = result ? member(*result, "article") : nullptr;
         const std::int64_t post = integerAt(value, "article_id");
         const SamplePost* sampled = world.catalogue.post(post);
-        if (article && post != 0 && integerAt(*article, "article_id") != post && sampled && !sampled->row.is_null()) *article = sampled->row;
+        if (article && post != 0 && integerAt(*article, "article_id") != post && sampled && !sampled->row.is_null()) {
+            *article = sampled->row;
+            // The count the post's row shows in the lists, not the other post's.
+            if (json* count = member(*result, "comment_count")) values::setNumber(*count, integerAt(sampled->row, "comment_count"));
+        }
     }
     for (const auto& step : readSteps()) {
         if (action == step.action) step.apply(world, value, reply);

@@ -181,6 +181,7 @@ struct SampleService::Impl {
     Reply picture(const std::string& key);
     Reply package(const std::string& name);
     Reply page(const std::string& name);
+    Reply weChatToken(const httplib::Request& req);
 
     std::optional<std::int64_t> sessionUser(const httplib::Request& req, std::vector<std::string>* tokens = nullptr);
     std::string sessionCookie(std::int64_t uid);
@@ -237,6 +238,8 @@ void SampleService::Impl::route(const httplib::Request& req, httplib::Response& 
         reply = req.method == "GET" || req.method == "HEAD"
                     ? package(std::string(relative.substr(9, relative.size() - 13)))
                     : Reply{405, "", "text/plain"};
+    } else if (!app && relative == "sns/oauth2/access_token") {
+        reply = weChatToken(req);
     } else if (!app && relative.ends_with(".html") && isSafeRelative(relative)) {
         reply = req.method == "GET" || req.method == "HEAD" ? page(std::string(relative)) : Reply{405, "", "text/plain"};
     } else if (app) {
@@ -321,9 +324,32 @@ Reply SampleService::Impl::write(const WriteAction& action, const json& value, c
     WriteReply reply;
     {
         auto lock = store.lock();
+        // What a refused write touched is put back whole, so it keeps nothing; an accepted one
+        // is answered only once it is on the disk and would be read back at the next start.
+        ServiceState before = store.state();
+        store.takeStoredNames();
         World here = world(viewer);
+        std::vector<std::string> opened;  // sessions of accounts the write made
+        here.openSession = [this, &opened](std::int64_t uid) {
+            opened.push_back(sessions.open(uid));
+            return cookieName + "=" + opened.back() + "; Path=/; HttpOnly";
+        };
         reply = action.handle(here, WriteRequest{value.is_object() ? value : noValue, valueText, upload});
-        if (reply.changed && !store.save()) log("sample-service: cannot write the state file " + store.file().string());
+        SaveResult saved = SaveResult::Saved;
+        std::string why;
+        if (reply.changed) saved = store.save(&why);
+        if (!reply.changed || saved != SaveResult::Saved) {
+            store.state() = std::move(before);
+            store.removePictures(store.takeStoredNames());
+            for (const auto& token : opened) sessions.close(token);
+        }
+        if (saved == SaveResult::TooLarge) {
+            log("sample-service: " + std::string(action.name) + " refused: " + why);
+            reply = WriteReply{refusal(507, "样例服务保存的内容已满，这次的改动没有保存"), {}, false};
+        } else if (saved == SaveResult::Failed) {
+            log("sample-service: cannot write the state file " + store.file().string() + " (" + why + "); " + action.name + " refused");
+            reply = WriteReply{refusal(500, "保存失败，这次的改动没有保存"), {}, false};
+        }
     }
     Reply out = jsonReply(reply.body);
     out.headers = std::move(reply.headers);
@@ -466,6 +492,23 @@ Reply SampleService::Impl::page(const std::string& name) {
     return reply;
 }
 
+// WeChat's code exchange, so that a run's WeChat sign-in stays on this machine: any code gives
+// the sample openid, which "login_provider" takes as the sample account.
+Reply SampleService::Impl::weChatToken(const httplib::Request& req) {
+    Reply reply;
+    reply.contentType = "application/json";
+    if (req.get_param_value("code").empty()) {
+        reply.body = dumpJson(json{{"errcode", 40029}, {"errmsg", "invalid code"}});
+        return reply;
+    }
+    reply.body = dumpJson(json{{"access_token", "sample-access-token"},
+                               {"expires_in", 7200},
+                               {"refresh_token", "sample-refresh-token"},
+                               {"openid", "sample-wechat-openid"},
+                               {"scope", "snsapi_userinfo"}});
+    return reply;
+}
+
 SampleService::SampleService(ServiceOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 SampleService::~SampleService() { stop(); }
@@ -500,6 +543,7 @@ StartResult SampleService::start() {
     if (!s.options.sessionsFile.empty() && !s.sessions.keepIn(s.options.sessionsFile)) {
         return {StartStatus::BadSettings, "cannot keep sessions in " + s.options.sessionsFile.string()};
     }
+    if (s.options.maxStateBytes > 0) s.store.setMaxBytes(s.options.maxStateBytes);
     if (!s.options.stateFile.empty()) {
         std::string message;
         const bool kept = s.store.keepIn(s.options.stateFile, message);
@@ -507,6 +551,14 @@ StartResult SampleService::start() {
         if (!kept) return {StartStatus::BadSettings, "cannot keep the state in " + s.options.stateFile.string()};
     }
 
+    // SO_REUSEADDR alone: a port left in TIME_WAIT by the last run is taken again at once, but
+    // a port another service listens on is refused. cpp-httplib's default sets SO_REUSEPORT,
+    // with which a second service (another checkout's, or one a killed run left behind) binds
+    // the same port and the kernel splits the connections between the two.
+    s.server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     s.server.set_payload_max_length(32u << 20);
     // Idle connections hold up a stop until they time out: keep that short.
     s.server.set_keep_alive_timeout(1);

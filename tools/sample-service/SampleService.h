@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ struct ServiceOptions {
     // Where what the app changes is kept across restarts (pictures in "<stateFile>.pictures/");
     // empty: memory only.
     std::filesystem::path stateFile;
+    // The largest state kept (a write that would pass it is refused); 0: 64 MiB.
+    std::size_t maxStateBytes = 0;
 };
 
 enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted };

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include "sample-service/DurableFile.h"
 
 namespace sample {
 
@@ -33,22 +36,6 @@ bool isStoreName(const std::string& name) {
         if (!ok) return false;
     }
     return name.find("..") == std::string::npos;
-}
-
-// Written beside and renamed into place (owner-only): a reader never sees half a file.
-bool writeAtomically(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-    std::filesystem::rename(temporary, file, ec);
-    return !ec;
 }
 
 std::filesystem::path pictureFolderOf(const std::filesystem::path& file) {
@@ -99,13 +86,24 @@ std::optional<ServiceState> stateFromJson(const nlohmann::json& json) {
     }
 }
 
+namespace {
+
+// The text kept in the file: the loader reads back exactly this.
+std::string stateText(const ServiceState& state) {
+    return stateToJson(state).dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
 bool StateStore::keepIn(const std::filesystem::path& file, std::string& message) {
     std::lock_guard lock(mutex_);
     file_ = file;
     std::error_code ec;
+    // A temporary file is never the state: one left by a stop during a write goes.
+    std::filesystem::remove(temporaryOf(file), ec);
     if (std::filesystem::exists(file, ec)) {
         std::optional<ServiceState> loaded;
-        if (std::filesystem::file_size(file, ec) <= StateLimits::kMaxStateBytes && !ec) {
+        if (std::filesystem::file_size(file, ec) <= maxBytes_ && !ec) {
             std::ifstream in(file, std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
@@ -122,27 +120,55 @@ bool StateStore::keepIn(const std::filesystem::path& file, std::string& message)
         }
     }
     std::filesystem::create_directories(pictureFolderOf(file), ec);
-    if (!writeAtomically(file_, stateToJson(state_).dump(1))) {
-        message = "cannot write the state file " + file.string();
+    std::string why;
+    if (!replaceFileDurably(file_, stateText(state_), &why)) {
+        message = "cannot write the state file " + file.string() + " (" + why + ")";
         return false;
     }
     return true;
 }
 
-bool StateStore::save() {
-    if (file_.empty()) return true;
-    return writeAtomically(file_, stateToJson(state_).dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+SaveResult StateStore::save(std::string* why) {
+    const std::string text = stateText(state_);
+    if (text.size() > maxBytes_) {
+        if (why) *why = "the state would take " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(maxBytes_) + " it reads back";
+        return SaveResult::TooLarge;
+    }
+    if (file_.empty()) return SaveResult::Saved;
+    return replaceFileDurably(file_, text, why) ? SaveResult::Saved : SaveResult::Failed;
 }
 
 bool StateStore::storePicture(const std::string& name, const std::string& bytes) {
     if (!isStoreName(name) || bytes.size() > StateLimits::kMaxPictureBytes) return false;
-    if (!file_.empty()) return writeAtomically(pictureFolderOf(file_) / name, bytes);
-    std::lock_guard lock(pictureMutex_);
-    if (memoryBytes_ + bytes.size() > StateLimits::kMaxStoredPictureBytes) return false;
-    memoryBytes_ += bytes.size();
-    memoryPictures_[name] = bytes;
+    if (!file_.empty()) {
+        if (!replaceFileDurably(pictureFolderOf(file_) / name, bytes)) return false;
+    } else {
+        std::lock_guard lock(pictureMutex_);
+        if (memoryBytes_ + bytes.size() > StateLimits::kMaxStoredPictureBytes) return false;
+        memoryBytes_ += bytes.size();
+        memoryPictures_[name] = bytes;
+    }
+    storedNames_.push_back(name);
     return true;
 }
+
+void StateStore::removePictures(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        if (!isStoreName(name)) continue;
+        if (!file_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(pictureFolderOf(file_) / name, ec);
+            continue;
+        }
+        std::lock_guard lock(pictureMutex_);
+        if (auto it = memoryPictures_.find(name); it != memoryPictures_.end()) {
+            memoryBytes_ -= it->second.size();
+            memoryPictures_.erase(it);
+        }
+    }
+}
+
+std::vector<std::string> StateStore::takeStoredNames() { return std::exchange(storedNames_, {}); }
 
 std::optional<std::string> StateStore::picture(const std::string& name) const {
     if (!isStoreName(name)) return std::nullopt;

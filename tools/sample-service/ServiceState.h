@@ -133,19 +133,31 @@ struct StateLimits {
     static constexpr std::size_t kMaxTextBytes = 4000;
     static constexpr std::size_t kMaxPictureBytes = 8u << 20;
     static constexpr int kMaxPictureSide = 4096;  // pixels
-    static constexpr std::size_t kMaxStateBytes = 64u << 20;  // a bigger file is not one of ours
+    static constexpr std::size_t kMaxStateBytes = 64u << 20;  // the loader refuses a bigger file: no write passes it
     static constexpr std::size_t kMaxPictures = 9;
     static constexpr std::size_t kMaxStoredPictureBytes = 256u << 20;  // the in-memory store
 };
 
-// The state with its lock, kept in a JSON file (written whole through a temporary file and a
-// rename, owner-only) with the uploaded pictures in a folder beside it; without a file both
-// live in memory.
+// How a change was kept.
+enum class SaveResult {
+    Saved,     // in the file and on the disk (or in memory, without a file)
+    TooLarge,  // the state would be larger than the service can read back: not written
+    Failed,    // the file could not be written or synced: the old one is in place
+};
+
+// The state with its lock, kept in a JSON file (written whole through a temporary file that is
+// synced and renamed, then the folder synced; owner-only) with the uploaded pictures in a
+// folder beside it; without a file both live in memory.
 class StateStore {
 public:
     StateStore() = default;
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
+
+    // The largest state text kept and read back (the loader refuses a larger file); tests set a
+    // small one. Set before keepIn.
+    void setMaxBytes(std::size_t bytes) { maxBytes_ = bytes; }
+    std::size_t maxBytes() const { return maxBytes_; }
 
     // Keeps the state in `file` (and pictures in "<file>.pictures/") from now on: a state
     // already there is read. A file that cannot be read as state is moved aside to
@@ -158,19 +170,26 @@ public:
     // Both need the lock.
     ServiceState& state() { return state_; }
     const ServiceState& state() const { return state_; }
-    bool save();  // false when the file could not be written (the change stays in memory)
+    // Writes the state; `why` says what failed. With the lock held.
+    SaveResult save(std::string* why = nullptr);
 
-    // Uploaded pictures (names of letters, digits, "_", "-" and "." only).
+    // Uploaded pictures (names of letters, digits, "_", "-" and "." only), written durably.
     bool storePicture(const std::string& name, const std::string& bytes);
     std::optional<std::string> picture(const std::string& name) const;
+    // Removes pictures a refused write had stored.
+    void removePictures(const std::vector<std::string>& names);
+    // The names stored since the last call (with the state's lock held, by one write).
+    std::vector<std::string> takeStoredNames();
 
 private:
     mutable std::mutex mutex_;
     std::filesystem::path file_;
     ServiceState state_;
+    std::size_t maxBytes_ = StateLimits::kMaxStateBytes;
     mutable std::mutex pictureMutex_;
     std::map<std::string, std::string> memoryPictures_;
     std::size_t memoryBytes_ = 0;
+    std::vector<std::string> storedNames_;
 };
 
 nlohmann::json stateToJson(const ServiceState& state);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <random>
 
+#include "sample-service/DurableFile.h"
+
 namespace sample {
 namespace session_detail {
 
@@ -63,16 +65,8 @@ void SessionStore::saveLocked() const {
         auto it = sessions_.find(token);
         if (it != sessions_.end()) text << token << ' ' << it->second << '\n';
     }
-    const std::filesystem::path temporary = file_.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out) return;
-        out << text.str();
-        if (!out.flush()) return;
-    }
-    std::error_code ec;
-    std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-    std::filesystem::rename(temporary, file_, ec);
+    // A sign-in the app was given outlasts a power cut too.
+    replaceFileDurably(file_, text.str());
 }
 
 std::string SessionStore::open(std::int64_t uid) {

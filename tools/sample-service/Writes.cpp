@@ -32,6 +32,17 @@ bool known(const World& world, std::int64_t post) {
     return world.state.findPublished(post) || world.catalogue.post(post);
 }
 
+// Users, groups, topics, ...: a write naming one that does not exist is refused, not kept.
+bool knownUser(const World& world, std::int64_t uid) {
+    return uid > 0 && (uid == world.sampleAccount.uid || world.catalogue.user(uid) || registeredAccount(world.state, uid));
+}
+bool knownTopic(const World& world, std::int64_t topic) { return topic > 0 && world.catalogue.topic(topic); }
+bool knownGroup(const World& world, std::int64_t group) { return group > 0 && world.catalogue.knows(Catalogue::Kind::Group, group); }
+
+WriteReply noSuchUser() { return refuse(404, "用户不存在"); }
+WriteReply noSuchGroup() { return refuse(404, "漫画不存在"); }
+WriteReply noSuchTopic() { return refuse(404, "话题不存在"); }
+
 // A map of flags or numbers that may grow by one entry.
 template <class Map>
 bool roomIn(const Map& map, const std::string& key) {
@@ -137,6 +148,10 @@ std::variant<Comment, WriteReply> makeComment(World& world, const WriteRequest& 
         return refuse(400, "评论内容不能为空");
     }
     if (content.get_ref<const std::string&>().size() > StateLimits::kMaxTextBytes) return refuse(413, "评论太长了");
+    const std::int64_t toUser = integerAt(request.value, toUserKey);
+    const std::int64_t toComment = integerAt(request.value, toCommentKey);
+    if (toUser != 0 && !knownUser(world, toUser)) return noSuchUser();
+    if (toComment != 0 && !findComment(world, toComment) && !world.catalogue.comment(toComment)) return refuse(404, "评论不存在");
     const std::string key = std::to_string(target);
     if (!roomIn(into, key) || into[key].size() >= StateLimits::kMaxCommentsPerPost) return full();
     Comment comment;
@@ -145,8 +160,8 @@ std::variant<Comment, WriteReply> makeComment(World& world, const WriteRequest& 
     comment.userId = world.viewerId();
     comment.content = content.get<std::string>();
     comment.time = values::nowText();
-    comment.toUserId = integerAt(request.value, toUserKey);
-    comment.toCommentId = integerAt(request.value, toCommentKey);
+    comment.toUserId = toUser;
+    comment.toCommentId = toComment;
     into[key].push_back(comment);
     return comment;
 }
@@ -170,6 +185,7 @@ WriteReply addArticleComment(World& world, const WriteRequest& request) {
 WriteReply addGroupComment(World& world, const WriteRequest& request) {
     const std::int64_t group = integerAt(request.value, "group_id");
     if (group <= 0) return refuse(400, "参数错误");
+    if (!knownGroup(world, group)) return noSuchGroup();
     auto made = makeComment(world, request, group, "to_user_id", "to_comment_id", world.state.groupComments);
     if (auto* refused = std::get_if<WriteReply>(&made)) return std::move(*refused);
     return answer(groupCommentOf(world, std::get<Comment>(made), false));
@@ -192,6 +208,7 @@ WriteReply addCommentLike(World& world, const WriteRequest& request) {
 WriteReply groupLike(World& world, const WriteRequest& request, bool liked) {
     const std::int64_t group = integerAt(request.value, "group_id");
     if (group <= 0) return refuse(400, "参数错误");
+    if (!knownGroup(world, group)) return noSuchGroup();
     auto& likes = world.state.account(world.viewerId()).groupLikes;
     const std::string key = std::to_string(group);
     if (!roomIn(likes, key)) return full();
@@ -236,6 +253,7 @@ WriteReply rateEntry(World& world, const WriteRequest& request) {
 WriteReply addFriend(World& world, const WriteRequest& request) {
     const std::int64_t user = integerAt(request.value, "user_id");
     if (user <= 0 || user == world.viewerId()) return refuse(400, "不能关注自己");
+    if (!knownUser(world, user)) return noSuchUser();
     const bool follow = !request.value.contains("add") || integerAt(request.value, "add") != 0;
     auto& follows = world.state.account(world.viewerId()).follows;
     if (!roomIn(follows, std::to_string(user))) return full();
@@ -246,6 +264,7 @@ WriteReply addFriend(World& world, const WriteRequest& request) {
 WriteReply addUserBlackList(World& world, const WriteRequest& request) {
     const std::int64_t user = integerAt(request.value, "user_id");
     if (user <= 0 || user == world.viewerId()) return answer(json{{"status", 0}}, false);
+    if (!knownUser(world, user)) return noSuchUser();
     if (viewerBlackListed(world, user)) return answer(json{{"status", 3}}, false);
     auto& list = world.state.account(world.viewerId()).blackList;
     if (!roomIn(list, std::to_string(user))) return full();
@@ -286,6 +305,7 @@ WriteReply reportUser(World& world, const WriteRequest& request) {
     const std::int64_t user = integerAt(request.value, "user_id");
     const std::int64_t post = integerAt(request.value, "article_id");
     if (user <= 0) return refuse(400, "参数错误");
+    if (!knownUser(world, user)) return noSuchUser();
     if (post != 0 && !known(world, post)) return noSuchPost();
     keepRecord(world.state.records.userReports,
                json{{"reporter", world.viewerId()}, {"user_id", user}, {"article_id", post}, {"time", values::nowText()}});
@@ -431,6 +451,8 @@ std::variant<PublishedPost, WriteReply> publish(World& world, int type, std::int
     if (world.state.published.size() >= StateLimits::kMaxPublished) return full();
     if (description.size() > StateLimits::kMaxTextBytes || title.size() > StateLimits::kMaxTextBytes) return refuse(413, "内容太长了");
     if (pictures.size() > StateLimits::kMaxPictures) return refuse(400, "图片太多了");
+    if (topic != 0 && !knownTopic(world, topic)) return noSuchTopic();
+    if (activity != 0 && !world.catalogue.knows(Catalogue::Kind::Activity, activity)) return refuse(404, "活动不存在");
     PublishedPost post;
     post.id = world.state.nextPostId;
     post.authorId = world.viewerId();
@@ -709,6 +731,8 @@ WriteReply topicAdmin(World& world, const WriteRequest& request, bool appointed)
     const std::int64_t user = integerAt(request.value, "user_id");
     const std::int64_t topic = integerAt(request.value, "theme_id");
     if (user <= 0 || topic <= 0) return refuse(400, "参数错误");
+    if (!knownUser(world, user)) return noSuchUser();
+    if (!knownTopic(world, topic)) return noSuchTopic();
     auto& admins = world.state.topicAdmins[std::to_string(topic)];
     if (!roomIn(admins, std::to_string(user))) return full();
     admins[std::to_string(user)] = appointed;
@@ -737,7 +761,9 @@ WriteReply postFeedback(World& world, const WriteRequest& request) {
 
 WriteReply countBannerShare(World& world, const WriteRequest& request) {
     const std::string id = idAt(request.value, "id");
-    if (id.empty() || !roomIn(world.state.records.bannerShares, id)) return answer(false, false);
+    if (!world.catalogue.knows(Catalogue::Kind::Banner, values::integer(json(id))) || !roomIn(world.state.records.bannerShares, id)) {
+        return answer(false, false);
+    }
     ++world.state.records.bannerShares[id];
     return answer(true);
 }
@@ -745,6 +771,7 @@ WriteReply countBannerShare(World& world, const WriteRequest& request) {
 WriteReply countPackageDownload(World& world, const WriteRequest& request) {
     const std::string id = idAt(request.value, "exp_cat_id");
     if (id.empty() || !roomIn(world.state.records.packageDownloads, id)) return refuse(400, "参数错误");
+    if (!world.catalogue.knows(Catalogue::Kind::Package, values::integer(json(id)))) return refuse(404, "表情包不存在");
     ++world.state.records.packageDownloads[id];
     return answer(1);
 }

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Settings.h"
+#include "sample-service/SampleService.h"
+#include "support/TestEnv.h"
+
+// The sample service's content behaves like one community: the replies agree with each other
+// about every user, topic and post, topics are found by name and answered by id, and counts
+// move with what the app changes.
+namespace sample_community_test {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path sampleRoot() { return base::Settings::shared().resourcesRoot() / "sample"; }
+
+std::string textOf(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    return value.dump();
+}
+
+// Every reply of the sample folder (not the service's settings, pages or packages), by file name.
+std::map<std::string, json> sampleReplies() {
+    std::map<std::string, json> replies;
+    for (const auto& entry : fs::recursive_directory_iterator(sampleRoot())) {
+        const std::string relative = fs::relative(entry.path(), sampleRoot()).string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".json" || relative == "sample-service.json" ||
+            relative.rfind("packages/", 0) == 0 || relative.rfind("pages/", 0) == 0) {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        replies[relative] = json::parse(text.str(), nullptr, false);
+    }
+    return replies;
+}
+
+template <class F>
+void eachObject(const json& node, const F& visit) {
+    if (node.is_object()) visit(node);
+    if (node.is_structured()) {
+        for (const auto& child : node) eachObject(child, visit);
+    }
+}
+
+// The user an object names: its first id field.
+std::string userOf(const json& object) {
+    for (const char* key : {"user_id", "author_user_id", "author_id", "uid"}) {
+        if (object.contains(key) && !object[key].is_null()) return textOf(object[key]);
+    }
+    return {};
+}
+
+std::string postOf(const json& object) {
+    if (object.contains("article_id")) return textOf(object["article_id"]);
+    for (const char* field : {"like_count", "comment_count", "comment_list", "is_liked", "has_liked", "liked"}) {
+        if (object.contains("id") && object.contains(field)) return textOf(object["id"]);
+    }
+    return {};
+}
+
+bool flagOn(const json& value) { return value.is_boolean() ? value.get<bool>() : textOf(value) != "0" && !textOf(value).empty(); }
+
+// Each thing keyed by id shows one value of a field wherever the samples show it; `what` tells
+// where each value was seen when they differ.
+struct Agreement {
+    std::map<std::string, std::map<std::string, std::set<std::string>>> seen;  // key -> value -> files
+    void add(const std::string& key, const std::string& value, const std::string& file) { seen[key][value].insert(file); }
+    void expectOneValueEach(const char* what) const {
+        for (const auto& [key, values] : seen) {
+            if (values.size() <= 1) continue;
+            std::string where;
+            for (const auto& [value, files] : values) where += "\n  " + value + " in " + *files.begin() + (files.size() > 1 ? " and others" : "");
+            ADD_FAILURE() << what << " " << key << " is shown differently:" << where;
+        }
+    }
+};
+
+TEST(SampleData, UsersTopicsAndPostsAreTheSameInEveryReply) {
+    const auto replies = sampleReplies();
+    ASSERT_GT(replies.size(), 150u);
+    Agreement userNames, nameUsers, topicNames, topicTitles, topicCounts, follows, blackListed;
+    std::map<std::string, Agreement> postCounts;
+    for (const auto& [file, reply] : replies) {
+        ASSERT_FALSE(reply.is_discarded()) << file;
+        eachObject(reply, [&, &file = file](const json& o) {
+            for (auto [idKey, nameKey] : {std::pair{"user_id", "nickname"}, {"uid", "nickname"}, {"author_user_id", "author"}, {"author_id", "author"}}) {
+                if (o.contains(idKey) && o.contains(nameKey) && o[nameKey].is_string()) {
+                    userNames.add(textOf(o[idKey]), o[nameKey].get<std::string>(), file);
+                    nameUsers.add(o[nameKey].get<std::string>(), textOf(o[idKey]), file);
+                }
+            }
+            if (o.contains("theme_id") && !o.contains("exp_cat_id")) {
+                for (const char* key : {"theme_name", "name"}) {
+                    if (o.contains(key) && o[key].is_string()) {
+                        topicNames.add(textOf(o["theme_id"]), o[key].get<std::string>(), file);
+                        topicTitles.add(o[key].get<std::string>(), textOf(o["theme_id"]), file);
+                    }
+                }
+                if (!o.contains("article_id") && !o.contains("user_id") && o.contains("article_count")) {
+                    topicCounts.add(textOf(o["theme_id"]), textOf(o["article_count"]), file);
+                }
+            }
+            if (const std::string user = userOf(o); !user.empty()) {
+                for (const char* key : {"is_friend", "is_m_friend", "myfriend", "is_follow", "isFollow"}) {
+                    if (o.contains(key) && !o[key].is_null()) follows.add(user, flagOn(o[key]) ? "followed" : "not followed", file);
+                }
+                for (const char* key : {"is_in_blacklist", "is_in_black"}) {
+                    if (o.contains(key) && !o[key].is_null()) blackListed.add(user, flagOn(o[key]) ? "on the black list" : "not on it", file);
+                }
+            }
+            if (const std::string post = postOf(o); !post.empty()) {
+                for (const char* key : {"like_count", "comment_count", "unlike_count", "share_count"}) {
+                    if (o.contains(key)) postCounts[key].add(post, textOf(o[key]), file);
+                }
+            }
+        });
+    }
+    userNames.expectOneValueEach("user");
+    nameUsers.expectOneValueEach("the name");
+    topicNames.expectOneValueEach("topic");
+    topicTitles.expectOneValueEach("the topic name");
+    topicCounts.expectOneValueEach("the post count of topic");
+    follows.expectOneValueEach("the sample account's follow of user");
+    blackListed.expectOneValueEach("the black-listing of user");
+    for (const auto& [key, agreement] : postCounts) agreement.expectOneValueEach((key + " of post").c_str());
+
+    // A topic's page counts its posts as the topic lists do.
+    for (const auto& [file, reply] : replies) {
+        if (file.rfind("show_theme", 0) != 0) continue;
+        const json& header = reply["result"];
+        ASSERT_TRUE(header.contains("theme_id")) << file << ": a topic's header says which topic it is";
+        const auto counted = topicCounts.seen.find(textOf(header["theme_id"]));
+        ASSERT_NE(counted, topicCounts.seen.end()) << file;
+        EXPECT_EQ(textOf(header["cnt"]), counted->second.begin()->first) << file;
+    }
+}
+
+TEST(SampleData, ThePostsDetailCountsTheCommentsItShows) {
+    const auto replies = sampleReplies();
+    // Post 502's detail pages, and the row of the recommended feed.
+    std::set<std::string> comments;
+    for (const char* page : {"show_article_detail.article_id502.json", "show_article_detail.article_id502.page1.json",
+                             "show_article_detail.article_id502.page2.json"}) {
+        const json& result = replies.at(page)["result"];
+        for (const char* key : {"comment", "hot_comment", "last_comment"}) {
+            if (!result.contains(key)) continue;
+            const json list = result[key].is_array() ? result[key] : json::array({result[key]});
+            for (const auto& c : list) comments.insert(textOf(c["comment_id"]));
+        }
+    }
+    const json& detail = replies.at("show_article_detail.article_id502.json")["result"];
+    EXPECT_EQ(detail["comment_count"], comments.size());
+    EXPECT_EQ(detail["article"]["comment_count"], comments.size());
+    for (const auto& row : replies.at("list_recommend_article.json")["result"]) {
+        if (row["article_id"] == 502) {
+            EXPECT_EQ(row["comment_count"], comments.size());
+        }
+    }
+}
+
+// The black list holds nobody the first screens feature, and not the signed-in user's own name.
+TEST(SampleData, TheBlackListHoldsNoFeaturedAuthorAndNotTheOwnName) {
+    const auto replies = sampleReplies();
+    std::set<std::string> featured;
+    for (const auto& [file, reply] : replies) {
+        if (file.rfind("list_recommend_article", 0) != 0 && file.rfind("list_featured", 0) != 0 && file.rfind("list_recommend_banner", 0) != 0) continue;
+        eachObject(reply, [&](const json& o) {
+            if (o.contains("article_id") && !userOf(o).empty()) featured.insert(userOf(o));
+        });
+    }
+    ASSERT_FALSE(featured.empty());
+    EXPECT_TRUE(featured.count("10002")) << "画画的猫 is featured";
+    std::ifstream settings(sampleRoot() / "sample-service.json");
+    const json account = json::parse(settings)["account"];
+    const json blackList = replies.at("list_user_blacklist.json")["result"];
+    ASSERT_FALSE(blackList.empty());
+    for (const auto& user : blackList) {
+        EXPECT_FALSE(featured.count(textOf(user["user_id"]))) << user["nickname"];
+        EXPECT_NE(user["nickname"], account["nickname"]);
+        EXPECT_NE(textOf(user["user_id"]), textOf(account["uid"]));
+    }
+}
+
+struct SampleCommunity : ::testing::Test {
+    std::unique_ptr<sample::SampleService> service;
+    std::unique_ptr<httplib::Client> client;
+    std::string cookie;
+
+    void SetUp() override {
+        service = std::make_unique<sample::SampleService>(
+            sample::ServiceOptions{sampleRoot(), {}, "127.0.0.1", 0, [](const std::string&) {}, {}, test::tempDir() / "state"});
+        ASSERT_TRUE(service->start().ok());
+        client = std::make_unique<httplib::Client>("127.0.0.1", service->port());
+    }
+    std::string signIn(const std::string& phone, const std::string& password) {
+        auto result = client->Post("/app/login", httplib::Params{{"value", json{{"username", phone}, {"password", password}}.dump()}});
+        return result ? result->get_header_value("Set-Cookie").substr(0, result->get_header_value("Set-Cookie").find(';')) : std::string();
+    }
+    std::string registerAccount() {
+        auto result = client->Post("/app/register_phone", httplib::Params{{"value", json{{"phone", "13900000002"}, {"password", "pw-2"},
+                                                                                           {"nickname", "路过看看"}, {"gender", 1}}
+                                                                                          .dump()}});
+        return result ? result->get_header_value("Set-Cookie").substr(0, result->get_header_value("Set-Cookie").find(';')) : std::string();
+    }
+    json get(const std::string& action, const json& value) {
+        httplib::Headers headers;
+        if (!cookie.empty()) headers.emplace("Cookie", cookie);
+        auto result = client->Get("/app/" + action, httplib::Params{{"value", value.dump()}}, headers);
+        return result ? json::parse(result->body, nullptr, false) : json();
+    }
+    json post(const std::string& action, const json& value) {
+        auto result = client->Post("/app/" + action, httplib::Headers{{"Cookie", cookie}}, httplib::Params{{"value", value.dump()}});
+        return result ? json::parse(result->body, nullptr, false) : json();
+    }
+    std::vector<std::string> names(const json& list) {
+        std::vector<std::string> out;
+        for (const auto& topic : list) out.push_back(topic["name"]);
+        return out;
+    }
+};
+
+// A search answers the topics whose name holds the typed text, and each topic's page is its own.
+TEST_F(SampleCommunity, TopicsAreFoundByNameAndAnsweredByTheirId) {
+    struct Search {
+        std::string typed;
+        std::vector<std::string> found;
+    };
+    const Search searches[] = {
+        {"上班", {"上班那些事"}},
+        {"猫咪", {"猫咪日常"}},
+        {"漫画", {"吃货漫画", "四格漫画"}},
+        {" 每日 ", {"每日一画"}},
+        {"没有这样的话题", {}},
+        {"", {}},
+    };
+    for (const Search& search : searches) {
+        SCOPED_TRACE(search.typed);
+        const json reply = get("search_theme", {{"page", 0}, {"name", search.typed}});
+        ASSERT_EQ(reply["status"], true);
+        EXPECT_EQ(names(reply["result"]), search.found);
+        EXPECT_EQ(get("search_theme", {{"page", 1}, {"name", search.typed}})["result"], json::array()) << "one page holds them";
+    }
+
+    // Each topic the search finds opens on its own header and its own posts, asked for by id as
+    // a number (the share form) or as text (the topic page).
+    const json all = get("search_theme", {{"page", 0}, {"name", "漫"}})["result"];
+    std::vector<json> topics(all.begin(), all.end());
+    const json more = get("search_theme", {{"page", 0}, {"name", "日"}})["result"];
+    topics.insert(topics.end(), more.begin(), more.end());
+    ASSERT_GE(topics.size(), 4u);
+    for (const auto& topic : topics) {
+        SCOPED_TRACE(topic.dump());
+        const std::int64_t id = topic["theme_id"];
+        for (const json& asked : {json(id), json(std::to_string(id))}) {
+            const json header = get("show_theme", {{"theme_id", asked}});
+            ASSERT_EQ(header["status"], true) << header.dump();
+            EXPECT_EQ(header["result"]["name"], topic["name"]);
+            EXPECT_EQ(header["result"]["cnt"], topic["article_count"]);
+        }
+        for (const char* view : {"0", "1"}) {
+            const json rows = get("list_theme_article", {{"theme_id", std::to_string(id)}, {"page", 0}, {"view", view}})["result"];
+            for (const auto& row : rows) {
+                EXPECT_EQ(row["theme_id"], id) << row["article_id"];
+            }
+        }
+    }
+    EXPECT_EQ(get("show_theme", {{"theme_id", "424242"}})["error"]["message"], "话题不存在");
+}
+
+// A follow counts once on both sides and an unfollow takes exactly that back, whoever follows:
+// what a follow button shows (the viewer's follow of the user, in every reply) is what the
+// counts count.
+TEST_F(SampleCommunity, FollowCountsAddUpOnBothSidesWithWhatEveryReplyShows) {
+    const std::string sampleAccount = signIn("13800000000", "kiru2016");
+    const std::string registered = registerAccount();
+    ASSERT_FALSE(sampleAccount.empty());
+    ASSERT_FALSE(registered.empty());
+    const json readsShowingUsers[] = {
+        json{{"action", "list_friend_article"}, {"value", {{"page", 0}}}},
+        json{{"action", "list_friend_article"}, {"value", {{"page", 1}}}},
+        json{{"action", "list_recommend_article"}, {"value", {{"page", 0}}}},
+        json{{"action", "list_recommend_article"}, {"value", {{"page", 1}}}},
+        json{{"action", "list_theme_article"}, {"value", {{"page", 0}, {"view", "1"}}}},
+        json{{"action", "list_hd_article"}, {"value", {{"page", 1}}}},
+        json{{"action", "list_my_article"}, {"value", json::object()}},
+        json{{"action", "show_theme"}, {"value", {{"theme_id", "33"}}}},
+    };
+    // The follow flags every one of those replies gives the user.
+    auto flagsShown = [&](const std::string& user) {
+        std::set<std::string> shown;
+        for (const auto& read : readsShowingUsers) {
+            eachObject(get(read["action"], read["value"]), [&](const json& o) {
+                if (userOf(o) != user) return;
+                for (const char* key : {"is_friend", "is_m_friend"}) {
+                    if (o.contains(key)) shown.insert(std::string(read["action"]) + (flagOn(o[key]) ? " followed" : " not followed"));
+                }
+            });
+        }
+        return shown;
+    };
+    struct Follower {
+        const char* who;
+        std::string cookie;
+        std::string uid;
+    };
+    const Follower followers[] = {{"the sample account", sampleAccount, "10001"}, {"a registered account", registered, "20001"}};
+    for (const Follower& follower : followers) {
+        for (const std::string user : {"10003", "10005", "10007"}) {
+            SCOPED_TRACE(std::string(follower.who) + " and user " + user);
+            cookie = follower.cookie;
+            auto centre = [&](const std::string& of) { return get("show_user_center_info", {{"user_id", of}})["result"]; };
+            const json before = centre(user);
+            const bool followed = before["is_friend"] == 1;
+            const std::int64_t fans = before["friend_me_count"];
+            const std::int64_t following = centre(follower.uid)["my_friend_count"];
+            std::set<std::string> expected;
+            for (const auto& shown : flagsShown(user)) expected.insert(shown.substr(0, shown.find(' ')) + (followed ? " followed" : " not followed"));
+            EXPECT_EQ(flagsShown(user), expected) << "every reply shows the follow as the user's centre does";
+
+            const int step = followed ? -1 : 1;
+            ASSERT_EQ(post("add_friend", {{"user_id", user}, {"add", followed ? "0" : "1"}})["status"], true);
+            EXPECT_EQ(centre(user)["is_friend"], followed ? 0 : 1);
+            EXPECT_EQ(centre(user)["friend_me_count"], fans + step);
+            EXPECT_EQ(centre(follower.uid)["my_friend_count"], following + step);
+
+            ASSERT_EQ(post("add_friend", {{"user_id", user}, {"add", followed ? "1" : "0"}})["status"], true);
+            EXPECT_EQ(centre(user)["is_friend"], before["is_friend"]);
+            EXPECT_EQ(centre(user)["friend_me_count"], fans) << "back where it was";
+            EXPECT_EQ(centre(follower.uid)["my_friend_count"], following);
+        }
+    }
+}
+
+// A user's centre lists her own posts, as many as it counts, whether the samples have a list of
+// hers or not (the plain one is somebody else's).
+TEST_F(SampleCommunity, AUsersCentreListsHerOwnPostsAsManyAsItCounts) {
+    cookie = signIn("13800000000", "kiru2016");
+    for (const std::string user : {"10002", "10004", "10006", "10009"}) {
+        SCOPED_TRACE(user);
+        const json centre = get("show_user_center_info", {{"user_id", user}});
+        EXPECT_EQ(textOf(centre["uid"]), user);
+        std::size_t listed = 0;
+        // Pages until an empty one, as the centre asks for them.
+        for (int page = 0; page < 10; ++page) {
+            const json rows = get("list_user_article", {{"page", page}, {"user_id", std::stoll(user)}})["result"];
+            if (rows.empty()) break;
+            for (const auto& row : rows) EXPECT_EQ(textOf(row["user_id"]), user) << row["article_id"];
+            listed += rows.size();
+        }
+        EXPECT_EQ(centre["result"]["article_count"], listed);
+        EXPECT_NE(centre["result"]["friend_me_count"], get("show_user_center_info", {{"user_id", "10001"}})["result"]["friend_me_count"])
+            << "not the sample account's own numbers";
+    }
+}
+
+// The count a list shows for a post is the one its detail shows, for a post the samples have a
+// detail of and for one whose detail is made from another's.
+TEST_F(SampleCommunity, APostsCommentCountIsTheSameInTheListAndTheDetail) {
+    cookie = signIn("13800000000", "kiru2016");
+    const json feed = get("list_recommend_article", {{"page", 0}})["result"];
+    for (const std::int64_t id : {501, 502, 503, 504}) {
+        SCOPED_TRACE(id);
+        json row;
+        for (const auto& r : feed) {
+            if (r["article_id"] == id) row = r;
+        }
+        ASSERT_TRUE(row.is_object());
+        const json detail = get("show_article_detail", {{"page", 0}, {"asc", 0}, {"article_id", id}})["result"];
+        EXPECT_EQ(detail["article"]["comment_count"], row["comment_count"]);
+        EXPECT_EQ(detail["comment_count"], row["comment_count"]);
+    }
+}
+
+}  // namespace sample_community_test
