@@ -156,7 +156,7 @@ export ZGB_DEMO_PASSWORD="${ZGB_DEMO_PASSWORD:-$(account_field password)}"
 
 # ./dev run's own cost: from its start (ZGB_DEV_STARTED) to the app's, in milliseconds.
 overhead=
-if [[ -n ${ZGB_DEV_STARTED:-} ]]; then
+if [[ -n ${ZGB_DEV_STARTED:-} && -n ${EPOCHREALTIME:-} ]]; then
   now=$EPOCHREALTIME
   overhead=$(( (10#${now//[!0-9]/} - 10#${ZGB_DEV_STARTED//[!0-9]/}) / 1000 ))
 fi
