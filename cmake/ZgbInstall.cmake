@@ -6,6 +6,8 @@
 #   share/icons/hicolor/scalable/apps/zgbcomics.svg its icon
 # The sample service's content and the sample photos are development data and stay behind.
 
+# First of all: a prefix the menu entry cannot name is refused before a file is copied.
+install(CODE "include(\"${PROJECT_SOURCE_DIR}/cmake/ZgbInstallPrefix.cmake\")")
 if(TARGET zgbcomics)
   install(TARGETS zgbcomics RUNTIME DESTINATION bin)
 endif()

@@ -102,7 +102,7 @@ start_service() {
   "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" --state "$STATE" \
     >"$SERVICE_LOG" 2>&1 &
   service_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 500); do
     [[ -s "$PORT_FILE" ]] && return 0
     if ! kill -0 "$service_pid" 2>/dev/null; then
       wait "$service_pid" 2>/dev/null || true
@@ -110,7 +110,7 @@ start_service() {
       [[ "$1" != 0 ]] && echo "run-app: port $1 is taken; trying another"
       return 1
     fi
-    sleep 0.1
+    sleep 0.02
   done
   return 1
 }
@@ -147,7 +147,7 @@ CAMERA="$RUN_DATA/camera"
 copy_if_empty() {  # source folder, target folder
   mkdir -p "$2"
   if [[ -z "$(ls -A "$2" 2>/dev/null)" ]]; then
-    find "$1" -maxdepth 1 -type f -name '*.jpg' -exec cp {} "$2"/ \;
+    find "$1" -maxdepth 1 -type f -name '*.jpg' -exec cp -t "$2" {} +
   fi
 }
 if [[ -d "$PHOTOS" ]]; then
@@ -156,7 +156,7 @@ if [[ -d "$PHOTOS" ]]; then
   done
   mkdir -p "$CAMERA"
   if [[ -z "$(ls -A "$CAMERA")" ]]; then
-    find "$PHOTOS" -mindepth 2 -maxdepth 2 -type f -name '*.jpg' -exec cp {} "$CAMERA"/ \;
+    find "$PHOTOS" -mindepth 2 -maxdepth 2 -type f -name '*.jpg' -exec cp -t "$CAMERA" {} +
   fi
 fi
 
@@ -167,6 +167,12 @@ account_field() {  # key of "account" in the service's settings
 export ZGB_DEMO_ACCOUNT="${ZGB_DEMO_ACCOUNT:-$(account_field phone)}"
 export ZGB_DEMO_PASSWORD="${ZGB_DEMO_PASSWORD:-$(account_field password)}"
 
+# ./dev run's own cost: from its start (ZGB_DEV_STARTED) to the app's, in milliseconds.
+overhead=
+if [[ -n ${ZGB_DEV_STARTED:-} && -n ${EPOCHREALTIME:-} ]]; then
+  now=$EPOCHREALTIME
+  overhead=$(( (10#${now//[!0-9]/} - 10#${ZGB_DEV_STARTED//[!0-9]/}) / 1000 ))
+fi
 # Every address the app may send a request to is this run's service (or none), whatever a
 # settings file of the user's says: the environment comes before it.
 status=0
@@ -176,4 +182,5 @@ ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_WECHAT_OAUTH_ADDRESS=
 if [[ $mode == headless && $status -eq 0 ]]; then
   echo "run-app: screenshots are in $SHOTS"
 fi
+[[ -n $overhead ]] && echo "run-app: ./dev run took $overhead ms before the app started"
 exit "$status"

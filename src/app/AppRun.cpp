@@ -847,7 +847,7 @@ int runApplication(const std::vector<std::string>& arguments) {
     auto mode = options->resolvedMode(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     std::shared_ptr<ui::SdlWindow> window;
     if (mode == ui::HostOptions::Mode::Window) {
-        window = ui::SdlWindow::open({ui::Device::bundleDisplayName(), points, options->windowScale, false}, &error);
+        window = ui::SdlWindow::open({ui::Device::bundleDisplayName(), points, options->windowScale}, &error);
         if (!window) {
             if (options->mode == ui::HostOptions::Mode::Window) {
                 std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());

@@ -46,6 +46,9 @@ std::string appRunOptionsDescribe(const std::any& value) {
 std::string OpenScreen::name() const { return storyboard.empty() ? identifier : storyboard + "/" + identifier; }
 
 std::optional<std::any> AppRunOptions::parseValue(std::string_view text, std::string* error) {
+    // "text:…": the rest as it is, so a text that looks like a number, a flag or a file ("5",
+    // "true", "@name") can be handed over without quotes that a shell would take away.
+    if (text.starts_with("text:")) return std::any(std::string(text.substr(5)));
     // "@FILE": a picture read from a file (a screen that is handed a photo or a comic).
     if (text.size() >= 2 && text.front() == '@') {
         const std::filesystem::path file(text.substr(1));
@@ -123,7 +126,9 @@ std::optional<AppRunOptions> AppRunOptions::parse(const std::vector<std::string>
 const char* AppRunOptions::usage() {
     return "  --open S/ID         after start-up, open storyboard S's screen ID (or --open NAME for an\n"
            "                      interface file's screen); headless: one more picture. Repeatable.\n"
-           "  --input KEY=VALUE   an input of the --open before it (true/false, numbers, @FILE a picture, else text)\n"
+           "  --input KEY=VALUE   an input of the --open before it: true/false a flag, 5 or -2 a whole number,\n"
+           "                      1.5 a number, @FILE a picture, text:VALUE or \"VALUE\" the text VALUE as it is\n"
+           "                      (KEY=text:5 the text \"5\"), anything else a text\n"
            "  --signed-out        no sign-in with the demo account (demoAccount, demoPassword)\n";
 }
 

@@ -31,8 +31,9 @@ struct OpenScreen {
 //   --open STORYBOARD/IDENTIFIER   a storyboard screen (repeatable)
 //   --open NAME                    an interface file's screen
 //   --input KEY=VALUE              an input of the --open before it: true/false are flags,
-//                                  whole numbers integers, decimals numbers, everything else
-//                                  (or a value in double quotes) text
+//                                  whole numbers integers, decimals numbers, @FILE a picture;
+//                                  text:VALUE or "VALUE" the text VALUE as it is (KEY=text:5 is
+//                                  the text "5", KEY=5 the number); anything else text
 //   --signed-out                   no sign-in with the demo account
 struct AppRunOptions {
     std::vector<OpenScreen> open;

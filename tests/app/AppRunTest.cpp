@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "activities/H5ViewController.h"
 #include "app/AppRun.h"
 #include "app/AppRunOptions.h"
 #include "app/AppRunSignIn.h"
@@ -77,6 +78,11 @@ TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
          12},
         {{"--open", "ForgetPassWordVC"}, "", 0},
         {{"--open", "ForgetPassWordVC", "--input", "phone=13800000000"}, "ForgetPassWordVC takes no input phone as an integer", 0},
+        // A screen that takes a text is handed one that looks like a number by saying so.
+        {{"--open", "Main/H5ViewController", "--input", "strBanner_id=5"},
+         "Main/H5ViewController takes no input strBanner_id as an integer",
+         0},
+        {{"--open", "Main/H5ViewController", "--input", "strBanner_id=text:5", "--input", "title=text:@home"}, "", 0},
         {{"--open", "Main/NoSuchScreen"}, "unknown screen: Main/NoSuchScreen", 0},
         {{"--open", "NoSuchInterfaceFile"}, "unknown screen: NoSuchInterfaceFile", 0},
         {{"--open", "GRStoryboard/grExpressionDetailCollectionViewController", "--input", "colour=red"},
@@ -111,7 +117,15 @@ TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
             EXPECT_EQ(detail->expPackID, c.expPackID);
             EXPECT_EQ(detail->fromFlag, 1);
         }
+        if (auto page = std::dynamic_pointer_cast<H5ViewController>(screen)) {
+            EXPECT_EQ(page->strBanner_id, "5");
+            EXPECT_EQ(page->title(), "@home");
+        }
     }
+    // --help says how to write a text that looks like a number.
+    const std::string usage = app::AppRunOptions::usage();
+    EXPECT_NE(usage.find("text:VALUE"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("KEY=text:5"), std::string::npos) << usage;
 }
 
 TEST_F(AppRun, InputValuesAreFlagsNumbersOrTexts) {
@@ -123,6 +137,10 @@ TEST_F(AppRun, InputValuesAreFlagsNumbersOrTexts) {
         {"12", int64_t{12}},     {"-3", int64_t{-3}}, {"1.5", 1.5},          {"true", true},
         {"false", false},        {"abc", std::string("abc")}, {"\"12\"", std::string("12")}, {"12x", std::string("12x")},
         {"", std::string()},     {"2016-01-02", std::string("2016-01-02")},
+        // The text form: whatever follows "text:" as it is.
+        {"text:5", std::string("5")}, {"text:-1.5", std::string("-1.5")}, {"text:true", std::string("true")},
+        {"text:@photo.png", std::string("@photo.png")}, {"text:", std::string()}, {"text:text:a", std::string("text:a")},
+        {"text:\"q\"", std::string("\"q\"")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -136,13 +136,48 @@ std::vector<std::string> withFoldersHidden(const std::vector<fs::path>& hidden, 
     return out;
 }
 
-TEST(InstalledAppTest, TheInstalledProgramStartsFromItsMenuEntryWithTheCheckoutOutOfReach) {
-    // The build writes which cmake made it and where, beside this program.
+// The cmake that made the build and the build folder, which the build writes beside this
+// program.
+struct InstallFrom {
+    std::string cmake, build;
+};
+InstallFrom installFrom() {
     std::error_code ec;
     std::istringstream where(readText(fs::read_symlink("/proc/self/exe", ec).parent_path() / "install-test.txt"));
-    std::string cmake, build;
-    std::getline(where, cmake);
-    std::getline(where, build);
+    InstallFrom from;
+    std::getline(where, from.cmake);
+    std::getline(where, from.build);
+    return from;
+}
+
+// A prefix holding a line break would give the menu entry lines of its own (a second Exec=)
+// and a carriage return an invalid entry: the install is refused before it copies anything.
+TEST(InstalledAppTest, APrefixWithALineBreakIsRefusedBeforeAnythingIsInstalled) {
+    const auto [cmake, build] = installFrom();
+    ASSERT_FALSE(cmake.empty() || build.empty()) << "install-test.txt is missing beside the test";
+    for (const std::string name : {"apps\nExec=/bin/false", "apps\rx", "apps\x01", "apps\nlast\n"}) {
+        SCOPED_TRACE(name);
+        const fs::path temp = test::tempDir();
+        const fs::path log = temp / "install.log";
+        fs::remove(log);
+        const fs::path prefix = temp / name;
+        EXPECT_NE(runProgram({cmake, "--install", build, "--prefix", prefix.string()}, {"PATH=/usr/bin:/bin"}, log), 0);
+        // CMake wraps its messages: compared with the white space run together.
+        std::string said;
+        for (const char c : readText(log)) {
+            const bool blank = c == ' ' || c == '\n';
+            if (!blank || (!said.empty() && said.back() != ' ')) said += blank ? ' ' : c;
+        }
+        EXPECT_NE(said.find("the install prefix holds a line break or another control character"), std::string::npos)
+            << said;
+        EXPECT_FALSE(fs::exists(prefix)) << "nothing is installed";
+        EXPECT_FALSE(fs::exists(prefix / "share/applications/zgbcomics.desktop"));
+    }
+}
+
+TEST(InstalledAppTest, TheInstalledProgramStartsFromItsMenuEntryWithTheCheckoutOutOfReach) {
+    std::error_code ec;
+    const auto [cmake, build] = installFrom();
     ASSERT_FALSE(cmake.empty() || build.empty()) << "install-test.txt is missing beside the test";
     const fs::path temp = test::tempDir();
     const fs::path log = temp / "run.log";

@@ -363,11 +363,13 @@ Settings::Screen Settings::screen() const {
     } else {
         settingsWarnOnce("settings: screen size must be 320x480, 320x568, 375x667 or 414x736; using 375x667");
     }
-    double scale = number("screenScale", 2);
-    if (scale > 0 && scale <= 4) {
+    // The phones' densities, which the artwork comes in (@2x, @3x; plain files at 1): any
+    // other scale draws blurred pictures, and a tiny or huge one no picture at all.
+    const double scale = number("screenScale", 2);
+    if (scale == 1 || scale == 2 || scale == 3) {
         screen.scale = scale;
     } else {
-        settingsWarnOnce("settings: screenScale out of range; using 2");
+        settingsWarnOnce("settings: screenScale must be 1, 2 or 3; using 2");
     }
     return screen;
 }

@@ -33,7 +33,7 @@ namespace base {
 //   resourcesRoot       <prefix>/share/zgbcomics/resources installed, else <source folder>/resources
 //   screenWidth         375    points; 320x480, 320x568, 375x667 and 414x736 are allowed
 //   screenHeight        667
-//   screenScale         2
+//   screenScale         2      pixels per point: 1, 2 or 3
 //   systemVersion       "9.0"
 //   machine             uname's machine field           the hardware identifier (ui::Device)
 //   displayName         "ZGBComics"

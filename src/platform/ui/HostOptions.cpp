@@ -62,8 +62,8 @@ const char* HostOptions::usage() {
            "  --screenshots DIR   where the headless run writes its PNGs (implies --headless)\n"
            "Without either, a window opens when $DISPLAY or $WAYLAND_DISPLAY is set.\n"
            "Settings: $ZGB_SETTINGS or ~/.config/zgbcomics/settings.json, and ZGB_* variables\n"
-           "(serviceBaseAddress, dataRoot, screenWidth, screenHeight, screenScale, windowScale,\n"
-           "displayMode, screenshotsFolder); see README.md.\n";
+           "(serviceBaseAddress, dataRoot, screenWidth, screenHeight, screenScale 1, 2 or 3,\n"
+           "windowScale 1 or 2, displayMode, screenshotsFolder); see README.md.\n";
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 #include "platform/base/Log.h"
 #include "platform/gfx/Context.h"
@@ -34,8 +35,15 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
     // A click that brings the window forward also counts as a tap.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(sdlError("window: cannot start SDL video"));
+    // X11 gives the window's pixels in shared memory. Left to itself SDL would show them
+    // through its accelerated renderer instead, which loads the GL driver (with Mesa, LLVM)
+    // and compiles shaders: most of a window's start, for frames the app has drawn anyway.
+    // Where the window system has no pixels of its own (Wayland), SDL's renderer stays the
+    // way. An SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     std::shared_ptr<SdlWindow> self(new SdlWindow());
     self->points_ = options.points;
     self->windowScale_ = options.windowScale == 2 ? 2 : 1;
@@ -52,9 +60,7 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
     self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                      SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!self->window_) return fail(sdlError("window: cannot open a window"));
-    if (!options.softwareRendering) self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!self->renderer_) return fail(sdlError("window: no renderer"));
+    if (!SDL_GetWindowSurface(self->window_)) return fail(sdlError("window: no pixels to draw into"));
 
     int unitsWide = width, unitsHigh = height;
     SDL_GetWindowSize(self->window_, &unitsWide, &unitsHigh);
@@ -76,8 +82,6 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
 
 SdlWindow::~SdlWindow() {
     if (textInputOn_) SDL_StopTextInput();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     // SDL restores Xlib's default error handler before it closes the display: a window destroyed
     // by another client must have its last error taken while ours is still in place.
@@ -92,9 +96,9 @@ unsigned long SdlWindow::x11Window() const { return sdl_x11::watchedWindow(); }
 uint32_t SdlWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 gfx::Size SdlWindow::pixelSize() const {
-    int w = 0, h = 0;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return {static_cast<double>(w), static_cast<double>(h)};
+    const SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface) return {};
+    return {static_cast<double>(surface->w), static_cast<double>(surface->h)};
 }
 
 bool SdlWindow::nextEvent(HostEvent& event, double timeoutSeconds) {
@@ -120,11 +124,6 @@ bool SdlWindow::nextEvent(HostEvent& event, double timeoutSeconds) {
         }
         if (!got) return false;
         if (e.type == wakeType) wakePending_.store(false);
-        if (e.type == SDL_RENDER_DEVICE_RESET && texture_) {
-            // The texture went with the device; the next frame makes a new one.
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
-        }
         if (e.type == SDL_SYSWMEVENT && sdl_x11::isDestroyEvent(e) && !quitReported_) {
             quitReported_ = true;
             event = HostEvent::of(HostEvent::Type::Quit);
@@ -164,51 +163,62 @@ void SdlWindow::setTextInputArea(const std::optional<gfx::Rect>& area) {
     textInputOn_ = true;
 }
 
+namespace {
+
+// The window pixel layouts that are the drawing library's own: one native-endian word per
+// pixel, alpha (or nothing) on top.
+bool sdlWindowTakesCairoPixels(uint32_t format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
 void SdlWindow::drawFrame(const std::function<void(gfx::Context&)>& paint) {
     if (sdl_x11::windowGone()) return;  // nothing to draw into any more
-    int pw = 0, ph = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
-    if (!texture_ || pw != textureWidth_ || ph != textureHeight_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        // ARGB8888 is one native-endian word per pixel, alpha on top: the drawing library's
-        // own layout, so frames are drawn straight into the texture.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
-        if (!texture_) {
-            base::Log::line(sdlError("window: cannot make the frame texture"));
-            return;
-        }
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        textureWidth_ = pw;
-        textureHeight_ = ph;
+    // The same surface from frame to frame; SDL makes a new one after the window's size changed.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        if (!surfaceMissingLogged_) base::Log::line(sdlError("window: no pixels to draw into"));
+        surfaceMissingLogged_ = true;
+        return;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const int pw = surface->w, ph = surface->h;
+    const bool direct = sdlWindowTakesCairoPixels(surface->format->format);
+    if (!direct && (!staging_ || staging_->width() != pw || staging_->height() != ph)) {
+        staging_ = gfx::Bitmap::createUninitialized(pw, ph);
+        if (!staging_) return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     {
-        auto context = gfx::Context::wrapPixels(static_cast<std::uint8_t*>(pixels), pw, ph, pitch, pw / points_.width);
+        std::uint8_t* pixels = direct ? static_cast<std::uint8_t*>(surface->pixels) : staging_->data();
+        const int pitch = direct ? surface->pitch : staging_->stride();
+        auto context = gfx::Context::wrapPixels(pixels, pw, ph, pitch, pw / points_.width);
         if (context) paint(*context);
     }  // the context flushes into the pixels when it goes
-    SDL_UnlockTexture(texture_);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (!direct) {
+        SDL_ConvertPixels(pw, ph, SDL_PIXELFORMAT_ARGB8888, staging_->data(), staging_->stride(), surface->format->format,
+                          surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
 }
 
 gfx::Image SdlWindow::readPixels() const {
-    if (!renderer_ || !texture_) return {};
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    auto bitmap = gfx::Bitmap::create(pw, ph);
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return {};
+    auto bitmap = gfx::Bitmap::createUninitialized(surface->w, surface->h);
     if (!bitmap) return {};
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, bitmap->data(), bitmap->stride()) != 0) return {};
-    // The window is opaque whatever alpha the renderer's target keeps.
-    for (int y = 0; y < ph; ++y) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+    const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                            SDL_PIXELFORMAT_ARGB8888, bitmap->data(), bitmap->stride());
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (converted != 0) return {};
+    // The window is opaque whatever its pixels' top byte holds.
+    for (int y = 0; y < bitmap->height(); ++y) {
         std::uint32_t* row = bitmap->row(y);
-        for (int x = 0; x < pw; ++x) row[x] |= 0xFF000000u;
+        for (int x = 0; x < bitmap->width(); ++x) row[x] |= 0xFF000000u;
     }
-    return gfx::Image(bitmap, pw / points_.width);
+    return gfx::Image(bitmap, surface->w / points_.width);
 }
 
 std::optional<HostEvent> translateSdlEvent(const SDL_Event& e, double pointsPerUnit, uint32_t wakeType) {

@@ -14,8 +14,6 @@
 
 union SDL_Event;
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace ui {
 
@@ -50,8 +48,10 @@ private:
 // The desktop window (SDL2): the desktop host's event source and frame sink. The window is
 // the screen's size in points times the window scale, in the desktop's own units; on a HiDPI
 // desktop those units have more pixels, and frames are drawn at the window's real pixel
-// density so text stays sharp. Frames are drawn straight into a streaming texture's pixels.
-// One window per process.
+// density so text stays sharp. The app draws every frame itself, so frames are drawn straight
+// into the window's own pixels (SDL's window surface) and shown as they are: on X11 that is
+// shared memory with the display server, and no graphics driver is loaded. One window per
+// process.
 class SdlWindow : public EventSource, public FrameSink {
 public:
     struct Options {
@@ -60,8 +60,6 @@ public:
         // Desktop units per point: 1 or 2. Falls back to 1 when twice the size does not fit
         // on the display.
         int windowScale = 1;
-        // The renderer that needs no graphics driver (tests under a virtual display).
-        bool softwareRendering = false;
     };
 
     // nullptr with the reason in `error` when no window can be opened (no display, SDL
@@ -77,7 +75,7 @@ public:
     double frameInterval() const override { return frameInterval_; }
     void drawFrame(const std::function<void(gfx::Context&)>& paint) override;
 
-    // What the window shows, read back from the renderer (for screenshots of the window).
+    // What the window shows: the pixels of its last frame (for screenshots of the window).
     gfx::Image readPixels() const;
     uint32_t windowId() const;
     int windowScale() const { return windowScale_; }
@@ -97,10 +95,10 @@ private:
     double pointsPerUnit_ = 1;
     double frameInterval_ = 1.0 / 60;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
+    // Frames are drawn here first only when the window's pixels are not in the drawing
+    // library's layout (then converted into them).
+    std::shared_ptr<gfx::Bitmap> staging_;
+    bool surfaceMissingLogged_ = false;
     bool textInputOn_ = false;
     bool quitReported_ = false;  // the window's loss is reported once
     std::atomic<bool> wakePending_{false};

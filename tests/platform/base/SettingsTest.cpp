@@ -191,6 +191,32 @@ TEST(Settings, InvalidValuesFallBackToDefaults) {
     EXPECT_EQ(settings.screen().height, 480);
 }
 
+// Only the phones' densities are scales: a tiny one made the first screenshot 0 × 0 pixels
+// ("cannot write first.png"), a huge one a picture no memory holds.
+TEST(Settings, ScreenScaleIsOneTwoOrThree) {
+    struct Case {
+        const char* value;  // as the environment or a file's text gives it
+        double scale;
+    };
+    const Case cases[] = {
+        {"1", 1}, {"2", 2}, {"3", 3}, {"2.0", 2},
+        {"1e-300", 2}, {"0", 2}, {"-2", 2}, {"0.5", 2}, {"1.5", 2}, {"2.5", 2}, {"4", 2}, {"1e300", 2},
+    };
+    base::LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Settings settings;
+        settings.setString("screenScale", c.value);
+        EXPECT_EQ(settings.screen().scale, c.scale);
+    }
+    Settings settings;
+    settings.setNumber("screenScale", 1e-300);
+    EXPECT_EQ(settings.screen().scale, 2);
+    settings.setNumber("screenScale", 3);
+    EXPECT_EQ(settings.screen().scale, 3);
+    EXPECT_TRUE(log.contains("settings: screenScale must be 1, 2 or 3; using 2")) << testing::PrintToString(log.lines());
+}
+
 TEST(Settings, NamesAndSecrets) {
     const std::pair<const char*, const char*> names[] = {
         {"serviceBaseAddress", "ZGB_SERVICE_BASE_ADDRESS"},

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <numbers>
+#include <set>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -319,6 +322,24 @@ struct ColourScreen : ui::ViewController {
 
 void sdlPush(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
+// The graphics stack's libraries mapped into this process (GL, EGL, Mesa's drivers, LLVM).
+std::string graphicsDriversLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> found;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.rfind('/');
+        if (slash == std::string::npos) continue;
+        const std::string file = line.substr(slash + 1);
+        for (const char* name : {"libGL", "libEGL", "libOpenGL", "libgallium", "_dri.so", "libLLVM", "libvulkan"}) {
+            if (file.find(name) != std::string::npos) found.insert(file);
+        }
+    }
+    std::string out;
+    for (const auto& file : found) out += file + " ";
+    return out;
+}
+
 TEST(SdlWindowTest, AWindowOnAVirtualDisplayShowsTheAppAndAClickSwitchesTheTab) {
     std::string why;
     auto display = VirtualDisplay::start(&why);
@@ -329,7 +350,7 @@ TEST(SdlWindowTest, AWindowOnAVirtualDisplayShowsTheAppAndAClickSwitchesTheTab) 
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
 
     [[maybe_unused]] WindowSystemAllocations ignored;
-    auto sdl = ui::SdlWindow::open({"test", {375, 667}, 1, true}, &why);
+    auto sdl = ui::SdlWindow::open({"test", {375, 667}, 1}, &why);
     if (!sdl) GTEST_SKIP() << "no window on the virtual display " << display->name << ": " << why;
     ASSERT_EQ(sdl->pixelSize(), (gfx::Size{375, 667}));
 
@@ -347,6 +368,8 @@ TEST(SdlWindowTest, AWindowOnAVirtualDisplayShowsTheAppAndAClickSwitchesTheTab) 
         for (int i = 0; i < 200 && host.framesDrawn() == 0; ++i) host.step(0.01);
         ASSERT_EQ(host.framesDrawn(), 1u);
         EXPECT_EQ(sdl->readPixels().colorAt(187, 300), gfx::Color::red());
+        // The app draws its frames itself: showing them loads no graphics driver.
+        EXPECT_EQ(graphicsDriversLoaded(), "");
 
         // A click on the second tab, through the window system's queue.
         const gfx::Rect item = tabs->tabBar()->itemViews()[1]->convertRectToView(
@@ -401,7 +424,7 @@ std::optional<OpenWindow> openOn(const VirtualDisplay& display, std::string* why
     setenv("SDL_VIDEODRIVER", "x11", 1);
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::FixedTextMeasurer>());
     OpenWindow open;
-    open.sdl = ui::SdlWindow::open({"test", {375, 667}, 1, true}, why);
+    open.sdl = ui::SdlWindow::open({"test", {375, 667}, 1}, why);
     if (!open.sdl) return std::nullopt;
     open.window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
     open.screen = std::make_shared<ColourScreen>(gfx::Color::red());
