@@ -208,6 +208,17 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         constexpr std::size_t kFirstWindow = 256;
         std::size_t window = kFirstWindow;
         while (pos < s.size() && starts < wantedStarts) {
+            if (maxLines <= 0 && (pos == 0 || s[pos - 1] == '\n')) {
+                // Every line is wanted and none is counted: a paragraph pango breaks quickly
+                // by itself needs no windows.
+                const std::size_t nl = s.find('\n', pos);
+                const std::size_t paragraphEnd = nl == std::string::npos ? s.size() : nl + 1;
+                if (paragraphEnd - pos <= kDirectLayoutBytes) {
+                    pos = paragraphEnd;
+                    window = kFirstWindow;
+                    continue;
+                }
+            }
             std::size_t end = std::min(s.size(), pos + window);
             while (!pangoTextIsCharStart(s, end)) ++end;
             const bool last = end == s.size();

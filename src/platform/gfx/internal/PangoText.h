@@ -47,7 +47,7 @@ inline constexpr std::size_t kDirectLayoutBytes = 512;
 // the text up to the end of line maxLines + 1 (so pango still sees that more follows and
 // truncates as it would), with a zero-width space at every break made inside a word (no break
 // opportunity there), so laying the result out needs no such break again and gives the same
-// lines. Gives `text` itself when nothing changes, else fills and gives `storage`. `spaces`,
+// lines. Without a line limit, paragraphs up to kDirectLayoutBytes are left to pango. Gives `text` itself when nothing changes, else fills and gives `storage`. `spaces`,
 // when given, gets the bytes of `text` before which a zero-width space went, in order.
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
                                          int maxLines, AttributedString& storage,
