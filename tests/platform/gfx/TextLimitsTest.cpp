@@ -308,8 +308,9 @@ TEST(TextLimits, ACharacterKeepsAtMostThirtyMarksWhereverItIsLaidOut) {
 }
 
 TEST(TextLimits, AClusterThatCannotBeBrokenIsLaidOutAboutOnce) {
-    // Runs that pango never breaks (no break opportunity, or one grapheme cluster), each within
-    // the unit cap: measuring and drawing lay out each part of them a bounded number of times.
+    // Runs that pango never breaks (one grapheme cluster), each within the unit cap: measuring
+    // and drawing lay out each part of them once in its line-break window and once in the text,
+    // give or take a window.
     struct Case {
         const char* name;
         std::string text;
@@ -326,12 +327,12 @@ TEST(TextLimits, AClusterThatCannotBeBrokenIsLaidOutAboutOnce) {
         const std::size_t partBytes = gfx::laidOutPart(text).text().size();
         auto before = gfx::TextMeasurer::laidOutBytes();
         const gfx::TextMetrics m = pango.measure(text, TextContainer{260, 0});
-        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 5 * partBytes / 2);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 2 * partBytes + 2048);
         EXPECT_GE(m.lineCount, 1);
         auto context = gfx::Context::create({300, 400}, 1.0);
         before = gfx::TextMeasurer::laidOutBytes();
         context->drawText(text, gfx::Rect(0, 0, 260, m.size.height), 0);
-        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 5 * partBytes / 2);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 2 * partBytes + 2048);
     }
 }
 
@@ -379,29 +380,35 @@ TEST(TextLimits, DrawingATallTextDrawsTheLinesThatShow) {
     EXPECT_GT(limitsInkIn(screen->makeImage(), 0, 2 * 667), 1000);
 
     // Lines whose ink reaches into the clip from outside are drawn: a band of a picture equals
-    // the same band of the whole picture (backgrounds, centred lines, marks stacked high).
-    AttributedString tall(limitsTimes("画画画画画画画画画画画画画画\n" + std::string("a") + limitsMarks(30) + "\n", 120),
-                          Font::system(15));
+    // the same band of the whole picture. Lines 40 points apart, every other one a letter with
+    // 30 marks stacked over and under it, whose ink alone reaches the bands in the gaps.
+    const std::string plain = "画画画画画画画画画画", marked = "a" + limitsMarks(30);
+    AttributedString tall(limitsTimes(plain + "\n" + marked + "\n", 120), Font::system(15));
     tall.addBackgroundColor(gfx::Color::fromRGB255(250, 200, 40), {200, 3000});
-    gfx::ParagraphStyle centred;
-    centred.alignment = gfx::TextAlignment::Center;
-    tall.setParagraphStyle(centred);
-    const double height = pango.measure(tall, TextContainer{200, 0}).size.height;
+    gfx::ParagraphStyle spaced;
+    spaced.alignment = gfx::TextAlignment::Center;
+    spaced.lineSpacing = 40;
+    tall.setParagraphStyle(spaced);
+    const double plainHeight = pango.measure(AttributedString(plain, Font::system(15)), {}).size.height;
+    const double markedHeight = pango.measure(AttributedString(marked, Font::system(15)), {}).size.height;
+    const double markedTop = 60 * (plainHeight + markedHeight) + plainHeight + 40 * 121;  // the 61st
     auto picture = [&](std::optional<gfx::Rect> band) {
-        auto c = gfx::Context::create({220, 600}, 2.0, true);
+        auto c = gfx::Context::create({220, 300}, 2.0, true);
         c->setFillColor(gfx::Color::white());
-        c->fillRect(gfx::Rect(0, 0, 220, 600));
+        c->fillRect(gfx::Rect(0, 0, 220, 300));
         if (band) c->clipToRect(*band);
-        c->drawText(tall, gfx::Rect(10, 300 - height / 2, 200, height), 0);
+        c->drawText(tall, gfx::Rect(10, 150 - markedTop, 200, 1e5), 0);
         return c->makeImage();
     };
     const gfx::Image whole = picture(std::nullopt);
-    for (double top : {0.0, 137.0, 290.5, 401.0}) {
+    for (double top : {150.0 - 36, 150.0 + markedHeight + 4, 0.0, 250.0}) {
         SCOPED_TRACE(top);
-        const gfx::Rect band(0, top, 220, 25);
-        const gfx::Rect pixels(0, 2 * top, 440, 50);
+        const gfx::Rect band(0, top, 220, 32);
+        const gfx::Rect pixels(0, 2 * top, 440, 64);
         EXPECT_TRUE(limitsSamePixels(picture(band).cropped(pixels), whole.cropped(pixels)));
     }
+    EXPECT_GT(limitsInkIn(whole, 2 * (150 - 36), 2 * (150 - 4)), 0);
+    EXPECT_GT(limitsInkIn(whole, static_cast<int>(2 * (150 + markedHeight + 4)), static_cast<int>(2 * (150 + markedHeight + 36))), 0);
 }
 
 TEST(TextLimits, CaretsStandInTheTextAsItIsDrawn) {
