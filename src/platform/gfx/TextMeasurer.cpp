@@ -34,6 +34,7 @@ void countLaidOutBytes(std::size_t bytes) { gLaidOutBytes.fetch_add(bytes, std::
 // shaper looks past them all for a mark's base.
 bool extendsCharacter(char32_t c) {
     if (c < 0x300) return c == 0xAD;
+    if ((c >= 0x3400 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4)) return false;  // CJK ideographs, Hangul syllables
     switch (g_unichar_type(static_cast<gunichar>(c))) {
         case G_UNICODE_NON_SPACING_MARK:
         case G_UNICODE_SPACING_MARK:

@@ -452,30 +452,38 @@ TextMetrics pangoBlocksMetrics(const PangoBlocks& blocks, int maxLines) {
 int pangoShowBlocks(cairo_t* cr, const PangoBlocks& blocks, double x, double y, int maxLines, double clipTop,
                     double clipBottom) {
     auto pt = [](int v) { return static_cast<double>(v) / PANGO_SCALE; };
+    // Whether pango units [top, bottom) below the first block's top miss the clip.
+    auto misses = [&](int top, int bottom) { return y + pt(bottom) < clipTop || y + pt(top) > clipBottom; };
     int index = 0, shown = 0;
     for (const PangoBlocks::Block& b : blocks.blocks) {
         if (maxLines > 0 && index >= maxLines) break;
-        if (!b.inked) {
-            // Marks and tall glyphs may reach past a line's box: what the block's ink covers.
-            PangoRectangle ink, logical;
-            pango_layout_get_extents(b.layout, &ink, &logical);
-            b.inkTop = std::min(ink.y, logical.y);
-            b.inkBottom = std::max(ink.y + ink.height, logical.y + logical.height);
-            b.inked = true;
-        }
-        if (y + pt(b.top + b.inkBottom) < clipTop || y + pt(b.top + b.inkTop) > clipBottom) {
-            index += b.lines;
-            continue;
+        // A box that misses the clip may still leave ink in it (stacked marks, tall glyphs):
+        // the ink is asked only then, so text that shows costs no more than drawing it.
+        PangoRectangle logical;
+        pango_layout_get_extents(b.layout, nullptr, &logical);
+        if (misses(b.top + logical.y, b.top + logical.y + logical.height)) {
+            if (!b.inked) {
+                PangoRectangle ink;
+                pango_layout_get_extents(b.layout, &ink, nullptr);
+                b.inkTop = ink.y;
+                b.inkBottom = ink.y + ink.height;
+                b.inked = true;
+            }
+            if (b.inkBottom <= b.inkTop || misses(b.top + b.inkTop, b.top + b.inkBottom)) {
+                index += b.lines;
+                continue;
+            }
         }
         PangoLayoutIter* iter = pango_layout_get_iter(b.layout);
         do {
             if (maxLines > 0 && index >= maxLines) break;
             ++index;
-            PangoRectangle ink, logical;
-            pango_layout_iter_get_line_extents(iter, &ink, &logical);
-            const double top = y + pt(b.top + std::min(ink.y, logical.y));
-            const double bottom = y + pt(b.top + std::max(ink.y + ink.height, logical.y + logical.height));
-            if (bottom < clipTop || top > clipBottom) continue;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            if (misses(b.top + logical.y, b.top + logical.y + logical.height)) {
+                PangoRectangle ink;
+                pango_layout_iter_get_line_extents(iter, &ink, nullptr);
+                if (ink.height <= 0 || misses(b.top + ink.y, b.top + ink.y + ink.height)) continue;
+            }
             cairo_move_to(cr, x + pt(logical.x), y + pt(b.top + pango_layout_iter_get_baseline(iter)));
             pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
             ++shown;

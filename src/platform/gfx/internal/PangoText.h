@@ -66,7 +66,7 @@ struct PangoBlocks {
         std::size_t begin = 0;  // where its text starts in the laid-out text (bytes)
         int top = 0;            // pango units below the first block's top
         int lines = 0;
-        // What the block's ink and line boxes cover, from its top (found when first drawn).
+        // What the block's ink covers, from its top (found when its box first misses a clip).
         mutable bool inked = false;
         mutable int inkTop = 0, inkBottom = 0;
     };
