@@ -1,13 +1,13 @@
 #include "platform/gfx/internal/PangoText.h"
 
-#include "platform/gfx/internal/Utf.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/gfx/internal/Utf.h"
 
 namespace gfx::detail {
 
@@ -318,7 +318,8 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
     return storage;
 }
 
-PangoBlocks::PangoBlocks(PangoBlocks&& other) noexcept : blocks(std::move(other.blocks)), spacing(other.spacing) {
+PangoBlocks::PangoBlocks(PangoBlocks&& other) noexcept
+    : blocks(std::move(other.blocks)), spacing(other.spacing), complete(other.complete) {
     other.blocks.clear();
 }
 
@@ -327,6 +328,7 @@ PangoBlocks& PangoBlocks::operator=(PangoBlocks&& other) noexcept {
         clear();
         blocks = std::move(other.blocks);
         spacing = other.spacing;
+        complete = other.complete;
         other.blocks.clear();
     }
     return *this;
