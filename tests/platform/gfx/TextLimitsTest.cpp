@@ -307,7 +307,7 @@ TEST(TextLimits, ACharacterKeepsAtMostThirtyMarksWhereverItIsLaidOut) {
     EXPECT_EQ(part.colorAt(31), gfx::Color::blue());
 }
 
-TEST(TextLimits, AClusterThatCannotBeBrokenIsLaidOutAboutOnce) {
+TEST(TextLimits, AClusterThatCannotBeBrokenIsNotShapedAgainAndAgain) {
     // Runs that pango never breaks (one grapheme cluster), each within the unit cap: measuring
     // and drawing lay out each part of them once in its line-break window and once in the text,
     // give or take a window.
