@@ -7,7 +7,15 @@
 //  - the comment markup "[1,e001]" repeated n times, read and measured, beside 100 repeats;
 //  - the sticker shop's package list ("get_exp_list") of n entries taken into the scratch
 //    context, beside 100 entries;
-//  - every match of a short pattern in a text with n matches, beside 100 matches.
+//  - every match of a short pattern in a text with n matches, beside 100 matches;
+//  - posts whose descriptions are one letter and 9,999 combining marks (20 KB): each row's
+//    height asked and its description label measured and drawn, 1 and 10 posts (each its own
+//    letter, so no cache helps), beside the same with 100-byte descriptions;
+//  - the emoji flood: "[1,e001]" n times as a comment, read, laid out and drawn, beside an
+//    ordinary comment of as many characters (both cut at the same 10,000 units), with the
+//    pieces laid out;
+//  - a text of n short lines ("画\n"), measured and drawn as a label scrolled into a screen,
+//    beside 500 such lines: the measure grows with the text, the drawing with what shows.
 //
 //   build/bench/text/bench_text   (each case stops by itself; run under `timeout`)
 #include <benchmark/benchmark.h>
@@ -28,7 +36,10 @@
 #include "platform/base/Settings.h"
 #include "platform/ext/EmojiLayout.h"
 #include "platform/ext/EmojiText.h"
+#include "platform/gfx/Context.h"
 #include "platform/gfx/PangoTextMeasurer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 #include "posts/ThemeDetailCell.h"
 #include "stickers/store/JCoreDataManager.h"
 #include "stickers/store/JExpressionPackageFetcher.h"
@@ -214,6 +225,109 @@ void BM_RegexManyMatches(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(regex.findAll(reference).size()); });
 }
 BENCHMARK(BM_RegexManyMatches)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One letter and `marks` combining marks (U+0300 to U+036F in turn).
+std::string textBenchMarks(char letter, int marks) {
+    std::string s(1, letter);
+    for (int i = 0; i < marks; ++i) {
+        const int mark = 0x300 + i % 0x70;
+        s += static_cast<char>(0xC0 | (mark >> 6));
+        s += static_cast<char>(0x80 | (mark & 0x3F));
+    }
+    return s;
+}
+
+// What a post list does with a description: the row's height, then the description label
+// measured and drawn at the screen's scale.
+void textBenchShowDescription(const std::string& description) {
+    VidoraAndShareData post;
+    post.type = 6;
+    post.description_art = description;
+    benchmark::DoNotOptimize(ThemeDetailCell::getCellHeight(nullptr, post));
+    auto label = std::make_shared<ui::Label>();
+    label->setNumberOfLines(0);
+    label->setFont(gfx::Font::system(15));
+    label->setText(description);
+    const gfx::Size size = label->sizeThatFits({345, 0});
+    label->setFrame({0, 0, 345, std::clamp(size.height, 1.0, 2000.0)});
+    benchmark::DoNotOptimize(ui::renderView(*label, 2, true));
+}
+
+void BM_CombiningMarksDescriptions(benchmark::State& state) {
+    const int posts = static_cast<int>(state.range(0));
+    std::vector<std::string> hostile, ordinary;
+    for (int i = 0; i < posts; ++i) {
+        hostile.push_back(textBenchMarks(static_cast<char>('a' + i), 9999));
+        ordinary.push_back(textBenchText(0, 100) + std::to_string(i));
+    }
+    textBenchCompare(
+        state, [&] { for (const auto& d : hostile) textBenchShowDescription(d); },
+        [&] { for (const auto& d : ordinary) textBenchShowDescription(d); });
+    state.counters["description_bytes"] = static_cast<double>(hostile.front().size());
+}
+BENCHMARK(BM_CombiningMarksDescriptions)
+    ->ArgName("posts")
+    ->Arg(1)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_EmojiFloodComment(benchmark::State& state) {
+    const std::string flood = textBenchMarkup(static_cast<int>(state.range(0)));
+    // As many characters, none of them markup.
+    std::string ordinary;
+    while (ordinary.size() < flood.size()) ordinary += "评论说得真好[]";
+    std::size_t pieces = 0;
+    auto show = [&pieces](const std::string& markup) {
+        const auto segments = ext::segmentsFromCommentMarkup(markup);
+        std::vector<ext::EmojiGlyph> glyphs;
+        const gfx::AttributedString styled =
+            ext::emojiStyledText(segments, gfx::Font::system(14), gfx::Color::black(), &glyphs);
+        const ext::EmojiLayout layout = ext::EmojiLayout::make(styled, glyphs, 260);
+        pieces = layout.pieces().size();
+        // Drawn as a comment row shows it: the screen's part of it.
+        auto context = gfx::Context::create({260, 667}, 2.0, true);
+        layout.draw(*context, {0, 0});
+    };
+    std::size_t floodPieces = 0;
+    textBenchCompare(
+        state,
+        [&] {
+            show(flood);
+            floodPieces = pieces;
+        },
+        [&] { show(ordinary); });
+    state.counters["pieces"] = static_cast<double>(floodPieces);
+}
+BENCHMARK(BM_EmojiFloodComment)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_ManyShortLines(benchmark::State& state) {
+    auto lines = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "画\n";
+        return s;
+    };
+    const std::string text = lines(static_cast<int>(state.range(0)));
+    const std::string reference = lines(500);
+    auto show = [](const std::string& t) {
+        const gfx::Font font = gfx::Font::system(15);
+        const gfx::Size size = gfx::TextMeasurer::current()->boundingSize(t, font, 260);
+        // A label as tall as its text, scrolled to its middle in a screen.
+        auto context = gfx::Context::create({375, 667}, 2.0, true);
+        gfx::TextStyle style;
+        style.font = font;
+        context->drawText(t, gfx::Rect(10, -size.height / 2, 260, size.height), style);
+    };
+    textBenchCompare(
+        state, [&] { show(text); }, [&] { show(reference); });
+}
+BENCHMARK(BM_ManyShortLines)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -394,7 +394,7 @@ TEST_F(PostRowTest, AHugeTextCostsOnlyWhatTheRowShows) {
         EXPECT_FALSE(picture.isNull());
     }
     EXPECT_EQ(heights[0], heights[1]);
-    EXPECT_LT(heights[1], 12000);  // the description's and the comment's 200 lines at most
+    EXPECT_LT(heights[1], 30000);  // every line of the description's and the comment's first 10,000 units
 }
 
 }  // namespace

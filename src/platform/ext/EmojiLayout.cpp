@@ -41,20 +41,8 @@ public:
     }
     double textHeight(const gfx::Font& font) { return measurer_->fontMetrics(font).lineHeight; }
 
-    // Whether the lines are at their cap: nothing more is placed.
-    bool full() const { return full_; }
-    // Whether a further line may begin (the current one would be the last laid out otherwise).
-    bool mayBreak() {
-        if (lines_ + 1 < gfx::kMaxLaidOutLines) return true;
-        full_ = true;
-        return false;
-    }
-
     void place(EmojiLayout::Piece piece, double w, double h) {
-        if (x_ > 0 && x_ + w > width_ + 1e-9) {
-            if (!mayBreak()) return;
-            newLine(0);
-        }
+        if (x_ > 0 && x_ + w > width_ + 1e-9) newLine(0);
         piece.frame = {x_, 0, w, h};
         x_ += w;
         lineHeight_ = std::max(lineHeight_, h);
@@ -106,7 +94,6 @@ private:
     double x_ = 0, y_ = 0, lineHeight_ = 0, widest_ = 0;
     size_t lineStart_ = 0;
     int lines_ = 0;
-    bool full_ = false;
 };
 
 }  // namespace
@@ -117,9 +104,11 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
     if (text.empty()) {
         return layout;
     }
-    // A long text is laid out only as far as any view shows one (the shared text caps).
-    if (text.length() > gfx::kMaxLaidOutUnits) {
-        return make(gfx::laidOutPart(text), unknownGlyphs, width);
+    // Laid out within the shared text caps, as measuring and drawing lay out any text.
+    gfx::AttributedString storage;
+    bool cut = false;
+    if (const gfx::AttributedString& part = gfx::laidOutPart(text, storage, cut); cut) {
+        return make(part, unknownGlyphs, width);
     }
     const auto runs = text.runs();
     const std::string& utf8 = text.text();
@@ -177,17 +166,11 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
     EmojiLayoutBuilder builder(width, layout.pieces_);
     double lastTextHeight = 0;
     for (const auto& token : tokens) {
-        if (builder.full()) {
-            break;
-        }
         const auto& run = runs[token.run];
         const double textHeight = builder.textHeight(run.font);
         lastTextHeight = textHeight;
         builder.endsWithBreak_ = false;
         if (token.lineBreak) {
-            if (!builder.mayBreak()) {
-                break;
-            }
             builder.newLine(textHeight);
             builder.endsWithBreak_ = true;
             continue;
@@ -217,9 +200,6 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
         }
         // Longer than a line: character by character.
         for (char32_t c : token.text) {
-            if (builder.full()) {
-                break;
-            }
             const std::u32string one(1, c);
             builder.place(textPiece(one), builder.textWidth(one, run.font), textHeight);
         }
@@ -231,9 +211,16 @@ EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vect
 }
 
 void EmojiLayout::draw(gfx::Context& context, gfx::Point origin) const {
+    // Only the pieces that reach the clip are drawn: a long comment costs what shows of it.
+    // Text may leave ink above and below its line (stacked marks): a margin of eight ems.
+    const gfx::Rect clip = context.clipBoundingBox();
     for (const auto& piece : pieces_) {
         const gfx::Rect frame(origin.x + piece.frame.x(), origin.y + piece.frame.y(), piece.frame.width(),
                               piece.frame.height());
+        const double margin = piece.isEmoji ? 0 : 8 * std::max(0.0, piece.font.size());
+        if (frame.maxY() + margin < clip.y() || frame.y() - margin > clip.maxY()) {
+            continue;
+        }
         if (piece.background && piece.background->a > 0) {
             context.setFillColor(*piece.background);
             context.fillRect(frame);

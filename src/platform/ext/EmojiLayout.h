@@ -24,7 +24,7 @@ struct EmojiGlyph {
 // (a word longer than the line breaks between characters), "\n" ends a line, a small emoji
 // takes a 20 × 20 box and a big one 60 × 60. A line is as high as its tallest piece; pieces
 // sit on the line's bottom. Text is measured with the current gfx::TextMeasurer. Like any
-// text, only the shared caps are laid out (gfx::kMaxLaidOutUnits, gfx::kMaxLaidOutLines).
+// text, only what is within the shared caps is laid out (gfx::laidOutPart), every line of it.
 class EmojiLayout {
 public:
     struct Piece {

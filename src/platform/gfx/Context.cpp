@@ -65,7 +65,7 @@ struct Context::Impl {
     PangoContext* pango = nullptr;
 
     ~Impl() {
-        for (auto& kept : layouts) g_object_unref(kept.layout);
+        layouts.clear();  // before the pango context their layouts use
         if (pango) g_object_unref(pango);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
@@ -274,10 +274,12 @@ struct Context::Impl {
         }
     }
 
-    void showLayout(PangoLayout* layout, double x, double y) {
+    // Only the lines that reach the clip are drawn: a tall text costs what shows of it.
+    void showBlocks(const detail::PangoBlocks& blocks, double x, double y, int maxLines) {
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         if (state.alpha < 1.0) cairo_push_group(cr);
-        cairo_move_to(cr, x, y);
-        pango_cairo_show_layout(cr, layout);
+        detail::pangoShowBlocks(cr, blocks, x, y, maxLines, y0, y1);
         cairo_new_path(cr);
         if (state.alpha < 1.0) {
             cairo_pop_group_to_source(cr);
@@ -301,7 +303,7 @@ struct Context::Impl {
     // transform's scale and turn): drawing the same text again in this context skips shaping.
     struct KeptLayout {
         std::string key;
-        PangoLayout* layout = nullptr;
+        detail::PangoBlocks blocks;
         int maxLines = 0;
         double shownHeight = 0;
     };
@@ -319,16 +321,16 @@ struct Context::Impl {
     }
 
     KeptLayout& keepLayout(std::string key) {
-        if (layouts.size() >= kKeptLayouts) {
-            g_object_unref(layouts.front().layout);
-            layouts.erase(layouts.begin());
-        }
+        if (layouts.size() >= kKeptLayouts) layouts.erase(layouts.begin());
         KeptLayout kept;
         kept.key = std::move(key);
-        kept.layout = pango_layout_new(pangoContext());
         layouts.push_back(std::move(kept));
         return layouts.back();
     }
+
+    // Draws text within the caps in `r`: at most `maxLines` lines (0: all), and no more than
+    // fit the rectangle's height (at least one).
+    void drawLaidOutText(const AttributedString& text, const Rect& r, int maxLines);
 
     // Text whose box, grown by two of its largest font sizes on every side, misses the clip
     // cannot leave a mark: it is not laid out at all (a band of a split merge skips most text).
@@ -946,72 +948,69 @@ std::string contextLayoutKey(cairo_t* cr, const AttributedString& text, double w
 
 }  // namespace
 
+void Context::Impl::drawLaidOutText(const AttributedString& text, const Rect& r, int maxLines) {
+    std::string key = contextLayoutKey(cr, text, r.width(), r.height(), maxLines);
+    KeptLayout* kept = findLayout(key);
+    PangoContext* pc = pangoContext();  // brought up to the transform, which may have changed since
+    if (!kept) {
+        kept = &keepLayout(std::move(key));
+        AttributedString storage;
+        const AttributedString& laidOut = detail::pangoBoundedText(pc, text, r.width(), maxLines, storage);
+        const double height = r.height();
+        detail::pangoLayOutBlocks(pc, laidOut, r.width(), maxLines, true, kept->blocks,
+                                  std::isfinite(height) ? height + 1 : std::numeric_limits<double>::infinity());
+        if (std::isfinite(height)) {
+            // As many lines as fit the rectangle (at least one), then no more than asked for.
+            int fitting = 0;
+            bool past = false;
+            for (const auto& block : kept->blocks.blocks) {
+                PangoLayoutIter* iter = pango_layout_get_iter(block.layout);
+                do {
+                    PangoRectangle logical;
+                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                    const double bottom = static_cast<double>(block.top + logical.y + logical.height) / PANGO_SCALE;
+                    if (fitting > 0 && bottom > height + 0.5) {
+                        past = true;
+                        break;
+                    }
+                    ++fitting;
+                } while (pango_layout_iter_next_line(iter));
+                pango_layout_iter_free(iter);
+                if (past) break;
+            }
+            const int total = kept->blocks.lineCount() + (kept->blocks.complete ? 0 : 1);
+            if (fitting < total && (maxLines <= 0 || fitting < maxLines)) {
+                maxLines = fitting;
+                AttributedString fitStorage;
+                const AttributedString& fit = detail::pangoBoundedText(pc, text, r.width(), maxLines, fitStorage);
+                detail::pangoLayOutBlocks(pc, fit, r.width(), maxLines, true, kept->blocks);
+            }
+        }
+        kept->maxLines = maxLines;
+        kept->shownHeight = detail::pangoBlocksMetrics(kept->blocks, maxLines).size.height;
+    }
+    const int lines = kept->maxLines;
+    cairo_save(cr);
+    withPathAside([&] {
+        // Lines past the limit (modes that do not truncate) are cut off here.
+        if (lines > 0 && kept->blocks.lineCount() > lines) {
+            const bool finiteWidth = std::isfinite(r.width());
+            cairo_rectangle(cr, finiteWidth ? r.x() - r.width() : -1e7, r.y(), finiteWidth ? 3 * r.width() : 2e7,
+                            kept->shownHeight);
+            cairo_clip(cr);
+        }
+        showBlocks(kept->blocks, r.x(), r.y(), lines);
+    });
+    cairo_restore(cr);
+}
+
 void Context::drawText(const AttributedString& text, const Rect& rect, int maxLines) {
     if (text.empty() || rect.isNull()) return;
     const Rect r = rect.standardized();
     if (impl_->textOutsideClip(text, r)) return;
-    maxLines = laidOutLineLimit(maxLines);
-    if (text.length() > kMaxLaidOutUnits) {
-        drawText(laidOutPart(text), rect, maxLines);
-        return;
-    }
-    std::string key = contextLayoutKey(impl_->cr, text, r.width(), r.height(), maxLines);
-    if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
-        impl_->pangoContext();  // the transform may have changed since
-        PangoLayout* layout = kept->layout;
-        const int lines = kept->maxLines;
-        const double shownHeight = kept->shownHeight;
-        cairo_save(impl_->cr);
-        impl_->withPathAside([&] {
-            if (lines > 0 && pango_layout_get_line_count(layout) > lines) {
-                const bool finiteWidth = std::isfinite(r.width());
-                cairo_rectangle(impl_->cr, finiteWidth ? r.x() - r.width() : -1e7, r.y(),
-                                finiteWidth ? 3 * r.width() : 2e7, shownHeight);
-                cairo_clip(impl_->cr);
-            }
-            impl_->showLayout(layout, r.x(), r.y());
-        });
-        cairo_restore(impl_->cr);
-        return;
-    }
-    Impl::KeptLayout& kept = impl_->keepLayout(std::move(key));
-    PangoLayout* layout = kept.layout;
     AttributedString storage;
-    const AttributedString& laidOut = detail::pangoBoundedText(impl_->pangoContext(), text, r.width(), maxLines, storage);
-    detail::configurePangoLayout(layout, laidOut, r.width(), maxLines, true);
-    // As many lines as fit the rectangle (at least one), then no more than asked for.
-    if (std::isfinite(r.height())) {
-        int fitting = 0;
-        PangoLayoutIter* iter = pango_layout_get_iter(layout);
-        do {
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            const double bottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
-            if (fitting > 0 && bottom > r.height() + 0.5) break;
-            ++fitting;
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
-        const int total = pango_layout_get_line_count(layout);
-        if (fitting < total && (maxLines <= 0 || fitting < maxLines)) {
-            maxLines = fitting;
-            detail::configurePangoLayout(layout, laidOut, r.width(), maxLines, true);
-        }
-    }
-    const TextMetrics shown = detail::pangoLayoutMetrics(layout, maxLines);
-    kept.maxLines = maxLines;
-    kept.shownHeight = shown.size.height;
-    cairo_save(impl_->cr);
-    impl_->withPathAside([&] {
-        // Lines past the limit (modes that do not truncate) are cut off here.
-        if (maxLines > 0 && pango_layout_get_line_count(layout) > maxLines) {
-            const bool finiteWidth = std::isfinite(r.width());
-            cairo_rectangle(impl_->cr, finiteWidth ? r.x() - r.width() : -1e7, r.y(),
-                            finiteWidth ? 3 * r.width() : 2e7, shown.size.height);
-            cairo_clip(impl_->cr);
-        }
-        impl_->showLayout(layout, r.x(), r.y());
-    });
-    cairo_restore(impl_->cr);
+    bool cut = false;
+    impl_->drawLaidOutText(laidOutPart(text, storage, cut), r, std::max(0, maxLines));
 }
 
 void Context::drawText(std::string_view text, const Rect& rect, const TextStyle& style) {
@@ -1025,23 +1024,12 @@ void Context::drawText(std::string_view text, const Rect& rect, const TextStyle&
 }
 
 void Context::drawText(std::string_view text, Point at, const Font& font, const Color& color) {
-    AttributedString s(text, font, color);
+    const AttributedString s(text, font, color);
     if (s.empty()) return;
-    if (s.length() > kMaxLaidOutUnits) s = laidOutPart(s);
+    AttributedString storage;
+    bool cut = false;
     const double unbounded = std::numeric_limits<double>::infinity();
-    std::string key = contextLayoutKey(impl_->cr, s, unbounded, unbounded, 0);
-    PangoLayout* layout = nullptr;
-    if (Impl::KeptLayout* kept = impl_->findLayout(key)) {
-        impl_->pangoContext();
-        layout = kept->layout;
-    } else {
-        layout = impl_->keepLayout(std::move(key)).layout;
-        AttributedString storage;
-        const AttributedString& laidOut =
-            detail::pangoBoundedText(impl_->pangoContext(), s, unbounded, kMaxLaidOutLines, storage);
-        detail::configurePangoLayout(layout, laidOut, unbounded, 0, true);
-    }
-    impl_->withPathAside([&] { impl_->showLayout(layout, at.x, at.y); });
+    impl_->drawLaidOutText(laidOutPart(s, storage, cut), Rect(at.x, at.y, unbounded, unbounded), 0);
 }
 
 }  // namespace gfx

@@ -159,7 +159,9 @@ public:
 
     // ---- text (pango; the same rules as PangoTextMeasurer)
     // Lines wrap at rect.width; from the top of `rect`, as many lines as fit its height (or
-    // maxLines), the last one truncated as the paragraph's line-break mode says.
+    // maxLines), the last one truncated as the paragraph's line-break mode says. The part of the
+    // text within the caps is laid out (gfx::laidOutPart), and only lines that reach the clip
+    // are drawn.
     void drawText(const AttributedString& text, const Rect& rect, int maxLines = 0);
     void drawText(std::string_view text, const Rect& rect, const TextStyle& style);
     // One line (explicit line breaks still break) with the line's top-left at `at`.

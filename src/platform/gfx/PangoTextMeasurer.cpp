@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "platform/gfx/internal/LaidOut.h"
 #include "platform/gfx/internal/PangoText.h"
+#include "platform/gfx/internal/Utf.h"
 
 namespace gfx {
 
@@ -37,12 +40,10 @@ struct PangoTextMeasurer::Impl {
         AttributedString storage;
         const AttributedString& laidOut =
             detail::pangoBoundedText(context, text, container.width, container.maxLines, storage);
-        // A fresh layout per measurement: pango keeps state (ellipsis, justify) we do not reset.
-        PangoLayout* l = pango_layout_new(context);
-        detail::configurePangoLayout(l, laidOut, container.width, container.maxLines, false);
-        TextMetrics m = detail::pangoLayoutMetrics(l, container.maxLines);
-        g_object_unref(l);
-        return m;
+        // Fresh layouts per measurement: pango keeps state (ellipsis, justify) we do not reset.
+        detail::PangoBlocks blocks;
+        detail::pangoLayOutBlocks(context, laidOut, container.width, container.maxLines, false, blocks);
+        return detail::pangoBlocksMetrics(blocks, container.maxLines);
     }
 };
 
@@ -97,60 +98,104 @@ FontMetrics PangoTextMeasurer::fontMetrics(const Font& font) {
 
 namespace {
 
-// Byte offset in `s` of UTF-16 unit `index` (rounded down to a character start; the end when past it).
-int pangoByteIndex(const std::string& s, std::size_t index) {
-    std::size_t pos = 0, units = 0;
-    while (pos < s.size()) {
-        const unsigned char lead = static_cast<unsigned char>(s[pos]);
-        const std::size_t u = lead >= 0xF0 ? 2 : 1;
-        if (units + u > index) break;
-        units += u;
-        pos += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+// A text laid out for its carets as it is drawn (the laid-out part, broken in windows, in
+// blocks), with the way back from its bytes to the text's.
+struct PangoCaretText {
+    detail::LaidOutCut cut;
+    std::vector<std::size_t> spaces;  // bytes of the part before which a zero-width space went
+    AttributedString partStorage, boundedStorage;
+    const AttributedString* bounded = nullptr;
+    detail::PangoBlocks blocks;
+
+    PangoCaretText(PangoContext* context, const AttributedString& text, const TextContainer& container)
+        : cut(detail::laidOutCut(text)) {
+        bool cutAny = false;
+        const AttributedString& part = laidOutPart(text, partStorage, cutAny);
+        bounded = &detail::pangoBoundedText(context, part, container.width, std::max(0, container.maxLines),
+                                            boundedStorage, &spaces);
+        detail::pangoLayOutBlocks(context, *bounded, container.width, std::max(0, container.maxLines), false, blocks);
     }
-    return static_cast<int>(std::min(pos, s.size()));
-}
+
+    // Byte `b` of the text in the laid-out text: a byte left out stands at the cut before it.
+    std::size_t laidOutByte(std::size_t b) const {
+        b = std::min(b, cut.keptBytes);
+        std::size_t shift = 0;
+        for (const auto& [from, to] : cut.dropped) {
+            if (to <= b) {
+                shift += to - from;
+            } else {
+                if (from < b) b = from;
+                break;
+            }
+        }
+        std::size_t q = b - shift;
+        q += 3 * static_cast<std::size_t>(std::upper_bound(spaces.begin(), spaces.end(), q) - spaces.begin());
+        return std::min(q, bounded->text().size());
+    }
+
+    // Byte `q` of the laid-out text in the text: past the cut is the text's end.
+    std::size_t textByte(std::size_t q, std::size_t textBytes) const {
+        std::size_t k = 0;
+        while (k < spaces.size() && spaces[k] + 3 * k < q) ++k;
+        std::size_t r = q - 3 * k;
+        std::size_t dropped = 0;
+        for (const auto& [from, to] : cut.dropped) dropped += to - from;
+        if (cut.ellipsis && r >= cut.keptBytes - dropped) return textBytes;
+        std::size_t shift = 0;
+        for (const auto& [from, to] : cut.dropped) {
+            if (r + shift < from) break;
+            shift += to - from;  // at or past the run left out: after it
+        }
+        return std::min(r + shift, textBytes);
+    }
+
+    // The block holding laid-out byte `q`.
+    const detail::PangoBlocks::Block& blockAt(std::size_t q) const {
+        std::size_t i = 0;
+        while (i + 1 < blocks.blocks.size() && blocks.blocks[i + 1].begin <= q) ++i;
+        return blocks.blocks[i];
+    }
+};
 
 std::size_t pangoUnitsBefore(const std::string& s, std::size_t bytes) {
-    std::size_t pos = 0, units = 0;
-    while (pos < bytes && pos < s.size()) {
-        const unsigned char lead = static_cast<unsigned char>(s[pos]);
-        units += lead >= 0xF0 ? 2 : 1;
-        pos += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    }
-    return units;
+    return detail::utf16LengthOf(std::string_view(s).substr(0, std::min(bytes, s.size())));
 }
 
 }  // namespace
 
 Rect PangoTextMeasurer::caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    PangoLayout* l = pango_layout_new(impl_->context);
-    detail::configurePangoLayout(l, text, container.width, container.maxLines, false);
+    const PangoCaretText laidOut(impl_->context, text, container);
+    const std::size_t q = laidOut.laidOutByte(detail::byteOffsetForUtf16(text.text(), index, false));
+    const detail::PangoBlocks::Block& block = laidOut.blockAt(q);
+    const int local = static_cast<int>(std::min<std::size_t>(q - block.begin, std::strlen(pango_layout_get_text(block.layout))));
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(l, pangoByteIndex(pango_layout_get_text(l), index), &strong, nullptr);
-    g_object_unref(l);
+    pango_layout_get_cursor_pos(block.layout, local, &strong, nullptr);
     auto pt = [](int v) { return static_cast<double>(v) / PANGO_SCALE; };
-    return {pt(strong.x), pt(strong.y), 0, pt(strong.height)};
+    return {pt(strong.x), pt(block.top + strong.y), 0, pt(strong.height)};
 }
 
 std::size_t PangoTextMeasurer::caretIndexAtPoint(const AttributedString& text, const TextContainer& container,
                                                  Point point) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    PangoLayout* l = pango_layout_new(impl_->context);
-    detail::configurePangoLayout(l, text, container.width, container.maxLines, false);
-    int index = 0, trailing = 0;
+    const PangoCaretText laidOut(impl_->context, text, container);
     auto pu = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); };
-    pango_layout_xy_to_index(l, pu(point.x), pu(point.y), &index, &trailing);
+    const int y = pu(point.y);
+    std::size_t i = 0;
+    const auto& blocks = laidOut.blocks.blocks;
+    while (i + 1 < blocks.size() && blocks[i + 1].top <= y) ++i;
+    const detail::PangoBlocks::Block& block = blocks[i];
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(block.layout, pu(point.x), y - block.top, &index, &trailing);
     // `trailing` counts the characters to step over when the point lies on a character's
     // far half; a line's end (its line break) is never stepped over.
-    const std::string laidOut = pango_layout_get_text(l);
+    const std::string_view shown = pango_layout_get_text(block.layout);
     std::size_t bytes = static_cast<std::size_t>(std::max(index, 0));
-    for (int i = 0; i < trailing && bytes < laidOut.size() && laidOut[bytes] != '\n'; ++i) {
-        const unsigned char lead = static_cast<unsigned char>(laidOut[bytes]);
-        bytes += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    for (int t = 0; t < trailing && bytes < shown.size() && shown[bytes] != '\n'; ++t) {
+        bytes += detail::utf8LengthForLead(static_cast<unsigned char>(shown[bytes]));
     }
-    g_object_unref(l);
-    return pangoUnitsBefore(laidOut, bytes);
+    const std::size_t b = laidOut.textByte(block.begin + bytes, text.text().size());
+    return pangoUnitsBefore(text.text(), b);
 }
 
 void PangoTextMeasurer::clearCache() {

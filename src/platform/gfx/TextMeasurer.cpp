@@ -1,10 +1,17 @@
 #include "platform/gfx/TextMeasurer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glib.h>
 
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/gfx/internal/LaidOut.h"
+#include "platform/gfx/internal/Utf.h"
 
 namespace gfx {
 
@@ -18,10 +25,28 @@ std::shared_ptr<TextMeasurer>& measurerSlot() {
     return slot;
 }
 std::atomic<std::uint64_t> gLaidOutBytes{0};
+std::atomic<std::uint64_t> gShownTextLines{0};
 }  // namespace
 
 namespace detail {
 void countLaidOutBytes(std::size_t bytes) { gLaidOutBytes.fetch_add(bytes, std::memory_order_relaxed); }
+// Marks, format characters and unassigned code points (default ignorables among them): the
+// shaper looks past them all for a mark's base.
+bool extendsCharacter(char32_t c) {
+    if (c < 0x300) return c == 0xAD;
+    if ((c >= 0x3400 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4)) return false;  // CJK ideographs, Hangul syllables
+    switch (g_unichar_type(static_cast<gunichar>(c))) {
+        case G_UNICODE_NON_SPACING_MARK:
+        case G_UNICODE_SPACING_MARK:
+        case G_UNICODE_ENCLOSING_MARK:
+        case G_UNICODE_FORMAT:
+        case G_UNICODE_UNASSIGNED: return true;
+        default: return false;
+    }
+}
+
+void countShownTextLines(std::size_t lines) { gShownTextLines.fetch_add(lines, std::memory_order_relaxed); }
+std::uint64_t shownTextLines() { return gShownTextLines.load(std::memory_order_relaxed); }
 }  // namespace detail
 
 std::uint64_t TextMeasurer::laidOutBytes() { return gLaidOutBytes.load(std::memory_order_relaxed); }
@@ -38,22 +63,108 @@ void TextMeasurer::setCurrent(std::shared_ptr<TextMeasurer> measurer) {
     measurerSlot() = std::move(measurer);
 }
 
-int laidOutLineLimit(int maxLines) { return maxLines <= 0 || maxLines > kMaxLaidOutLines ? kMaxLaidOutLines : maxLines; }
+namespace {
+
+// Byte ranges of characters that belong to the one before them past kMaxLaidOutMarks in a row,
+// in the first `bytes` of `s`, in order.
+std::vector<std::pair<std::size_t, std::size_t>> laidOutExcessMarks(const std::string& s, std::size_t bytes) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t run = 0;
+    for (std::size_t pos = 0; pos < bytes;) {
+        const unsigned char lead = static_cast<unsigned char>(s[pos]);
+        if (lead < 0x80) {
+            run = 0;
+            ++pos;
+            continue;
+        }
+        const std::size_t n = detail::utf8LengthForLead(lead);
+        if (!detail::extendsCharacter(detail::decodeUtf8At(s, pos))) {
+            run = 0;
+        } else if (++run > kMaxLaidOutMarks) {
+            if (!out.empty() && out.back().second == pos) {
+                out.back().second = pos + n;
+            } else {
+                out.emplace_back(pos, pos + n);
+            }
+        }
+        pos += n;
+    }
+    return out;
+}
+
+// `text` without the byte ranges `dropped` (ordered, apart), each kept part in its own look.
+AttributedString laidOutWithout(const AttributedString& text, const std::vector<std::pair<std::size_t, std::size_t>>& dropped) {
+    AttributedString out;
+    const std::string& s = text.text();
+    std::size_t next = 0;
+    for (const auto& run : text.runs()) {
+        std::string kept;
+        std::size_t from = run.begin;
+        for (; next < dropped.size() && dropped[next].first < run.end; ++next) {
+            const std::size_t b = std::max(dropped[next].first, from), e = std::min(dropped[next].second, run.end);
+            if (b > from) kept.append(s, from, b - from);
+            from = std::max(from, e);
+            if (dropped[next].second > run.end) break;  // goes on into the next run
+        }
+        if (from < run.end) kept.append(s, from, run.end - from);
+        if (kept.empty()) continue;
+        const std::size_t at = out.length();
+        out.append(kept, run.font, run.color);
+        if (run.background) out.addBackgroundColor(*run.background, {at, out.length() - at});
+    }
+    out.setParagraphStyle(text.paragraphStyle());
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+LaidOutCut laidOutCut(const AttributedString& text) {
+    LaidOutCut cut;
+    cut.keptBytes = text.text().size();
+    if (text.length() > kMaxLaidOutUnits) {
+        cut.keptBytes = byteOffsetForUtf16(text.text(), kMaxLaidOutUnits - 1, false);
+        cut.ellipsis = true;
+    }
+    cut.dropped = laidOutExcessMarks(text.text(), cut.keptBytes);
+    return cut;
+}
+
+}  // namespace detail
+
+const AttributedString& laidOutPart(const AttributedString& text, AttributedString& storage, bool& cut) {
+    const detail::LaidOutCut plan = detail::laidOutCut(text);
+    cut = plan.ellipsis || !plan.dropped.empty();
+    if (!cut) return text;
+    AttributedString kept = plan.ellipsis ? text.slice(0, plan.keptBytes) : text;
+    if (!plan.dropped.empty()) kept = laidOutWithout(kept, plan.dropped);
+    if (plan.ellipsis) {
+        // In the look of the last kept character.
+        const std::size_t last = detail::utf16LengthOf(std::string_view(text.text()).substr(0, plan.keptBytes));
+        const std::size_t at = last == 0 ? 0 : last - 1;
+        kept.append("\xE2\x80\xA6", text.fontAt(at), text.colorAt(at));
+    }
+    storage = std::move(kept);
+    return storage;
+}
 
 AttributedString laidOutPart(const AttributedString& text) {
-    if (text.length() <= kMaxLaidOutUnits) return text;
-    AttributedString part = text.prefix(kMaxLaidOutUnits - 1);
-    const std::size_t last = part.length() == 0 ? 0 : part.length() - 1;
-    part.append("\xE2\x80\xA6", text.fontAt(last), text.colorAt(last));
-    return part;
+    AttributedString storage;
+    bool cut = false;
+    laidOutPart(text, storage, cut);
+    if (!cut) return text;
+    return storage;
 }
 
 TextMetrics TextMeasurer::measure(const AttributedString& text, const TextContainer& container) {
     TextContainer laidOut = container;
-    laidOut.maxLines = laidOutLineLimit(container.maxLines);
-    if (text.length() <= kMaxLaidOutUnits) return measureLaidOut(text, laidOut);
-    TextMetrics m = measureLaidOut(laidOutPart(text), laidOut);
-    m.truncated = true;
+    laidOut.maxLines = std::max(0, container.maxLines);
+    AttributedString storage;
+    bool cut = false;
+    const AttributedString& part = laidOutPart(text, storage, cut);
+    TextMetrics m = measureLaidOut(part, laidOut);
+    m.truncated = m.truncated || cut;
     return m;
 }
 

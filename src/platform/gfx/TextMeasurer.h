@@ -21,25 +21,32 @@ struct FontMetrics {
     double lineHeight = 0;  // ascender + descender + leading
 };
 
-// What any view shows of one text at most. Outside texts (replies, typed texts) come in any
-// size, and no screen shows more than a few screens of one; measuring and drawing lay out no
-// more than this, so a text's cost grows linearly with it up to these caps and stops there:
+// What any view lays out of one text at most. Outside texts (replies, typed texts) come in
+// any size; measuring and drawing lay out no more than this, so a text's cost grows linearly
+// with it up to these caps and stops there:
 //  - its first kMaxLaidOutUnits UTF-16 units (cut at a character, the last one "…");
-//  - at most kMaxLaidOutLines lines: a container that asks for more, or for no limit, gets
-//    this many, and the lines past it are left out as past any line limit (truncated).
+//  - at most kMaxLaidOutMarks characters in a row that do not start a character of their own
+//    after the one they belong to: combining marks (general categories Mn, Mc, Me), format
+//    characters (Cf: joiners, prefixed signs) and unassigned code points; the rest of such a
+//    run is left out. The shaper looks back past all of them for a mark's base, so a long run
+//    costs its square, and one that pango cannot break is shaped again and again. Real texts
+//    stack a few; the stream-safe text format of Unicode allows 30 in a row.
+// Every line within them is laid out: a text within the caps shows all its lines, however
+// tall (a container's maxLines still limits them).
 inline constexpr std::size_t kMaxLaidOutUnits = 10000;
-inline constexpr int kMaxLaidOutLines = 200;
+inline constexpr std::size_t kMaxLaidOutMarks = 30;
 
 class AttributedString;
-// The container's line limit as laid out: `maxLines`, or kMaxLaidOutLines for 0 (no limit)
-// and anything above it.
-int laidOutLineLimit(int maxLines);
-// The part of a text that is laid out: the text itself up to kMaxLaidOutUnits, else its
-// first kMaxLaidOutUnits − 1 units and "…" (in the look of the last kept character).
+// The part of a text that is laid out: the text itself when it is within the caps, else its
+// first kMaxLaidOutUnits − 1 units and "…" (in the look of the last kept character), without
+// the marks and format characters past kMaxLaidOutMarks in a row.
 AttributedString laidOutPart(const AttributedString& text);
+// The same without a copy when nothing is left out: `text` itself, or `storage` filled with
+// the part. `cut` says whether anything was left out.
+const AttributedString& laidOutPart(const AttributedString& text, AttributedString& storage, bool& cut);
 
 // Where text is laid out: lines wrap at `width` (infinite: only explicit line breaks end a
-// line); at most `maxLines` lines (0: as many as are laid out), the last one truncated as the
+// line); at most `maxLines` lines (0: every line), the last one truncated as the
 // paragraph's line-break mode says. Height is never limited: measuring answers "how tall is it".
 struct TextContainer {
     double width = std::numeric_limits<double>::infinity();
@@ -51,7 +58,7 @@ struct TextMetrics {
     // callers round up where the platform did. Empty text → 0 × 0.
     Size size;
     int lineCount = 0;
-    bool truncated = false;  // lines were cut off by maxLines
+    bool truncated = false;  // lines were cut off by maxLines, or the text by the caps
 };
 
 // Everything that measures text goes through the current measurer: the pango one in the app,
@@ -61,8 +68,8 @@ class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
 
-    // Measures the laid-out part of the text (laidOutPart, laidOutLineLimit); `truncated` when
-    // anything was left out.
+    // Measures the laid-out part of the text (laidOutPart); `truncated` when anything was left
+    // out.
     TextMetrics measure(const AttributedString& text, const TextContainer& container);
     virtual FontMetrics fontMetrics(const Font& font) = 0;
 
@@ -98,8 +105,8 @@ public:
     static std::uint64_t laidOutBytes();
 
 protected:
-    // The measurer's own layout of a text within the caps: at most kMaxLaidOutUnits units and a
-    // container whose maxLines is between 1 and kMaxLaidOutLines.
+    // The measurer's own layout of a text within the caps (as laidOutPart gives it); maxLines 0
+    // lays out every line.
     virtual TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) = 0;
 };
 

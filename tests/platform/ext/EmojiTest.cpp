@@ -129,14 +129,35 @@ TEST_F(EmojiMeasure, AHugeMarkupIsReadOnceAndShownOnlyAsFarAsAViewShowsIt) {
     for (int i = 0; i < 50000; ++i) unclosed += "[1,e001\n";
     EXPECT_EQ(ext::segmentsFromCommentMarkup(unclosed), (EmojiSegments{{unclosed, 0}}));
 
-    // Laid out: 200 lines at most, and the text measured only as far as they go.
+    // Laid out: every line of the first 10,000 units (1,000 emoji, then 8,999 characters of
+    // markup kept as text and "…"), each piece of text measured about once. At 260 points: 13
+    // emoji of 20 points a line make 77 lines of 20, the last with room for one character of
+    // 14 points; the other 8,999 take 18 a line, 500 lines of 16.8.
     const auto before = gfx::TextMeasurer::laidOutBytes();
     std::vector<ext::EmojiGlyph> glyphs;
     const auto layout = ext::EmojiLayout::make(ext::emojiStyledText(segments, gfx::Font::system(14), gfx::Color::black(), &glyphs),
                                                glyphs, 260);
-    EXPECT_EQ(layout.lineCount(), 200);
-    EXPECT_LE(layout.pieces().size(), 200u * 20);
-    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 64u << 10);
+    EXPECT_EQ(layout.lineCount(), 577);
+    EXPECT_NEAR(layout.size().height, 77 * 20 + 500 * 16.8, 1e-6);
+    EXPECT_EQ(layout.pieces().size(), 1000u + 1 + 500);
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 32u << 10);
+}
+
+TEST_F(EmojiMeasure, ACharacterKeepsAtMostThirtyMarksAsInAnyText) {
+    // One letter and 9,990 combining marks lays out as the letter and its first 30 marks.
+    auto marks = [](int count) {
+        std::string s = "a";
+        for (int i = 0; i < count; ++i) s += "\u0301";
+        return s;
+    };
+    const gfx::Font font = gfx::Font::system(14);
+    const auto before = gfx::TextMeasurer::laidOutBytes();
+    const auto hostile = ext::EmojiLayout::make(gfx::AttributedString(marks(9990) + "[e001]", font), {}, 260);
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 10);
+    const auto kept = ext::EmojiLayout::make(gfx::AttributedString(marks(30) + "[e001]", font), {}, 260);
+    EXPECT_EQ(hostile.size(), kept.size());
+    EXPECT_EQ(hostile.lineCount(), kept.lineCount());
+    EXPECT_EQ(hostile.pieces().size(), kept.pieces().size());
 }
 
 TEST_F(EmojiMeasure, TextViewShowsSegmentsAndGivesOneCharacterPerEmoji) {

@@ -1,9 +1,13 @@
 #include "platform/gfx/internal/PangoText.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/gfx/internal/Utf.h"
 
 namespace gfx::detail {
 
@@ -41,15 +45,15 @@ PangoFontDescription* pangoFontDescription(const Font& font) {
 }
 
 void configurePangoLayout(PangoLayout* layout, const AttributedString& text, double width, int maxLines,
-                          bool withColors) {
+                          bool withColors, const Font* baseFont) {
     const std::string& s = text.text();
     countLaidOutBytes(s.size());
     pango_layout_set_text(layout, s.data(), static_cast<int>(s.size()));
 
     const auto runs = text.runs();
     // The first font also sets the height of empty lines.
-    const Font baseFont = runs.empty() ? text.fontAt(0) : runs.front().font;
-    PangoFontDescription* baseDesc = pangoFontDescription(baseFont);
+    PangoFontDescription* baseDesc =
+        pangoFontDescription(baseFont ? *baseFont : runs.empty() ? text.fontAt(0) : runs.front().font);
     pango_layout_set_font_description(layout, baseDesc);
     pango_font_description_free(baseDesc);
 
@@ -176,10 +180,13 @@ AttributedString pangoTextSlice(const AttributedString& text, const std::vector<
 }  // namespace
 
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
-                                         int maxLines, AttributedString& storage) {
+                                         int maxLines, AttributedString& storage, std::vector<std::size_t>* spaces) {
+    if (spaces) spaces->clear();
     const std::string& s = text.text();
-    if (s.size() <= kDirectLayoutBytes || maxLines <= 0) return text;
-    const std::size_t wantedStarts = static_cast<std::size_t>(maxLines) + 2;  // line maxLines + 2 starts the cut
+    if (s.size() <= kDirectLayoutBytes || (!std::isfinite(width) && maxLines <= 0)) return text;
+    // Line maxLines + 2 starts the cut; without a limit there is none.
+    const std::size_t wantedStarts =
+        maxLines > 0 ? static_cast<std::size_t>(maxLines) + 2 : std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> breaksInWords;  // byte offsets that get a zero-width space
     std::size_t cut = s.size();
 
@@ -198,8 +205,20 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         std::size_t firstRun = 0;
         std::size_t starts = 1;  // line starts known (the text's start)
         std::size_t pos = 0;
-        std::size_t window = 256;
+        constexpr std::size_t kFirstWindow = 256;
+        std::size_t window = kFirstWindow;
         while (pos < s.size() && starts < wantedStarts) {
+            if (maxLines <= 0 && (pos == 0 || s[pos - 1] == '\n')) {
+                // Every line is wanted and none is counted: a paragraph pango breaks quickly
+                // by itself needs no windows.
+                const std::size_t nl = s.find('\n', pos);
+                const std::size_t paragraphEnd = nl == std::string::npos ? s.size() : nl + 1;
+                if (paragraphEnd - pos <= kDirectLayoutBytes) {
+                    pos = paragraphEnd;
+                    window = kFirstWindow;
+                    continue;
+                }
+            }
             std::size_t end = std::min(s.size(), pos + window);
             while (!pangoTextIsCharStart(s, end)) ++end;
             const bool last = end == s.size();
@@ -209,8 +228,31 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             const int lines = pango_layout_get_line_count(layout);
             if (!last && lines < 2) {
                 // Not even one whole line in the window.
+                PangoRectangle logical;
+                pango_layout_get_extents(layout, nullptr, &logical);
+                const bool narrower = logical.width <= pango_layout_get_width(layout);
                 g_object_unref(layout);
-                window *= 2;
+                if (narrower) {
+                    // Narrower than the line: the line goes on past the window.
+                    window *= 2;
+                    continue;
+                }
+                // Wider than the line yet one line: nothing in the window can be broken (one
+                // cluster, or a run without break opportunities). The line ends near the
+                // window's end, as a word too long for the line would: before its last
+                // character that starts a character of its own, so no joiner or mark begins
+                // the next line.
+                for (std::size_t at = end; at > pos; --at) {
+                    if (!pangoTextIsCharStart(s, at) || extendsCharacter(decodeUtf8At(s, at))) continue;
+                    end = at;
+                    break;
+                }
+                breaksInWords.push_back(end);
+                if (++starts == wantedStarts) {
+                    cut = end;
+                    break;
+                }
+                pos = end;
                 continue;
             }
             int attrCount = 0;
@@ -243,9 +285,15 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             g_object_unref(layout);
             if (last || starts == wantedStarts) break;
             pos = next;
+            window = kFirstWindow;
         }
     }
     if (cut == s.size() && breaksInWords.empty()) return text;
+    if (spaces) {
+        for (std::size_t at : breaksInWords) {
+            if (at < cut) spaces->push_back(at);
+        }
+    }
     // The kept text, run by run, with a zero-width space before each character that starts a
     // line inside a word (in that character's look).
     storage = AttributedString();
@@ -268,6 +316,184 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
     }
     storage.setParagraphStyle(text.paragraphStyle());
     return storage;
+}
+
+PangoBlocks::PangoBlocks(PangoBlocks&& other) noexcept
+    : blocks(std::move(other.blocks)), spacing(other.spacing), complete(other.complete) {
+    other.blocks.clear();
+}
+
+PangoBlocks& PangoBlocks::operator=(PangoBlocks&& other) noexcept {
+    if (this != &other) {
+        clear();
+        blocks = std::move(other.blocks);
+        spacing = other.spacing;
+        complete = other.complete;
+        other.blocks.clear();
+    }
+    return *this;
+}
+
+PangoBlocks::~PangoBlocks() { clear(); }
+
+void PangoBlocks::clear() {
+    for (const Block& b : blocks) g_object_unref(b.layout);
+    blocks.clear();
+}
+
+int PangoBlocks::lineCount() const {
+    int n = 0;
+    for (const Block& b : blocks) n += b.lines;
+    return n;
+}
+
+void pangoLayOutBlocks(PangoContext* context, const AttributedString& text, double width, int maxLines,
+                       bool withColors, PangoBlocks& out, double stopBelow) {
+    out.clear();
+    out.complete = true;
+    const ParagraphStyle& style = text.paragraphStyle();
+    out.spacing = static_cast<int>(std::lround(std::max(0.0, style.lineSpacing) * PANGO_SCALE));
+    const std::string& s = text.text();
+    const auto runs = text.runs();
+    const Font baseFont = runs.empty() ? text.fontAt(0) : runs.front().font;
+    auto layOut = [&](const AttributedString& part, int lines) {
+        PangoLayout* layout = pango_layout_new(context);
+        configurePangoLayout(layout, part, width, lines, withColors, &baseFont);
+        return layout;
+    };
+    auto add = [&](PangoLayout* layout, std::size_t begin, int top) {
+        PangoBlocks::Block block;
+        block.layout = layout;
+        block.begin = begin;
+        block.top = top;
+        block.lines = pango_layout_get_line_count(layout);
+        out.blocks.push_back(block);
+    };
+    // Within an infinite width, lines are aligned against the widest line of their layout.
+    const bool aligned = style.alignment == TextAlignment::Center || style.alignment == TextAlignment::Right;
+    if (s.size() <= kBlockBytes || (aligned && !std::isfinite(width))) {
+        add(layOut(text, maxLines), 0, 0);
+        return;
+    }
+    const int limit = stopBelow < 1e9 ? static_cast<int>(std::lround(stopBelow * PANGO_SCALE)) : INT_MAX;
+    std::size_t firstRun = 0, pos = 0;
+    int top = 0, linesBefore = 0;
+    for (;;) {
+        // The block ends at the first paragraph end past kBlockBytes (not one that ends the
+        // text: an empty last line follows it).
+        std::size_t end = s.size(), next = s.size();
+        if (pos + kBlockBytes < s.size()) {
+            const std::size_t nl = s.find('\n', pos + kBlockBytes);
+            if (nl != std::string::npos && nl + 1 < s.size()) {
+                end = nl > pos && s[nl - 1] == '\r' ? nl - 1 : nl;
+                next = nl + 1;
+            }
+        }
+        const bool lastBlock = next == s.size();
+        const int wanted = maxLines > 0 ? maxLines - linesBefore : 0;
+        PangoLayout* layout = layOut(pangoTextSlice(text, runs, firstRun, pos, end), wanted);
+        const int lines = pango_layout_get_line_count(layout);
+        if (!lastBlock && maxLines > 0 && lines >= wanted) {
+            // The limit falls in this block: laid out with the rest of the text, so pango sees
+            // what follows its last line and truncates as it would in one layout.
+            g_object_unref(layout);
+            add(layOut(pangoTextSlice(text, runs, firstRun, pos, s.size()), wanted), pos, top);
+            return;
+        }
+        add(layout, pos, top);
+        if (lastBlock) return;
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        top += logical.height + out.spacing;
+        linesBefore += lines;
+        pos = next;
+        if (top > limit) {
+            out.complete = false;
+            return;
+        }
+    }
+}
+
+TextMetrics pangoBlocksMetrics(const PangoBlocks& blocks, int maxLines) {
+    TextMetrics m;
+    if (blocks.blocks.empty() || pango_layout_get_character_count(blocks.blocks.front().layout) == 0) return m;
+    int counted = 0, width = 0, bottom = 0;
+    for (const PangoBlocks::Block& b : blocks.blocks) {
+        if (maxLines > 0 && counted >= maxLines) {
+            m.truncated = true;
+            break;
+        }
+        const int take = maxLines > 0 ? std::min(b.lines, maxLines - counted) : b.lines;
+        if (take == b.lines) {
+            PangoRectangle logical;
+            pango_layout_get_extents(b.layout, nullptr, &logical);
+            width = std::max(width, logical.width);
+            bottom = b.top + logical.height;
+            if (pango_layout_is_ellipsized(b.layout)) m.truncated = true;
+        } else {
+            // Only the first lines count.
+            PangoLayoutIter* iter = pango_layout_get_iter(b.layout);
+            int index = 0;
+            do {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                width = std::max(width, logical.width);
+                bottom = b.top + logical.y + logical.height;  // the line itself, without the spacing below it
+                ++index;
+            } while (index < take && pango_layout_iter_next_line(iter));
+            pango_layout_iter_free(iter);
+            m.truncated = true;
+        }
+        counted += take;
+    }
+    m.size = {static_cast<double>(width) / PANGO_SCALE, static_cast<double>(bottom) / PANGO_SCALE};
+    m.lineCount = counted;
+    return m;
+}
+
+int pangoShowBlocks(cairo_t* cr, const PangoBlocks& blocks, double x, double y, int maxLines, double clipTop,
+                    double clipBottom) {
+    auto pt = [](int v) { return static_cast<double>(v) / PANGO_SCALE; };
+    // Whether pango units [top, bottom) below the first block's top miss the clip.
+    auto misses = [&](int top, int bottom) { return y + pt(bottom) < clipTop || y + pt(top) > clipBottom; };
+    int index = 0, shown = 0;
+    for (const PangoBlocks::Block& b : blocks.blocks) {
+        if (maxLines > 0 && index >= maxLines) break;
+        // A box that misses the clip may still leave ink in it (stacked marks, tall glyphs):
+        // the ink is asked only then, so text that shows costs no more than drawing it.
+        PangoRectangle logical;
+        pango_layout_get_extents(b.layout, nullptr, &logical);
+        if (misses(b.top + logical.y, b.top + logical.y + logical.height)) {
+            if (!b.inked) {
+                PangoRectangle ink;
+                pango_layout_get_extents(b.layout, &ink, nullptr);
+                b.inkTop = ink.y;
+                b.inkBottom = ink.y + ink.height;
+                b.inked = true;
+            }
+            if (b.inkBottom <= b.inkTop || misses(b.top + b.inkTop, b.top + b.inkBottom)) {
+                index += b.lines;
+                continue;
+            }
+        }
+        PangoLayoutIter* iter = pango_layout_get_iter(b.layout);
+        do {
+            if (maxLines > 0 && index >= maxLines) break;
+            ++index;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            if (misses(b.top + logical.y, b.top + logical.y + logical.height)) {
+                PangoRectangle ink;
+                pango_layout_iter_get_line_extents(iter, &ink, nullptr);
+                if (ink.height <= 0 || misses(b.top + ink.y, b.top + ink.y + ink.height)) continue;
+            }
+            cairo_move_to(cr, x + pt(logical.x), y + pt(b.top + pango_layout_iter_get_baseline(iter)));
+            pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
+            ++shown;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+    }
+    countShownTextLines(static_cast<std::size_t>(shown));
+    return shown;
 }
 
 }  // namespace gfx::detail

@@ -3,6 +3,9 @@
 // measured to break. Only .cpp files of this module include it.
 #include <pango/pangocairo.h>
 
+#include <limits>
+#include <vector>
+
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Geometry.h"
@@ -20,9 +23,10 @@ PangoFontDescription* pangoFontDescription(const Font& font);
 
 // Text, attributes and paragraph settings. `width` infinite → no wrapping. `maxLines` > 0
 // with a truncating mode ellipsizes the last line (pango then stops at maxLines).
-// `withColors` adds colour attributes (drawing only).
+// `withColors` adds colour attributes (drawing only). `baseFont` (default: the text's first)
+// sets the height of an empty last line.
 void configurePangoLayout(PangoLayout* layout, const AttributedString& text, double width, int maxLines,
-                          bool withColors);
+                          bool withColors, const Font* baseFont = nullptr);
 
 // Size and line count of a configured layout, keeping only the first maxLines lines (0: all).
 TextMetrics pangoLayoutMetrics(PangoLayout* layout, int maxLines);
@@ -30,17 +34,69 @@ TextMetrics pangoLayoutMetrics(PangoLayout* layout, int maxLines);
 // Texts up to this many bytes are given to pango as they are.
 inline constexpr std::size_t kDirectLayoutBytes = 512;
 
-// The text pango lays out for at most `maxLines` (> 0) lines at `width`, in time linear in
+// The text pango lays out for at most `maxLines` lines (0: all) at `width`, in time linear in
 // what those lines hold. Pango breaks a long paragraph with a cost that grows with the square
 // of the paragraph (each line shapes the rest again; a word longer than a line much worse), so
 // a text over kDirectLayoutBytes is broken into lines in short windows instead: each window
 // starts at a known line start, and all its lines but the last are final (a line's break
-// depends only on the text from its start to just past the break). The result is the text up
-// to the end of line maxLines + 1 (so pango still sees that more follows and truncates as it
-// would), with a zero-width space at every break that pango made inside a word (no break
+// depends only on the text from its start to just past the break). A window that holds less
+// than a line grows (doubling, so a long line costs about twice its length); one whose text is
+// wider than the line and still one line has no break opportunity in it (a cluster that
+// cannot be broken), and the line is broken at the window's end as a word too long for the
+// line, without shaping more of it. The next window has the first size again. The result is
+// the text up to the end of line maxLines + 1 (so pango still sees that more follows and
+// truncates as it would), with a zero-width space at every break made inside a word (no break
 // opportunity there), so laying the result out needs no such break again and gives the same
-// lines. Gives `text` itself when nothing changes, else fills and gives `storage`.
+// lines. Without a line limit, paragraphs up to kDirectLayoutBytes are left to pango. Gives `text` itself when nothing changes, else fills and gives `storage`. `spaces`,
+// when given, gets the bytes of `text` before which a zero-width space went, in order.
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
-                                         int maxLines, AttributedString& storage);
+                                         int maxLines, AttributedString& storage,
+                                         std::vector<std::size_t>* spaces = nullptr);
+
+// Paragraphs laid out in blocks of about this many bytes, one layout each.
+inline constexpr std::size_t kBlockBytes = 1024;
+
+// A text laid out by pango as blocks of whole paragraphs, one under the other. Pango counts
+// the place of each paragraph of a layout from the layout's start, so one layout of many short
+// paragraphs costs their number times the text; blocks keep that to a block. Lines, heights
+// and widths are those of one layout of the whole text.
+struct PangoBlocks {
+    struct Block {
+        PangoLayout* layout = nullptr;
+        std::size_t begin = 0;  // where its text starts in the laid-out text (bytes)
+        int top = 0;            // pango units below the first block's top
+        int lines = 0;
+        // What the block's ink covers, from its top (found when its box first misses a clip).
+        mutable bool inked = false;
+        mutable int inkTop = 0, inkBottom = 0;
+    };
+    std::vector<Block> blocks;
+    int spacing = 0;       // between blocks, as between lines
+    bool complete = true;  // false: laid out only down to `stopBelow`, more text follows
+
+    PangoBlocks() = default;
+    PangoBlocks(const PangoBlocks&) = delete;
+    PangoBlocks& operator=(const PangoBlocks&) = delete;
+    PangoBlocks(PangoBlocks&& other) noexcept;
+    PangoBlocks& operator=(PangoBlocks&& other) noexcept;
+    ~PangoBlocks();
+    void clear();
+    int lineCount() const;
+};
+
+// Lays out `text` (as pangoBoundedText gives it for `maxLines`) at `width`, at most `maxLines`
+// lines (0: all), into `out`; blocks that would start below `stopBelow` points are left out.
+void pangoLayOutBlocks(PangoContext* context, const AttributedString& text, double width, int maxLines,
+                       bool withColors, PangoBlocks& out,
+                       double stopBelow = std::numeric_limits<double>::infinity());
+
+// Size and line count of laid-out blocks, keeping only the first maxLines lines (0: all).
+TextMetrics pangoBlocksMetrics(const PangoBlocks& blocks, int maxLines);
+
+// Draws the first maxLines lines (0: all) of `blocks` with their top-left at (x, y), only
+// those whose ink or box reaches between clipTop and clipBottom (user space); gives how many
+// were drawn.
+int pangoShowBlocks(cairo_t* cr, const PangoBlocks& blocks, double x, double y, int maxLines, double clipTop,
+                    double clipBottom);
 
 }  // namespace gfx::detail
