@@ -603,6 +603,11 @@ TEST_F(TableScreen, WhileTheListRestsTheRowsBelowAreAskedAFewATurnUntilTheConten
         ++turns;
         EXPECT_LE(list.asked.size() - before, 8u) << "turn " << turns;
         before = list.asked.size();
+        // A comment or two asked are enough to count the rest of their section by: the
+        // chapters above say nothing about them.
+        if (turns == 1) {
+            EXPECT_NEAR(table->contentSize().height, 5000, 500);
+        }
     }
     EXPECT_EQ(list.asked.size(), 65u);
     for (const auto& [ip, times] : list.asked) EXPECT_EQ(times, 1) << ip.description();
