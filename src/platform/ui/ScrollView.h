@@ -85,7 +85,6 @@ public:
     // so nothing pulls (refresh headers) or reads the pan recognizer. A finger that comes
     // down during the pause ends the wheel's scroll first.
     void scrollByWheel(const gfx::Point& offset);
-    bool isWheelScrolling() const { return wheelTimer_ != nullptr; }
 
     // ---- behaviour
     bool isPagingEnabled() const { return pagingEnabled_; }
