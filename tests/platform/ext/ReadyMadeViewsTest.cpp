@@ -199,6 +199,25 @@ TEST_F(Carousel, DraggingBackFromTheFirstPageReachesTheLastAndTapsSelectTheCentr
     EXPECT_EQ(heard, std::vector<std::string>{"tap 3"});
 }
 
+// A touchpad's sideways scroll back from the first page: after its pause the carousel settles
+// on the last page, back in its middle copy, and the shadow hidden at its start shows again.
+TEST_F(Carousel, ATouchpadsSidewaysScrollSettlesOnAPageAndShowsTheShadowAgain) {
+    ui::DesktopHost host({375, 667}, nullptr, nullptr);
+    for (int i = 0; i < 4; ++i) {  // 160 points back: past half a page of 281.25
+        if (i > 0) base::RunLoop::main().advance(0.05);
+        host.handleEvent(ui::HostEvent::wheel({187, 140}, {-40, 0}));
+    }
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "hide");
+    EXPECT_NE(heard.back(), "show");
+    base::RunLoop::main().advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(carousel->currentPageIndex(), 3);
+    EXPECT_EQ(carousel->currentPageView()->tag(), 3);
+    EXPECT_EQ(heard.back(), "show");
+    const double offset = carousel->scrollView()->contentOffset().x;
+    EXPECT_EQ(offset, 7 * 281.25);
+}
+
 TEST_F(Carousel, ReloadKeepsTheIndexOnePageDoesNotScrollNoneShowsTheDefault) {
     carousel->scrollToPage(2, false);
     pages = 3;
