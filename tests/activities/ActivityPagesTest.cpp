@@ -761,6 +761,21 @@ TEST_F(MyWorkPagesTest, FirstSettleLoadsALaterOneUsesTheStoredReply) {
     EXPECT_DOUBLE_EQ(mine->heightForHeaderInSection(*mine->tableArr[0], last), 30);
 }
 
+// A touchpad's sideways scroll: after its pause the pages settle on the next entry and load it,
+// as after a swipe.
+TEST_F(MyWorkPagesTest, ATouchpadsSidewaysScrollTurnsToTheNextEntry) {
+    test::UiDriver d;
+    auto mine = open(d);
+    const double w = d.screenSize().width;
+    d.wheel({w / 2, 400}, {40, 0}, 6);  // 240 points: past half a page
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    d.waitForRequests(3);
+    d.settle();
+    EXPECT_EQ(mine->myWorkScrollView->contentOffset().x, w);
+    EXPECT_EQ(mine->index, 1);
+    EXPECT_EQ(mine->iArticle_id, 1001);
+}
+
 TEST_F(MyWorkPagesTest, ALateReplyStaysWithItsPage) {
     test::UiDriver d;
     auto mine = open(d);
