@@ -430,6 +430,59 @@ void BM_PostFeedFirstLayout10000(benchmark::State& state) {
 }
 BENCHMARK(BM_PostFeedFirstLayout10000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The turns after that first layout while the list rests: the rows below are asked a slice a
+// turn. What a turn costs at most (wall and CPU: it must stay well within a frame) and what
+// all of them cost, with the rows they asked.
+void BM_PostFeedRestingTurns10000(benchmark::State& state) {
+    const auto feed = postsBenchFeed(10000, "http://127.0.0.1:9/pics/");
+    std::size_t asked = 0;
+    int turns = 0;
+    double maxWall = 0, maxCpu = 0, maxLaterCpu = 0, wall = 0, cpu = 0;
+    for (auto _ : state) {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+        PostRowHeightCache heights;
+        auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+        auto screen = std::make_shared<PostsBenchFeedScreen>();
+        screen->posts = feed;
+        screen->heights = &heights;
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        const std::size_t first = screen->heightsAsked;
+        turns = 0;
+        maxWall = maxCpu = maxLaterCpu = wall = cpu = 0;
+        for (;;) {
+            const auto t0 = Clock::now();
+            const double c0 = postsBenchCpuMs();
+            const bool ran = base::RunLoop::main().runOnce(0);
+            window->layoutIfNeeded();
+            const double w = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            const double c = postsBenchCpuMs() - c0;
+            if (!ran || turns >= 1000) break;
+            ++turns;
+            maxWall = std::max(maxWall, w);
+            maxCpu = std::max(maxCpu, c);
+            // The first slice also meets the text styles the first screen had none of (fonts
+            // loaded once for the process): the turns after it are the steady cost.
+            if (turns > 1) maxLaterCpu = std::max(maxLaterCpu, c);
+            wall += w;
+            cpu += c;
+        }
+        asked = screen->heightsAsked - first;
+        window.reset();
+        screen.reset();
+    }
+    state.counters["turns"] = turns;
+    state.counters["rows_asked"] = static_cast<double>(asked);
+    state.counters["turn_max_ms"] = maxWall;
+    state.counters["turn_max_cpu_ms"] = maxCpu;
+    state.counters["later_turn_max_cpu_ms"] = maxLaterCpu;
+    state.counters["all_turns_ms"] = wall;
+    state.counters["all_turns_cpu_ms"] = cpu;
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+BENCHMARK(BM_PostFeedRestingTurns10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -420,7 +420,15 @@ static void addComicGroupSteps(ui::ScreenshotTour& tour) {
         auto table = screen->tableView();
         table->reloadData();
         t.settle();
-        const double end = table->contentSize().height + screen->tableViewBottomConstraint - table->bounds().height();
+        // The last row brought into view has every row's real height in, so the end below is
+        // the content's real end, not one counted from estimated rows.
+        for (long s = table->numberOfSections() - 1; s >= 0; --s) {
+            if (const long rows = table->numberOfRowsInSection(s); rows > 0) {
+                table->scrollToRowAtIndexPath({s, rows - 1}, ui::TableViewScrollPosition::Bottom, false);
+                break;
+            }
+        }
+        const double end = table->maximumContentOffset().y;
         table->setContentOffset({0, std::max(end, static_cast<double>(screen->funcBtnHidHeigh) + 1)});
         screen->scrollViewDidEndDecelerating(*table);
         t.settle();

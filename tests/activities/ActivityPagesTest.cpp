@@ -410,6 +410,30 @@ TEST_F(ActivityPagesTest, EntriesPageStartsOnThePageItsFlagsName) {
     }
 }
 
+// A touchpad's sideways scroll over the pages: after its pause they settle on the nearer page
+// and the titles above say which, as after a swipe.
+TEST_F(ActivityPagesTest, EntriesPageFollowsATouchpadsSidewaysScroll) {
+    test::UiDriver d;
+    d.useService(service);
+    auto page = std::make_shared<ActivityMainVC>();
+    page->ifEnd = false;
+    page->activity_id = "12";
+    d.showInNavigation(page);
+    d.settle();
+    const double w = d.screenSize().width;
+    const gfx::Color coral = gfx::Color::fromRGB255(0xF5, 0x7B, 0x6E);
+    for (auto [step, index] : std::vector<std::pair<double, long>>{{40, 1}, {-40, 0}}) {
+        SCOPED_TRACE(step);
+        d.wheel({w / 2, 300}, {step, 0}, 6);  // 240 points: past half a page
+        EXPECT_NE(page->scrViewBackground->contentOffset().x, index * w);
+        d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+        EXPECT_DOUBLE_EQ(page->scrViewBackground->contentOffset().x, index * w);
+        EXPECT_EQ(page->currentIndex, index);
+        EXPECT_EQ((index == 1 ? page->totoalButton : page->rewardButton)->titleColorForState(ui::ControlStateNormal), coral);
+    }
+    base::RunLoop::main().runUntilIdle();
+}
+
 TEST_F(ActivityPagesTest, TheCurrentTitleReadsOnTheCoralBar) {
     test::UiDriver d;
     d.useService(service);
@@ -735,6 +759,21 @@ TEST_F(MyWorkPagesTest, FirstSettleLoadsALaterOneUsesTheStoredReply) {
     // The last section's header carries the count.
     const long last = mine->datSource->numberOfSectionsInTableView(*mine->tableArr[0]) - 1;
     EXPECT_DOUBLE_EQ(mine->heightForHeaderInSection(*mine->tableArr[0], last), 30);
+}
+
+// A touchpad's sideways scroll: after its pause the pages settle on the next entry and load it,
+// as after a swipe.
+TEST_F(MyWorkPagesTest, ATouchpadsSidewaysScrollTurnsToTheNextEntry) {
+    test::UiDriver d;
+    auto mine = open(d);
+    const double w = d.screenSize().width;
+    d.wheel({w / 2, 400}, {40, 0}, 6);  // 240 points: past half a page
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    d.waitForRequests(3);
+    d.settle();
+    EXPECT_EQ(mine->myWorkScrollView->contentOffset().x, w);
+    EXPECT_EQ(mine->index, 1);
+    EXPECT_EQ(mine->iArticle_id, 1001);
 }
 
 TEST_F(MyWorkPagesTest, ALateReplyStaysWithItsPage) {

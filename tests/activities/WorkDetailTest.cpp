@@ -125,6 +125,30 @@ TEST_F(WorkDetailTest, FinishedListOpensOnItsIndexAndLoadsPagesWhenShown) {
     EXPECT_EQ(screen->index.value_or(""), "2");
 }
 
+// A touchpad's sideways scroll: after its pause the pager settles on the entry before and
+// loads it, as after a swipe; scrolling a page's list by the wheel leaves the page.
+TEST_F(WorkDetailTest, ATouchpadsSidewaysScrollTurnsToTheEntryAndLoadsIt) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    for (int64_t id : {71, 72, 73}) answer(id, detail(id));
+    auto screen = open(d, "2", {71, 72, 73}, "2");
+    service.clearRequests();
+    d.wheel({187, 400}, {-40, 0}, 6);  // 240 points of 375: past half a page
+    EXPECT_EQ(service.requestCount(), 0u);
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    d.waitForRequests(1);
+    d.settle();
+    EXPECT_EQ(screen->workScrollView->contentOffset().x, 375);
+    EXPECT_EQ(screen->index.value_or(""), "1");
+    EXPECT_EQ(detailIds(), (std::vector<int64_t>{72}));
+
+    service.clearRequests();
+    d.wheel({187, 400}, {0, 40}, 3);
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(screen->workScrollView->contentOffset().x, 375);
+    EXPECT_EQ(screen->index.value_or(""), "1");
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
 TEST_F(WorkDetailTest, APageTableStoppingDoesNotTurnThePage) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     auto screen = open(d, "2", {71, 72}, "1");

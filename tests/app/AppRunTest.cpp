@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -62,6 +63,21 @@ size_t appRunSelectedTabInPicture(const gfx::Image& picture) {
         }
     }
     return selected;
+}
+
+// The share of the pixels in rows [top, bottom) of a picture that stand out from the start of
+// their row (text, pictures): none where the rows are one flat colour, dimmed or not.
+double appRunDrawnShare(const gfx::Image& picture, int top, int bottom) {
+    int drawn = 0, all = 0;
+    for (int y = top; y < std::min(bottom, picture.pixelHeight()); y += 3) {
+        const gfx::Color ground = picture.colorAt(0, y);
+        for (int x = 0; x < picture.pixelWidth(); x += 3) {
+            const gfx::Color c = picture.colorAt(x, y);
+            ++all;
+            if (std::fabs(c.r - ground.r) + std::fabs(c.g - ground.g) + std::fabs(c.b - ground.b) > 0.15f) ++drawn;
+        }
+    }
+    return all > 0 ? static_cast<double>(drawn) / all : 0;
 }
 
 TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
@@ -331,6 +347,12 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(appRunSelectedTabInPicture(tabs[i]), i) << "signed-in-tab-" << i + 1;
     EXPECT_EQ(appRunSelectedTabInPicture(tabs[2]), kNoTabBar);
     for (const auto& line : log.lines()) EXPECT_EQ(line.find("kiru2016"), std::string::npos) << line;
+    // The comic group reader at its end shows its last rows: the last chapter's like button and
+    // the comments under it, above the comment bar. (Scrolled to an end counted from estimated
+    // rows it showed an empty page under its buttons.)
+    const gfx::Image scrolled = gfx::Image::fromFile(folder / "comic-group-scrolled.png");
+    ASSERT_TRUE(scrolled);
+    EXPECT_GT(appRunDrawnShare(scrolled, 880, 1220), 0.03);
 
     // --signed-out: the signed-out pictures alone.
     ZpUser::logout();

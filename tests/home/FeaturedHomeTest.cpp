@@ -30,6 +30,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/RefreshFooter.h"
@@ -379,6 +380,31 @@ TEST_F(FeaturedHomeTest, SwitchingPagesOffersTheLoginOnce) {
     base::NotificationCenter::defaultCenter().post("home1stRefresh");
     driver.settle();
     EXPECT_EQ(requestsFor("list_friend_article").size(), following);
+}
+
+// A touchpad's sideways scroll over the pages: after its pause the pages settle on the nearer
+// one and the buttons above say which, as after a swipe.
+TEST_F(FeaturedHomeTest, ATouchpadsSidewaysScrollSettlesOnAPageAndTheButtonsFollow) {
+    homeSignIn(9);
+    openHome();
+    const double w = ui::Device::screenSize().width;
+    const gfx::Color selected = gfx::Color::fromRGB255(0xF5, 0x7B, 0x6E);
+    const struct {
+        double step;
+        double offset;
+        int index;
+    } cases[] = {{40, w, 1}, {-40, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        // Six steps: past half the page width of the smallest screen.
+        driver.wheel({w / 2, 300}, {c.step, 0}, 6);
+        EXPECT_NE(home->scrViewBackgroud->contentOffset().x, c.offset);
+        driver.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+        EXPECT_EQ(home->scrViewBackgroud->contentOffset().x, c.offset);
+        EXPECT_EQ(home->iIndexSelect, c.index);
+        EXPECT_EQ((c.index == 1 ? home->btnRightTuiJian : home->btnLeftGuanZhuan)->titleColorForState(ui::ControlStateNormal),
+                  selected);
+    }
 }
 
 TEST_F(FeaturedHomeTest, ReTapAndSignInRefreshTheirPage) {

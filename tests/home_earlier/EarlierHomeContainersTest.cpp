@@ -20,6 +20,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
 #include "support/FakeService.h"
@@ -214,6 +215,26 @@ TEST_F(EarlierHomeContainersTest, ButtonsSwipesAndTheUnderline) {
     driver.advance(0.8);
     EXPECT_EQ(scroll->contentOffset().x, 0);
     EXPECT_EQ(line->frame().x(), left->frame().x());
+}
+
+// A touchpad's sideways scroll over the pages: after its pause the pager settles on the nearer
+// page, and the page's list and the underline follow, as after a swipe.
+TEST_F(EarlierHomeContainersTest, ATouchpadsSidewaysScrollTurnsThePage) {
+    auto container = open<Home2ndContainerVC>("home2ndContainerVC");
+    ASSERT_TRUE(container);
+    auto scroll = container->mContainerScrollView.lock();
+    auto line = container->naviBottomLine.lock();
+    auto right = container->rightNaviBtn.lock();
+    ASSERT_TRUE(scroll && line && right);
+    driver.wheel({160, 300}, {40, 0}, 5);  // 200 points of 320: past half a page
+    EXPECT_EQ(container->currentPageIndex, 0);
+    driver.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(scroll->contentOffset().x, 320);
+    EXPECT_EQ(container->currentPageIndex, 1);
+    EXPECT_TRUE(table(container->carttonVC())->scrollsToTop());
+    EXPECT_FALSE(table(container->eliteVC())->scrollsToTop());
+    driver.advance(0.5);
+    EXPECT_EQ(line->frame().x(), right->frame().x());
 }
 
 TEST_F(EarlierHomeContainersTest, ReTapRefreshesThePageInViewUnlessItIsRefreshing) {

@@ -18,6 +18,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/WebImage.h"
 #include "platform/ui/Button.h"
@@ -399,6 +400,28 @@ TEST_F(EarlierHotPageTest, TheMaskShowsOncePerVersionAfterATableDrag) {
     page->scrollViewDidEndDragging(*page->tableView(), false);
     driver.advance(1.0);
     EXPECT_EQ(tabs->view()->subviews().size(), before);
+}
+
+// The list scrolled by the wheel ends its scroll after the wheel's pause, as a drag ends: the
+// mask follows half a second later.
+TEST_F(EarlierHotPageTest, TheMaskShowsAfterTheWheelScrollsTheList) {
+    auto page = std::dynamic_pointer_cast<HomeHotTableVC>(ui::ScreenRegistry::shared().make("Main", "homeHotTableVC"));
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({std::make_shared<ui::NavigationController>(page)});
+    driver.show(tabs);
+    driver.settle();
+    waitForAction("list_singlepic2_theme_with_tag");
+    driver.waitFor([&] { return !page->refreshHeader()->isRefreshing(); });
+    driver.settle();
+    const size_t before = tabs->view()->subviews().size();
+    const double top = page->tableView()->contentOffset().y;
+    driver.wheel({160, 400}, {0, 40}, 2);
+    ASSERT_EQ(page->tableView()->contentOffset().y, top + 80);
+    driver.advance(ui::ScrollView::kWheelPause + 0.4);
+    EXPECT_EQ(tabs->view()->subviews().size(), before);
+    driver.advance(0.2);
+    ASSERT_EQ(tabs->view()->subviews().size(), before + 1);
+    EXPECT_EQ(tabs->view()->subviews().back()->frame(), gfx::Rect(0, 0, 320, 568));
 }
 
 // The topics page and the hot page as people see them: to $ZGB_SNAPSHOT_DIR when it is set

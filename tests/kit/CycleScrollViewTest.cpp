@@ -1,5 +1,7 @@
 #include "KitTestSupport.h"
 #include "kit/CycleScrollView.h"
+#include "platform/ui/DesktopHost.h"
+#include "platform/ui/EventSource.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 
@@ -148,6 +150,27 @@ TEST_F(Carousel, ADragPausesTheTimerUntilOneIntervalAfterItEnds) {
     EXPECT_EQ(carousel->currentPageIndex(), 0);
     advance(0.2);  // t = 5.3
     EXPECT_EQ(carousel->currentPageIndex(), 1);
+}
+
+// A touchpad's sideways scroll over the banner: the turning waits as for a drag, and after the
+// scroll's pause the banner settles on a whole page (not halfway, where the next turn would
+// leave it) and turns again an interval later.
+TEST_F(Carousel, ATouchpadsSidewaysScrollSettlesOnAWholePageAndPausesTheTurning) {
+    make(5, 5);
+    advance(2);
+    ui::DesktopHost host({375, 667}, nullptr, nullptr);
+    for (int i = 0; i < 5; ++i) {  // 200 points by t = 2.2
+        if (i > 0) advance(0.05);
+        host.handleEvent(ui::HostEvent::wheel({160, 120}, {40, 0}));
+    }
+    advance(1);  // t = 3.2: the scroll ended at 2.4, on the next page; the tick due at 3 did not come
+    EXPECT_EQ(scroll().contentOffset(), (Point{W, 0}));
+    EXPECT_EQ(carousel->currentPageIndex(), 1);
+    advance(2.1);  // t = 5.3
+    EXPECT_EQ(carousel->currentPageIndex(), 1);
+    advance(0.4);  // t = 5.7
+    EXPECT_EQ(carousel->currentPageIndex(), 2);
+    EXPECT_EQ(scroll().contentOffset(), (Point{W, 0}));
 }
 
 TEST_F(Carousel, ASwipeTurnsOnePageEitherWay) {

@@ -341,6 +341,18 @@ TEST_F(DetailNewTest, ADragWithAnEmptyBarClearsTheTarget) {
     EXPECT_EQ(detail->commentInputView->placeHold()->text(), CommentInputView::kDefaultHint);
 }
 
+TEST_F(DetailNewTest, AWheelsScrollWithAnEmptyBarClearsTheTarget) {
+    test::UiDriver d;
+    std::vector<nlohmann::json> comments;
+    for (int i = 0; i < 12; ++i) comments.push_back(comment(881 + i, 10021, "好胖"));
+    open(d, article(0, 0, "", comments));
+    d.tapRow(*detail->tableView(), ui::IndexPath::forRow(0, 1));
+    ASSERT_EQ(detail->commentToId, 881);
+    d.wheel({187, 300}, {0, 40}, 2);
+    EXPECT_EQ(detail->commentToId, 0);
+    EXPECT_EQ(detail->commentInputView->placeHold()->text(), CommentInputView::kDefaultHint);
+}
+
 TEST_F(DetailNewTest, LikeAndWithdrawMoveTheOwnPortrait) {
     posts_test::signIn(10001);
     test::UiDriver d;

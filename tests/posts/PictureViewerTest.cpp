@@ -14,6 +14,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "posts/AllScreenPictureVC.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/KeyValueCoding.h"
@@ -120,6 +121,25 @@ TEST_F(PictureViewerTest, ATallPictureDoesNotZoomAndASwipeResetsZoom) {
     auto page = viewer->pageAt(0);
     page->setZoomScale(1.5, false);
     viewer->scrollViewDidEndDecelerating(*viewer->mainScrollView);
+    EXPECT_DOUBLE_EQ(page->zoomScale(), 1.0);
+}
+
+// A touchpad's sideways scroll: it takes a zoomed picture to its edge, then turns the pages;
+// after its pause they settle on the next picture and the one left is back at its size, as
+// after a swipe.
+TEST_F(PictureViewerTest, ATouchpadsSidewaysScrollTurnsThePageAndResetsTheZoom) {
+    present(picturePost(service, 6, 2), 0);
+    auto page = viewer->pageAt(0);
+    ASSERT_TRUE(page);
+    page->setZoomScale(1.5, false);
+    const double w = viewer->mainScrollView->bounds().width();
+    // 480 points: about 190 take the picture to its right edge, the rest turn past half a page.
+    driver.wheel({w / 2, 300}, {40, 0}, 12);
+    EXPECT_GT(viewer->mainScrollView->contentOffset().x, w / 2);
+    EXPECT_LT(viewer->mainScrollView->contentOffset().x, w);
+    driver.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_DOUBLE_EQ(viewer->mainScrollView->contentOffset().x, w);
+    EXPECT_EQ(viewer->numLabel->text(), "2/2");
     EXPECT_DOUBLE_EQ(page->zoomScale(), 1.0);
 }
 

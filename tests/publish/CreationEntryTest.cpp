@@ -2,6 +2,7 @@
 #include "kit/Utility.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ext/StandInPhotoEditor.h"
+#include "platform/ui/ScrollView.h"
 #include "publish/FaBuShouYeViewController.h"
 #include "publish/SelectCreateWayVC.h"
 #include "publish/ShareUploadVC.h"
@@ -93,6 +94,26 @@ TEST_F(CreationEntryTest, SwipingToTheThirdTipSwapsTheButtonPictures) {
             EXPECT_EQ(page->btnLeft->backgroundImageForState(ui::ControlStateNormal).bitmap(), expected.bitmap());
         }
     }
+}
+
+// A touchpad's sideways scroll over the tips: after its pause they settle on the nearer tip,
+// and the dots and the buttons' pictures follow, as after a swipe.
+TEST_F(CreationEntryTest, ATouchpadsSidewaysScrollSettlesOnATipAndTheButtonsFollow) {
+    test::UiDriver d({320, 568});
+    auto page = std::make_shared<FaBuShouYeViewController>();
+    d.show(page);
+    d.settle();
+    const double w = page->fWidthCollectionView;
+    const gfx::Rect card = page->collectionView->frame();
+    // Three steps of 0.6 of a tip: 1.8 tips, nearer the third.
+    d.wheel({card.midX(), card.midY()}, {w * 0.6, 0}, 3);
+    EXPECT_EQ(page->pageControl->currentPage(), 0);
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_DOUBLE_EQ(page->collectionView->contentOffset().x, 2 * w);
+    EXPECT_EQ(page->pageControl->currentPage(), 2);
+    const gfx::Image gray = gfx::Image::named("FaBuShouYeFaBuGray");
+    ASSERT_TRUE(gray);
+    EXPECT_EQ(page->btnLeft->backgroundImageForState(ui::ControlStateNormal).bitmap(), gray.bitmap());
 }
 
 TEST_F(CreationEntryTest, TheComponentEntriesOnlyLog) {

@@ -342,6 +342,23 @@ TEST_F(PagerTest, DoubleTapTogglesTheZoomAndTheTallGuardHoldsIt) {
     EXPECT_DOUBLE_EQ(before->zoomScale(), 1.0);
 }
 
+// A touchpad's sideways scroll: after its pause the pager settles on the next picture and the
+// page before, zoomed, is back at its size, as after a swipe.
+TEST_F(PagerTest, ATouchpadsSidewaysScrollTurnsThePageAndResetsTheZoom) {
+    test::UiDriver d;
+    auto pager = openPager(d, 3, 1);
+    ASSERT_TRUE(pager);
+    const double W = d.screenSize().width;
+    auto before = std::dynamic_pointer_cast<ui::ScrollView>(pager->mainScrollView->viewWithTag(100));
+    before->setZoomScale(1.5);
+    d.wheel({W / 2, 300}, {40, 0}, 6);  // 240 points: past half a page
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_DOUBLE_EQ(pager->mainScrollView->contentOffset().x, 2 * W);
+    EXPECT_EQ(pager->currentPage, 2);
+    EXPECT_EQ(pager->numLabel->text(), "3/3");
+    EXPECT_DOUBLE_EQ(before->zoomScale(), 1.0);
+}
+
 TEST_F(PagerTest, ASingleTapGoesBackOnceNoSecondTapCame) {
     test::UiDriver d;
     auto pager = openPager(d, 2, 1);

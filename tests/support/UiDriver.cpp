@@ -21,6 +21,8 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/DesktopHost.h"
+#include "platform/ui/EventSource.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -46,6 +48,8 @@ constexpr double kSwipeLength = 100;
 constexpr double kSwipeSeconds = 0.1;
 // Scroll drags cover at most this share of the visible height (or width) each.
 constexpr double kScrollStrokeShare = 0.6;
+// Between the notches of a turned wheel: well within the wheel's pause, so they make one scroll.
+constexpr double kWheelNotchSeconds = 0.05;
 constexpr size_t kTextsInMessages = 40;
 
 std::string quoted(const std::vector<std::string>& texts) {
@@ -461,6 +465,16 @@ void UiDriver::scroll(ui::ScrollView& scrollView, gfx::Point delta, Where where)
              Release::Still);
         left = {left.x - stroke.x, left.y - stroke.y};
     }
+}
+
+void UiDriver::wheel(gfx::Point point, gfx::Point delta, int notches) {
+    // A host without a source or a sink: only its routing of the wheel to a scroll view.
+    ui::DesktopHost host(size_, nullptr, nullptr);
+    for (int i = 0; i < notches; ++i) {
+        if (i > 0) advance(kWheelNotchSeconds);
+        host.handleEvent(ui::HostEvent::wheel(point, delta));
+    }
+    settle();
 }
 
 ui::TableView& UiDriver::frontTable(Where where) const {

@@ -166,6 +166,12 @@ public:
     // Moves the content by `delta` (the content offset grows by it) with slow drags of the
     // finger, released at rest.
     void scroll(ui::ScrollView& scrollView, gfx::Point delta, Where where = Where::current());
+    // Turns the wheel (or scrolls a touchpad) over `point` (window coordinates) through the
+    // desktop host's wheel path: `notches` steps, each moving the content by `delta` (40 points
+    // a notch of a mouse wheel; positive shows what lies further down or right), 0.05 s apart
+    // on the clock. The scroll's end reaches the scroll view's delegate only after the wheel's
+    // pause (ui::ScrollView::kWheelPause): advance the clock past it to see it.
+    void wheel(gfx::Point point, gfx::Point delta, int notches = 1);
     // Drags the row fully into view when it is not, then taps it. Without a table: the
     // front-most visible one.
     void tapRow(ui::TableView& table, const ui::IndexPath& indexPath, Where where = Where::current());

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshFooter.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "posts/ZPSubLayerCells.h"
 
@@ -172,6 +173,20 @@ TEST_F(TopicDetailTest, EveryAppearanceReloadsThePageAndRestoresTheScrollPositio
     EXPECT_EQ(lastPage(), 0);
     // The title follows the topic the first page brought.
     EXPECT_EQ(detail->title(), "每日一画");
+}
+
+// The place the page comes back to is taken when a scroll ends: a wheel's too, after its pause.
+TEST_F(TopicDetailTest, AWheelsScrollIsThePlaceThePageComesBackTo) {
+    std::vector<nlohmann::json> posts;
+    for (int i = 0; i < 6; ++i) posts.push_back(post(800 + i));
+    service.reply("show_singlepic2_theme", themeReply(posts));
+    openDetail();
+    auto& table = *detail->mainTable();
+    const double before = table.contentOffset().y;
+    d.wheel({160, 400}, {0, 40}, 5);
+    ASSERT_EQ(table.contentOffset().y, before + 200);
+    d.advance(ui::ScrollView::kWheelPause + 0.05);
+    EXPECT_DOUBLE_EQ(detail->recordPositionY, before + 200 + 64);
 }
 
 TEST_F(TopicDetailTest, ATopicWithoutAPictureSizeShowsASquarePicture) {

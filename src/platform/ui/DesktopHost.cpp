@@ -234,7 +234,9 @@ void DesktopHost::wheel(gfx::Point location, gfx::Point scroll) {
         const gfx::Point target{hostMoveWithin(offset.x, scroll.x, low.x, high.x),
                                 hostMoveWithin(offset.y, scroll.y, low.y, high.y)};
         if (target == offset) continue;
-        scrollView->setContentOffset(target, false);
+        // Through the scroll view's wheel path, so its delegate hears the scroll begin and,
+        // after a pause, end: screens place their floating bars then, as after a drag.
+        scrollView->scrollByWheel(target);
         return;
     }
 }

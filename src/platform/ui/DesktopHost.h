@@ -35,7 +35,9 @@ class Window;
 // - the wheel moves the nearest scroll view under the pointer that can still move that way
 //   (its content offset, kept within its resting limits; a view at its edge passes the wheel
 //   to the scroll view around it). It never pulls past an edge, so pull-to-refresh needs a
-//   drag; footers that load more on sight do load;
+//   drag; footers that load more on sight do load. The scroll view's delegate hears the
+//   scroll begin at the first notch and end after a pause, as after a finger's scroll
+//   (ScrollView::scrollByWheel);
 // - a pinch step (Ctrl + wheel, Ctrl + Shift + wheel, a touchpad's pinch) is two fingers about
 //   the pointer that spread, close or turn, delivered to the gesture recognizers of the view
 //   under the pointer and its ancestors (never to the views: nothing touches the content);

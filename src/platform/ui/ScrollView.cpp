@@ -71,7 +71,7 @@ ScrollView::~ScrollView() {
     gestureDelegate_->owner = nullptr;
     pan_->removeAllTargets();
     pinch_->removeAllTargets();
-    for (auto* t : {scrollTimer_.get(), scrollEndTimer_.get(), zoomEndTimer_.get()}) {
+    for (auto* t : {scrollTimer_.get(), scrollEndTimer_.get(), zoomEndTimer_.get(), wheelTimer_.get()}) {
         if (t) t->invalidate();
     }
 }
@@ -80,8 +80,18 @@ ScrollView::~ScrollView() {
 
 void ScrollView::setContentSize(const gfx::Size& size) {
     if (contentSize_ == size) return;
+    const bool shrank = size.width < contentSize_.width || size.height < contentSize_.height;
     contentSize_ = size;
     setNeedsLayout();
+    if (shrank) keepOffsetWithinContent();
+}
+
+void ScrollView::keepOffsetWithinContent() {
+    // A drag, a throw or a zoom settles the offset itself when it ends (springing back).
+    if (tracking_ || dragging_ || decelerating_ || scrollTimer_ || zooming_ || zoomBouncing_) return;
+    const gfx::Point p = contentOffset(), max = maximumContentOffset();
+    const gfx::Point to{std::min(p.x, max.x), std::min(p.y, max.y)};
+    if (!scrollSameOffset(to, p)) setContentOffset(to);
 }
 
 void ScrollView::setContentInset(const gfx::Insets& insets) {
@@ -151,6 +161,39 @@ void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
     if (!scrollSameOffset(p, b.origin)) setContentOffset(p, animated);
 }
 
+// ---- the wheel
+
+void ScrollView::scrollByWheel(const gfx::Point& offset) {
+    auto keep = weak_from_this().lock();
+    // A finger on the content has the scroll: the wheel only moves it (the drag goes on from there).
+    if (dragging_) {
+        setContentOffset(offset);
+        return;
+    }
+    stopScrollAnimations();
+    if (scrollEndTimer_) scrollEndTimer_->invalidate();
+    scrollEndTimer_.reset();
+    if (wheelTimer_) {
+        wheelTimer_->setFireDate(scrollNow() + kWheelPause);
+    } else {
+        std::weak_ptr<View> weak = weak_from_this();
+        wheelTimer_ = base::Timer::scheduled(kWheelPause, false, [weak](base::Timer&) {
+            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->endWheelScroll();
+        });
+        if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
+    }
+    setContentOffset(offset);
+}
+
+void ScrollView::endWheelScroll() {
+    if (!wheelTimer_) return;
+    wheelTimer_->invalidate();
+    wheelTimer_.reset();
+    // As a finger lifted at rest: no throw, but a page snap, a delegate's target or a spring
+    // back from past an edge still decelerates there.
+    endDragging({0, 0});
+}
+
 // ---- behaviour
 
 void ScrollView::setScrollEnabled(bool on) {
@@ -191,6 +234,7 @@ void ScrollView::handlePan() {
     auto keep = weak_from_this().lock();
     const GestureState state = pan_->state();
     if (state == GestureState::Began) {
+        endWheelScroll();
         stopScrollAnimations();
         tracking_ = true;
         dragging_ = true;

@@ -46,12 +46,17 @@ public:
     static constexpr double DecelerationRateFast = 0.99;
     // Length of animated offset changes, page snaps, spring-backs and zoom bounces.
     static constexpr double kAnimationDuration = 0.3;
+    // A wheel's scroll ends when no notch came for this long (seconds on the clock).
+    static constexpr double kWheelPause = 0.2;
 
     explicit ScrollView(const gfx::Rect& frame = {});
     ~ScrollView() override;
 
     // ---- content
     const gfx::Size& contentSize() const { return contentSize_; }
+    // Content that shrinks under an offset at rest (no drag, throw, snap or zoom running)
+    // takes the offset back to its new end: a list whose rows turn out shorter than their
+    // estimate, or that reloads shorter, never rests past its last row.
     virtual void setContentSize(const gfx::Size& size);
     gfx::Point contentOffset() const { return bounds().origin; }
     // Moves the content at once (scrollViewDidScroll when it changed); no limits applied.
@@ -68,6 +73,18 @@ public:
     gfx::Point maximumContentOffset() const;
     // Scrolls the least needed to show `rect` (content coordinates).
     void scrollRectToVisible(const gfx::Rect& rect, bool animated);
+
+    // A notch of the wheel (or a touchpad's scrolling) moves the content to `offset`. The
+    // delegate hears what a finger's scroll tells it: scrollViewWillBeginDragging at the first
+    // notch (momentum and snaps stop, as under a finger), scrollViewDidScroll at each, and
+    // once no notch came for kWheelPause what a finger lifted at rest sends —
+    // scrollViewWillEndDragging with no velocity (the delegate may move the target),
+    // scrollViewDidEndDragging, and when the target lies elsewhere (a page to snap to, a
+    // delegate's target, an offset past an edge) the deceleration there, ending with
+    // scrollViewDidEndDecelerating. isDragging() stays false meanwhile: no finger is down,
+    // so nothing pulls (refresh headers) or reads the pan recognizer. A finger that comes
+    // down during the pause ends the wheel's scroll first.
+    void scrollByWheel(const gfx::Point& offset);
 
     // ---- behaviour
     bool isPagingEnabled() const { return pagingEnabled_; }
@@ -144,6 +161,8 @@ private:
     void startScrollAnimation(gfx::Point target, double duration);
     void stepScrollAnimation();
     void stopScrollAnimations();
+    void endWheelScroll();
+    void keepOffsetWithinContent();
     std::shared_ptr<View> zoomingView();
     void applyZoom(View& view, double scale);
     void zoomKeepingCenter(double scale);
@@ -178,6 +197,8 @@ private:
     double animStart_ = 0, animDuration_ = 0;
     // Pending didEndScrollingAnimation of an animated setContentOffset.
     std::shared_ptr<base::Timer> scrollEndTimer_;
+    // A wheel's scroll in progress: fires kWheelPause after its last notch.
+    std::shared_ptr<base::Timer> wheelTimer_;
 
     double minZoom_ = 1, maxZoom_ = 1, zoomScale_ = 1;
     bool bouncesZoom_ = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
@@ -17,6 +18,10 @@ constexpr int kTableRankCell = 1;
 constexpr int kTableRankFooter = 2;
 constexpr int kTableRankHeader = 3;
 constexpr int kTableRankTableViews = 4;
+
+// While the list is dragged or thrown, the rows below wait this long (seconds) and look again:
+// the frames of a scroll ask only the rows they show.
+constexpr double kTableIdleMeasureRetry = 0.1;
 
 double tableSaneHeight(double h) { return std::isfinite(h) && h > 0 ? h : 0; }
 
@@ -43,7 +48,9 @@ TableView::TableView(const gfx::Rect& frame, TableViewStyle style)
     setAlwaysBounceVertical(true);
 }
 
-TableView::~TableView() = default;
+TableView::~TableView() {
+    if (idleMeasureTimer_) idleMeasureTimer_->invalidate();
+}
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
@@ -215,17 +222,80 @@ void TableView::loadHeights() {
     if (estimatedRowHeight_ == 0 && !sections_.empty()) measureThroughRow(static_cast<long>(sections_.size()) - 1, -1);
 }
 
-double TableView::rowEstimate() const {
+double TableView::rowEstimate(const Section& sec) const {
     if (estimatedRowHeight_ > 0) return tableSaneHeight(estimatedRowHeight_);
+    // Sections often hold rows of one kind (chapters, then comments): a section's own rows
+    // say more about the rest of it than the rows of the sections above.
+    if (sec.measured > 0) return sec.rowTops[sec.measured] / static_cast<double>(sec.measured);
     if (measuredCount_ > 0) return measuredSum_ / static_cast<double>(measuredCount_);
     return tableSaneHeight(rowHeight_);
 }
 
 void TableView::placeEstimatedRows() {
-    const double e = rowEstimate();
     for (auto& sec : sections_) {
+        const double e = rowEstimate(sec);
         for (long r = sec.measured; r < sec.rows; ++r) sec.rowTops[r + 1] = sec.rowTops[r] + e;
     }
+}
+
+void TableView::askNextRowHeight(long section, TableViewDelegate* d) {
+    Section& sec = sections_[section];
+    const long r = sec.measured;
+    const double h = tableSaneHeight(d ? d->heightForRowAtIndexPath(*this, {section, r}) : rowHeight_);
+    sec.rowTops[r + 1] = sec.rowTops[r] + h;
+    measuredSum_ += h;
+    ++measuredCount_;
+    ++sec.measured;
+}
+
+bool TableView::allRowsMeasured() const {
+    // Rows are asked from the top down: the last section with rows is the last to finish.
+    for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
+        if (it->rows > 0) return it->measured >= it->rows;
+    }
+    return true;
+}
+
+bool TableView::measureNextRows(long count) {
+    if (loadingHeights_) return false;
+    auto d = tableDelegate_.lock();
+    long asked = 0;
+    loadingHeights_ = true;
+    for (long s = 0; s < static_cast<long>(sections_.size()) && asked < count; ++s) {
+        while (sections_[s].measured < sections_[s].rows && asked < count) {
+            askNextRowHeight(s, d.get());
+            ++asked;
+        }
+    }
+    loadingHeights_ = false;
+    if (asked == 0) return false;
+    placeEstimatedRows();
+    placeSections();
+    return true;
+}
+
+void TableView::scheduleIdleMeasuring(double delay) {
+    if (idleMeasureTimer_ && idleMeasureTimer_->isValid()) return;
+    idleMeasureTimer_.reset();
+    if (!loaded_ || estimatedRowHeight_ == 0 || measuredCount_ >= kIdleMeasureLimit || !window() || allRowsMeasured()) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    idleMeasureTimer_ = base::RunLoop::main().after(delay, [weak] {
+        if (auto self = std::static_pointer_cast<TableView>(weak.lock())) self->measureWhileIdle();
+    });
+}
+
+void TableView::measureWhileIdle() {
+    auto keep = weak_from_this().lock();
+    idleMeasureTimer_.reset();
+    // Off screen nothing is asked; the next layout on screen starts again.
+    if (!window()) return;
+    if (isTracking() || isDragging() || isDecelerating()) {
+        scheduleIdleMeasuring(kTableIdleMeasureRetry);
+        return;
+    }
+    // Rows below what is shown: the cells on screen keep their places.
+    measureNextRows(kIdleMeasureRows);
+    scheduleIdleMeasuring(0);
 }
 
 void TableView::measureThrough(double y) {
@@ -240,12 +310,7 @@ void TableView::measureThrough(double y) {
         Section& sec = sections_[s];
         const double rowsTop = top + sec.headerHeight;
         while (sec.measured < sec.rows && rowsTop + sec.rowTops[sec.measured] <= y) {
-            const long r = sec.measured;
-            const double h = tableSaneHeight(d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight_);
-            sec.rowTops[r + 1] = sec.rowTops[r] + h;
-            measuredSum_ += h;
-            ++measuredCount_;
-            ++sec.measured;
+            askNextRowHeight(s, d.get());
             asked = true;
         }
         // Rows are asked in order: none below a row not asked yet.
@@ -267,12 +332,7 @@ void TableView::measureThroughRow(long section, long row) {
         Section& sec = sections_[s];
         const long end = s < section || row < 0 ? sec.rows : std::min(row + 1, sec.rows);
         while (sec.measured < end) {
-            const long r = sec.measured;
-            const double h = tableSaneHeight(d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight_);
-            sec.rowTops[r + 1] = sec.rowTops[r] + h;
-            measuredSum_ += h;
-            ++measuredCount_;
-            ++sec.measured;
+            askNextRowHeight(s, d.get());
             asked = true;
         }
     }
@@ -549,6 +609,7 @@ void TableView::updateVisibleViews() {
         if (!viewsDirty_ && !reloadDuringUpdate_) break;
     }
     --updatingViews_;
+    scheduleIdleMeasuring(0);
 }
 
 // ---- reuse

@@ -63,7 +63,9 @@ public:
 // reuse queue per identifier, and answers nothing for rows off screen. Row heights are asked
 // from the top down as far as the screen and one screen beyond (or a row asked about) reach;
 // rows below are counted at an estimated height, so a long list loads without asking every
-// row, and every row above what is shown has its own height (offsets stay exact).
+// row, and every row above what is shown has its own height (offsets stay exact). While the
+// table rests on screen, the rows below are asked a few per run-loop turn, so its content
+// size (the scroll bar, a throw's reach, the end) becomes the real one soon after it shows.
 //
 // Layout: the table header view at the top, then per section its header, its rows and its
 // footer, then the table footer view. Cells are as wide as the table. In the plain style the
@@ -100,7 +102,8 @@ public:
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
     // The height counted for rows not asked yet: kAutomaticDimension (the default) for the
-    // mean of the rows asked so far (rowHeight before any), 0 to ask every row at load.
+    // mean of the rows asked so far in their section (of all rows asked when none of the
+    // section's was; rowHeight before any), 0 to ask every row at load.
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double height);
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
@@ -187,6 +190,10 @@ public:
 
     // Length of row animations.
     static constexpr double kRowAnimationDuration = 0.3;
+    // Rows asked in one turn while the table rests, and the rows asked in all (from the last
+    // load) past which the rest stay estimated: by then their mean is a sound estimate.
+    static constexpr long kIdleMeasureRows = 8;
+    static constexpr long kIdleMeasureLimit = 1000;
 
     // ---- view
     void layoutSubviews() override;
@@ -225,9 +232,17 @@ private:
     // sections again when something was asked.
     void measureThrough(double y);
     void measureThroughRow(long section, long row);
+    // Asks up to `count` rows past those asked; false when there were none.
+    bool measureNextRows(long count);
+    // Asks the section's next row.
+    void askNextRowHeight(long section, TableViewDelegate* delegate);
+    bool allRowsMeasured() const;
+    // Asks the rows below a slice at a time in later turns, while the table is on screen.
+    void scheduleIdleMeasuring(double delay);
+    void measureWhileIdle();
     // Counts the rows not asked yet at the estimate, after the last row asked.
     void placeEstimatedRows();
-    double rowEstimate() const;
+    double rowEstimate(const Section& section) const;
     // Places sections below the table header view (no questions asked).
     void placeSections();
     double resolvedHeaderHeight(long section);
@@ -274,6 +289,7 @@ private:
     int updatingViews_ = 0;
     bool reloadDuringUpdate_ = false;
     bool loadingHeights_ = false;
+    std::shared_ptr<base::Timer> idleMeasureTimer_;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<long, std::shared_ptr<View>> headers_, footers_;

@@ -10,6 +10,8 @@
 #include "platform/ext/PagingHeaderView.h"
 #include "platform/ext/StarRatingView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DesktopHost.h"
+#include "platform/ui/EventSource.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
@@ -197,6 +199,25 @@ TEST_F(Carousel, DraggingBackFromTheFirstPageReachesTheLastAndTapsSelectTheCentr
     EXPECT_EQ(heard, std::vector<std::string>{"tap 3"});
 }
 
+// A touchpad's sideways scroll back from the first page: after its pause the carousel settles
+// on the last page, back in its middle copy, and the shadow hidden at its start shows again.
+TEST_F(Carousel, ATouchpadsSidewaysScrollSettlesOnAPageAndShowsTheShadowAgain) {
+    ui::DesktopHost host({375, 667}, nullptr, nullptr);
+    for (int i = 0; i < 4; ++i) {  // 160 points back: past half a page of 281.25
+        if (i > 0) base::RunLoop::main().advance(0.05);
+        host.handleEvent(ui::HostEvent::wheel({187, 140}, {-40, 0}));
+    }
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "hide");
+    EXPECT_NE(heard.back(), "show");
+    base::RunLoop::main().advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(carousel->currentPageIndex(), 3);
+    EXPECT_EQ(carousel->currentPageView()->tag(), 3);
+    EXPECT_EQ(heard.back(), "show");
+    const double offset = carousel->scrollView()->contentOffset().x;
+    EXPECT_EQ(offset, 7 * 281.25);
+}
+
 TEST_F(Carousel, ReloadKeepsTheIndexOnePageDoesNotScrollNoneShowsTheDefault) {
     carousel->scrollToPage(2, false);
     pages = 3;
@@ -290,6 +311,29 @@ TEST_F(Screen, PageMenuSelectsByTitleAndMakesPagesWhenNeeded) {
     EXPECT_EQ(menu->selectionIndicator()->frame().x(), item->frame().x());
     EXPECT_NE(menu->pageView(3), nullptr);
     EXPECT_EQ(moved, std::vector<int>{3});
+}
+
+// A touchpad's sideways scroll over the pages: after its pause the pages settle on the nearer
+// one, and the menu selects it with its indicator under the title, as after a swipe.
+TEST_F(Screen, PageMenuFollowsATouchpadsSidewaysScroll) {
+    std::vector<ext::PageMenuPage> pages;
+    for (const char* title : {"最新", "热门", "可爱"}) pages.push_back({title, std::make_shared<ui::View>(), nullptr});
+    auto menu = std::make_shared<ext::PageMenu>(Rect(0, 64, 375, 603), std::move(pages));
+    std::vector<int> moved;
+    menu->setDidMoveToPage([&](int i) { moved.push_back(i); });
+    window->addSubview(menu);
+    window->layoutIfNeeded();
+    ui::DesktopHost host({375, 667}, nullptr, nullptr);
+    for (int i = 0; i < 6; ++i) {  // 240 points: past half a page
+        if (i > 0) base::RunLoop::main().advance(0.05);
+        host.handleEvent(ui::HostEvent::wheel({187, 400}, {40, 0}));
+    }
+    EXPECT_EQ(menu->currentPageIndex(), 0);
+    base::RunLoop::main().advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(menu->currentPageIndex(), 1);
+    EXPECT_TRUE(menu->menuItem(1)->isSelected());
+    EXPECT_EQ(menu->selectionIndicator()->frame().x(), menu->menuItem(1)->frame().x());
+    EXPECT_EQ(moved, std::vector<int>{1});
 }
 
 TEST_F(Screen, PageMenuPagesMayKeepTheirOwnHeight) {

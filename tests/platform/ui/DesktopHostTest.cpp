@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -163,6 +164,94 @@ TEST_F(DesktopHostTest, TheWheelMovesTheNearestScrollViewUnderThePointerThatCanM
         EXPECT_EQ(inner->contentOffset(), c.innerEnd);
         outer->removeFromSuperview();
     }
+}
+
+// What a scroll view's delegate hears; runs of didScroll count once.
+struct ScrollCalls : ui::ScrollViewDelegate {
+    std::vector<std::string> calls;
+    std::optional<Point> target;
+    void note(const std::string& call) {
+        if (call == "didScroll" && !calls.empty() && calls.back() == call) return;
+        calls.push_back(call);
+    }
+    void scrollViewDidScroll(ui::ScrollView&) override { note("didScroll"); }
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { note("willBeginDragging"); }
+    void scrollViewWillEndDragging(ui::ScrollView&, Point, Point& to) override {
+        if (target) to = *target;
+        note("willEndDragging");
+    }
+    void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
+        note(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
+    }
+    void scrollViewWillBeginDecelerating(ui::ScrollView&) override { note("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { note("didEndDecelerating"); }
+};
+
+// Screens place floating bars and pick pages when a drag ends or a deceleration stops: the
+// wheel tells them the same, its end after a pause.
+TEST_F(DesktopHostTest, TheWheelsScrollBeginsAtItsFirstNotchAndEndsAfterAPauseAsAFingersDoes) {
+    using Calls = std::vector<std::string>;
+    const Calls begun{"willBeginDragging", "didScroll"};
+    const Calls settles{"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+                        "willBeginDecelerating", "didScroll", "didEndDecelerating"};
+    struct Case {
+        const char* name;
+        bool paging;
+        std::optional<Point> target;
+        Calls calls;
+        Point end;
+    };
+    // Three notches down over a list 2000 high (pages of 667 when paging).
+    const Case cases[] = {
+        {"a list rests where the wheel left it", false, std::nullopt,
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging"}, {0, 120}},
+        {"a pager snaps to the nearest page", true, std::nullopt, settles, {0, 0}},
+        {"a delegate's target is reached", false, Point{0, 300}, settles, {0, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_shared<ui::ScrollView>(Rect(0, 0, 375, 667));
+        list->setContentSize({375, 2000});
+        list->setPagingEnabled(c.paging);
+        auto calls = std::make_shared<ScrollCalls>();
+        calls->target = c.target;
+        list->setDelegate(calls);
+        window->addSubview(list);
+        for (int i = 0; i < 3; ++i) {
+            send({HostEvent::wheel({200, 300}, {0, 40})});
+            base::RunLoop::main().advance(0.1);
+        }
+        EXPECT_EQ(list->contentOffset(), (Point{0, 120}));
+        EXPECT_FALSE(list->isDragging());
+        // Within the pause after the last notch nothing has ended ...
+        base::RunLoop::main().advance(ui::ScrollView::kWheelPause - 0.15);
+        EXPECT_EQ(calls->calls, begun);
+        // ... after it the scroll ends, and any deceleration with it.
+        base::RunLoop::main().advance(0.1 + ui::ScrollView::kAnimationDuration);
+        EXPECT_EQ(calls->calls, c.calls);
+        EXPECT_EQ(list->contentOffset(), c.end);
+        EXPECT_FALSE(list->isDecelerating());
+        list->removeFromSuperview();
+    }
+
+    // A drag during the pause: the wheel's scroll ends before the finger's begins.
+    auto list = std::make_shared<ui::ScrollView>(Rect(0, 0, 375, 667));
+    list->setContentSize({375, 2000});
+    auto calls = std::make_shared<ScrollCalls>();
+    list->setDelegate(calls);
+    window->addSubview(list);
+    send({HostEvent::wheel({200, 300}, {0, 40})});
+    base::RunLoop::main().advance(0.05);
+    send({at(Type::PointerDown, 200, 300)});
+    for (int i = 1; i <= 4; ++i) {
+        base::RunLoop::main().advance(0.05);
+        send({at(Type::PointerMove, 200, 300.0 - 25 * i)});
+    }
+    base::RunLoop::main().advance(0.2);
+    send({at(Type::PointerMove, 200, 200), at(Type::PointerUp, 200, 200)});
+    base::RunLoop::main().advance(1);
+    EXPECT_EQ(calls->calls, (Calls{"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging",
+                                   "willBeginDragging", "didScroll", "willEndDragging", "didEndDragging"}));
 }
 
 TEST_F(DesktopHostTest, TypingAndInputMethodsReachTheFirstResponder) {

@@ -157,6 +157,39 @@ TEST_F(ScrollScreen, AReleaseOrAThrowEndingPastTheContentSpringsBack) {
     EXPECT_FALSE(scroll->isDecelerating());
 }
 
+// At rest too: content that shrinks under the offset (rows measured shorter than their
+// estimate, a list reloaded with fewer rows) takes the offset to its new end; a finger or a
+// throw holding the content leaves that to their own spring-back.
+TEST_F(ScrollScreen, ContentThatShrinksUnderAnOffsetAtRestTakesItToTheNewEnd) {
+    scroll->setContentOffset({0, 1200});
+    scroll->setContentSize({375, 1000});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 1000 - 667}));
+    EXPECT_EQ(recorder->calls.back(), "didScroll");
+    // Growing, or shrinking while the offset stays within, leaves it.
+    scroll->setContentSize({375, 3000});
+    scroll->setContentSize({375, 1100});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 333}));
+    // Sideways the same: a pager whose last page went.
+    scroll->setContentSize({375 * 3, 1100});
+    scroll->setContentOffset({375 * 2, 333});
+    scroll->setContentSize({375 * 2, 1100});
+    EXPECT_EQ(scroll->contentOffset(), (Point{375, 333}));
+    scroll->setContentSize({375, 1100});
+    scroll->setContentOffset({0, 333});
+
+    // Held by a finger it stays under the finger, and springs back once let go.
+    drag({187, 500}, {{187, 450}, {187, 400}}, 0.1, false);
+    ASSERT_TRUE(scroll->isDragging());
+    const Point held = scroll->contentOffset();
+    scroll->setContentSize({375, 800});
+    EXPECT_EQ(scroll->contentOffset(), held);
+    advance(0.2);
+    window->touchMoved({187, 400});
+    window->touchEnded({187, 400});
+    advance(ScrollView::kAnimationDuration + 0.01);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 800 - 667}));
+}
+
 TEST_F(ScrollScreen, PagingSnapsToWholePages) {
     scroll->setContentSize({375 * 3, 667});
     scroll->setPagingEnabled(true);

@@ -575,6 +575,112 @@ TEST_F(TableScreen, ALongListAsksOnlyRowsNearTheScreenAndStaysExactAboveThem) {
     EXPECT_DOUBLE_EQ(table->contentSize().height, total);
 }
 
+// Five chapters of 400 points, then sixty comments of 50: the kind of list whose first screen
+// says little about the rest. Real content: 2000 + 3000.
+struct ChaptersThenComments {
+    std::map<IndexPath, int> asked;
+    void fill(Feed& feed) {
+        feed.rows = {{}, {}};
+        feed.fillSection(0, 5);
+        feed.fillSection(1, 60);
+        feed.rowHeight = [this](TableView&, const IndexPath& ip) {
+            ++asked[ip];
+            return ip.section == 0 ? 400.0 : 50.0;
+        };
+    }
+};
+
+TEST_F(TableScreen, WhileTheListRestsTheRowsBelowAreAskedAFewATurnUntilTheContentIsReal) {
+    ChaptersThenComments list;
+    list.fill(*feed);
+    window->layoutIfNeeded();
+    // The screen and one more below: four chapters.
+    EXPECT_EQ(list.asked.size(), 4u);
+    auto& loop = base::RunLoop::main();
+    size_t before = list.asked.size();
+    int turns = 0;
+    while (loop.runOnce(0)) {
+        ++turns;
+        EXPECT_LE(list.asked.size() - before, 8u) << "turn " << turns;
+        before = list.asked.size();
+        // A comment or two asked are enough to count the rest of their section by: the
+        // chapters above say nothing about them.
+        if (turns == 1) {
+            EXPECT_NEAR(table->contentSize().height, 5000, 500);
+        }
+    }
+    EXPECT_EQ(list.asked.size(), 65u);
+    for (const auto& [ip, times] : list.asked) EXPECT_EQ(times, 1) << ip.description();
+    EXPECT_DOUBLE_EQ(table->contentSize().height, 5000);
+    // A few turns (61 rows at 8 a turn), each a frame or so.
+    EXPECT_LE(turns, 9);
+    // The rows on screen stayed where they were.
+    EXPECT_EQ(table->visibleCells().size(), 2u);
+    EXPECT_EQ(shown(), expectedShown());
+}
+
+TEST_F(TableScreen, TheRowsBelowWaitWhileTheListIsDraggedOrOffScreen) {
+    ChaptersThenComments list;
+    list.fill(*feed);
+    window->layoutIfNeeded();
+    // A finger holds the list a little scrolled: the frames ask only what comes near.
+    window->touchBegan({187, 500});
+    window->touchMoved({187, 470});
+    ASSERT_TRUE(table->isDragging());
+    for (int i = 2; i <= 4; ++i) {
+        advance(0.05);
+        window->touchMoved({187, 500.0 - 20 * i});
+    }
+    for (int i = 0; i < 5; ++i) advance(0.05);
+    EXPECT_EQ(list.asked.size(), 4u);
+    advance(0.2);
+    window->touchMoved({187, 420});
+    window->touchEnded({187, 420});
+    advance(ui::ScrollView::kAnimationDuration);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(list.asked.size(), 65u);
+
+    // A list put away (its screen left the window) asks nothing until it shows again.
+    table->reloadData();
+    list.asked.clear();
+    table->removeFromSuperview();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(list.asked.empty());
+    window->addSubview(table);
+    window->layoutIfNeeded();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(list.asked.size(), 65u);
+
+    // A long list: past the first thousand rows the rest stay at the mean of those.
+    feed->rows = {{}};
+    feed->fillSection(0, 10000);
+    list.asked.clear();
+    table->reloadData();
+    window->layoutIfNeeded();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_GE(list.asked.size(), 1000u);
+    EXPECT_LE(list.asked.size(), 1008u);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, 10000 * 400);
+}
+
+// An offset given in code at the end the list counted before its rows were asked: the rows
+// turn out shorter, and the list comes to rest at its real end with its last rows shown (not
+// past them, showing nothing).
+TEST_F(TableScreen, AnOffsetPastTheRealEndComesBackToItWhenTheRowsTurnOutShorter) {
+    ChaptersThenComments list;
+    list.fill(*feed);
+    window->layoutIfNeeded();
+    ASSERT_GT(table->contentSize().height, 5000 * 1.5);
+    table->setContentOffset({0, table->maximumContentOffset().y});
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(table->contentSize().height, 5000);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 5000 - 667);
+    const auto rows = table->indexPathsForVisibleRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), (IndexPath{1, 59}));
+    EXPECT_EQ(shown(), expectedShown());
+}
+
 TEST_F(TableScreen, RenderedRowsShowSeparatorsSelectionAndAccessories) {
     feed->rows = {{"资料", "消息通知", "清除缓存", "关于我们"}};
     feed->decorate = [](TableViewCell& cell, const IndexPath& ip) {

@@ -99,6 +99,25 @@ TEST_F(PickerTest, TheSectionAtAnOffsetFollowsTheRunningSums) {
     EXPECT_EQ(watcher->sections, std::vector<long>{1});
 }
 
+// The wheel's scroll begins as a drag does: after a move from code (a tap on a package on the
+// left) the package scrolled to by the wheel is chosen on the left again.
+TEST_F(PickerTest, TheWheelsScrollMovesTheChoiceOnTheLeft) {
+    test::UiDriver d({300, 500});
+    auto screen = std::make_shared<ui::ViewController>();
+    d.show(screen);
+    auto page = pageWithSections({8, 8, 8}, {300, 500});  // sums 114, 337, 560
+    auto watcher = std::make_shared<PageWatcher>();
+    page->setDetailDelegate(watcher);
+    screen->view()->addSubview(page->view());
+    d.settle();
+    page->didChangeContentOffSet(0);
+    ASSERT_FALSE(page->shouldChangeContentOffSet);
+    d.wheel({150, 250}, {0, 40}, 4);
+    EXPECT_EQ(page->mainCollectionView()->contentOffset().y, 160);
+    ASSERT_FALSE(watcher->sections.empty());
+    EXPECT_EQ(watcher->sections.back(), 1);
+}
+
 TEST_F(PickerTest, PackageRepliesLandInTheirOwnSectionsAndAFailedOneStaysEmpty) {
     service.reply("show_my_expression_kind",
                   test::FakeReply::json(packagesReply({{12, "a"}, {13, "b"}, {14, "c"}})));

@@ -1,6 +1,7 @@
 #include "PickerFixture.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 
 namespace {
 
@@ -65,6 +66,21 @@ TEST_F(PagerTest, AMoveFromCodeAttachesThePagesOnTheWayAndARestDetachesThem) {
     EXPECT_EQ(recorder->rests, std::vector<long>{4});
     EXPECT_EQ(attachedPages(*pager), std::vector<long>{4});
     EXPECT_TRUE(pager->pagesAddedSet().empty());
+}
+
+// A touchpad's sideways scroll: the page comes to rest after the wheel's pause, is announced,
+// and the pages passed on the way are let go, as after a swipe.
+TEST_F(PagerTest, ATouchpadsSidewaysScrollRestsOnAPageAndLetsTheOthersGo) {
+    test::UiDriver d;
+    build(d, 5);
+    d.wheel({150, 200}, {40, 0}, 4);  // 160 points of 300: past half a page
+    EXPECT_TRUE(recorder->rests.empty());
+    d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(pager->controllerScrollView()->contentOffset().x, 300);
+    EXPECT_EQ(pager->currentPageIndex(), 1);
+    EXPECT_EQ(highlightedKind(*bar), 1);
+    EXPECT_EQ(recorder->rests, std::vector<long>{1});
+    EXPECT_EQ(attachedPages(*pager), std::vector<long>{1});
 }
 
 TEST_F(PagerTest, AFastSwipeKeepsAtMostThreePagesAttached) {

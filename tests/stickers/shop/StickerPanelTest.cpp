@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
 #include "kit/JCollectionViewFlowLayoutFull.h"
 #include "stickers/shop/JCollectionVC.h"
 #include "stickers/shop/JCollectionViewFlowLayout.h"
@@ -122,6 +123,25 @@ TEST_F(StickerPanelTest, AnIconTapRemembersThePositionAndShowsThePackagesFirstPa
 
     driver.tap(*panel->bottomMoreBtn());
     EXPECT_EQ(host->downloadPresses, 1);
+}
+
+// A touchpad's sideways scroll over the stickers: after its pause they settle on the next
+// page, and the title, the dots and the package's icon follow, as after a swipe.
+TEST_F(StickerPanelTest, ATouchpadsSidewaysScrollSettlesOnTheNextPackage) {
+    installThree();
+    base::UserDefaults::standard().setInteger("udLastIndex", 0);
+    open();
+    ASSERT_EQ(panel->titleLabel()->text(), "cc");
+    auto& stickers = *panel->mCollectionView();
+    const gfx::Rect area = stickers.superview()->convertRectToView(stickers.frame(), nullptr);
+    driver.wheel({area.midX(), area.midY()}, {40, 0}, 5);  // 200 points of 320: past half a page
+    EXPECT_EQ(panel->titleLabel()->text(), "cc");
+    driver.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
+    EXPECT_EQ(stickers.contentOffset().x, 320);
+    EXPECT_EQ(panel->titleLabel()->text(), "bb");
+    EXPECT_EQ(panel->currentSelectedIndex(), 1);
+    EXPECT_EQ(panel->pageControl()->numberOfPages(), 2);
+    EXPECT_EQ(panel->pageControl()->currentPage(), 0);
 }
 
 TEST_F(StickerPanelTest, HalfAndFullKeepThePackageAtTheEdge) {
