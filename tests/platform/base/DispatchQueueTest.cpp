@@ -113,13 +113,15 @@ TEST(DispatchQueue, AQueueWithAWidthRunsThatManyAtOnceAndLeavesThePoolToOthers) 
             ++finished;
         });
     }
-    ASSERT_TRUE(poolTestEventually([&] { return running == 4; }));
+    // No ASSERT before the gate opens: a task left waiting on it would outlive the test.
+    const bool fourRunning = poolTestEventually([&] { return running == 4; });
     std::atomic<bool> quickRan{false};
     base::DispatchQueue::global()->async([&] { quickRan = true; });
     const bool quickInTime = poolTestEventually([&] { return quickRan.load(); });
     const int threadsWhileBlocked = pool.threadCount();
     gate.open();
     ASSERT_TRUE(poolTestEventually([&] { return finished == 64; }));
+    EXPECT_TRUE(fourRunning);
     EXPECT_TRUE(quickInTime) << "the global task waited behind the queue's tasks";
     EXPECT_EQ(most, 4);
     EXPECT_LE(threadsWhileBlocked - threadsBefore, 5);
