@@ -100,6 +100,15 @@ def make_png():
           png(2, 1, 8, 3, [b"\x00\x00\x07"], extra=png_chunk(b"PLTE", bytes([1, 2, 3]))))
     write(t, "bad-not-zlib.png", png(2, 2, 8, 0, [], idat=b"\x78\x9c\xff\xff\xff\xff"))
     write(t, "bad-signature-only.png", b"\x89PNG\r\n\x1a\n")
+    # The compressed stream goes on past the rows (about a megabyte of zeros in 1 KB), split over
+    # IDATs, behind a compressed text chunk: the reader stops at the last row, skips the text.
+    z = zlib.compressobj(9)
+    stream = z.compress(b"".join(png_rows(4, 4, 4, rgba))) + z.flush(zlib.Z_SYNC_FLUSH)
+    stream += z.compress(bytes(1 << 20)) + z.flush()
+    ztxt = png_chunk(b"zTXt", b"Comment\x00\x00" + zlib.compress(bytes(1 << 20), 9))
+    ihdr = struct.pack(">IIBBBBB", 4, 4, 8, 6, 0, 0, 0)
+    write(t, "ok-data-past-rows.png", b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + ztxt +
+          b"".join(png_chunk(b"IDAT", stream[i:i + 512]) for i in range(0, len(stream), 512)) + png_chunk(b"IEND", b""))
 
 
 # --- GIF ---------------------------------------------------------------------------------

@@ -84,46 +84,46 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
     return queues[static_cast<int>(priority)];
 }
 
-std::shared_ptr<DispatchQueue> DispatchQueue::createConcurrent(std::string label) {
-    return std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, std::move(label)));
+std::shared_ptr<DispatchQueue> DispatchQueue::createConcurrent(std::string label, int width) {
+    return std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, std::move(label), std::max(0, width)));
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(std::string label) {
-    return std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Serial, std::move(label)));
+    return std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Serial, std::move(label), 1));
 }
 
 void DispatchQueue::async(Task task) {
     if (!task) return;
-    switch (kind_) {
-    case Kind::Main:
+    if (kind_ == Kind::Main) {
         RunLoop::main().post(std::move(task));
         return;
-    case Kind::Concurrent:
+    }
+    if (width_ == 0) {
         pool().submit(std::move(task));
         return;
-    case Kind::Serial: {
+    }
+    {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(task));
-        if (draining_) return;
-        draining_ = true;
+        if (draining_ >= width_) return;  // a running drainer takes it
+        ++draining_;
     }
-        pool().submit([self = shared_from_this()] { self->drainSerial(); });
-        return;
-    }
+    pool().submit([self = shared_from_this()] { self->drain(); });
 }
 
-void DispatchQueue::drainSerial() {
+void DispatchQueue::drain() {
     for (;;) {
-        std::vector<Task> batch;
+        Task task;
         {
             std::lock_guard lock(mutex_);
             if (pending_.empty()) {
-                draining_ = false;
+                --draining_;
                 return;
             }
-            batch.swap(pending_);
+            task = std::move(pending_.front());
+            pending_.pop_front();
         }
-        for (auto& t : batch) t();
+        task();
     }
 }
 

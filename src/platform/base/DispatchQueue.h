@@ -54,28 +54,34 @@ public:
 
     static std::shared_ptr<DispatchQueue> mainQueue();
     static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
-    // A new concurrent queue; the label only names it in logs.
-    static std::shared_ptr<DispatchQueue> createConcurrent(std::string label);
+    // A new concurrent queue; the label only names it in logs. With a width, at most that many
+    // of its tasks run at once and the others wait in the queue, not on pool threads: work
+    // that may block or come in storms (picture decodes waiting for their memory) then never
+    // takes the pool from everyone else.
+    static std::shared_ptr<DispatchQueue> createConcurrent(std::string label, int width = 0);
     static std::shared_ptr<DispatchQueue> createSerial(std::string label);
 
     void async(Task task);
-    // Blocks until the task has run. On a concurrent queue the task runs on the caller's
-    // thread; on the main queue from the main thread it runs at once.
+    // Blocks until the task has run. On a concurrent queue (one with a width too) the task runs
+    // on the caller's thread; on the main queue from the main thread it runs at once.
     void sync(const Task& task);
 
     const std::string& label() const { return label_; }
     Kind kind() const { return kind_; }
 
 private:
-    DispatchQueue(Kind kind, std::string label) : kind_(kind), label_(std::move(label)) {}
-    void drainSerial();
+    DispatchQueue(Kind kind, std::string label, int width = 0)
+        : kind_(kind), label_(std::move(label)), width_(width) {}
+    // Runs the queue's waiting tasks on one pool thread until none is left.
+    void drain();
 
     Kind kind_;
     std::string label_;
-    // Serial queues only.
+    // Serial queues (width 1) and concurrent ones with a width.
+    const int width_ = 0;
     std::mutex mutex_;
-    std::vector<Task> pending_;
-    bool draining_ = false;
+    std::deque<Task> pending_;
+    int draining_ = 0;
 };
 
 // Tracks a set of tasks; notify runs once every enter has been matched by a leave.

@@ -22,6 +22,7 @@ DecodeBudget& DecodeBudget::shared() {
         auto* made = new DecodeBudget;  // outlives decodes still running at exit
         base::addResetHook([made] {
             made->setCapacity(kDefaultCapacity);
+            made->setOutsideShare(kDefaultOutsideShare);
             made->resetHighWater();
         });
         return made;
@@ -29,29 +30,49 @@ DecodeBudget& DecodeBudget::shared() {
     return *budget;
 }
 
-DecodeBudget::Reservation DecodeBudget::reserve(std::size_t bytes) {
-    if (base::RunLoop::isMainThread()) return tryReserve(bytes);
+bool DecodeBudget::fits(std::size_t bytes, bool outside) const {
+    if (inUse_ + bytes > capacity_) return false;
+    // Outside pictures keep within their share, and let a waiting photo go first.
+    return !outside || (outsideInUse_ + bytes <= limitFor(true) && photosWaiting_ == 0);
+}
+
+DecodeBudget::Reservation DecodeBudget::grant(std::size_t bytes, bool outside) {
+    inUse_ += bytes;
+    if (outside) outsideInUse_ += bytes;
+    highWater_ = std::max(highWater_, inUse_);
+    return Reservation(this, bytes, outside);
+}
+
+DecodeBudget::Reservation DecodeBudget::reserve(std::size_t bytes, PictureUse use) {
+    if (base::RunLoop::isMainThread()) return tryReserve(bytes, use);
+    const bool outside = isOutside(use);
     std::unique_lock lock(mutex_);
-    if (bytes > capacity_) return {};
-    freed_.wait(lock, [&] { return bytes > capacity_ || inUse_ + bytes <= capacity_; });
-    if (bytes > capacity_) return {};
-    inUse_ += bytes;
-    highWater_ = std::max(highWater_, inUse_);
-    return Reservation(this, bytes);
+    if (bytes > limitFor(outside)) return {};
+    if (!fits(bytes, outside)) {
+        ++waiting_;
+        if (!outside) ++photosWaiting_;
+        freed_.wait(lock, [&] { return bytes > limitFor(outside) || fits(bytes, outside); });
+        --waiting_;
+        if (!outside) --photosWaiting_;
+        // A photo no longer waiting may let outside decodes go.
+        if (!outside) freed_.notify_all();
+        if (bytes > limitFor(outside)) return {};
+    }
+    return grant(bytes, outside);
 }
 
-DecodeBudget::Reservation DecodeBudget::tryReserve(std::size_t bytes) {
+DecodeBudget::Reservation DecodeBudget::tryReserve(std::size_t bytes, PictureUse use) {
+    const bool outside = isOutside(use);
     std::lock_guard lock(mutex_);
-    if (bytes > capacity_ || inUse_ + bytes > capacity_) return {};
-    inUse_ += bytes;
-    highWater_ = std::max(highWater_, inUse_);
-    return Reservation(this, bytes);
+    if (bytes > limitFor(outside) || !fits(bytes, outside)) return {};
+    return grant(bytes, outside);
 }
 
-void DecodeBudget::give(std::size_t bytes) {
+void DecodeBudget::give(std::size_t bytes, bool outside) {
     {
         std::lock_guard lock(mutex_);
         inUse_ -= std::min(bytes, inUse_);
+        if (outside) outsideInUse_ -= std::min(bytes, outsideInUse_);
     }
     freed_.notify_all();
 }
@@ -61,9 +82,24 @@ std::size_t DecodeBudget::capacity() const {
     return capacity_;
 }
 
+std::size_t DecodeBudget::outsideShare() const {
+    std::lock_guard lock(mutex_);
+    return limitFor(true);
+}
+
 std::size_t DecodeBudget::inUse() const {
     std::lock_guard lock(mutex_);
     return inUse_;
+}
+
+std::size_t DecodeBudget::outsideInUse() const {
+    std::lock_guard lock(mutex_);
+    return outsideInUse_;
+}
+
+int DecodeBudget::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
 }
 
 std::size_t DecodeBudget::highWater() const {
@@ -84,22 +120,33 @@ void DecodeBudget::setCapacity(std::size_t bytes) {
     freed_.notify_all();
 }
 
+void DecodeBudget::setOutsideShare(std::size_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        outsideShare_ = bytes;
+    }
+    freed_.notify_all();
+}
+
 DecodeBudget::Reservation::~Reservation() { release(); }
 
 DecodeBudget::Reservation::Reservation(Reservation&& other) noexcept
-    : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+    : budget_(std::exchange(other.budget_, nullptr)),
+      bytes_(std::exchange(other.bytes_, 0)),
+      outside_(std::exchange(other.outside_, false)) {}
 
 DecodeBudget::Reservation& DecodeBudget::Reservation::operator=(Reservation&& other) noexcept {
     if (this != &other) {
         release();
         budget_ = std::exchange(other.budget_, nullptr);
         bytes_ = std::exchange(other.bytes_, 0);
+        outside_ = std::exchange(other.outside_, false);
     }
     return *this;
 }
 
 void DecodeBudget::Reservation::release() {
-    if (budget_) budget_->give(bytes_);
+    if (budget_) budget_->give(bytes_, outside_);
     budget_ = nullptr;
     bytes_ = 0;
 }

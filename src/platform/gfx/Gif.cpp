@@ -40,6 +40,7 @@ struct GifCursor {
     int height = 0;
     std::vector<std::uint32_t> canvas;
     std::vector<std::uint32_t> previous;
+    bool noFrameAfter = false;  // only this frame is wanted: no disposal to prepare for a next
     std::vector<GifPixelType> line;
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     std::int64_t budget = kMaxImagePixels;
@@ -106,7 +107,7 @@ GifStep gifStep(GifCursor& c, bool compose, Image* out, double* delay) {
 
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     if (compose && c.canvas.empty()) c.canvas.assign(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh), 0);
-    if (compose && c.gcb.DisposalMode == DISPOSE_PREVIOUS) c.previous = c.canvas;
+    if (compose && c.gcb.DisposalMode == DISPOSE_PREVIOUS && !c.noFrameAfter) c.previous = c.canvas;
     c.line.assign(static_cast<std::size_t>(desc.Width), 0);
     auto paintLine = [&](int row) {
         const int y = desc.Top + row;
@@ -200,9 +201,11 @@ Image GifAnimation::firstFrame(std::span<const std::uint8_t> data, PictureUse us
     if (data.size() < 13) return {};
     gif_detail::GifCursor cursor;
     if (!gif_detail::gifOpen(cursor, data, maxPixelsFor(use), &why)) return {};
-    // The composing canvas, the copy kept for a "restore previous" disposal and the picture.
+    // The composing canvas and the picture (no frame follows, so no copy for a "restore
+    // previous" disposal).
+    cursor.noFrameAfter = true;
     const std::size_t canvas = static_cast<std::size_t>(cursor.width) * static_cast<std::size_t>(cursor.height) * 4;
-    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(3 * canvas + (std::size_t{1} << 16));
+    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(2 * canvas + (std::size_t{1} << 16), use);
     if (!reservation) {
         why = DecodeError::TooLarge;
         return {};

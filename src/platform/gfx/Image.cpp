@@ -16,6 +16,7 @@
 #include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/base/SourceTree.h"
 
 namespace gfx {
@@ -203,6 +204,74 @@ Image Image::fromData(std::span<const std::uint8_t> data, double scale, PictureU
         case ImageFormat::Png: decoded = Png::decode(data, use, &why); break;
         case ImageFormat::Gif: decoded = GifAnimation::firstFrame(data, use, &why); break;
         case ImageFormat::Unknown: break;
+    }
+    if (error) *error = decoded ? DecodeError::None : (why == DecodeError::None ? DecodeError::NotAPicture : why);
+    if (!decoded) return {};
+    return decoded.withScale(scale, decoded.orientation());
+}
+
+PixelSize coveringSize(int width, int height, PixelSize cover) {
+    if (width <= 0 || height <= 0 || cover.isEmpty()) return {width, height};
+    const double k = std::max(static_cast<double>(cover.width) / width, static_cast<double>(cover.height) / height);
+    // Less than half the pixels saved is not worth a softer picture.
+    if (k >= 0.7) return {width, height};
+    auto side = [k](int n) { return std::clamp(static_cast<int>(std::ceil(n * k - 1e-6)), 1, n); };
+    return {side(width), side(height)};
+}
+
+Image Image::fromDataCovering(std::span<const std::uint8_t> data, PixelSize cover, double scale, PictureUse use,
+                              DecodeError* error) {
+    if (cover.isEmpty()) return fromData(data, scale, use, error);
+    Image decoded;
+    DecodeError why = DecodeError::NotAPicture;
+    PixelSize own;  // upright, as the file declares it
+    switch (sniffImageFormat(data)) {
+        case ImageFormat::Jpeg: {
+            // The smallest DCT scale that still covers, then the rest of the way below.
+            const auto stored = Jpeg::dimensions(data);
+            if (!stored) break;
+            const bool swap = orientationSwapsSides(orientationFromExif(Jpeg::exifOrientation(data)));
+            own = swap ? PixelSize{stored->second, stored->first} : PixelSize{stored->first, stored->second};
+            const PixelSize keep = coveringSize(own.width, own.height, cover);
+            JpegDecodeReport report;
+            JpegDecodeOptions options;
+            options.use = use;
+            options.report = &report;
+            if (!(keep == own)) {
+                options.minWidth = keep.width;
+                options.minHeight = keep.height;
+            }
+            decoded = Jpeg::decode(data, options);
+            why = report.error;
+            break;
+        }
+        case ImageFormat::Png: {
+            PngDecodeReport report;
+            PngDecodeOptions options;
+            options.use = use;
+            options.cover = cover;
+            options.report = &report;
+            decoded = Png::decode(data, options);
+            why = report.error;
+            own = report.size;
+            break;
+        }
+        case ImageFormat::Gif:
+            decoded = GifAnimation::firstFrame(data, use, &why);
+            own = {decoded.pixelWidth(), decoded.pixelHeight()};
+            break;
+        case ImageFormat::Unknown: break;
+    }
+    const PixelSize keep = coveringSize(own.width, own.height, cover);
+    if (decoded && !own.isEmpty() && !(keep == own)) {
+        const bool done = decoded.orientation() == ImageOrientation::Up &&
+                          keep == PixelSize{decoded.pixelWidth(), decoded.pixelHeight()};
+        // The decoded copy goes as soon as the kept one is made.
+        if (!done) decoded = scalePicture(decoded, keep.width, keep.height);
+        if (error) *error = decoded ? DecodeError::None : DecodeError::NotAPicture;
+        if (!decoded) return {};
+        // Fewer pixels, the same size in points.
+        return decoded.withScale(scale * keep.width / own.width, ImageOrientation::Up);
     }
     if (error) *error = decoded ? DecodeError::None : (why == DecodeError::None ? DecodeError::NotAPicture : why);
     if (!decoded) return {};

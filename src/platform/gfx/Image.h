@@ -72,6 +72,20 @@ private:
     std::unique_ptr<std::uint32_t[], BitmapPixelsFree> pixels_;
 };
 
+// A size in whole pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelSize&) const = default;
+};
+
+// The size a width × height picture is kept at to cover `cover` pixels (a view's device pixels
+// in any content mode that fills it): scaled down by one factor, the larger of the two sides'
+// ratios, so both sides still cover it; never enlarged, and kept as it is when that would save
+// less than about half its pixels (every scaling softens a little). An empty cover keeps it.
+PixelSize coveringSize(int width, int height, PixelSize cover);
+
 enum class ImageFormat { Unknown, Jpeg, Png, Gif };
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> data);
 
@@ -90,6 +104,13 @@ public:
                           DecodeError* error = nullptr);
     static Image fromData(std::string_view data, double scale = 1.0, PictureUse use = PictureUse::Shown,
                           DecodeError* error = nullptr);
+    // The same for a picture shown over at most `cover` device pixels: kept at
+    // coveringSize(its size, cover), scaled on this thread as it decodes (a JPEG at a reduced
+    // DCT scale first, PNG rows as they arrive, so a large PNG is never held whole), upright,
+    // with its scale set so that its size in points stays the picture's own (`scale` as for
+    // fromData). An empty cover decodes as fromData does.
+    static Image fromDataCovering(std::span<const std::uint8_t> data, PixelSize cover, double scale = 1.0,
+                                  PictureUse use = PictureUse::Shown, DecodeError* error = nullptr);
     // Reads a file; a name ending in "@2x"/"@3x" before the extension sets the scale.
     static Image fromFile(const std::filesystem::path& path, PictureUse use = PictureUse::Shown,
                           DecodeError* error = nullptr);

@@ -314,7 +314,7 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
     // Memory first, from the budget every decode shares; then the work limit.
     const std::size_t internal = jpeg_read::internalBytes(info);
     const std::size_t pixels = static_cast<std::size_t>(outW * outH) * 4 + (cmyk ? static_cast<std::size_t>(outW) * 4 : 0);
-    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(pixels + internal);
+    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(pixels + internal, options.use);
     if (!reservation) {
         report.error = DecodeError::TooLarge;
         return {};

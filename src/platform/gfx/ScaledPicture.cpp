@@ -13,10 +13,12 @@
 #endif
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/internal/RowScaler.h"
 
 namespace gfx {
 
-namespace {
+// Named, not anonymous: the row scaler's axes hold them.
+namespace scaled_axes {
 
 // Weights are 14-bit fixed point; the pass between the two axes keeps 7 bits below the level.
 constexpr int kScaleWeightBits = 14;
@@ -155,6 +157,12 @@ void scaleRowX(const std::int16_t* mid, int srcWidth, const ScaleAxis& ax, std::
     }
 }
 
+}  // namespace scaled_axes
+
+using namespace scaled_axes;
+
+namespace {
+
 struct ScaledKey {
     const Bitmap* bitmap = nullptr;
     ImageOrientation orientation = ImageOrientation::Up;
@@ -244,6 +252,71 @@ bool scaleInto(const Image& image, int width, int height, std::uint32_t* out, st
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- rows as they arrive
+
+struct detail::RowScaler::Axes {
+    ScaleAxis x;
+    ScaleAxis y;
+};
+
+std::size_t detail::RowScaler::workBytes(int sourceWidth, int sourceHeight, int width, int height) {
+    if (!scaleSizeUsable(sourceWidth, sourceHeight) || !scaleSizeUsable(width, height)) return 0;
+    // A mean over a span of `step` rows touches at most ceil(step) + 1 of them, made even.
+    const double step = static_cast<double>(sourceHeight) / height;
+    const std::size_t taps = step < 4.0 / 3.0 ? 2 : static_cast<std::size_t>(std::ceil(step)) + 2;
+    const std::size_t w = static_cast<std::size_t>(sourceWidth);
+    return taps * w * 4 + w * 8 + (static_cast<std::size_t>(width) + height) * (taps * 2 + 8);
+}
+
+std::unique_ptr<detail::RowScaler> detail::RowScaler::create(int sourceWidth, int sourceHeight, int width, int height) {
+    if (!scaleSizeUsable(sourceWidth, sourceHeight) || !scaleSizeUsable(width, height)) return nullptr;
+    std::unique_ptr<RowScaler> scaler(new RowScaler());
+    scaler->sourceWidth_ = sourceWidth;
+    scaler->sourceHeight_ = sourceHeight;
+    scaler->axes_ = std::make_unique<Axes>(Axes{scaleAxis(sourceWidth, width), scaleAxis(sourceHeight, height)});
+    scaler->out_ = Bitmap::createUninitialized(width, height);
+    if (!scaler->out_) return nullptr;
+    scaler->ring_.resize(static_cast<std::size_t>(scaler->axes_->y.taps) * static_cast<std::size_t>(sourceWidth));
+    scaler->mid_.resize(static_cast<std::size_t>(sourceWidth) * 4);
+    return scaler;
+}
+
+detail::RowScaler::~RowScaler() = default;
+
+std::uint32_t* detail::RowScaler::nextRow() {
+    const std::size_t slot = static_cast<std::size_t>(taken_ % axes_->y.taps);
+    return ring_.data() + slot * static_cast<std::size_t>(sourceWidth_);
+}
+
+void detail::RowScaler::rowDone() {
+    if (taken_ >= sourceHeight_) return;
+    const int last = taken_++;
+    const ScaleAxis& ay = axes_->y;
+    const int taps = ay.taps;
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(taps));
+    // Every new row whose source rows are all in: they are among the last `taps` taken, since
+    // the first row a new row needs only moves down.
+    while (nextOut_ < out_->height()) {
+        const int first = ay.first[static_cast<std::size_t>(nextOut_)];
+        if (std::min(first + taps - 1, sourceHeight_ - 1) > last) break;
+        for (int k = 0; k < taps; ++k) {
+            const int source = std::min(first + k, sourceHeight_ - 1);
+            rows[static_cast<std::size_t>(k)] = reinterpret_cast<const std::uint8_t*>(
+                ring_.data() + static_cast<std::size_t>(source % taps) * static_cast<std::size_t>(sourceWidth_));
+        }
+        scaleRowsY(rows.data(), &ay.weights[static_cast<std::size_t>(nextOut_) * taps], taps, sourceWidth_ * 4,
+                   mid_.data());
+        scaleRowX(mid_.data(), sourceWidth_, axes_->x, out_->row(nextOut_), out_->width());
+        ++nextOut_;
+    }
+}
+
+std::shared_ptr<Bitmap> detail::RowScaler::finish() {
+    if (taken_ < sourceHeight_ || nextOut_ < out_->height()) return nullptr;
+    ring_ = {};
+    return std::move(out_);
+}
 
 Image scalePicture(const Image& image, int width, int height) {
     if (!image || !scaleSizeUsable(width, height)) return {};

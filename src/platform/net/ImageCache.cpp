@@ -69,6 +69,22 @@ void ImageCache::storeInMemory(const std::string& key, const gfx::Image& image) 
     memoryCost_ += cost;
 }
 
+void ImageCache::removeFromMemory(const std::string& address) {
+    std::lock_guard lock(memoryMutex_);
+    for (auto it = memory_.begin(); it != memory_.end();) {
+        const std::string& key = it->first;
+        const bool variant = key.size() > address.size() && key[address.size()] == '\x01' &&
+                             key.compare(0, address.size(), address) == 0;
+        if (key == address || variant) {
+            memoryCost_ -= it->second.cost;
+            lru_.erase(it->second.order);
+            it = memory_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ImageCache::clearMemory() {
     std::lock_guard lock(memoryMutex_);
     memory_.clear();

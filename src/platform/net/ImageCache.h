@@ -48,6 +48,9 @@ public:
     gfx::Image imageFromMemory(const std::string& key);
     // A picture larger than the whole limit is not kept.
     void storeInMemory(const std::string& key, const gfx::Image& image);
+    // Drops the picture of `address` kept in memory, and its copies kept at other sizes (keys
+    // that are the address, a \x01 and more: ImageLoader::memoryKey).
+    void removeFromMemory(const std::string& address);
     void clearMemory();
     size_t memoryCost() const;
     size_t memoryLimit() const { return memoryLimit_; }

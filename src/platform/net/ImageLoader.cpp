@@ -1,8 +1,11 @@
 #include "platform/net/ImageLoader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <span>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -42,7 +45,9 @@ struct Waiter {
 
 // One fetch (disk, then network) that every identical request joins.
 struct Flight {
-    std::string key;
+    std::string key;        // the address: disk cache, network, failures
+    std::string memoryKey;  // the address with the cover
+    gfx::PixelSize cover;
     bool refresh = false;
     std::atomic<bool> lowPriority{false};  // read by the disk queue
     bool done = false;                     // main thread
@@ -66,7 +71,7 @@ struct ImageLoader::State {
 
     HttpClient* client;
     ImageCache cache;
-    std::map<std::pair<std::string, bool>, std::shared_ptr<imgload::Flight>> flights;
+    std::map<std::pair<std::string, bool>, std::shared_ptr<imgload::Flight>> flights;  // by memory key
     std::unordered_set<std::string> failed;
     std::unordered_map<const void*, imgload::TargetEntry> targets;
     uint64_t nextSeq = 1;
@@ -100,7 +105,7 @@ void postResult(const std::shared_ptr<Ticket>& ticket, ImageLoader::Completion c
 }
 
 void forgetFlight(State& st, const std::shared_ptr<Flight>& flight) {
-    auto it = st.flights.find({flight->key, flight->refresh});
+    auto it = st.flights.find({flight->memoryKey, flight->refresh});
     if (it != st.flights.end() && it->second == flight) st.flights.erase(it);
 }
 
@@ -134,7 +139,7 @@ void decoded(const std::shared_ptr<State>& st, const std::shared_ptr<Flight>& fl
             fetchFromNetwork(st, flight);
             return;
         }
-        st->cache.storeInMemory(flight->key, image);
+        st->cache.storeInMemory(flight->memoryKey, image);
         deliver(*st, flight, image, std::nullopt, ImageSource::Disk);
         return;
     }
@@ -144,21 +149,31 @@ void decoded(const std::shared_ptr<State>& st, const std::shared_ptr<Flight>& fl
         return;
     }
     st->failed.erase(flight->key);
-    st->cache.storeInMemory(flight->key, image);
+    // A fresh copy of the address: what memory kept of the old one, at any size, goes.
+    if (flight->refresh) st->cache.removeFromMemory(flight->key);
+    st->cache.storeInMemory(flight->memoryKey, image);
     st->cache.storeOnDisk(flight->key, std::move(bytes));
     deliver(*st, flight, image, std::nullopt, ImageSource::Network);
 }
 
-// Decodes on the pool, then carries on on the main thread.
+// Picture decodes run on queues of their own over the pool: a decode that waits for the decode
+// budget holds one of their few threads, and a storm of pictures waits in the queue, so the
+// pool's threads stay free for everything else.
+std::shared_ptr<base::DispatchQueue> decodeQueue(bool lowPriority) {
+    static const auto queue = base::DispatchQueue::createConcurrent("ImageLoader.decode", ImageLoader::decodeWidth());
+    static const auto low = base::DispatchQueue::createConcurrent("ImageLoader.decode.low", 1);
+    return lowPriority ? low : queue;
+}
+
+// Decodes on a decode queue, then carries on on the main thread.
 void decodeOnPool(std::weak_ptr<State> weak, std::shared_ptr<Flight> flight, std::string bytes, ImageSource source) {
-    auto queue = base::DispatchQueue::global(flight->lowPriority ? base::DispatchQueue::Priority::Low
-                                                                 : base::DispatchQueue::Priority::Default);
-    queue->async([weak = std::move(weak), flight, bytes = std::move(bytes), source]() mutable {
+    decodeQueue(flight->lowPriority)->async([weak = std::move(weak), flight, bytes = std::move(bytes), source]() mutable {
         if (flight->cancelled) return;
-        // A picture shown on screen: the shown cap, and a wait for the decode budget when
-        // other decodes hold it.
+        // A picture shown on screen: the shown cap, no more pixels than its cover needs, and a
+        // wait for the decode budget when other decodes hold it.
         gfx::DecodeError why = gfx::DecodeError::None;
-        gfx::Image image = gfx::Image::fromData(std::string_view(bytes), 1.0, gfx::PictureUse::Shown, &why);
+        const auto data = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        gfx::Image image = gfx::Image::fromDataCovering(data, flight->cover, 1.0, gfx::PictureUse::Shown, &why);
         base::RunLoop::main().post([weak, flight, image = std::move(image), why, bytes = std::move(bytes), source]() mutable {
             auto st = weak.lock();
             if (!st || flight->cancelled) return;
@@ -271,6 +286,25 @@ void ImageLoader::setShared(std::shared_ptr<ImageLoader> loader) {
     old = std::exchange(imgload::gSharedLoader, std::move(loader));
 }
 
+std::string ImageLoader::memoryKey(std::string_view url, gfx::PixelSize cover) {
+    std::string key(url);
+    // A control character never stays in an address that loads (escaping turns it into %XX).
+    if (!cover.isEmpty()) key += "\x01" + std::to_string(cover.width) + "x" + std::to_string(cover.height);
+    return key;
+}
+
+int ImageLoader::decodeWidth() {
+    // A few decodes at once use the cores; more only wait for memory.
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u));
+}
+
+gfx::Image ImageLoader::imageFromMemory(std::string_view url, const ImageOptions& options) {
+    const std::string key(url);
+    if (key.empty() || options.refreshCached || !imgload::isLoadableUrl(key)) return {};
+    if (!options.retryFailed && state_->failed.count(key)) return {};
+    return state_->cache.imageFromMemory(memoryKey(key, options.cover));
+}
+
 ImageLoadToken ImageLoader::load(std::string_view url, ImageOptions options, Completion completion) {
     auto ticket = std::make_shared<imgload::Ticket>();
     ticket->state = state_;
@@ -285,17 +319,20 @@ ImageLoadToken ImageLoader::load(std::string_view url, ImageOptions options, Com
                             ImageSource::None);
         return ImageLoadToken(ticket);
     }
+    const std::string inMemory = memoryKey(key, options.cover);
     if (!options.refreshCached) {
-        if (auto image = state_->cache.imageFromMemory(key)) {
+        if (auto image = state_->cache.imageFromMemory(inMemory)) {
             imgload::postResult(ticket, std::move(completion), std::move(image), std::nullopt, ImageSource::Memory);
             return ImageLoadToken(ticket);
         }
     }
-    auto& slot = state_->flights[{key, options.refreshCached}];
+    auto& slot = state_->flights[{inMemory, options.refreshCached}];
     const bool fresh = !slot;
     if (fresh) {
         slot = std::make_shared<imgload::Flight>();
         slot->key = key;
+        slot->memoryKey = inMemory;
+        slot->cover = options.cover;
         slot->refresh = options.refreshCached;
         slot->lowPriority = options.lowPriority;
     }
@@ -312,11 +349,7 @@ void ImageLoader::setImageFor(const void* target, std::string_view url, const gf
                               ImageOptions options, Apply apply, Completion completion) {
     cancelFor(target);
     std::string key(url);
-    gfx::Image hit;
-    if (!options.refreshCached && imgload::isLoadableUrl(key) &&
-        (options.retryFailed || !state_->failed.count(key))) {
-        hit = state_->cache.imageFromMemory(key);
-    }
+    const gfx::Image hit = imageFromMemory(key, options);
     if (apply) {
         if (hit) apply(hit, ImageSource::Memory);
         else apply(placeholder, ImageSource::None);

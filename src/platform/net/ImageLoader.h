@@ -27,8 +27,13 @@ struct ImageOptions {
     bool retryFailed = false;
     // Skip both caches and fetch afresh; the new picture replaces the cached one.
     bool refreshCached = false;
-    // Decoded on a low-priority queue.
+    // Decoded after the others: on a queue of its own that takes one thread at most.
     bool lowPriority = false;
+    // The device pixels the picture is shown over; non-empty: it is decoded and kept no larger
+    // than it takes to cover them (gfx::Image::fromDataCovering: aspect kept, never enlarged,
+    // its size in points its own), and kept in memory under its address and this size.
+    // Empty: the picture at its own size (within the shown cap).
+    gfx::PixelSize cover;
 };
 
 struct ImageError {
@@ -62,9 +67,10 @@ private:
 
 // The web-picture loader behind every image view that shows an address: memory cache, then
 // disk cache under <Caches>/ImageCache, then the network (http/https only, the picture fetch
-// size cap, no cookies sent or stored). Decoding runs on a pool queue; every completion runs
-// on the main thread in a later turn than the call. Identical requests in flight share one
-// fetch. All operations on the main thread, except getSize.
+// size cap, no cookies sent or stored). Decoding runs on a decode queue of a few threads (a
+// storm of pictures waits there, never on the shared pool's threads); every completion runs on
+// the main thread in a later turn than the call. Identical requests in flight (the same
+// address and cover) share one fetch. All operations on the main thread, except getSize.
 class ImageLoader {
 public:
     // `image` is no picture exactly when `error` is set.
@@ -105,6 +111,13 @@ public:
     void setImageFor(const void* target, std::string_view url, const gfx::Image& placeholder, ImageOptions options,
                      Apply apply, Completion completion = {});
     void cancelFor(const void* target);
+
+    // The picture kept in memory for this address and options' cover, or no picture.
+    gfx::Image imageFromMemory(std::string_view url, const ImageOptions& options = {});
+    // The memory cache's key of an address shown over `cover` pixels.
+    static std::string memoryKey(std::string_view url, gfx::PixelSize cover);
+    // Decode tasks on the decode queues at most at once.
+    static int decodeWidth();
 
     ImageCache& cache();
     // Disk-cache size in bytes, measured synchronously.

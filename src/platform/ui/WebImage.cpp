@@ -1,13 +1,15 @@
 #include "platform/ui/WebImage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/net/ImageCache.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 
@@ -50,17 +52,33 @@ std::shared_ptr<Operations> operationsOf(View& view, bool create) {
 
 using ApplyFn = std::function<void(View& view, const gfx::Image& image, net::ImageSource source)>;
 
+// The device pixels a view's picture is shown over: the view's own when the picture is drawn
+// to fill it (stretched, fitted or filled); else, or before the view has a size, the screen's.
+// A list's cells thus keep pictures of their cells' size, not the pictures' own.
+gfx::PixelSize coverFor(const View& view, bool fills) {
+    gfx::Size size = view.bounds().size;
+    if (!fills || !(size.width >= 1 && size.height >= 1)) size = Device::screenSize();
+    const double scale = Device::screenScale();
+    auto pixels = [scale](double points) {
+        return static_cast<int>(std::clamp(std::ceil(points * scale - 1e-6), 1.0, static_cast<double>(gfx::kMaxImageSide)));
+    };
+    return {pixels(size.width), pixels(size.height)};
+}
+
+bool drawnToFill(ContentMode mode) {
+    return mode == ContentMode::ScaleToFill || mode == ContentMode::ScaleAspectFit ||
+           mode == ContentMode::ScaleAspectFill || mode == ContentMode::Redraw;
+}
+
 void bind(View& view, Slot slot, std::string_view url, const gfx::Image& placeholder, net::ImageOptions options,
-          const ApplyFn& apply, WebImageCompletion completion) {
+          bool fills, const ApplyFn& apply, WebImageCompletion completion) {
     auto ops = operationsOf(view, true);
     ops->cancel(slot);
 
     auto& loader = net::ImageLoader::shared();
     const std::string key(url);
-    gfx::Image hit;
-    if (!key.empty() && !options.refreshCached && (options.retryFailed || !loader.hasFailed(key))) {
-        hit = loader.cache().imageFromMemory(key);
-    }
+    if (options.cover.isEmpty()) options.cover = coverFor(view, fills);
+    const gfx::Image hit = loader.imageFromMemory(key, options);
     if (hit) apply(view, hit, net::ImageSource::Memory);
     else apply(view, placeholder, net::ImageSource::None);
 
@@ -102,7 +120,7 @@ namespace wid = webimage_detail;
 void setImageWithURL(ImageView& view, std::string_view url, const gfx::Image& placeholder, net::ImageOptions options,
                      WebImageCompletion completion, WebImageTransition transition) {
     wid::bind(
-        view, {wid::kImageSlot, 0}, url, placeholder, options,
+        view, {wid::kImageSlot, 0}, url, placeholder, options, wid::drawnToFill(view.contentMode()),
         [transition](View& target, const gfx::Image& image, net::ImageSource source) {
             static_cast<ImageView&>(target).setImage(image);
             if (source == net::ImageSource::Network && transition == WebImageTransition::Fade) wid::fadeIn(target);
@@ -116,8 +134,9 @@ void cancelCurrentImageLoad(ImageView& view) {
 
 void setImageWithURL(Button& button, std::string_view url, unsigned state, const gfx::Image& placeholder,
                      net::ImageOptions options, WebImageCompletion completion) {
+    // A button's image is drawn at its own size.
     wid::bind(
-        button, {wid::kImageSlot, state}, url, placeholder, options,
+        button, {wid::kImageSlot, state}, url, placeholder, options, false,
         [state](View& target, const gfx::Image& image, net::ImageSource) {
             static_cast<Button&>(target).setImage(image, state);
         },
@@ -126,8 +145,9 @@ void setImageWithURL(Button& button, std::string_view url, unsigned state, const
 
 void setBackgroundImageWithURL(Button& button, std::string_view url, unsigned state, const gfx::Image& placeholder,
                                net::ImageOptions options, WebImageCompletion completion) {
+    // Its background fills it.
     wid::bind(
-        button, {wid::kBackgroundSlot, state}, url, placeholder, options,
+        button, {wid::kBackgroundSlot, state}, url, placeholder, options, true,
         [state](View& target, const gfx::Image& image, net::ImageSource) {
             static_cast<Button&>(target).setBackgroundImage(image, state);
         },

@@ -21,6 +21,11 @@ class ImageView;
 // network, never from a cache. `completion` (may be empty) runs in a later turn, after the
 // picture is shown, unless the request was withdrawn. The view must be owned by a
 // std::shared_ptr (every view is).
+//
+// A picture is kept at the size it is shown (ImageOptions::cover, unless the options give one):
+// an image view that stretches, fits or fills it, and a button's background, cover the view's
+// device pixels (its size when bound, times the screen scale); an image view showing a picture at
+// its own size, a view without a size yet and a button's image cover the screen's.
 using WebImageCompletion = net::ImageLoader::Completion;
 
 inline constexpr const char* kWebImageFadeKey = "sdWebAnimation";

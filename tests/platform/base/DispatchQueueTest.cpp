@@ -95,4 +95,37 @@ TEST(WorkerPool, GrowsOnlyUpToItsCap) {
     base::RunLoop::main().runUntilIdle();
 }
 
+TEST(DispatchQueue, AQueueWithAWidthRunsThatManyAtOnceAndLeavesThePoolToOthers) {
+    // 64 tasks that block, as decodes waiting for memory do, on a queue four wide: four run,
+    // the rest wait in the queue without a thread, and a task on a global queue still runs.
+    auto queue = base::DispatchQueue::createConcurrent("width-test", 4);
+    base::WorkerPool& pool = base::WorkerPool::shared();
+    PoolTestGate gate;
+    std::atomic<int> running{0}, most{0}, finished{0};
+    const int threadsBefore = pool.threadCount();
+    for (int i = 0; i < 64; ++i) {
+        queue->async([&] {
+            const int now = ++running;
+            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            gate.wait();
+            --running;
+            ++finished;
+        });
+    }
+    // No ASSERT before the gate opens: a task left waiting on it would outlive the test.
+    const bool fourRunning = poolTestEventually([&] { return running == 4; });
+    std::atomic<bool> quickRan{false};
+    base::DispatchQueue::global()->async([&] { quickRan = true; });
+    const bool quickInTime = poolTestEventually([&] { return quickRan.load(); });
+    const int threadsWhileBlocked = pool.threadCount();
+    gate.open();
+    ASSERT_TRUE(poolTestEventually([&] { return finished == 64; }));
+    EXPECT_TRUE(fourRunning);
+    EXPECT_TRUE(quickInTime) << "the global task waited behind the queue's tasks";
+    EXPECT_EQ(most, 4);
+    EXPECT_LE(threadsWhileBlocked - threadsBefore, 5);
+    base::RunLoop::main().runUntilIdle();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <turbojpeg.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -232,6 +233,64 @@ TEST(DecodeLimits, EightDecodesAtOnceStayWithinTheBudget) {
     EXPECT_GE(budget.highWater(), std::size_t{5} << 20);
     EXPECT_LE(budget.highWater(), std::size_t{16} << 20);
     EXPECT_EQ(budget.inUse(), 0u);
+}
+
+TEST(DecodeLimits, PicturesFromOutsideCannotTakeTheRoomOfTheUsersPhotos) {
+    // Web and feed pictures take all the room they are given, 64 MiB (a 4096 x 4096 picture) at
+    // a time: they get 128 MiB of their 176 MiB share, and a 48-MP photo (183 MiB of pixels and
+    // the decoder's rows) still starts at once, even on the main thread, which never waits.
+    gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
+    std::vector<gfx::DecodeBudget::Reservation> outside;
+    while (auto r = budget.tryReserve(std::size_t{64} << 20, PictureUse::Shown)) outside.push_back(std::move(r));
+    EXPECT_EQ(outside.size(), 2u);
+    EXPECT_EQ(budget.outsideInUse(), std::size_t{128} << 20);
+    auto photo = budget.tryReserve(std::size_t{190} << 20, PictureUse::LibraryPhoto);
+    EXPECT_TRUE(photo);
+    // The user's photos may use the whole budget, outside pictures only their share.
+    photo.release();
+    outside.clear();
+    EXPECT_TRUE(budget.tryReserve(std::size_t{380} << 20, PictureUse::LibraryPhoto));
+    EXPECT_FALSE(budget.tryReserve(std::size_t{180} << 20, PictureUse::Shown));
+    EXPECT_TRUE(budget.tryReserve(std::size_t{170} << 20, PictureUse::Splash));
+
+    // The same through decodes: with a small budget, pictures from outside decoding on workers
+    // hold all of their share, and the user's photo still decodes on the main thread.
+    LimitsBudgetCapacity capacity(std::size_t{12} << 20);
+    budget.setOutsideShare(std::size_t{6} << 20);
+    auto web = budget.tryReserve(std::size_t{6} << 20, PictureUse::Shown);
+    ASSERT_TRUE(web);
+    const Bytes png = limitsQuadrants(1024, 1024).pngData();  // 4 MiB of pixels
+    DecodeError why = DecodeError::None;
+    EXPECT_FALSE(Image::fromData(png, 1.0, PictureUse::Shown, &why));
+    EXPECT_EQ(why, DecodeError::TooLarge);
+    const Image own = Image::fromData(png, 1.0, PictureUse::LibraryPhoto, &why);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(why, DecodeError::None);
+}
+
+TEST(DecodeLimits, APhotoWaitingForRoomGoesBeforeNewPicturesFromOutside) {
+    LimitsBudgetCapacity capacity(std::size_t{16} << 20);
+    gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
+    budget.setOutsideShare(std::size_t{12} << 20);
+    auto web = budget.tryReserve(std::size_t{10} << 20, PictureUse::Shown);
+    ASSERT_TRUE(web);
+    // A photo that needs more than is free waits on a worker...
+    gfx::DecodeBudget::Reservation photo;
+    std::thread worker([&] { photo = budget.reserve(std::size_t{12} << 20, PictureUse::LibraryPhoto); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (budget.waiting() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    ASSERT_EQ(budget.waiting(), 1);
+    // ...and while it waits no new outside picture starts, though there would be room for one;
+    // another photo that fits takes the room there is.
+    EXPECT_FALSE(budget.tryReserve(std::size_t{1} << 20, PictureUse::Shown));
+    EXPECT_TRUE(budget.tryReserve(std::size_t{1} << 20, PictureUse::LibraryPhoto));
+    // The outside decode ends: the photo goes on, and outside pictures take what is left.
+    web.release();
+    worker.join();
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(budget.waiting(), 0);
+    EXPECT_TRUE(budget.tryReserve(std::size_t{4} << 20, PictureUse::Shown));
+    EXPECT_FALSE(budget.tryReserve(std::size_t{5} << 20, PictureUse::Shown));
 }
 
 // A progressive JPEG of `image` whose last scan is sent `repeats` more times.

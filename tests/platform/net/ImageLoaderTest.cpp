@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/ImageCache.h"
@@ -417,6 +419,89 @@ TEST_F(ImageLoaderTest, DiskSizeGrowsAndClearingEmptiesItButNotMemory) {
     EXPECT_EQ(load(service.url("/pics/a.png")).source, ImageSource::Network);
     EXPECT_EQ(requestsTo("/pics/a.png"), 2u);
     EXPECT_EQ(loader->getSize(), png.size());
+}
+
+TEST_F(ImageLoaderTest, APictureIsKeptAtTheSizeItIsShown) {
+    // 1024 x 1024 pictures (4 MiB decoded) for views of 100 x 100 device pixels: kept at
+    // 100 x 100 (40,000 bytes in the memory cache), their size in points their own. Another
+    // cover of the same address is another entry, from the one file fetched.
+    const gfx::Image big = gfx::Image::filled(1024, 1024, gfx::Color::green());
+    const struct Case {
+        const char* path;
+        std::string bytes;
+        const char* type;
+    } cases[] = {
+        {"/pics/big.png", [&] { auto b = big.pngData(); return std::string(b.begin(), b.end()); }(), "image/png"},
+        {"/pics/big.jpg", [&] { auto b = big.jpegData(0.8); return std::string(b.begin(), b.end()); }(), "image/jpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        loader->clearMemory();
+        service.replyAt(c.path, imgTestReply(c.bytes, c.type));
+        ImageOptions small;
+        small.cover = {100, 100};
+        const auto shown = load(service.url(c.path), small);
+        ASSERT_TRUE(shown.image);
+        EXPECT_EQ(shown.source, ImageSource::Network);
+        EXPECT_EQ(shown.image.pixelWidth(), 100);
+        EXPECT_EQ(shown.image.pixelHeight(), 100);
+        EXPECT_DOUBLE_EQ(shown.image.size().width, 1024);
+        EXPECT_TRUE(imgTestNear(shown.image.colorAt(50, 50), gfx::Color::green()));
+        EXPECT_EQ(loader->cache().memoryCost(), 40'000u);
+        EXPECT_TRUE(loader->imageFromMemory(service.url(c.path), small).sameBitmap(shown.image));
+        EXPECT_TRUE(loader->imageFromMemory(service.url(c.path)).isNull());
+
+        ImageOptions larger;
+        larger.cover = {300, 200};
+        const auto again = load(service.url(c.path), larger);
+        ASSERT_TRUE(again.image);
+        EXPECT_EQ(again.source, ImageSource::Disk);
+        EXPECT_EQ(again.image.pixelWidth(), 300);
+        EXPECT_EQ(loader->cache().memoryCost(), 40'000u + 360'000u);
+        EXPECT_EQ(load(service.url(c.path), small).source, ImageSource::Memory);
+        EXPECT_EQ(requestsTo(c.path), 1u);
+
+        // Fetched afresh at one size, the copies kept at others go too.
+        ImageOptions fresh = small;
+        fresh.refreshCached = true;
+        EXPECT_EQ(load(service.url(c.path), fresh).source, ImageSource::Network);
+        EXPECT_TRUE(loader->imageFromMemory(service.url(c.path), larger).isNull());
+        EXPECT_EQ(loader->cache().memoryCost(), 40'000u);
+    }
+}
+
+TEST_F(ImageLoaderTest, AStormOfPicturesWaitsOnTheDecodeQueueNotOnThePool) {
+    // 64 pictures from the disk cache while the decode budget is taken: at most the decode
+    // queue's few decodes wait for memory, holding its threads; the rest wait in the queue, and
+    // a task on a global queue still runs. Once memory is back every picture is shown.
+    gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
+    budget.setCapacity(std::size_t{8} << 20);
+    auto held = budget.tryReserve(std::size_t{8} << 20);
+    ASSERT_TRUE(held);
+    const std::string png = imgTestPng(gfx::Color::red());
+    int done = 0;
+    for (int i = 0; i < 64; ++i) {
+        const std::string url = service.url("/storm/" + std::to_string(i) + ".png");
+        loader->cache().storeOnDisk(url, png);
+        loader->load(url, {}, [&](const gfx::Image& image, const auto&, ImageSource source) {
+            EXPECT_TRUE(image);
+            EXPECT_EQ(source, ImageSource::Disk);
+            ++done;
+        });
+    }
+    // The disk queue runs in order: once this returns, every read has handed its decode on.
+    loader->getSize();
+    const int width = net::ImageLoader::decodeWidth();
+    base::Semaphore quick;
+    base::DispatchQueue::global()->async([&] { quick.signal(); });
+    const bool quickRan = quick.waitFor(10.0);
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return budget.waiting() >= width; }, 10.0));
+    EXPECT_EQ(budget.waiting(), width);
+    held.release();
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return done == 64; }, 20.0));
+    EXPECT_TRUE(quickRan) << "a global task waited behind decodes waiting for memory";
+    EXPECT_EQ(budget.inUse(), 0u);
+    EXPECT_EQ(service.requestCount(), 0u);
 }
 
 TEST(ImageCacheMemory, DropsLeastRecentlyUsedPicturesPastTheLimit) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/RunLoop.h"
+#include "platform/net/ImageCache.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -157,6 +158,49 @@ TEST_F(WebImageTest, ButtonStatesTakeTheirOwnPictures) {
     EXPECT_TRUE(isColor(button->imageForState(ui::ControlStateNormal), gfx::Color::red()));
     EXPECT_TRUE(isColor(button->backgroundImageForState(ui::ControlStateSelected), gfx::Color::blue()));
     EXPECT_TRUE(button->backgroundImageForState(ui::ControlStateNormal).isNull());
+}
+
+TEST_F(WebImageTest, AViewKeepsItsPictureAtTheSizeItShowsIt) {
+    // A 2000 x 2000 picture (16 MB decoded) on a 375 x 667-point screen at scale 2. A view that
+    // fills with it covers its own device pixels; one that shows it at its own size, or has no
+    // size yet, covers the screen's (1334 of 2000 a side); its size in points stays 2000.
+    auto big = gfx::Image::filled(2000, 2000, gfx::Color::red()).pngData();
+    service.replyAt("/pics/big.png", FakeReply::text(std::string(big.begin(), big.end()), "image/png"));
+    const std::string url = service.url("pics/big.png");
+    auto filled = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 50, 40));
+    filled->setContentMode(ui::ContentMode::ScaleAspectFill);
+    auto centred = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 50, 40));
+    centred->setContentMode(ui::ContentMode::Center);
+    auto unsized = std::make_shared<ui::ImageView>();
+    auto button = std::make_shared<ui::Button>(gfx::Rect(0, 0, 60, 30));
+    Outcome a, b, c, d, e;
+    ui::setImageWithURL(*filled, url, {}, {}, record(a));
+    ui::setImageWithURL(*centred, url, {}, {}, record(b));
+    ui::setImageWithURL(*unsized, url, {}, {}, record(c));
+    ui::setBackgroundImageWithURL(*button, url, ui::ControlStateNormal, {}, {}, record(d));
+    ui::setImageWithURL(*button, url, ui::ControlStateNormal, {}, {}, record(e));
+    for (const Outcome* out : {&a, &b, &c, &d, &e}) waitFor(*out);
+    const struct {
+        const char* what;
+        gfx::Image image;
+        int side;
+    } cases[] = {
+        {"filled 50 x 40", filled->image(), 100},
+        {"centred", centred->image(), 1334},
+        {"no size yet", unsized->image(), 1334},
+        {"button background 60 x 30", button->backgroundImageForState(ui::ControlStateNormal), 120},
+        {"button image", button->imageForState(ui::ControlStateNormal), 1334},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(k.image);
+        EXPECT_EQ(k.image.pixelWidth(), k.side);
+        EXPECT_EQ(k.image.pixelHeight(), k.side);
+        EXPECT_DOUBLE_EQ(k.image.size().width, 2000);
+        EXPECT_EQ(k.image.pixelARGB(k.side / 2, k.side / 2), 0xFFFF0000u);
+    }
+    // Kept in memory at those sizes only: 100², 1334² and 120², 7.2 MB, not 16 MB a view.
+    EXPECT_EQ(loader->cache().memoryCost(), (100u * 100 + 1334u * 1334 + 120u * 120) * 4);
 }
 
 }  // namespace webimage_test
