@@ -14,6 +14,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Path.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/HtmlPageGuard.h"
 #include "platform/ui/HtmlText.h"
@@ -154,8 +155,12 @@ struct PageFont {
     gfx::FontMetrics metrics;
 };
 
+// A picture of the page: its natural size (for the layout) once it has arrived, and the copy
+// kept to draw, no larger than the page shows it (none past the page's picture memory).
 struct PagePicture {
     gfx::Image image;
+    gfx::Size naturalSize;
+    size_t bytes = 0;  // memory taken by the kept copy, reserved when it was admitted
     bool arrived = false;
 };
 
@@ -203,7 +208,7 @@ gfx::Font htmlFontFor(std::string_view families, double size, bool bold) {
 class PageContainer final : public litehtml::document_container {
 public:
     PageContainer(std::string pageURL, const HtmlLimits& limits)
-        : pageURL_(std::move(pageURL)), baseURL_(pageURL_), maxPictures_(limits.maxPictures), guard_(limits) {}
+        : pageURL_(std::move(pageURL)), baseURL_(pageURL_), maxPictures_(limits.maxPictures), maxPictureBytes_(limits.maxPictureBytes), guard_(limits) {}
 
     std::string pageURL_;
     std::string baseURL_;
@@ -213,6 +218,10 @@ public:
     int viewportHeight_ = 667;
     std::vector<std::unique_ptr<PageFont>> fonts_;
     std::map<std::string, PagePicture> pictures_;
+    size_t pictureBytes_ = 0;
+    size_t maxPictureBytes_;
+    std::multimap<std::string, litehtml::element*> images_;
+    bool imagesFound_ = false;
     std::vector<std::string> newRequests_;
     std::vector<litehtml::position> clips_;
     gfx::Context* context_ = nullptr;
@@ -230,6 +239,47 @@ public:
         return &it->second.image;
     }
 
+    // The largest size (points) the page shows the picture at: each <img> of it at its
+    // declared size (one side given: the other by the picture's proportions), a picture
+    // without one — and a background or list marker — at its natural size within the view's
+    // width.
+    gfx::Size shownSize(const std::string& url, const gfx::Size& natural, const litehtml::element::ptr& root) {
+        gfx::Size within = natural;
+        if (natural.width > viewportWidth_) within = gfx::Size{double(viewportWidth_), natural.height * viewportWidth_ / natural.width};
+        if (!imagesFound_) findImages(root);
+        auto [first, last] = images_.equal_range(url);
+        if (first == last) return within;
+        gfx::Size shown;
+        for (auto it = first; it != last; ++it) {
+            const litehtml::position box = it->second->get_placement();
+            gfx::Size use = within;
+            if (box.width > 0 && box.height > 0) {
+                use = gfx::Size{double(box.width), double(box.height)};
+            } else if (box.width > 0 && natural.width > 0) {
+                use = gfx::Size{double(box.width), box.width * natural.height / natural.width};
+            } else if (box.height > 0 && natural.height > 0) {
+                use = gfx::Size{box.height * natural.width / natural.height, double(box.height)};
+            }
+            shown = gfx::Size{std::max(shown.width, use.width), std::max(shown.height, use.height)};
+        }
+        return shown;
+    }
+
+    // The page's <img> elements by resolved address, found once (the page's elements do not
+    // change after parsing).
+    void findImages(const litehtml::element::ptr& root) {
+        imagesFound_ = true;
+        std::vector<litehtml::element*> stack;
+        if (root) stack.push_back(root.get());
+        while (!stack.empty()) {
+            litehtml::element* el = stack.back();
+            stack.pop_back();
+            const char* tag = el->get_tagName();
+            const char* src = el->get_attr("src");
+            if (tag && src && std::strcmp(tag, "img") == 0) images_.emplace(resolve(src, nullptr), el);
+            for (size_t i = 0, n = el->get_children_count(); i < n; ++i) stack.push_back(el->get_child(static_cast<int>(i)).get());
+        }
+    }
 
     // The engine offers every element of the page to each drawing, inside the area or not;
     // what lies outside it (by `slack`, for glyphs reaching out of their box) is not drawn.
@@ -358,10 +408,11 @@ public:
         sz.width = 0;
         sz.height = 0;
         if (!src) return;
-        if (const auto* img = picture(resolve(src, baseurl))) {
-            const gfx::Size size = img->size();
-            sz.width = static_cast<int>(std::lround(size.width));
-            sz.height = static_cast<int>(std::lround(size.height));
+        // The natural size, also of a picture shown as an empty box (past the page's memory).
+        auto it = pictures_.find(resolve(src, baseurl));
+        if (it != pictures_.end() && it->second.arrived) {
+            sz.width = static_cast<int>(std::lround(it->second.naturalSize.width));
+            sz.height = static_cast<int>(std::lround(it->second.naturalSize.height));
         }
     }
 
@@ -658,13 +709,59 @@ const std::string& HtmlDocument::baseURL() const { return impl_->container->base
 
 std::vector<std::string> HtmlDocument::takePictureRequests() { return std::exchange(impl_->container->newRequests_, {}); }
 
-void HtmlDocument::setPicture(const std::string& url, const gfx::Image& image) {
-    auto it = impl_->container->pictures_.find(url);
-    if (it == impl_->container->pictures_.end()) return;
-    it->second.image = image;
-    it->second.arrived = true;
+HtmlPictureSize HtmlDocument::admitPicture(const std::string& url, const gfx::Image& image, double screenScale) {
+    auto& c = *impl_->container;
+    auto it = c.pictures_.find(url);
+    if (it == c.pictures_.end() || it->second.arrived || image.isNull()) return {};
+    hd::PagePicture& picture = it->second;
+    picture.arrived = true;
+    picture.naturalSize = image.size();
+    // The stored pixels as they are shown (a turned photo shows its height as its width).
+    const bool turned = gfx::orientationSwapsSides(image.orientation());
+    const double upWidth = turned ? image.pixelHeight() : image.pixelWidth();
+    const double upHeight = turned ? image.pixelWidth() : image.pixelHeight();
+    const gfx::Size shown = c.shownSize(url, picture.naturalSize, impl_->document ? impl_->document->root() : nullptr);
+    const double factor = std::min(1.0, std::max(shown.width * screenScale / upWidth, shown.height * screenScale / upHeight));
+    HtmlPictureSize size{std::max(1, static_cast<int>(std::ceil(upWidth * factor - 1e-6))),
+                         std::max(1, static_cast<int>(std::ceil(upHeight * factor - 1e-6))), false};
+    size.scaledDown = size.pixelWidth < upWidth || size.pixelHeight < upHeight;
+    const size_t bytes = size_t(size.pixelWidth) * size_t(size.pixelHeight) * 4;
+    if (bytes > c.maxPictureBytes_ - std::min(c.maxPictureBytes_, c.pictureBytes_)) return {};
+    picture.bytes = bytes;
+    c.pictureBytes_ += bytes;
+    return size;
 }
 
+void HtmlDocument::keepPicture(const std::string& url, const gfx::Image& kept) {
+    auto& c = *impl_->container;
+    auto it = c.pictures_.find(url);
+    if (it == c.pictures_.end() || !it->second.arrived || it->second.bytes == 0 || !it->second.image.isNull()) return;
+    if (kept.isNull()) {
+        c.pictureBytes_ -= it->second.bytes;
+        it->second.bytes = 0;
+        return;
+    }
+    it->second.image = kept;
+}
+
+gfx::Image HtmlDocument::pictureAtSize(const gfx::Image& image, HtmlPictureSize size) {
+    if (image.isNull() || size.pixelWidth <= 0 || size.pixelHeight <= 0) return {};
+    if (!size.scaledDown) return image;
+    return gfx::scalePicture(image, size.pixelWidth, size.pixelHeight);
+}
+
+void HtmlDocument::setPicture(const std::string& url, const gfx::Image& image, double screenScale) {
+    const HtmlPictureSize size = admitPicture(url, image, screenScale);
+    if (size.pixelWidth > 0) keepPicture(url, pictureAtSize(image, size));
+}
+
+size_t HtmlDocument::pictureBytes() const { return impl_->container->pictureBytes_; }
+
 bool HtmlDocument::hasPicture(const std::string& url) const { return impl_->container->picture(url) != nullptr; }
+
+gfx::Image HtmlDocument::keptPicture(const std::string& url) const {
+    const auto* image = impl_->container->picture(url);
+    return image ? *image : gfx::Image();
+}
 
 }  // namespace ui

@@ -16,6 +16,13 @@ class Context;
 
 namespace ui {
 
+// The pixel size a page keeps one of its pictures at; 0 × 0 keeps none.
+struct HtmlPictureSize {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    bool scaledDown = false;  // smaller than the picture came
+};
+
 // One HTML page laid out and painted by litehtml through our own document container: text
 // with pango and the app's font table (CJK included, wrapping between CJK characters), boxes,
 // borders and pictures with gfx. No scripts run, no outside style sheets are fetched (<style>
@@ -54,9 +61,23 @@ public:
 
     // Picture addresses the page asked for since the last call, resolved, each once.
     std::vector<std::string> takePictureRequests();
-    // A picture arrived; lay the page out again afterwards (its size may change the layout).
-    void setPicture(const std::string& url, const gfx::Image& image);
+    // A picture arrived: its natural size is taken for the layout now (lay the page out again
+    // afterwards), and the size to keep it at is answered, reserving its memory: at most the
+    // size the page shows it at in device pixels (`screenScale` per point), never more than it
+    // came with. 0 × 0 when the page's pictures already hold maxPictureBytes: it then shows as
+    // an empty box of its size. Once per address.
+    HtmlPictureSize admitPicture(const std::string& url, const gfx::Image& image, double screenScale);
+    // The copy to draw, at the size admitPicture answered (no picture gives back its memory).
+    void keepPicture(const std::string& url, const gfx::Image& kept);
+    // `image` at that size; any thread (a worker scales a picture while the page waits).
+    static gfx::Image pictureAtSize(const gfx::Image& image, HtmlPictureSize size);
+    // All three at once.
+    void setPicture(const std::string& url, const gfx::Image& image, double screenScale = 2);
+    // Whether the picture is drawn (it arrived and is kept), and the copy kept to draw it.
     bool hasPicture(const std::string& url) const;
+    gfx::Image keptPicture(const std::string& url) const;
+    // Memory of the pictures kept (or being scaled to be kept), bytes.
+    size_t pictureBytes() const;
 
     // The work counted so far (styling at parse, the last layout).
     const HtmlWork& work() const;

@@ -47,6 +47,8 @@ struct HtmlStyleBudget {
 //   elements, var() text, ::before/::after text, spans.
 // While it lays the page out (HtmlPageGuard.cpp):
 //   table depth and grid cells, inline depth, layout steps.
+// Pictures kept for the page (HtmlDocument.cpp): each at most the size it is shown at, all
+//   of them within a memory cap.
 struct HtmlLimits {
     size_t maxBytes = size_t{2} << 20;
     // Nesting as the page's tags open and close (void elements and the tags a browser closes
@@ -61,6 +63,9 @@ struct HtmlLimits {
     size_t maxNestedText = 5000000;
     // Distinct picture addresses fetched; further ones stay empty.
     size_t maxPictures = 200;
+    // Memory of the pictures the page keeps, each kept at the size it is shown at (device
+    // pixels); past it a picture shows as an empty box of its size.
+    size_t maxPictureBytes = size_t{64} << 20;
 
     // Style rules, checked on their text (the engine splits a selector again for each of its
     // steps and parses each @media level again, so their cost grows with the square of their

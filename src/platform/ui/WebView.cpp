@@ -10,6 +10,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/Url.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 
@@ -309,11 +310,37 @@ void WebView::requestPictures() {
                 loads.erase(std::remove_if(loads.begin(), loads.end(), [&](const auto& l) { return l.first == url; }),
                             loads.end());
                 if (error) return;
-                document->setPicture(url, image);
-                strong->layoutAfterPictures();
+                strong->keepPicture(document, url, image);
             });
         pictureLoads_.emplace_back(url, std::move(token));
     }
+}
+
+// A picture arrived: its size is taken for the layout at once, and a copy no larger than the
+// page shows it is kept. Scaling a large picture runs on a worker, which lets the full decode
+// go as soon as the copy is made.
+void WebView::keepPicture(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image) {
+    const HtmlPictureSize size = document->admitPicture(url, image, Device::screenScale());
+    if (size.pixelWidth == 0 || !size.scaledDown) {
+        if (size.pixelWidth > 0) document->keepPicture(url, image);
+        layoutAfterPictures();
+        return;
+    }
+    ++picturesScaling_;
+    base::DispatchQueue::global()->async([weak = weak_from_this(), page = std::weak_ptr<HtmlDocument>(document), url,
+                                          image = gfx::Image(image), size]() mutable {
+        gfx::Image kept = HtmlDocument::pictureAtSize(image, size);
+        image = gfx::Image();
+        base::RunLoop::main().post([weak, page, url, kept = std::move(kept)] {
+            auto strong = std::static_pointer_cast<WebView>(weak.lock());
+            if (!strong) return;
+            --strong->picturesScaling_;
+            auto document = page.lock();
+            if (!document || strong->document_ != document) return;
+            document->keepPicture(url, kept);
+            strong->layoutAfterPictures();
+        });
+    });
 }
 
 // Pictures arriving together cost one layout: it runs in a later turn, after the arrivals

@@ -146,8 +146,10 @@ public:
     bool hasPage() const { return document_ != nullptr; }
     // The resolved address of the link at `point` (the web view's own coordinates), or "".
     std::string linkAtPoint(const gfx::Point& point) const;
-    // Picture fetches of the page still running.
-    size_t pendingPictureCount() const { return pictureLoads_.size(); }
+    // Memory of the pictures the page shown keeps, bytes.
+    size_t pagePictureBytes() const { return document_ ? document_->pictureBytes() : 0; }
+    // Picture fetches of the page still running, and pictures being scaled to be kept.
+    size_t pendingPictureCount() const { return pictureLoads_.size() + picturesScaling_; }
 
     const char* typeName() const override { return "WebView"; }
 
@@ -167,6 +169,7 @@ private:
     void layoutPage(bool force);
     void showPageOfSize(const gfx::Size& page);
     void requestPictures();
+    void keepPicture(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image);
     void layoutAfterPictures();
     void cancelPictures();
     void pageTapped(const gfx::Point& pointInPage);
@@ -187,6 +190,7 @@ private:
     double pageScale_ = 1;
     std::vector<std::pair<std::string, net::ImageLoadToken>> pictureLoads_;
     bool relayoutPosted_ = false;
+    size_t picturesScaling_ = 0;
 };
 
 }  // namespace ui

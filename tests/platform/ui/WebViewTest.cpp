@@ -335,6 +335,28 @@ TEST_F(WebPageTest, TheSessionCookieGoesOnlyToTheServiceOrigin) {
     net::CookieJar::shared().removeAll();
 }
 
+// A picture is kept at the size the page shows it (scaled on a worker, so the full decode goes
+// once its copy is made), and what the page keeps stays within its picture memory.
+TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
+    std::string body = "<body style=\"margin:0\">";
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = "/pics/big" + std::to_string(i) + ".png";
+        service.replyAt(path, pictureReply(1200, 1200, gfx::Color::red()));
+        body += "<img src=\"" + path + "\" width=\"50\" height=\"50\">";
+    }
+    service.replyAt("/h5/big.html", FakeReply::text(body));
+    web->loadRequest(service.url("h5/big.html"));
+    settle();
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return web->pendingPictureCount() == 0; }));
+    base::RunLoop::main().runUntilIdle();
+    // 50 points at the screen's 2 pixels a point.
+    EXPECT_EQ(web->pagePictureBytes(), 3u * 100 * 100 * 4);
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 175, 25, gfx::Color::white()));
+}
+
 // A page's pictures and CSS backgrounds come from its own origin or the allowed ones.
 TEST_F(WebPageTest, PicturesComeOnlyFromThePageOriginOrTheAllowedOnes) {
     test::FakeService otherPort;
