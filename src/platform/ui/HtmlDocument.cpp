@@ -219,6 +219,7 @@ public:
     std::vector<std::unique_ptr<PageFont>> fonts_;
     std::map<std::string, PagePicture> pictures_;
     size_t pictureBytes_ = 0;
+    bool picturesFull_ = false;  // a picture found no room
     size_t maxPictureBytes_;
     std::multimap<std::string, litehtml::element*> images_;
     bool imagesFound_ = false;
@@ -726,7 +727,10 @@ HtmlPictureSize HtmlDocument::admitPicture(const std::string& url, const gfx::Im
                          std::max(1, static_cast<int>(std::ceil(upHeight * factor - 1e-6))), false};
     size.scaledDown = size.pixelWidth < upWidth || size.pixelHeight < upHeight;
     const size_t bytes = size_t(size.pixelWidth) * size_t(size.pixelHeight) * 4;
-    if (bytes > c.maxPictureBytes_ - std::min(c.maxPictureBytes_, c.pictureBytes_)) return {};
+    if (bytes > c.maxPictureBytes_ - std::min(c.maxPictureBytes_, c.pictureBytes_)) {
+        c.picturesFull_ = true;
+        return {};
+    }
     picture.bytes = bytes;
     c.pictureBytes_ += bytes;
     return size;
@@ -756,6 +760,8 @@ void HtmlDocument::setPicture(const std::string& url, const gfx::Image& image, d
 }
 
 size_t HtmlDocument::pictureBytes() const { return impl_->container->pictureBytes_; }
+
+bool HtmlDocument::pictureMemoryFull() const { return impl_->container->picturesFull_; }
 
 bool HtmlDocument::hasPicture(const std::string& url) const { return impl_->container->picture(url) != nullptr; }
 

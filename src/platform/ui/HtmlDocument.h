@@ -78,6 +78,9 @@ public:
     gfx::Image keptPicture(const std::string& url) const;
     // Memory of the pictures kept (or being scaled to be kept), bytes.
     size_t pictureBytes() const;
+    // Whether a picture has found no room in the page's picture memory: the rest need not be
+    // fetched (they show as empty boxes of their declared size).
+    bool pictureMemoryFull() const;
 
     // The work counted so far (styling at parse, the last layout).
     const HtmlWork& work() const;

@@ -80,6 +80,7 @@ TEST_F(HtmlPicturesTest, PicturesPastThePageMemoryShowAsEmptyBoxes) {
     }
     EXPECT_TRUE(doc->hasPicture(url("b.png")));
     EXPECT_FALSE(doc->hasPicture(url("c.png")));
+    EXPECT_TRUE(doc->pictureMemoryFull());
     EXPECT_EQ(doc->pictureBytes(), 80000u);
     EXPECT_EQ(doc->layout(375, 667).height, 300);
     auto context = gfx::Context::create(gfx::Size(375, 300), 1.0, true);
