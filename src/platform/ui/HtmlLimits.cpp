@@ -199,13 +199,15 @@ size_t cssCommentEnd(std::string_view s, size_t i) {
 }
 
 // The end of the string that starts at `i` (a quote): after its closing quote, or at the line
-// break or end of text that cuts it short.
-size_t cssStringEnd(std::string_view s, size_t i) {
+// break or end of text that cuts it short (`closed` false).
+size_t cssStringEnd(std::string_view s, size_t i, bool* closed = nullptr) {
     const char quote = s[i];
+    if (closed) *closed = false;
     for (size_t j = i + 1; j < s.size(); ++j) {
         if (s[j] == '\\') {
             ++j;
         } else if (s[j] == quote) {
+            if (closed) *closed = true;
             return j + 1;
         } else if (s[j] == '\n') {
             return j;
@@ -246,8 +248,9 @@ size_t cssScan(std::string_view s, size_t i, std::string_view stops, std::vector
 
 // `text` with each comment turned into one blank (so no new "/*" forms where one was taken
 // out); with `oneLine`, line breaks and tabs become blanks too (a selector or media query
-// split over lines reads as written).
-std::string cssWithoutComments(std::string_view text, bool oneLine) {
+// split over lines reads as written). `cutString` is set when a string is cut short: such a
+// rule is invalid, and without its line break it would not read the same again.
+std::string cssWithoutComments(std::string_view text, bool oneLine, bool* cutString = nullptr) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -257,7 +260,9 @@ std::string cssWithoutComments(std::string_view text, bool oneLine) {
             i = cssCommentEnd(text, i);
             out += ' ';
         } else if (c == '"' || c == '\'') {
-            const size_t end = cssStringEnd(text, i);
+            bool closed = false;
+            const size_t end = cssStringEnd(text, i, &closed);
+            if (!closed && cutString) *cutString = true;
             out.append(text.substr(i, end - i));
             i = end;
         } else if (c == '\\' && i + 1 < text.size()) {
@@ -276,9 +281,11 @@ std::string cssWithoutComments(std::string_view text, bool oneLine) {
 }
 
 // Whether the engine would read `text` (without comments) as we do: it looks for braces and
-// "/*" without regard to strings or escapes.
+// "/*" without regard to strings or escapes. (A backslash at the end would escape the brace
+// put after it.)
 bool cssReadsAlike(std::string_view text) {
-    return text.find_first_of("{}") == std::string_view::npos && text.find("/*") == std::string_view::npos;
+    return text.find_first_of("{}") == std::string_view::npos && text.find("/*") == std::string_view::npos &&
+           !text.ends_with('\\');
 }
 
 // What one selector costs the engine: its length, its compound selectors ("div p > a" has
@@ -390,15 +397,20 @@ private:
             return s.size();
         }
         const size_t end = cssScan(s, brace + 1, "}", open_);
+        if (end >= s.size() && !open_.empty()) {
+            ++work_.rulesDropped;  // cut short inside brackets: the "}" put after it would close nothing
+            return s.size();
+        }
         keepRule(s.substr(i, brace - i), s.substr(brace + 1, std::min(end, s.size()) - brace - 1), out);
         return end < s.size() ? end + 1 : s.size();
     }
 
     void keepRule(std::string_view prelude, std::string_view block, std::string& out) {
-        const std::string selectors = cssWithoutComments(prelude, true);
-        const std::string declarations = cssWithoutComments(block, false);
+        bool cutString = false;
+        const std::string selectors = cssWithoutComments(prelude, true, &cutString);
+        const std::string declarations = cssWithoutComments(block, false, &cutString);
         if (selectors.empty()) return;
-        bool within = cssReadsAlike(selectors) && cssReadsAlike(declarations) &&
+        bool within = !cutString && cssReadsAlike(selectors) && cssReadsAlike(declarations) &&
                       declarations.size() <= limits_.maxDeclarationBytes;
         size_t count = 0;
         if (within) {
@@ -437,8 +449,9 @@ private:
         const size_t end = std::min(cssScan(s, stop + 1, "}", open_), s.size());
         const size_t next = end < s.size() ? end + 1 : s.size();
         if (name != "media") return next;
-        const std::string query = cssWithoutComments(s.substr(j, stop - j), true);
-        if (depth + 1 > limits_.maxMediaNesting || query.size() > limits_.maxSelectorBytes || !cssReadsAlike(query) ||
+        bool cutString = false;
+        const std::string query = cssWithoutComments(s.substr(j, stop - j), true, &cutString);
+        if (depth + 1 > limits_.maxMediaNesting || query.size() > limits_.maxSelectorBytes || !cssReadsAlike(query) || cutString ||
             query.find(';') != std::string::npos) {
             ++work_.rulesDropped;
             return next;

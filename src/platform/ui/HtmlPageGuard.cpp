@@ -374,6 +374,11 @@ public:
 
     using Base::select;
     int select(const litehtml::css_selector& selector, bool applyPseudo) override {
+        // A selector for another tag cannot match: the engine's own first test (both names are
+        // lower case), answered before the cost of a match. Most of the default style sheet's
+        // selectors name a tag, and every element is matched against all of them.
+        const std::string& tag = selector.m_right.m_tag;
+        if (!tag.empty() && tag != "*" && tag != this->m_tag) return litehtml::select_no_match;
         const bool styling = guard_->matchDepth == 0;
         const int result = guard_->select(selector, [&] { return Base::select(selector, applyPseudo); });
         // A ::before or ::after rule gives this element the rule's text, as engine objects.
