@@ -111,7 +111,7 @@ struct HtmlLimits {
     size_t maxMatchWork = 20000000;
     // Declarations read into elements while the page is styled: the engine parses a rule's
     // declarations again for every element it matches. Past it nothing more matches.
-    size_t maxDeclarationBytesApplied = size_t{32} << 20;
+    size_t maxDeclarationBytesApplied = size_t{16} << 20;
     // Text that var() puts in place while the page is styled: each custom property may use
     // others twice over, so the text can double at every step. Past it var() gives nothing.
     size_t maxVariableBytes = size_t{4} << 20;
