@@ -48,8 +48,9 @@ void htmlFuzzCheckStyleSheet(std::string_view css, const ui::HtmlLimits& limits,
 void htmlFuzzCheckWork(const ui::HtmlDocument& page, const ui::HtmlLimits& limits, size_t pageBytes,
                        const char* target) {
     const ui::HtmlWork& work = page.work();
-    // Character references may make a few bytes more; the filter adds a line break a rule.
-    zgbFuzzCheck(work.styleBytes <= 2 * pageBytes + 64, target, "more style text than the page holds");
+    // A byte that is no UTF-8 becomes U+FFFD (three bytes), a character reference at most a few
+    // more than it had; the filter adds a line break a rule.
+    zgbFuzzCheck(work.styleBytes <= 3 * pageBytes + 64, target, "more style text than the page holds");
     zgbFuzzCheck(work.layoutSteps <= limits.maxLayoutWork, target, "a layout past its budget");
     zgbFuzzCheck(work.tableCells <= limits.maxTableCells, target, "table grids past their cells");
 }

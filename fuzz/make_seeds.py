@@ -352,6 +352,8 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
     write(t, "ok-style-attributes.html", '<div style="height:/* tall */10px;color:red">a</div>'
           '<div style="' + "color:red;" * 200 + '">b</div><p style="/* only a comment */">c</p>'
           '<p style="content:\'/* kept */\';margin:0 /* cut">d</p>')
+    # Bytes that are no UTF-8 reach the sheet as U+FFFD, three bytes each.
+    write(t, "ok-css-invalid-utf8.html", b"<style>i" + b"\xe2" * 300 + b"::before{content:'x'</style><i>i</i>")
     write(t, "bad-deep-nesting.html", "<div>" * 300)
     write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
 

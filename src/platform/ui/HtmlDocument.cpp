@@ -208,7 +208,11 @@ gfx::Font htmlFontFor(std::string_view families, double size, bool bold) {
 class PageContainer final : public litehtml::document_container {
 public:
     PageContainer(std::string pageURL, const HtmlLimits& limits)
-        : pageURL_(std::move(pageURL)), baseURL_(pageURL_), maxPictures_(limits.maxPictures), maxPictureBytes_(limits.maxPictureBytes), guard_(limits) {}
+        : pageURL_(std::move(pageURL)),
+          baseURL_(pageURL_),
+          maxPictures_(limits.maxPictures),
+          maxPictureBytes_(limits.maxPictureBytes),
+          guard_(limits) {}
 
     std::string pageURL_;
     std::string baseURL_;
@@ -246,7 +250,9 @@ public:
     // width.
     gfx::Size shownSize(const std::string& url, const gfx::Size& natural, const litehtml::element::ptr& root) {
         gfx::Size within = natural;
-        if (natural.width > viewportWidth_) within = gfx::Size{double(viewportWidth_), natural.height * viewportWidth_ / natural.width};
+        if (natural.width > viewportWidth_) {
+            within = gfx::Size{double(viewportWidth_), natural.height * viewportWidth_ / natural.width};
+        }
         if (!imagesFound_) findImages(root);
         auto [first, last] = images_.equal_range(url);
         if (first == last) return within;
@@ -278,7 +284,9 @@ public:
             const char* tag = el->get_tagName();
             const char* src = el->get_attr("src");
             if (tag && src && std::strcmp(tag, "img") == 0) images_.emplace(resolve(src, nullptr), el);
-            for (size_t i = 0, n = el->get_children_count(); i < n; ++i) stack.push_back(el->get_child(static_cast<int>(i)).get());
+            for (size_t i = 0, n = el->get_children_count(); i < n; ++i) {
+                stack.push_back(el->get_child(static_cast<int>(i)).get());
+            }
         }
     }
 
@@ -722,7 +730,8 @@ HtmlPictureSize HtmlDocument::admitPicture(const std::string& url, const gfx::Im
     const double upWidth = turned ? image.pixelHeight() : image.pixelWidth();
     const double upHeight = turned ? image.pixelWidth() : image.pixelHeight();
     const gfx::Size shown = c.shownSize(url, picture.naturalSize, impl_->document ? impl_->document->root() : nullptr);
-    const double factor = std::min(1.0, std::max(shown.width * screenScale / upWidth, shown.height * screenScale / upHeight));
+    const double factor =
+        std::min(1.0, std::max(shown.width * screenScale / upWidth, shown.height * screenScale / upHeight));
     HtmlPictureSize size{std::max(1, static_cast<int>(std::ceil(upWidth * factor - 1e-6))),
                          std::max(1, static_cast<int>(std::ceil(upHeight * factor - 1e-6))), false};
     size.scaledDown = size.pixelWidth < upWidth || size.pixelHeight < upHeight;

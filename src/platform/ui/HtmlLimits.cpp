@@ -218,7 +218,7 @@ size_t cssStringEnd(std::string_view s, size_t i, bool* closed = nullptr) {
 
 // Reads component values from `i` until one of `stops` at bracket depth 0 (outside strings
 // and comments), honouring (), [] and {} as CSS nests them; answers where it stopped (the
-// end of the text when no stop came). `open` is scratch space for the brackets open.
+// end of the text when no stop came). `open` holds the brackets still open where it stopped.
 size_t cssScan(std::string_view s, size_t i, std::string_view stops, std::vector<char>& open) {
     open.clear();
     while (i < s.size()) {
@@ -451,8 +451,8 @@ private:
         if (name != "media") return next;
         bool cutString = false;
         const std::string query = cssWithoutComments(s.substr(j, stop - j), true, &cutString);
-        if (depth + 1 > limits_.maxMediaNesting || query.size() > limits_.maxSelectorBytes || !cssReadsAlike(query) || cutString ||
-            query.find(';') != std::string::npos) {
+        if (depth + 1 > limits_.maxMediaNesting || query.size() > limits_.maxSelectorBytes || !cssReadsAlike(query) ||
+            cutString || query.find(';') != std::string::npos) {
             ++work_.rulesDropped;
             return next;
         }

@@ -149,7 +149,8 @@ TEST_F(HtmlStylePageTest, HostileSheetsReachTheEngineOnlyAsFarAsTheLimitsAllow) 
 TEST_F(HtmlStylePageTest, StyleAttributesApplyWithoutCommentsAndTooLongOnesAreLeftOut) {
     auto commented = page("<body style=\"margin:0\"><div style=\"height:/* tall */50px\"></div>");
     EXPECT_EQ(commented->size().height, 50);
-    auto tooLong = page("<body style=\"margin:0\"><div style=\"height:50px;" + repeat("color:red;", 1700) + "\"></div><div style=\"height:7px\"></div>");
+    auto tooLong = page("<body style=\"margin:0\"><div style=\"height:50px;" + repeat("color:red;", 1700) +
+                        "\"></div><div style=\"height:7px\"></div>");
     EXPECT_EQ(tooLong->size().height, 7);
     EXPECT_EQ(tooLong->work().stylesDropped, 1u);
 }
