@@ -357,6 +357,11 @@ TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
     EXPECT_EQ(mostInFlight, 2u);
     // 50 points at the screen's 2 pixels a point.
     EXPECT_EQ(web->pagePictureBytes(), 5u * 100 * 100 * 4);
+    for (int i = 0; i < 5; ++i) {
+        const gfx::Image kept = web->pagePicture(service.url("pics/big" + std::to_string(i) + ".png"));
+        EXPECT_EQ(kept.pixelWidth(), 100) << i;
+        EXPECT_EQ(kept.pixelHeight(), 100) << i;
+    }
     const gfx::Image shot = ui::renderView(*web, 1.0);
     EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
     EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
