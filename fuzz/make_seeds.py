@@ -339,6 +339,30 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
     write(t, "ok-deep-inline.html", "<span><b>" * 12 + "深" + '<i style="display:inline-block">' * 4 + "x")
     write(t, "ok-generated-text.html", '<style>i::before{content:"a b " attr(title) " c"} b::after{content:"字字"}'
           ' q::before{content:open-quote}</style>' + '<i title="t u v"><b>x</b></i><q>y</q>' * 20)
+    # Style sheets the engine's CSS parser would take quadratic time over: the limits drop those
+    # rules before it sees them, and the rest applies.
+    write(t, "ok-css-long-selector.html", "<style>span " + "div " * 900 + "{color:red} p{color:blue}</style>" +
+          "<div>" * 40 + "<p>字</p>")
+    write(t, "ok-css-not-nest.html", "<style>div" + ":not(" * 300 + "a" + ")" * 300 +
+          "{color:red} div:not(.x){height:5px} li:nth-child(2n+1) b{color:red}</style>" + "<div>x</div>" * 5 +
+          "<ul><li><b>b</b><li><b>b</b></ul>")
+    write(t, "ok-css-media-nest.html", "<style>" + "@media screen{" * 100 + "p{color:red}" + "}" * 100 +
+          "@media screen and (max-width: 100px){p{margin:0}} @media (min-width:1px){@media screen{i{color:red}}}"
+          "</style><p>x<i>y</i></p>")
+    write(t, "ok-css-braces.html", '<style><!-- a{content:"}"} /* { */ b{color:red} }}} c{height:3px} d\\{e{x:2} '
+          'f[title="x\n]{x:3} @import url(x.css); @charset "utf-8"; @font-face{src:url(f)} '
+          '@keyframes k{0%{top:0} to{top:1px}} --></style><style>g{color:blue</style><style>\n\tul\n  li{x:1}'
+          '/* not closed</style><a>a</a><b>b</b><c>c</c><g>g</g><ul><li>l</ul>')
+    doubling = "--a0:xxxxxxxx;" + "".join("--a%d:var(--a%d) var(--a%d);" % (i, i - 1, i - 1) for i in range(1, 27))
+    write(t, "ok-css-variables.html", '<style>body{--h:20px} p{height:var(--h)} i::before{--a:b;content:"x"} b{' +
+          doubling + '}</style><div style="' + doubling + 'height:9px"><p></p><i>i</i><b>b</b></div>')
+    write(t, "ok-css-group.html", "<style>" + "a," * 300 + "b{color:red} p{" + "color:red;" * 250 +
+          "} *{margin:0}</style><p>x</p><a>y</a><b>z</b>")
+    write(t, "ok-style-attributes.html", '<div style="height:/* tall */10px;color:red">a</div>'
+          '<div style="' + "color:red;" * 200 + '">b</div><p style="/* only a comment */">c</p>'
+          '<p style="content:\'/* kept */\';margin:0 /* cut">d</p>')
+    # Bytes that are no UTF-8 reach the sheet as U+FFFD, three bytes each.
+    write(t, "ok-css-invalid-utf8.html", b"<style>i" + b"\xe2" * 300 + b"::before{content:'x'</style><i>i</i>")
     write(t, "bad-deep-nesting.html", "<div>" * 300)
     write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
 

@@ -21,7 +21,10 @@ set -- -max_total_time="$seconds" -timeout=10
 case "$target" in
   zip_unpack_fuzz) set -- "$@" -max_len=65536; export TMPDIR=/dev/shm ;;
   sticker_info_fuzz) set -- "$@" -max_len=4096; export TMPDIR=/dev/shm ;;
-  html_document_fuzz) set -- "$@" -max_len=4096 -dict="$root/fuzz/html_document.dict" ;;
+  # Pages allocate a great deal: without filling each new block or holding 256 MB of freed
+  # ones the target runs about twice as fast, and a freed block still waits 32 MB to be reused.
+  html_document_fuzz) set -- "$@" -max_len=4096 -dict="$root/fuzz/html_document.dict"
+                      export ASAN_OPTIONS="max_malloc_fill_size=0:quarantine_size_mb=32${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ;;
   *) set -- "$@" -max_len=4096 ;;
 esac
 mkdir -p "/tmp/corpus/$seeds"

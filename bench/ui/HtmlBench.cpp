@@ -1,12 +1,15 @@
 // Web pages through HtmlDocument: hostile but small pages (huge spans, nested tables, long
-// selectors) and heavy legal ones (2 MB of newlines, one 2 MB word, wide tables), each timed
-// beside an ordinary page of articles timed in the same benchmark (ratios of medians).
+// selectors, style sheets the engine's CSS parser reads in quadratic time, var() text that
+// doubles) and heavy legal ones (2 MB of newlines, one 2 MB word, wide tables), each timed
+// beside an ordinary page of articles timed in the same benchmark (ratios of medians), wall
+// time (ms, ratio) beside this thread's CPU time (cpu_ms, cpu_ratio).
 //
 // `bench_html --page NAME` (or `--file PATH`) runs one page once (parse, lay out 375 wide, draw the first screen)
 // and prints the time of each step and the process's peak memory: the probe for pages that
 // may not finish (run it under `ulimit -v` and `timeout`). `--list` names the pages.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +33,13 @@ double htmlBenchSeconds(HtmlClock::time_point from) {
     return std::chrono::duration<double>(HtmlClock::now() - from).count();
 }
 
+// This thread's CPU time in seconds.
+double htmlBenchCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double htmlBenchMedian(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -49,6 +59,21 @@ std::string nestedTables(int depth) { return times("<table><tr><td>", depth) + "
 // matcher tries every way of placing the steps on the ancestors before giving up.
 std::string longSelector(int compounds) {
     return "<style>span " + times("div ", compounds - 1) + "{color:red}</style>" + times("<div>", 60) + "字";
+}
+
+// A style sheet of `css` over an ordinary page of a few paragraphs.
+std::string styled(const std::string& css) {
+    return "<style>" + css + " p{color:#333}</style>" + times("<div>", 60) + times("<p>今天画了一张漫画 a comic</p>", 20) +
+           times("</div>", 60);
+}
+
+// Custom properties each using the one before twice: the text doubles at every step.
+std::string doublingVariables(int steps) {
+    std::string out = "--a0:xxxxxxxx;";
+    for (int i = 1; i <= steps; ++i) {
+        out += "--a" + std::to_string(i) + ":var(--a" + std::to_string(i - 1) + ") var(--a" + std::to_string(i - 1) + ");";
+    }
+    return out;
 }
 
 // An ordinary page of `bytes`: headings and paragraphs of words and Chinese text.
@@ -81,6 +106,18 @@ const std::map<std::string, std::function<std::string()>>& pages() {
         {"selector-20", [] { return longSelector(20); }},
         {"selector-28", [] { return longSelector(28); }},
         {"selector-32", [] { return longSelector(32); }},
+        {"css-selector-40KB", [] { return styled("span " + times("div ", 10000) + "{color:red}"); }},
+        {"css-not-nest-60KB", [] { return styled("div" + times(":not(", 10000) + "a" + times(")", 10000) + "{color:red}"); }},
+        {"css-media-nest-2000", [] { return styled(times("@media screen{", 2000) + "a{color:red}" + times("}", 2000)); }},
+        {"css-stray-braces-20000", [] { return styled(times("}", 20000) + " div div{color:red}"); }},
+        {"css-comments-200000", [] { return styled(times("/**/", 200000) + "a{color:red}"); }},
+        {"css-group-10000", [] { return styled(times("a,", 10000) + "b{" + times("color:red;", 1000) + "}"); }},
+        {"css-not-arguments-500x1KB", [] {
+             return "<style>" + times("div:not(." + std::string(1000, 'y') + "){color:red}", 500) + "</style>" +
+                    times("<div>x</div>", 2000);
+         }},
+        {"css-declarations-applied", [] { return "<style>*{" + times("color:red;", 1600) + "}</style>" + times("<div>x</div>", 15000); }},
+        {"css-var-doubling-26", [] { return "<div style=\"" + doublingVariables(26) + "\">x</div>"; }},
         {"pre-newlines-1.9MB", [] { return "<pre>" + std::string(1900000, '\n') + "</pre>"; }},
         {"pre-newlines-190KB", [] { return "<pre>" + std::string(190000, '\n') + "</pre>"; }},
         {"one-word-1.9MB", [] { return std::string(1900000, 'a'); }},
@@ -125,19 +162,25 @@ HtmlRun runPage(const std::string& html) {
 void BM_PageBesideArticles(benchmark::State& state, const std::string& name, size_t referenceBytes) {
     const std::string page = pages().at(name)();
     const std::string reference = articles(std::min<size_t>(referenceBytes, 400000));
-    std::vector<double> ours, ref;
+    std::vector<double> ours, ref, oursCpu, refCpu;
     for (auto _ : state) {
         auto start = HtmlClock::now();
+        double cpu = htmlBenchCpuSeconds();
         benchmark::DoNotOptimize(runPage(reference));
         ref.push_back(htmlBenchSeconds(start));
+        refCpu.push_back(htmlBenchCpuSeconds() - cpu);
         start = HtmlClock::now();
+        cpu = htmlBenchCpuSeconds();
         const HtmlRun run = runPage(page);
         ours.push_back(htmlBenchSeconds(start));
+        oursCpu.push_back(htmlBenchCpuSeconds() - cpu);
         state.SetIterationTime(ours.back());
         state.counters["shown"] = run.shown;
     }
     state.counters["articles_ms"] = htmlBenchMedian(ref) * 1e3;
     state.counters["ratio"] = htmlBenchMedian(ours) / htmlBenchMedian(ref);
+    state.counters["cpu_ms"] = htmlBenchMedian(oursCpu) * 1e3;
+    state.counters["cpu_ratio"] = htmlBenchMedian(oursCpu) / std::max(1e-9, htmlBenchMedian(refCpu));
 }
 
 int probe(const std::string& name, std::string html) {
@@ -157,6 +200,9 @@ int probe(const std::string& name, std::string html) {
                     w.layoutSteps, w.layoutCut ? " (cut)" : "", w.matchSteps, w.matchingCut ? " (cut)" : "",
                     w.selectorsIgnored, w.tableCells, w.tablesAsBlocks, w.inlinesAsBlocks, w.spansClamped,
                     w.generatedTextCut ? ", generated text cut" : "");
+        std::printf("  style: %zu bytes to the engine's CSS parser, %zu rules and %zu style attributes dropped%s%s\n",
+                    w.styleBytes, w.rulesDropped, w.stylesDropped, w.stylesCut ? ", declarations cut" : "",
+                    w.variablesCut ? ", var() text cut" : "");
     }
     std::printf("  peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
@@ -186,6 +232,9 @@ int main(int argc, char** argv) {
              {"rowspans-65534-100-rows", 4000}, {"grid-6000-by-6000", 72000}, {"tables-16", 1000},
              {"tables-20", 1000}, {"tables-80", 2000}, {"selector-12", 1000}, {"selector-32", 1000},
              {"ordered-list-19000", 95000}, {"floats-19000", 969000}, {"pre-newlines-190KB", 190000},
+             {"css-selector-40KB", 45000}, {"css-not-nest-60KB", 65000}, {"css-media-nest-2000", 35000},
+             {"css-stray-braces-20000", 25000}, {"css-comments-200000", 400000}, {"css-group-10000", 35000},
+             {"css-not-arguments-500x1KB", 400000}, {"css-declarations-applied", 200000}, {"css-var-doubling-26", 1000},
              {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-400KB", 400000}}) {
         benchmark::RegisterBenchmark(("BM_PageBesideArticles/" + name).c_str(), BM_PageBesideArticles, name, reference)
             ->UseManualTime()

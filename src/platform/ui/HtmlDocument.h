@@ -8,6 +8,7 @@
 
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/HtmlLimits.h"
 
 namespace gfx {
 class Context;
@@ -15,64 +16,11 @@ class Context;
 
 namespace ui {
 
-// What a page may hold before it is handed to the layout engine. Pages are outside input:
-// the engine builds one object per element and per word and walks the tree recursively, so
-// size, nesting and element count are checked on the raw text first.
-struct HtmlLimits {
-    size_t maxBytes = size_t{2} << 20;
-    // Nesting as the page's tags open and close (void elements and the tags a browser closes
-    // by itself, such as a <p> before the next <p>, do not nest).
-    int maxDepth = 256;
-    size_t maxElements = 20000;
-    // Words, runs of blanks, other white space characters and CJK characters: each becomes an
-    // object of its own (a few hundred bytes each).
-    size_t maxTextPieces = 200000;
-    // Text pieces, each counted once for every element around it: the engine looks inherited
-    // styles up through them all for every piece.
-    size_t maxNestedText = 5000000;
-    // Distinct picture addresses fetched; further ones stay empty.
-    size_t maxPictures = 200;
-
-    // The engine's own costs, bounded while it styles and lays the page out (a page over them
-    // shows what fits):
-    // Spans clamped as browsers clamp them (the engine makes a grid position for each).
-    int maxColspan = 1000;
-    int maxRowspan = 65534;
-    // Tables inside tables: a table measures its cells several times, so the work multiplies
-    // with each level. Deeper tables are laid out as plain blocks.
-    int maxTableDepth = 4;
-    // Inline elements inside inline elements: the engine walks up through them for every word
-    // it places or draws. Deeper ones are laid out as blocks.
-    int maxInlineDepth = 8;
-    // Grid positions of all the page's tables together (each table: rows × its widest row); a
-    // table that would go past is laid out as plain blocks.
-    size_t maxTableCells = 200000;
-    // Compound selectors in one CSS selector ("div p > a" has three); longer ones are ignored.
-    int maxSelectorSteps = 16;
-    // Ancestors and siblings tried while matching one selector against one element; a
-    // selector that costs more is ignored for the rest of the page (descendant selectors over
-    // deep nesting try every chain of ancestors).
-    size_t maxMatchStepsPerSelector = 20000;
-    // Selector matches for the whole page while it is styled (and for each look-up); past it
-    // nothing more matches.
-    size_t maxMatchWork = 20000000;
-    // Element layouts and placements in one layout; past it the rest of the page is left out
-    // (not placed, not drawn).
-    size_t maxLayoutWork = 1000000;
-};
-
-// What the engine did for a page: counted, so limits can be checked without timing.
-struct HtmlWork {
-    size_t spansClamped = 0;       // colspan / rowspan values over the limits
-    size_t tableCells = 0;         // grid positions of the tables laid out as tables
-    size_t tablesAsBlocks = 0;     // tables too deep or too large, laid out as blocks
-    size_t inlinesAsBlocks = 0;    // inline elements too deep, laid out as blocks
-    size_t matchSteps = 0;         // selector matches tried, styling and look-ups together
-    size_t selectorsIgnored = 0;   // selectors too long or too costly
-    bool matchingCut = false;      // the matching budget ran out
-    bool generatedTextCut = false; // ::before / ::after text over its allowance was left out
-    size_t layoutSteps = 0;        // layout work done by the last layout (at most maxLayoutWork)
-    bool layoutCut = false;        // the last layout ran out of budget and left the rest out
+// The pixel size a page keeps one of its pictures at; 0 × 0 keeps none.
+struct HtmlPictureSize {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    bool scaledDown = false;  // smaller than the picture came
 };
 
 // One HTML page laid out and painted by litehtml through our own document container: text
@@ -113,9 +61,26 @@ public:
 
     // Picture addresses the page asked for since the last call, resolved, each once.
     std::vector<std::string> takePictureRequests();
-    // A picture arrived; lay the page out again afterwards (its size may change the layout).
-    void setPicture(const std::string& url, const gfx::Image& image);
+    // A picture arrived: its natural size is taken for the layout now (lay the page out again
+    // afterwards), and the size to keep it at is answered, reserving its memory: at most the
+    // size the page shows it at in device pixels (`screenScale` per point), never more than it
+    // came with. 0 × 0 when the page's pictures already hold maxPictureBytes: it then shows as
+    // an empty box of its size. Once per address.
+    HtmlPictureSize admitPicture(const std::string& url, const gfx::Image& image, double screenScale);
+    // The copy to draw, at the size admitPicture answered (no picture gives back its memory).
+    void keepPicture(const std::string& url, const gfx::Image& kept);
+    // `image` at that size; any thread (a worker scales a picture while the page waits).
+    static gfx::Image pictureAtSize(const gfx::Image& image, HtmlPictureSize size);
+    // All three at once.
+    void setPicture(const std::string& url, const gfx::Image& image, double screenScale = 2);
+    // Whether the picture is drawn (it arrived and is kept), and the copy kept to draw it.
     bool hasPicture(const std::string& url) const;
+    gfx::Image keptPicture(const std::string& url) const;
+    // Memory of the pictures kept (or being scaled to be kept), bytes.
+    size_t pictureBytes() const;
+    // Whether a picture has found no room in the page's picture memory: the rest need not be
+    // fetched (they show as empty boxes of their declared size).
+    bool pictureMemoryFull() const;
 
     // The work counted so far (styling at parse, the last layout).
     const HtmlWork& work() const;

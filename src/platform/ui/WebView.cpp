@@ -10,6 +10,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/Url.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 
@@ -22,11 +23,20 @@ std::optional<std::vector<std::string>>& allowedHostOverride() {
     return hosts;
 }
 
+// Set by tests; otherwise the defaults.
+std::optional<HtmlLimits>& pageLimitsOverride() {
+    static std::optional<HtmlLimits> limits;
+    return limits;
+}
+
 void ensureResetHook() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    base::addResetHook([] { allowedHostOverride().reset(); });
+    base::addResetHook([] {
+        allowedHostOverride().reset();
+        pageLimitsOverride().reset();
+    });
 }
 
 std::string lower(std::string_view text) {
@@ -244,7 +254,13 @@ std::vector<std::string> WebView::allowedHosts() {
 
 const HtmlLimits& WebView::pageLimits() {
     static const HtmlLimits limits;
-    return limits;
+    const auto& override = wvd::pageLimitsOverride();
+    return override ? *override : limits;
+}
+
+void WebView::setPageLimits(std::optional<HtmlLimits> limits) {
+    wvd::ensureResetHook();
+    wvd::pageLimitsOverride() = std::move(limits);
 }
 
 void WebView::setScalesPageToFit(bool scales) {
@@ -298,6 +314,18 @@ void WebView::requestPictures() {
     for (auto& url : document_->takePictureRequests()) {
         const auto address = net::Url::parse(net::escapeUrl(url));
         if (!address || !((page && address->sameOrigin(*page)) || wvd::originAllowed(*address))) continue;
+        pictureQueue_.push_back(std::move(url));
+    }
+    startPictures();
+}
+
+// A picture is fetched, decoded at full size and then scaled to what the page shows: until its
+// copy is kept it may hold a whole decode (64 MiB for a 4096 × 4096 picture of a few KB), so a
+// page has at most kMaxPicturesInFlight of them on their way at once.
+void WebView::startPictures() {
+    while (document_ && !pictureQueue_.empty() && pictureLoads_.size() + picturesScaling_ < kMaxPicturesInFlight) {
+        std::string url = std::move(pictureQueue_.front());
+        pictureQueue_.pop_front();
         std::weak_ptr<View> weak = weak_from_this();
         std::weak_ptr<HtmlDocument> page = document_;
         auto token = net::ImageLoader::shared().load(
@@ -308,12 +336,42 @@ void WebView::requestPictures() {
                 auto& loads = strong->pictureLoads_;
                 loads.erase(std::remove_if(loads.begin(), loads.end(), [&](const auto& l) { return l.first == url; }),
                             loads.end());
-                if (error) return;
-                document->setPicture(url, image);
-                strong->layoutAfterPictures();
+                if (!error) strong->keepPicture(document, url, image);
+                // Past the page's picture memory the rest would only be fetched to be let go.
+                if (document->pictureMemoryFull()) strong->pictureQueue_.clear();
+                strong->startPictures();
             });
-        pictureLoads_.emplace_back(url, std::move(token));
+        pictureLoads_.emplace_back(std::move(url), std::move(token));
     }
+}
+
+// A picture arrived: its size is taken for the layout at once, and a copy no larger than the
+// page shows it is kept. Scaling a large picture runs on a worker, which lets the full decode
+// go as soon as the copy is made.
+void WebView::keepPicture(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image) {
+    const HtmlPictureSize size = document->admitPicture(url, image, Device::screenScale());
+    if (size.pixelWidth == 0 || !size.scaledDown) {
+        if (size.pixelWidth > 0) document->keepPicture(url, image);
+        layoutAfterPictures();
+        return;
+    }
+    ++picturesScaling_;
+    base::DispatchQueue::global()->async([weak = weak_from_this(), page = std::weak_ptr<HtmlDocument>(document), url,
+                                          image = gfx::Image(image), size]() mutable {
+        gfx::Image kept = HtmlDocument::pictureAtSize(image, size);
+        image = gfx::Image();
+        base::RunLoop::main().post([weak, page, url, kept = std::move(kept)] {
+            auto strong = std::static_pointer_cast<WebView>(weak.lock());
+            if (!strong) return;
+            --strong->picturesScaling_;
+            auto document = page.lock();
+            if (document && strong->document_ == document) {
+                document->keepPicture(url, kept);
+                strong->layoutAfterPictures();
+            }
+            strong->startPictures();
+        });
+    });
 }
 
 // Pictures arriving together cost one layout: it runs in a later turn, after the arrivals
@@ -332,6 +390,7 @@ void WebView::layoutAfterPictures() {
 void WebView::cancelPictures() {
     for (auto& [url, token] : pictureLoads_) token.cancel();
     pictureLoads_.clear();
+    pictureQueue_.clear();
 }
 
 void WebView::pageTapped(const gfx::Point& pointInPage) {
@@ -500,9 +559,9 @@ void WebView::finish(uint64_t generation, net::Response response) {
     const double height = bounds().height();
     auto reply = std::make_shared<net::Response>(std::move(response));
     base::DispatchQueue::global()->async([weak = weak_from_this(), generation, text = std::move(*text), url = request_.url,
-                                          width, height, reply] {
+                                          width, height, reply, limits = pageLimits()] {
         auto why = std::make_shared<std::string>();
-        std::shared_ptr<HtmlDocument> page = HtmlDocument::parse(text, url, why.get(), pageLimits());
+        std::shared_ptr<HtmlDocument> page = HtmlDocument::parse(text, url, why.get(), limits);
         if (page && width > 0) page->layout(width, height);
         base::RunLoop::main().post([weak, generation, page, why, width, reply] {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,7 @@ public:
 class WebView : public View {
 public:
     static constexpr int kMaxRedirects = 10;
+    static constexpr size_t kMaxPicturesInFlight = 2;
 
     explicit WebView(const gfx::Rect& frame = {});
     ~WebView() override;
@@ -127,8 +129,10 @@ public:
     static void setAllowedHosts(std::vector<std::string> hosts);
     static std::vector<std::string> allowedHosts();
 
-    // Limits for the pages this view shows (outside input).
+    // Limits for the pages this view shows (outside input). Tests may set others; the test
+    // reset goes back to the defaults.
     static const HtmlLimits& pageLimits();
+    static void setPageLimits(std::optional<HtmlLimits> limits);
 
     void layoutSubviews() override;
 
@@ -146,8 +150,14 @@ public:
     bool hasPage() const { return document_ != nullptr; }
     // The resolved address of the link at `point` (the web view's own coordinates), or "".
     std::string linkAtPoint(const gfx::Point& point) const;
-    // Picture fetches of the page still running.
-    size_t pendingPictureCount() const { return pictureLoads_.size(); }
+    // Memory of the pictures the page shown keeps, bytes.
+    size_t pagePictureBytes() const { return document_ ? document_->pictureBytes() : 0; }
+    // The copy the page shown keeps of the picture at `url` (null when none is kept).
+    gfx::Image pagePicture(const std::string& url) const { return document_ ? document_->keptPicture(url) : gfx::Image(); }
+    // Pictures of the page still to come: waiting, being fetched, or being scaled to be kept.
+    size_t pendingPictureCount() const { return pictureQueue_.size() + pictureLoads_.size() + picturesScaling_; }
+    // Pictures fetched or scaled at once: each may hold a full decode until its copy is kept.
+    size_t picturesInFlight() const { return pictureLoads_.size() + picturesScaling_; }
 
     const char* typeName() const override { return "WebView"; }
 
@@ -167,6 +177,8 @@ private:
     void layoutPage(bool force);
     void showPageOfSize(const gfx::Size& page);
     void requestPictures();
+    void startPictures();
+    void keepPicture(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image);
     void layoutAfterPictures();
     void cancelPictures();
     void pageTapped(const gfx::Point& pointInPage);
@@ -185,8 +197,10 @@ private:
     std::string pageURL_;  // the address the page shown came from
     double laidOutWidth_ = -1;
     double pageScale_ = 1;
+    std::deque<std::string> pictureQueue_;
     std::vector<std::pair<std::string, net::ImageLoadToken>> pictureLoads_;
     bool relayoutPosted_ = false;
+    size_t picturesScaling_ = 0;
 };
 
 }  // namespace ui

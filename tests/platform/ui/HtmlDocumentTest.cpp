@@ -172,24 +172,26 @@ TEST_F(HtmlPageTest, TableGridsStayWithinTheirLimits) {
     EXPECT_GT(page("<table style=\"border-spacing:2px\"><tr><td colspan=2000>a<tr><td>b</table>")->size().width, 2000);
 }
 
-// Descendant selectors are matched by trying every chain of ancestors: a selector too long,
-// or too costly on one element, is ignored and the page's other rules still apply.
+// Descendant selectors are matched by trying every chain of ancestors: a selector too long is
+// dropped from its sheet before the engine reads it, one too costly on one element is ignored
+// while matching, and the page's other rules still apply.
 TEST_F(HtmlPageTest, CostlySelectorsAreIgnoredAndTheOtherRulesApply) {
     const std::string nested = repeat("<div>", 60) + "<div class=\"x\"></div>";
     struct Case {
         const char* name;
         std::string rule;
-        size_t ignored;
+        size_t dropped, ignored;
     };
     const Case cases[] = {
-        {"20 steps", "span " + repeat("div ", 19), 1},
-        {"12 steps that never match", "span " + repeat("div ", 11), 1},
-        {"a few steps", "span div div ", 0},
+        {"20 steps", "span " + repeat("div ", 19), 1, 0},
+        {"12 steps that never match", "span " + repeat("div ", 11), 0, 1},
+        {"a few steps", "span div div ", 0, 0},
     };
     for (const auto& c : cases) {
         auto doc = page("<style>body{margin:0} " + c.rule + "{height:1000px} div div .x{height:50px}</style>" + nested);
         ASSERT_TRUE(doc) << c.name;
         EXPECT_EQ(doc->size().height, 50) << c.name;
+        EXPECT_EQ(doc->work().rulesDropped, c.dropped) << c.name;
         EXPECT_EQ(doc->work().selectorsIgnored, c.ignored) << c.name;
         EXPECT_LT(doc->work().matchSteps, 100000u) << c.name;
         EXPECT_FALSE(doc->work().matchingCut) << c.name;

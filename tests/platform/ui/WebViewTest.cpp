@@ -335,6 +335,60 @@ TEST_F(WebPageTest, TheSessionCookieGoesOnlyToTheServiceOrigin) {
     net::CookieJar::shared().removeAll();
 }
 
+// A picture is kept at the size the page shows it (scaled on a worker, so the full decode goes
+// once its copy is made); until then it may hold a whole decode, so only two are on their way
+// at once.
+TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
+    std::string body = "<body style=\"margin:0\">";
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/pics/big" + std::to_string(i) + ".png";
+        service.replyAt(path, pictureReply(800, 800, gfx::Color::red()));
+        body += "<img src=\"" + path + "\" width=\"50\" height=\"50\">";
+    }
+    service.replyAt("/h5/big.html", FakeReply::text(body));
+    web->loadRequest(service.url("h5/big.html"));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    size_t mostInFlight = 0;
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] {
+        mostInFlight = std::max(mostInFlight, web->picturesInFlight());
+        return web->pendingPictureCount() == 0;
+    }));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(mostInFlight, 2u);
+    // 50 points at the screen's 2 pixels a point.
+    EXPECT_EQ(web->pagePictureBytes(), 5u * 100 * 100 * 4);
+    for (int i = 0; i < 5; ++i) {
+        const gfx::Image kept = web->pagePicture(service.url("pics/big" + std::to_string(i) + ".png"));
+        EXPECT_EQ(kept.pixelWidth(), 100) << i;
+        EXPECT_EQ(kept.pixelHeight(), 100) << i;
+    }
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 225, 25, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 275, 25, gfx::Color::white()));
+}
+
+// Past the page's picture memory a picture shows as an empty box, and the pictures not yet
+// asked for are not fetched: they could only be let go.
+TEST_F(WebPageTest, PicturesPastThePageMemoryAreNotFetched) {
+    // Each kept as it comes, 120 × 120 pixels: 57,600 bytes; one fits.
+    ui::WebView::setPageLimits(ui::HtmlLimits{.maxPictureBytes = 100000});
+    std::string body = "<body style=\"margin:0\"><style>img{display:block}</style>";
+    for (int i = 0; i < 4; ++i) {
+        const std::string path = "/pics/large" + std::to_string(i) + ".png";
+        service.replyAt(path, pictureReply(120, 120, gfx::Color::blue()));
+        body += "<img src=\"" + path + "\" width=\"60\" height=\"60\">";
+    }
+    service.replyAt("/h5/large.html", FakeReply::text(body));
+    web->loadRequest(service.url("h5/large.html"));
+    settle();
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return web->pendingPictureCount() == 0; }));
+    EXPECT_EQ(web->pagePictureBytes(), 120u * 120 * 4);
+    EXPECT_EQ(requestsFor("/pics/large3.png"), 0u);
+    EXPECT_EQ(web->pageSize().height, 4 * 60);
+}
+
 // A page's pictures and CSS backgrounds come from its own origin or the allowed ones.
 TEST_F(WebPageTest, PicturesComeOnlyFromThePageOriginOrTheAllowedOnes) {
     test::FakeService otherPort;

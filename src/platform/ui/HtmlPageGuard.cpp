@@ -1,0 +1,622 @@
+#include "platform/ui/HtmlPageGuard.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <queue>
+#include <string>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+#include <strings.h>
+
+#include <litehtml/litehtml.h>
+// The engine's element classes, made through the guard (their headers are not in litehtml.h).
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_style.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
+#include <litehtml/iterators.h>
+
+#include "platform/ui/HtmlText.h"
+
+namespace ui {
+namespace html_detail {
+
+// The engine (litehtml 0.6) has no limits of its own: a table grid follows the spans it is
+// given, a table measures its cells several times (so nested tables multiply), descendant
+// selectors are matched by trying every chain of ancestors, and a numbered list item counts
+// its earlier siblings. Our document container makes every element the engine would make,
+// as the same engine class wrapped in GuardedElement, which clamps spans, counts and bounds
+// matching and layout work, lays too deep or too large tables out as plain blocks, and
+// numbers list items in one pass.
+
+bool htmlIsTableDisplay(litehtml::style_display d) {
+    return d == litehtml::display_table || d == litehtml::display_inline_table;
+}
+
+bool htmlIsTablePartDisplay(litehtml::style_display d) {
+    switch (d) {
+        case litehtml::display_table_caption:
+        case litehtml::display_table_cell:
+        case litehtml::display_table_column:
+        case litehtml::display_table_column_group:
+        case litehtml::display_table_footer_group:
+        case litehtml::display_table_header_group:
+        case litehtml::display_table_row:
+        case litehtml::display_table_row_group:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The display of any element the engine made (anonymous table boxes included): html_tag
+// keeps it in a protected member, reached through a member pointer taken in a subclass.
+struct HtmlDisplayAccess : litehtml::html_tag {
+    static constexpr litehtml::style_display litehtml::html_tag::*display = &HtmlDisplayAccess::m_display;
+};
+
+void htmlSetDisplay(litehtml::element& el, litehtml::style_display display) {
+    if (auto* tag = dynamic_cast<litehtml::html_tag*>(&el)) tag->*HtmlDisplayAccess::display = display;
+}
+
+// What a span attribute says, read as the engine reads it (leading blanks, a sign, digits),
+// without overflowing.
+long long htmlSpanValue(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = std::min<long long>(value * 10 + (*text - '0'), 1LL << 40);
+    return negative ? -value : value;
+}
+
+struct PageGuard {
+    explicit PageGuard(const HtmlLimits& l) : limits(l) {}
+
+    HtmlLimits limits;
+    HtmlWork work;
+    size_t matchLeft = 0;
+    size_t layoutLeft = 0;
+    size_t generatedLeft = 0;
+    size_t declarationsLeft = 0;
+    size_t variablesLeft = 0;
+    // What the page's style sheets have taken of the allowances they share.
+    HtmlStyleBudget styleBudget;
+    // Custom property look-ups under way (the engine asks each parent in turn).
+    int variableLookups = 0;
+    // The selector being matched against one element, and the ancestor and sibling matches
+    // it has cost so far.
+    int matchDepth = 0;
+    size_t matchStepsNow = 0;
+    bool matchOver = false;
+    std::unordered_set<const litehtml::css_selector*> ignoredSelectors;
+    // Parents whose list items are numbered.
+    std::unordered_set<const litehtml::element*> numberedLists;
+
+    void beginMatching() {
+        matchLeft = limits.maxMatchWork;
+        generatedLeft = limits.maxTextPieces;
+        declarationsLeft = limits.maxDeclarationBytesApplied;
+        variablesLeft = limits.maxVariableBytes;
+    }
+
+    // A custom property's value for var(), through `lookUp` (the engine's own look-up, which
+    // asks the parents in turn): its text counts against the page's var() allowance, and past
+    // it the property is not found. The engine puts the value in place and reads the result
+    // again, so a property using another twice doubles at every step without this.
+    template <class LookUp>
+    const char* variable(const char* fallback, LookUp&& lookUp) {
+        if (variableLookups > 0) return lookUp();
+        ++variableLookups;
+        const char* value = lookUp();
+        --variableLookups;
+        if (!value || value == fallback) return value;
+        const size_t bytes = std::strlen(value);
+        if (bytes > variablesLeft) {
+            variablesLeft = 0;
+            work.variablesCut = true;
+            return fallback;
+        }
+        variablesLeft -= bytes;
+        return value;
+    }
+
+    // Text that ::before and ::after rules add: each element they match gets the rule's words
+    // (and with attr(), the element's attribute text) as engine objects of its own, so all of
+    // it together is held to as many pieces as the page's own text may have. `attributePieces`
+    // counts the element's attribute text.
+    template <class AttributePieces>
+    bool generatedTextFits(const litehtml::css_selector& selector, AttributePieces&& attributePieces) {
+        size_t pieces = htmlCountPieces(selector.m_style);
+        if (selector.m_style.find("attr(") != std::string::npos) pieces += attributePieces();
+        if (pieces > generatedLeft) {
+            generatedLeft = 0;
+            work.generatedTextCut = true;
+            return false;
+        }
+        generatedLeft -= pieces;
+        return true;
+    }
+    void beginLayout() {
+        layoutLeft = limits.maxLayoutWork;
+        work.layoutSteps = 0;
+        work.layoutCut = false;
+        beginMatching();
+    }
+
+    // `steps` of layout work (an element laid out or placed, floats looked through); false
+    // once the layout's budget is spent (and the work is not done).
+    bool layoutStep(size_t steps = 1) {
+        if (layoutLeft < steps) {
+            layoutLeft = 0;
+            work.layoutCut = true;
+            return false;
+        }
+        layoutLeft -= steps;
+        work.layoutSteps += steps;
+        return true;
+    }
+
+    int selectorSteps(const litehtml::css_selector& selector) const {
+        int steps = 1;
+        for (const litehtml::css_selector* s = selector.m_left.get(); s && steps <= limits.maxSelectorSteps;
+             s = s->m_left.get()) {
+            ++steps;
+        }
+        return steps;
+    }
+
+    void ignore(const litehtml::css_selector& selector) {
+        if (ignoredSelectors.insert(&selector).second) ++work.selectorsIgnored;
+    }
+
+    // What matching one compound costs: one, and one more for every 8 bytes of its arguments
+    // (the engine parses ":not(…)" again at every match).
+    static size_t matchCost(const litehtml::css_selector& selector) {
+        size_t bytes = selector.m_right.m_tag.size();
+        for (const auto& attribute : selector.m_right.m_attrs) bytes += attribute.val.size();
+        return 1 + bytes / 8;
+    }
+
+    // Matches `selector` against one element through `match` (the engine's own matching),
+    // within the limits: a selector too long, or one that costs too much on one element, is
+    // ignored for the rest of the page; past the page's budget nothing matches any more. A
+    // match while styling reads the rule's declarations into the element, within their own
+    // budget.
+    template <class Match>
+    int select(const litehtml::css_selector& selector, Match&& match) {
+        const size_t cost = matchCost(selector);
+        work.matchSteps += cost;
+        if (matchLeft < cost) {
+            matchLeft = 0;
+            work.matchingCut = true;
+            return litehtml::select_no_match;
+        }
+        matchLeft -= cost;
+        struct Depth {
+            int& depth;
+            explicit Depth(int& d) : depth(d) { ++depth; }
+            ~Depth() { --depth; }
+        };
+        if (matchDepth == 0) {
+            if (ignoredSelectors.count(&selector)) return litehtml::select_no_match;
+            if (selectorSteps(selector) > limits.maxSelectorSteps) {
+                ignore(selector);
+                return litehtml::select_no_match;
+            }
+            matchStepsNow = 0;
+            matchOver = false;
+            int result;
+            {
+                Depth depth(matchDepth);
+                result = match();
+            }
+            if (matchOver) {
+                ignore(selector);
+                return litehtml::select_no_match;
+            }
+            if (result != litehtml::select_no_match) {
+                if (selector.m_style.size() > declarationsLeft) {
+                    declarationsLeft = 0;
+                    work.stylesCut = true;
+                    return litehtml::select_no_match;
+                }
+                declarationsLeft -= selector.m_style.size();
+            }
+            return result;
+        }
+        if (matchOver || ++matchStepsNow > limits.maxMatchStepsPerSelector) {
+            matchOver = true;
+            return litehtml::select_no_match;
+        }
+        Depth depth(matchDepth);
+        return match();
+    }
+
+    // Tables enclosing `el` (the engine's anonymous ones included).
+    static int tablesAround(const litehtml::element& el) {
+        int n = 0;
+        for (auto p = el.parent(); p; p = p->parent()) n += htmlIsTableDisplay(p->get_display());
+        return n;
+    }
+
+    // The cells the engine's grid for `table` would hold (rows × the widest row, a row widened
+    // by the spans in it and by cells spanning down into it), counted only up to `cap`.
+    static size_t gridCells(const litehtml::element::ptr& table, size_t cap) {
+        litehtml::go_inside_table inside;
+        litehtml::table_rows_selector rowsOnly;
+        litehtml::table_cells_selector cellsOnly;
+        litehtml::elements_iterator rows(table, &inside, &rowsOnly);
+        std::priority_queue<long long, std::vector<long long>, std::greater<>> spanningEnds;
+        long long r = 0, widest = 0;
+        for (auto row = rows.next(false); row; row = rows.next(false), ++r) {
+            while (!spanningEnds.empty() && spanningEnds.top() < r) spanningEnds.pop();
+            long long width = static_cast<long long>(spanningEnds.size());
+            litehtml::elements_iterator cells(row, &inside, &cellsOnly);
+            for (auto cell = cells.next(); cell; cell = cells.next()) {
+                width += std::max<long long>(1, htmlSpanValue(cell->get_attr("colspan", "1")));
+                const long long down = htmlSpanValue(cell->get_attr("rowspan", "1"));
+                if (down > 1) spanningEnds.push(r + down - 1);
+                if (static_cast<size_t>(width) > cap) return cap + 1;
+            }
+            widest = std::max(widest, width);
+            if (static_cast<size_t>((r + 1) * widest) > cap) return cap + 1;
+        }
+        return static_cast<size_t>(r * widest);
+    }
+
+    // Decides, before the engine builds its grid, whether `el` (a table) is laid out as one:
+    // not when it sits inside too many tables, nor when its grid would take the page past its
+    // cells. Such a table and its rows and cells become plain blocks; its text still shows.
+    void checkTable(litehtml::element& el) {
+        if (!htmlIsTableDisplay(el.get_display())) return;
+        if (tablesAround(el) < limits.maxTableDepth) {
+            const size_t left = limits.maxTableCells - std::min(limits.maxTableCells, work.tableCells);
+            const size_t cells = gridCells(el.shared_from_this(), left);
+            if (cells <= left) {
+                work.tableCells += cells;
+                return;
+            }
+        }
+        ++work.tablesAsBlocks;
+        layAsBlocks(el);
+    }
+
+    static void layAsBlocks(litehtml::element& table) {
+        htmlSetDisplay(table, table.get_display() == litehtml::display_inline_table ? litehtml::display_inline_block
+                                                                                    : litehtml::display_block);
+        std::vector<litehtml::element*> stack{&table};
+        while (!stack.empty()) {
+            litehtml::element* el = stack.back();
+            stack.pop_back();
+            for (size_t i = 0, n = el->get_children_count(); i < n; ++i) {
+                const auto child = el->get_child(static_cast<int>(i));
+                const auto display = child->get_display();
+                if (htmlIsTableDisplay(display)) continue;  // a table of its own, checked on its own
+                if (htmlIsTablePartDisplay(display)) htmlSetDisplay(*child, litehtml::display_block);
+                stack.push_back(child.get());
+            }
+        }
+    }
+
+    // Whether `el` has maxInlineDepth inline elements around it, one inside the other.
+    bool inlineTooDeep(const litehtml::element& el) const {
+        int run = 0;
+        for (auto p = el.parent(); p && p->get_display() == litehtml::display_inline; p = p->parent()) {
+            if (++run >= limits.maxInlineDepth) return true;
+        }
+        return false;
+    }
+
+    // Gives the numbered list items of `list` their numbers, as the engine's own list item
+    // does but in one pass over the list instead of one per item.
+    void numberList(litehtml::element& list);
+};
+
+// Marks the elements made through the guard (the engine's anonymous boxes are not).
+class GuardedMark {
+public:
+    virtual ~GuardedMark() = default;
+    bool listNumbered = false;
+};
+
+template <class Base>
+class GuardedElement final : public Base, public GuardedMark {
+public:
+    GuardedElement(const std::shared_ptr<litehtml::document>& doc, PageGuard* guard, bool listItem = false)
+        : Base(doc), guard_(guard), listItem_(listItem) {}
+
+    // Spans beyond what browsers allow are clamped (the engine makes a grid position for each);
+    // a negative span is one, as in browsers (the engine would index its grid before the cell).
+    void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
+        if (name && val && strcasecmp(name, "style") == 0) {
+            // The engine's CSS parser reads it: without comments, and not at all when too long.
+            if (auto style = guard_->limits.filterStyleAttribute(val, guard_->work)) {
+                guard_->work.styleBytes += style->size();
+                Base::set_attr(name, style->c_str());
+            }
+            return;
+        }
+        if (name && val) {
+            const bool cols = strcasecmp(name, "colspan") == 0;
+            if (cols || strcasecmp(name, "rowspan") == 0) {
+                const int most = cols ? guard_->limits.maxColspan : guard_->limits.maxRowspan;
+                const long long span = htmlSpanValue(val);
+                if (span > most || span < 0) {
+                    ++guard_->work.spansClamped;
+                    Base::set_attr(name, span < 0 ? "1" : std::to_string(most).c_str());
+                    return;
+                }
+            }
+        }
+        Base::set_attr(name, val);
+    }
+
+    // Custom properties asked for by var() count against the page's var() allowance.
+    const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
+                                                const litehtml::tchar_t* def) const override {
+        if (!name || name[0] != '-' || name[1] != '-') return Base::get_style_property(name, inherited, def);
+        return guard_->variable(def, [&] { return Base::get_style_property(name, inherited, def); });
+    }
+
+    using Base::select;
+    int select(const litehtml::css_selector& selector, bool applyPseudo) override {
+        // A selector for another tag cannot match: the engine's own first test (both names are
+        // lower case), answered before the cost of a match. Most of the default style sheet's
+        // selectors name a tag, and every element is matched against all of them.
+        const std::string& tag = selector.m_right.m_tag;
+        if (!tag.empty() && tag != "*" && tag != this->m_tag) return litehtml::select_no_match;
+        const bool styling = guard_->matchDepth == 0;
+        const int result = guard_->select(selector, [&] { return Base::select(selector, applyPseudo); });
+        // A ::before or ::after rule gives this element the rule's text, as engine objects.
+        if (styling && !applyPseudo &&
+            (result & (litehtml::select_match_with_before | litehtml::select_match_with_after)) &&
+            !guard_->generatedTextFits(selector, [this] {
+                size_t pieces = 0;
+                for (const auto& [name, value] : this->m_attrs) pieces += htmlCountPieces(value);
+                return pieces;
+            })) {
+            return litehtml::select_no_match;
+        }
+        return result;
+    }
+
+    void parse_styles(bool isReparse) override {
+        Base::parse_styles(isReparse);
+        // Styles applied again (a media query changed) must not make a table of what was
+        // decided to be blocks: the engine builds grids only once.
+        if (asBlock_ && htmlIsTableDisplay(this->get_display())) PageGuard::layAsBlocks(*this);
+        // The engine walks up through the inline elements around each word, for every word
+        // placed and drawn: too deep a run of them is broken by laying the deeper ones out as
+        // blocks.
+        if (this->get_display() == litehtml::display_inline && guard_->inlineTooDeep(*this)) {
+            htmlSetDisplay(*this, litehtml::display_block);
+            ++guard_->work.inlinesAsBlocks;
+        }
+    }
+
+    void init() override {
+        checkTables(*this);
+        Base::init();
+    }
+
+    int place_element(const litehtml::element::ptr& el, int maxWidth) override {
+        // Over the budget an element is not placed, and skipped (not drawn) until a layout
+        // places it again.
+        if (!guard_->layoutStep()) {
+            el->skip(true);
+            return 0;
+        }
+        el->skip(false);
+        return Base::place_element(el, maxWidth);
+    }
+
+    int render(int x, int y, int maxWidth, bool secondPass) override {
+        if (!guard_->layoutStep()) {
+            // Over the layout's budget: left out, with no size, and not drawn.
+            skipped_ = true;
+            this->m_pos = litehtml::position(x, y, 0, 0);
+            return 0;
+        }
+        skipped_ = false;
+        if constexpr (std::is_same_v<Base, litehtml::html_tag>) {
+            if (listItem_ && !listNumbered && this->m_list_style_type > litehtml::list_style_type_square) {
+                if (auto list = this->parent()) guard_->numberList(*list);
+            }
+        }
+        return Base::render(x, y, maxWidth, secondPass);
+    }
+
+    // Floats: the engine looks through all of a block's floats for every line, so each look
+    // costs their number (one when the engine's one-line cache answers). Past the budget a
+    // block takes no more floats and lines ignore them.
+    int get_line_left(int y) override {
+        const bool cached = this->m_cache_line_left.is_valid && this->m_cache_line_left.hash == y;
+        return floatsWork(cached) ? Base::get_line_left(y) : 0;
+    }
+    int get_line_right(int y, int defRight) override {
+        const bool cached = this->m_cache_line_right.is_valid && this->m_cache_line_right.hash == y;
+        return floatsWork(cached) ? Base::get_line_right(y, defRight) : defRight;
+    }
+    void get_line_left_right(int y, int defRight, int& left, int& right) override {
+        if (floatsWork(true)) {
+            Base::get_line_left_right(y, defRight, left, right);
+        } else {
+            left = 0;
+            right = defRight;
+        }
+    }
+    int find_next_line_top(int top, int width, int defRight) override {
+        return floatsWork(false) ? Base::find_next_line_top(top, width, defRight) : top;
+    }
+    int get_floats_height(litehtml::element_float which) const override {
+        return floatsWork(false) ? Base::get_floats_height(which) : 0;
+    }
+    int get_left_floats_height() const override { return floatsWork(false) ? Base::get_left_floats_height() : 0; }
+    int get_right_floats_height() const override { return floatsWork(false) ? Base::get_right_floats_height() : 0; }
+    void add_float(const litehtml::element::ptr& el, int x, int y) override {
+        if (floatsWork(false)) Base::add_float(el, x, y);
+    }
+    void update_floats(int dy, const litehtml::element::ptr& parent) override {
+        if (floatsWork(false)) Base::update_floats(dy, parent);
+    }
+
+    void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+        if (skipped_) return;
+        // Nothing of a box above or below the area shows; the engine would still work out its
+        // list marker (measuring its number) for every item of a long list.
+        if (clip) {
+            const int top = y + this->m_pos.top() - this->m_padding.top - this->m_borders.top;
+            const int bottom = y + this->m_pos.bottom() + this->m_padding.bottom + this->m_borders.bottom;
+            if (bottom < clip->top() || top > clip->bottom()) return;
+        }
+        Base::draw(hdc, x, y, clip);
+    }
+    void draw_background(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+        if (!skipped_) Base::draw_background(hdc, x, y, clip);
+    }
+    void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip, litehtml::draw_flag flag,
+                       int zindex) override {
+        if (!skipped_) Base::draw_children(hdc, x, y, clip, flag, zindex);
+    }
+    void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                               bool withPositioned) override {
+        if (!skipped_) Base::draw_stacking_context(hdc, x, y, clip, withPositioned);
+    }
+    void calc_document_size(litehtml::size& sz, int x, int y) override {
+        if (!skipped_) Base::calc_document_size(sz, x, y);
+    }
+    litehtml::element::ptr get_element_by_point(int x, int y, int clientX, int clientY) override {
+        return skipped_ ? nullptr : Base::get_element_by_point(x, y, clientX, clientY);
+    }
+    litehtml::element::ptr get_child_by_point(int x, int y, int clientX, int clientY, litehtml::draw_flag flag,
+                                              int zindex) override {
+        return skipped_ ? nullptr : Base::get_child_by_point(x, y, clientX, clientY, flag, zindex);
+    }
+
+private:
+    // Only the block holding the floats looks through them; the others ask their parent.
+    bool floatsWork(bool cached) const {
+        if (!this->is_floats_holder()) return true;
+        return guard_->layoutStep(cached ? 1 : 1 + this->m_floats_left.size() + this->m_floats_right.size());
+    }
+
+    // This element if it is a table, then the engine's anonymous tables below it down to the
+    // next guarded elements (which check their own), outer ones first.
+    void checkTables(litehtml::element& self) {
+        const size_t before = guard_->work.tablesAsBlocks;
+        guard_->checkTable(self);
+        asBlock_ = guard_->work.tablesAsBlocks != before;
+        std::vector<litehtml::element::ptr> stack;
+        for (size_t i = self.get_children_count(); i-- > 0;) stack.push_back(self.get_child(static_cast<int>(i)));
+        while (!stack.empty()) {
+            auto el = std::move(stack.back());
+            stack.pop_back();
+            if (dynamic_cast<GuardedMark*>(el.get())) continue;
+            guard_->checkTable(*el);
+            for (size_t i = el->get_children_count(); i-- > 0;) stack.push_back(el->get_child(static_cast<int>(i)));
+        }
+    }
+
+    PageGuard* guard_;
+    bool listItem_;
+    bool skipped_ = false;
+    bool asBlock_ = false;
+};
+
+void PageGuard::numberList(litehtml::element& list) {
+    if (!numberedLists.insert(&list).second) return;
+    const char* start = list.get_attr("start");
+    long long index = start ? std::strtol(start, nullptr, 10) : 1;
+    for (size_t i = 0, n = list.get_children_count(); i < n; ++i) {
+        const auto child = list.get_child(static_cast<int>(i));
+        const char* tag = child->get_tagName();
+        if (!tag || std::strcmp(tag, "li") != 0) continue;
+        if (auto* mark = dynamic_cast<GuardedMark*>(child.get())) {
+            child->set_attr("list_index", std::to_string(index).c_str());
+            mark->listNumbered = true;
+        }
+        ++index;
+    }
+}
+
+// A <style> element: the engine's own, but the sheet it hands the engine is the one the limits
+// let through (the engine's CSS parser costs more than the sheet's length).
+class GuardedStyle final : public litehtml::el_style {
+public:
+    GuardedStyle(const std::shared_ptr<litehtml::document>& doc, PageGuard* guard) : el_style(doc), guard_(guard) {}
+
+    bool appendChild(const litehtml::element::ptr& el) override {
+        if (el) text_.push_back(el);
+        return el_style::appendChild(el);
+    }
+
+    void parse_attributes() override {
+        litehtml::tstring sheet;
+        for (const auto& el : text_) el->get_text(sheet);
+        const std::string kept = guard_->limits.filterStyleSheet(sheet, guard_->styleBudget, guard_->work);
+        guard_->work.styleBytes += kept.size();
+        if (auto doc = get_document()) doc->add_stylesheet(kept.c_str(), nullptr, get_attr("media"));
+    }
+
+private:
+    PageGuard* guard_;
+    std::vector<litehtml::element::ptr> text_;  // the engine keeps its own list out of reach
+};
+
+// The element the engine itself would make for `tag` (its own table of tag names), guarded.
+litehtml::element::ptr htmlMakeElement(std::string_view tag, const std::shared_ptr<litehtml::document>& doc,
+                                       PageGuard* guard) {
+    using namespace litehtml;
+    if (tag == "style") return std::make_shared<GuardedStyle>(doc, guard);
+    // <script> keeps no attributes and lays nothing out: the engine's own.
+    if (tag == "script") return nullptr;
+    if (tag == "br") return std::make_shared<GuardedElement<el_break>>(doc, guard);
+    if (tag == "p") return std::make_shared<GuardedElement<el_para>>(doc, guard);
+    if (tag == "img") return std::make_shared<GuardedElement<el_image>>(doc, guard);
+    if (tag == "table") return std::make_shared<GuardedElement<el_table>>(doc, guard);
+    if (tag == "td" || tag == "th") return std::make_shared<GuardedElement<el_td>>(doc, guard);
+    if (tag == "link") return std::make_shared<GuardedElement<el_link>>(doc, guard);
+    if (tag == "title") return std::make_shared<GuardedElement<el_title>>(doc, guard);
+    if (tag == "a") return std::make_shared<GuardedElement<el_anchor>>(doc, guard);
+    if (tag == "tr") return std::make_shared<GuardedElement<el_tr>>(doc, guard);
+    if (tag == "base") return std::make_shared<GuardedElement<el_base>>(doc, guard);
+    if (tag == "body") return std::make_shared<GuardedElement<el_body>>(doc, guard);
+    if (tag == "div") return std::make_shared<GuardedElement<el_div>>(doc, guard);
+    if (tag == "font") return std::make_shared<GuardedElement<el_font>>(doc, guard);
+    // The engine's list item only adds its number, which the guard gives.
+    if (tag == "li") return std::make_shared<GuardedElement<html_tag>>(doc, guard, true);
+    return std::make_shared<GuardedElement<html_tag>>(doc, guard);
+}
+
+}  // namespace html_detail
+
+HtmlPageGuard::HtmlPageGuard(const HtmlLimits& limits) : guard_(std::make_unique<html_detail::PageGuard>(limits)) {}
+
+HtmlPageGuard::~HtmlPageGuard() = default;
+
+void HtmlPageGuard::beginMatching() { guard_->beginMatching(); }
+
+void HtmlPageGuard::beginLayout() { guard_->beginLayout(); }
+
+const HtmlWork& HtmlPageGuard::work() const { return guard_->work; }
+
+std::shared_ptr<litehtml::element> HtmlPageGuard::makeElement(std::string_view tag,
+                                                              const std::shared_ptr<litehtml::document>& doc) {
+    return html_detail::htmlMakeElement(tag, doc, guard_.get());
+}
+
+}  // namespace ui
