@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ReplyList.h"
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
 
@@ -23,9 +24,7 @@ void legacyRecords(std::optional<std::vector<std::shared_ptr<T>>>& field, const 
     field.reset();
     if (!value.is_array()) return;
     field.emplace();
-    for (const auto& element : value) {
-        if (element.is_object()) field->push_back(T::fromJson(element));
-    }
+    model::forEachDictionary(value, [&](const nlohmann::json& element) { field->push_back(T::fromJson(element)); });
 }
 
 void legacyNumbers(LegacyList& field, const nlohmann::json& object, const char* key) {
@@ -33,9 +32,9 @@ void legacyNumbers(LegacyList& field, const nlohmann::json& object, const char* 
     field.reset();
     if (!value.is_array()) return;
     field.emplace();
-    for (const auto& element : value) {
+    model::forEachListElement(value, [&](const nlohmann::json& element) {
         if (!element.is_structured()) field->push_back(LegacyValue::fromJson(element));
-    }
+    });
 }
 
 }  // namespace

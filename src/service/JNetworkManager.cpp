@@ -22,6 +22,7 @@
 #include "platform/net/Download.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/MultipartForm.h"
 #include "platform/store/ZipArchive.h"
 #include "service/ServiceError.h"
@@ -69,24 +70,21 @@ size_t packageArchiveMaxBytes() {
     return static_cast<size_t>(limits.maxTotalBytes + limits.maxEntries * 1024);
 }
 
-// The fetches' reply as JSON: an object or a list, else nothing.
-std::optional<nlohmann::json> networkManagerReadReply(const std::optional<std::string>& bytes) {
-    if (!bytes) return std::nullopt;
-    auto reply = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
-    if (!reply || !reply->is_structured()) return std::nullopt;
-    return reply;
-}
-
+// The fetches' reply as JSON, read on a worker: an object or a list, else nothing.
 void networkManagerFetch(const char* action, net::Params params, bool logsFailure, JNetworkManager::Fetched completion) {
-    service_transport::send(ServiceAddress::baseAddress(), action, "GET", params,
-                            [logsFailure, completion = std::move(completion)](const std::optional<std::string>& bytes,
-                                                                              const std::optional<base::Error>& error) {
-                                if (error) {
-                                    if (logsFailure) base::Log::line("请求失败");
-                                    return;
-                                }
-                                if (completion) completion(networkManagerReadReply(bytes));
-                            });
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, "GET", params,
+        [logsFailure, completion = std::move(completion)](const std::optional<nlohmann::json>& reply,
+                                                          const std::optional<base::Error>& error) {
+            if (error) {
+                if (logsFailure) base::Log::line("请求失败");
+                return;
+            }
+            if (!completion) return;
+            if (reply && reply->is_structured()) return completion(reply);
+            completion(std::nullopt);
+        },
+        base::JsonTopLevel::Any);
 }
 
 base::Error networkManagerError(JNetworkManager::ErrorCode code, const std::string& description) {
@@ -113,19 +111,19 @@ std::string networkManagerUploadData(const std::string& title, const std::string
     return base::jsonStringUTF8(data);
 }
 
-void networkManagerReadUpload(const net::Response& response,
+void networkManagerReadUpload(const net::Response& response, const net::JsonReply& read,
                               const std::function<void(const JNetworkManager::UploadResult&)>& success,
                               const std::function<void(const base::Error&)>& failure) {
-    if (response.error) {
-        base::Error error = ServiceError::transport(*response.error, response.status);
+    const std::optional<net::NetError>& netError = response.error ? response.error : read.refused;
+    if (netError) {
+        base::Error error = ServiceError::transport(*netError, response.status);
         base::Log::line("failureA:" + error.description());
         if (failure) failure(error);
         return;
     }
-    std::string why;
-    auto reply = base::parseJson(response.body, &why);
+    const nlohmann::json* reply = read.value.get();
     if (!reply) {
-        base::Error error = ServiceError::jsonParse(why);
+        base::Error error = ServiceError::jsonParse(read.error);
         base::Log::line("failureA:" + error.description());
         if (failure) failure(error);
         return;
@@ -368,8 +366,8 @@ void JNetworkManager::uploadImage(const gfx::Image& image, const std::string& ti
         net::Request request = form.request(address);
         request.acceptContentTypes = {"text/html"};
         net::HttpClient client;
-        net::sendAccepting2xx(client, std::move(request), [success, failure](net::Response response) {
-            networkManagerReadUpload(response, success, failure);
+        net::sendForJson(client, std::move(request), "upload", [success, failure](net::Response response, net::JsonReply read) {
+            networkManagerReadUpload(response, read, success, failure);
         });
     });
 }
