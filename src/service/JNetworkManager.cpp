@@ -111,47 +111,47 @@ std::string networkManagerUploadData(const std::string& title, const std::string
     return base::jsonStringUTF8(data);
 }
 
-void networkManagerReadUpload(const net::Response& response, const net::JsonReply& read,
-                              const std::function<void(const JNetworkManager::UploadResult&)>& success,
-                              const std::function<void(const base::Error&)>& failure) {
-    const std::optional<net::NetError>& netError = response.error ? response.error : read.refused;
-    if (netError) {
-        base::Error error = ServiceError::transport(*netError, response.status);
+// On a pool worker: the upload's reply read (its "info" too, a JSON text of its own) and
+// logged there; the task returned hands the result over on the main thread.
+std::function<void()> networkManagerReadUpload(net::Response response,
+                                               const std::function<void(const JNetworkManager::UploadResult&)>& success,
+                                               const std::function<void(const base::Error&)>& failure) {
+    auto fail = [&failure](base::Error error) -> std::function<void()> {
         base::Log::line("failureA:" + error.description());
-        if (failure) failure(error);
-        return;
-    }
-    const nlohmann::json* reply = read.value.get();
-    if (!reply) {
-        base::Error error = ServiceError::jsonParse(read.error);
-        base::Log::line("failureA:" + error.description());
-        if (failure) failure(error);
-        return;
-    }
-    base::Log::line("successA:" + base::jsonStringUTF8(*reply));
-    if (!base::boolValue(*reply, "status")) {
+        return [failure, error = std::move(error)] {
+            if (failure) failure(error);
+        };
+    };
+    auto succeed = [&success](JNetworkManager::UploadResult result) -> std::function<void()> {
+        return [success, result = std::move(result)] {
+            if (success) success(result);
+        };
+    };
+    response = net::acceptOnly2xx(std::move(response));
+    if (response.error) return fail(ServiceError::transport(*response.error, response.status));
+    net::JsonReply read = net::readJsonReply(response.body, "upload");
+    if (read.refused) return fail(ServiceError::transport(*read.refused, response.status));
+    if (!read.value) return fail(ServiceError::jsonParse(read.error));
+    const nlohmann::json& reply = *read.value;
+    base::Log::line("successA:" + base::jsonStringUTF8(reply));
+    if (!base::boolValue(reply, "status")) {
         // A refusal is always told as an error record, even one without "errno", so that the
         // caller never takes it for a publication.
-        auto error = ZpApiUtil::zgbServerError(*reply);
+        auto error = ZpApiUtil::zgbServerError(reply);
         if (!error) {
-            const auto& message = base::valueForKey(base::valueForKey(*reply, "error"), "message");
+            const auto& message = base::valueForKey(base::valueForKey(reply, "error"), "message");
             nlohmann::json info = nlohmann::json::object();
             if (message.is_string()) info[base::Error::kLocalizedDescriptionKey] = message;
             error = base::Error(ServiceAddress::baseAddress(), 0, info);
         }
-        if (success) success(JNetworkManager::UploadResult(*error));
-        return;
+        return succeed(JNetworkManager::UploadResult(*error));
     }
-    const auto& info = base::valueForKey(*reply, "info");
-    std::optional<nlohmann::json> checkIn;
-    if (info.is_string()) checkIn = base::parseJson(info.get<std::string>());
-    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn) : std::string("(null)")));
-    if (!success) return;
-    if (checkIn) {
-        success(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn)));
-    } else {
-        success(JNetworkManager::UploadResult());
-    }
+    const auto& info = base::valueForKey(reply, "info");
+    net::JsonReply checkIn;
+    if (info.is_string()) checkIn = net::readJsonReply(info.get_ref<const std::string&>(), "upload info");
+    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn.value) : std::string("(null)")));
+    if (checkIn) return succeed(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn.value)));
+    return succeed(JNetworkManager::UploadResult());
 }
 
 }  // namespace
@@ -366,8 +366,8 @@ void JNetworkManager::uploadImage(const gfx::Image& image, const std::string& ti
         net::Request request = form.request(address);
         request.acceptContentTypes = {"text/html"};
         net::HttpClient client;
-        net::sendForJson(client, std::move(request), "upload", [success, failure](net::Response response, net::JsonReply read) {
-            networkManagerReadUpload(response, read, success, failure);
+        client.sendReading(std::move(request), [success, failure](net::Response response) {
+            return networkManagerReadUpload(std::move(response), success, failure);
         });
     });
 }

@@ -11,6 +11,7 @@ namespace net {
 JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits) {
     MemoryBudget& budget = limits.budget ? *limits.budget : MemoryBudget::shared();
     JsonReply reply;
+    reply.textBytes = body.size();
     base::JsonReadLimits caps;
     caps.maxListElements = limits.maxListElements;
     caps.maxValues = limits.maxValues;

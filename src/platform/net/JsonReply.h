@@ -36,6 +36,7 @@ struct JsonReply {
     std::string error;                 // why there is no value (positions only, never content)
     std::optional<NetError> refused;   // BodyTooLarge: over the values cap or the budget
     size_t leftOut = 0;                // list elements past the caps, left out
+    size_t textBytes = 0;              // the length of the text read (0: an empty body)
 
     explicit operator bool() const { return value != nullptr; }
 };
