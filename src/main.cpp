@@ -7,6 +7,6 @@
 #include "platform/base/ProcessMemory.h"
 
 int main(int argc, char** argv) {
-    base::returnLargeBlocksToTheSystem();
+    base::configureAllocator();
     return app::runApplication(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -11,9 +11,11 @@
 // The heap figure counts every byte however briefly it lives; the resident one also counts what
 // the allocator keeps after it was freed.
 // The whole program runs once per allocator setting, each in a fresh process, one table after
-// the other: "default" (glibc as it comes), "mapped" (base::returnLargeBlocksToTheSystem, what
-// the app runs with) and "trim" (malloc_trim after every reply, the other way considered).
-// ZGB_BENCH_ALLOCATOR=<name> runs one of them.
+// the other: "kept" (glibc as it comes: freed memory stays with the allocator), "app" (what
+// the app runs with: base::configureAllocator at start, and the allocator's free
+// memory given back after a large reply buffer is freed, base::returnFreedMemorySoon) and
+// "mapped" (every block of 1 MiB and more mapped on its own: the other way considered, which
+// makes every large drawing buffer fresh pages). ZGB_BENCH_ALLOCATOR=<name> runs one of them.
 // The replies come from a small server in a child process, made before any thread starts, so
 // its buffers never count; it streams its bytes from one 64 KiB block. Wall and CPU time are
 // printed beside each other as usual.
@@ -122,7 +124,7 @@ constexpr bool kHeapCounted = false;
 namespace {
 
 // The allocator setting of this process (see the top).
-std::string gAllocator = "default";
+std::string gAllocator = "app";
 
 // ---- the server: "GET /declared/<bytes>" or "/chunked/<bytes>", one thread per connection
 
@@ -219,10 +221,6 @@ void BM_RepliesInFlight(benchmark::State& state) {
                 } else {
                     ++refused;
                 }
-                if (gAllocator == "trim") {
-                    std::string().swap(response.body);
-                    malloc_trim(0);
-                }
             });
         }
         if (!loop.runUntil([&] { return done == count; }, 120.0)) {
@@ -261,7 +259,7 @@ BENCHMARK(BM_RepliesInFlight)
 // Runs this program again for each allocator setting, one after the other.
 int memRunEachAllocator(char** argv) {
     int status = 0;
-    for (const char* name : {"default", "mapped", "trim"}) {
+    for (const char* name : {"kept", "app", "mapped"}) {
         std::printf("\n---- allocator: %s\n", name);
         std::fflush(stdout);
         const pid_t child = ::fork();
@@ -280,7 +278,9 @@ int main(int argc, char** argv) {
     const char* allocator = std::getenv("ZGB_BENCH_ALLOCATOR");
     if (!allocator) return memRunEachAllocator(argv);
     gAllocator = allocator;
-    if (gAllocator == "mapped") base::returnLargeBlocksToTheSystem();
+    base::setReturnsFreedMemory(gAllocator == "app");
+    if (gAllocator == "app") base::configureAllocator();
+    if (gAllocator == "mapped") mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (!memStartServer()) {
         std::fprintf(stderr, "cannot start the reply server\n");
         return 1;

@@ -9,8 +9,8 @@
 //   rss/limit     that over what a reply may cost: the memory budget plus 64 MiB
 //   records, log_lines   pictures handed to success, console lines written
 // The reply comes from a server in a child process made before any thread starts; it writes
-// the list from one 64 KiB block, so its memory never counts. The app's allocator setting
-// (base::returnLargeBlocksToTheSystem) is on, as in the app.
+// the list from one 64 KiB block, so its memory never counts. The allocator is set as the
+// app sets it (base::configureAllocator).
 //
 //   build/bench/net/bench_reply_read
 #include <benchmark/benchmark.h>
@@ -174,7 +174,7 @@ BENCHMARK(BM_PictureListReply)
 }  // namespace
 
 int main(int argc, char** argv) {
-    base::returnLargeBlocksToTheSystem();
+    base::configureAllocator();
     if (!replyStartServer()) {
         std::fprintf(stderr, "cannot start the reply server\n");
         return 1;

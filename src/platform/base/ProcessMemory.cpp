@@ -1,11 +1,14 @@
 #include "platform/base/ProcessMemory.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "platform/base/DispatchQueue.h"
 
 namespace base {
 namespace {
@@ -28,12 +31,30 @@ size_t processMemoryStatusBytes(const char* key) {
     return bytes;
 }
 
+std::atomic<bool> gReturnsFreedMemory{true};
+std::atomic<bool> gTrimPending{false};
+
 }  // namespace
 
-void returnLargeBlocksToTheSystem() {
+void returnFreedMemorySoon() {
 #if defined(__GLIBC__)
-    // Setting the threshold also stops glibc from raising it by itself.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    if (!gReturnsFreedMemory.load(std::memory_order_relaxed) || gTrimPending.exchange(true)) return;
+    WorkerPool::shared().submit([] {
+        // Cleared first: a block freed while this trim runs asks for another.
+        gTrimPending = false;
+        malloc_trim(0);
+    });
+#endif
+}
+
+void setReturnsFreedMemory(bool on) { gReturnsFreedMemory = on; }
+
+void configureAllocator() {
+#if defined(__GLIBC__)
+    // Setting either also stops glibc from raising them by itself.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
+#include "platform/base/ProcessMemory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/MultipartForm.h"
@@ -574,6 +575,33 @@ TEST_F(HttpClientTest, TheBudgetCountsWhatAReplyReallyHolds) {
         }
         EXPECT_EQ(budget.inUse(), 0u) << c.budget;
     }
+}
+
+// A large reply's buffers go back to the system once it has been handed over: the process is
+// no larger after it than before (the allocator would otherwise keep the freed buffers
+// resident, a body without a length having moved through buffers of 1, 2, … 32 MiB).
+TEST_F(HttpClientTest, ALargeReplyLeavesNothingResidentOnceHandedOver) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
+    base::configureAllocator();  // as the app's main does
+    // Its connection closes after each reply, so the service lets go of what it sent.
+    test::FakeService closing(test::FakeService::Options{.keepAlive = false});
+    closing.reply("big", FakeReply{.body = std::string(24 << 20, 'b'), .noLength = true});
+    closing.reply("small", FakeReply::text("s"));
+    fetch(net::frameRequest(Method::Get, closing.appBase(), "small"));  // connections and threads made
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    const size_t before = base::residentBytes();
+    size_t bodySize = 0;
+    {
+        auto response = fetch(net::frameRequest(Method::Get, closing.appBase(), "big"));
+        bodySize = response.body.size();
+    }
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    EXPECT_EQ(bodySize, size_t{24} << 20);
+    const size_t after = base::residentBytes();
+    EXPECT_LT(after, before + (size_t{8} << 20)) << "resident before " << (before >> 20) << " MiB, after " << (after >> 20)
+                                                  << " MiB";
 }
 
 }  // namespace
