@@ -279,18 +279,18 @@ void ZPCarttonListTableVC::loadMore() {
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_group",
                                              base::jsonStringUTF8(value));
     request.timeout = kGroupListPageTimeout;
-    // Sent without blocking the screen; the page is appended in the order the list asked.
-    // The page is read on a worker (lists capped, as every reply is).
+    // Sent without blocking the screen and read on a worker (lists capped, as every reply is);
+    // the page is appended in the order the list asked.
     net::sendForJson(net::HttpClient::shared(), std::move(request), "list_group",
-                          base::weakly(self(), [](ZPCarttonListTableVC& vc, net::Response response, net::JsonReply read) {
-                              if (response.error || read.refused || read.textBytes == 0) {
-                                  // Nothing came: the footer ends, the page number stays.
-                                  base::Log::line("请求失败");
-                                  if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
-                                  return;
-                              }
-                              vc.appendPage(read.value.get());
-                          }));
+                     base::weakly(self(), [](ZPCarttonListTableVC& vc, net::Response response, net::JsonReply read) {
+                         if (response.error || read.refused || read.textBytes == 0) {
+                             // Nothing came: the footer ends, the page number stays.
+                             base::Log::line("请求失败");
+                             if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
+                             return;
+                         }
+                         vc.appendPage(read.value.get());
+                     }));
 }
 
 void ZPCarttonListTableVC::appendPage(const nlohmann::json* reply) {

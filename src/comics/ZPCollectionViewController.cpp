@@ -262,20 +262,20 @@ void ZPCollectionViewController::loadData(int64_t page, std::function<void(const
     auto weak = std::weak_ptr<ZPCollectionViewController>(self());
     // Read on a worker, its list capped as every reply's is.
     net::sendForJson(net::HttpClient::shared(), std::move(request), "list_article",
-                          [weak, afterfinished = std::move(afterfinished)](net::Response response, net::JsonReply read) {
-                              auto vc = weak.lock();
-                              if (!vc) return;
-                              if (response.error || read.refused) {
-                                  base::Log::line("请求失败");
-                              } else if (read.value) {
-                                  model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
-                                      vc->listArticleItems->push_back(ListArticleInfo::fromReply(element));
-                                  });
-                              }
-                              // Once per reply, whatever it brought: the list shows and the
-                              // control that asked ends.
-                              if (afterfinished) afterfinished(*vc->listArticleItems);
-                          });
+                     [weak, afterfinished = std::move(afterfinished)](net::Response response, net::JsonReply read) {
+                         auto vc = weak.lock();
+                         if (!vc) return;
+                         if (response.error || read.refused) {
+                             base::Log::line("请求失败");
+                         } else if (read.value) {
+                             model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
+                                 vc->listArticleItems->push_back(ListArticleInfo::fromReply(element));
+                             });
+                         }
+                         // Once per reply, whatever it brought: the list shows and the
+                         // control that asked ends.
+                         if (afterfinished) afterfinished(*vc->listArticleItems);
+                     });
 }
 
 void ZPCollectionViewController::loadBanners() {

@@ -5,6 +5,7 @@
 #include "model/ReplyList.h"
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
+#include "platform/net/JsonReply.h"
 
 namespace {
 
@@ -189,7 +190,9 @@ std::shared_ptr<ResponseObject> ResponseObject::fromJson(const nlohmann::json& o
 #undef ZGB_LEGACY
 
 std::shared_ptr<ResponseObject> ResponseObject::fromJsonText(std::string_view text) {
-    auto reply = base::parseJson(text);
+    // Read with the caps of every reply (lists of 1,000, the tree charged to the memory budget):
+    // the screens of the first generation hand their replies' text here on the main thread.
+    auto reply = net::readJsonReply(text, "first-generation reply");
     if (!reply) return nullptr;
-    return fromJson(*reply);
+    return fromJson(*reply.value);
 }

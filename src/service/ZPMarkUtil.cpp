@@ -49,7 +49,7 @@ namespace {
 void sendMarkRequest(const std::string& action, const nlohmann::ordered_json& value,
                      service_transport::JsonCompletion completion) {
     service_transport::sendJson(ServiceAddress::baseAddress(), action, "GET",
-                            service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(completion));
+                                service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(completion));
 }
 
 }  // namespace

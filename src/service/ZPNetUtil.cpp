@@ -234,22 +234,22 @@ void ZPNetUtil::postFeedBackByApi(const std::string& action, const std::vector<s
     value["email"] = element(1);
     value["content"] = element(2);
     service_transport::sendJson(ServiceAddress::baseAddress(), action, "POST",
-                            service_transport::valueParameter(netUtilValue(value)),
-                            [callback = std::move(callback), failure = std::move(failure)](
-                                const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
-                                if (error) {
-                                    base::Log::line("error:" + error->description());
-                                    if (failure) failure(*error);
-                                    return;
-                                }
-                                base::Log::line("提交反馈:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
-                                if (!callback) return;
-                                if (reply && base::boolValue(*reply, "status")) {
-                                    callback(std::string("YES"));
-                                } else {
-                                    callback(std::nullopt);
-                                }
-                            });
+                                service_transport::valueParameter(netUtilValue(value)),
+                                [callback = std::move(callback), failure = std::move(failure)](
+                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                                    if (error) {
+                                        base::Log::line("error:" + error->description());
+                                        if (failure) failure(*error);
+                                        return;
+                                    }
+                                    base::Log::line("提交反馈:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
+                                    if (!callback) return;
+                                    if (reply && base::boolValue(*reply, "status")) {
+                                        callback(std::string("YES"));
+                                    } else {
+                                        callback(std::nullopt);
+                                    }
+                                });
 }
 
 std::vector<std::string> ZPNetUtil::feedbackParam(const std::optional<std::string>& contact, const std::string& message) {
