@@ -53,7 +53,7 @@ void configureAllocator() {
 #if defined(__GLIBC__)
     // Setting either also stops glibc from raising them by itself.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     mallopt(M_ARENA_MAX, 4);
 #endif
 }

@@ -9,10 +9,11 @@ namespace base {
 //    its mmap threshold rises to the largest block freed so far, up to 32 MiB, so a large
 //    reply's buffers came from the heap and stayed there); drawing buffers of a screen (a frame
 //    at 750 x 1334 is 4 MB) stay below it and are reused rather than mapped afresh every frame;
-//  - a heap keeps at most 32 MiB free at its top (glibc would let it keep up to 64 MiB);
+//  - a heap keeps at most 8 MiB free at its top (glibc would let it keep up to 64 MiB, and
+//    malloc_trim cannot shorten the top of a thread's heap);
 //  - at most 4 arenas: each thread of the worker pool (up to 64) would otherwise get an arena of
-//    its own, each keeping what was freed in it, and repeated tours of the app grew by some
-//    70 MiB where they now grow by some 20.
+//    its own, each keeping what was freed in it (bench/app/bench_tour_memory: nine tours
+//    climbed 61 MiB as glibc comes, 43 MiB with this setting).
 void configureAllocator();
 
 // After a large block was freed (a reply buffer): the allocator's free memory goes back to the
