@@ -54,6 +54,13 @@ void replyFuzzWalk(const nlohmann::json& value) {
     }
 }
 
+void replyFuzzCheckCapped(const nlohmann::json& value, std::size_t cap) {
+    if (value.is_array()) zgbFuzzCheck(value.size() <= cap, kReplyFuzzTarget, "a list kept more elements than its cap");
+    if (value.is_structured()) {
+        for (const auto& item : value) replyFuzzCheckCapped(item, cap);
+    }
+}
+
 }  // namespace
 
 int zgbFuzzReplyValues(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +72,21 @@ int zgbFuzzReplyValues(const std::uint8_t* data, std::size_t size) {
     zgbFuzzCheck(file || !fileError.empty(), kReplyFuzzTarget, "a refused file without a description");
     zgbFuzzCheck(reply.has_value() == (file && file->is_object()), kReplyFuzzTarget,
                  "reply and file parsing disagree about an object");
+    // The capped reader of replies: without caps it reads exactly what the parser reads; with
+    // small ones every list is a prefix of at most that many elements, and nothing else changes
+    // what is readable.
+    base::JsonReadLimits open;
+    open.maxListElements = open.maxValues = static_cast<std::size_t>(-1);
+    const auto uncapped = base::readJsonCapped(bytes, open, base::JsonTopLevel::Any);
+    zgbFuzzCheck(uncapped.value.has_value() == file.has_value() && (!file || *uncapped.value == *file), kReplyFuzzTarget,
+                 "the capped reader without caps reads differently from the parser");
+    base::JsonReadLimits small;
+    small.maxListElements = 2;
+    small.maxValues = static_cast<std::size_t>(-1);
+    const auto capped = base::readJsonCapped(bytes, small, base::JsonTopLevel::Any);
+    zgbFuzzCheck(capped.value.has_value() == file.has_value() && (capped.value || !capped.error.empty()), kReplyFuzzTarget,
+                 "the list cap changed what is readable, or a refusal has no description");
+    if (capped.value) replyFuzzCheckCapped(*capped.value, 2);
     if (!file) return 0;
     if (reply) zgbFuzzCheck(*reply == *file, kReplyFuzzTarget, "reply and file parsing give different values");
 

@@ -4,5 +4,9 @@
 #include <vector>
 
 #include "app/AppRun.h"
+#include "platform/base/ProcessMemory.h"
 
-int main(int argc, char** argv) { return app::runApplication(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    base::configureAllocator();
+    return app::runApplication(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -3,9 +3,19 @@
 //   heap/budget  peak bytes the process held on its heap during the run, above what it held
 //                before, divided by the budget (every malloc of the program is counted: the
 //                client's buffers, curl's, the run loop's); the worst of the runs
+//   rss/budget   the process's peak resident memory during the run (the kernel's high-water
+//                mark, reset before each run), above what was resident before it, divided by
+//                the budget: what the system really gave the process; the worst of the runs
+//   kept/budget  resident memory after the last run, above what was resident before the first
 //   ok, refused  replies handed over whole, and those that failed (BodyTooLarge)
-// The kernel's peak resident size is not used: it is updated lazily and misses a buffer that
-// lives a few milliseconds.
+// The heap figure counts every byte however briefly it lives; the resident one also counts what
+// the allocator keeps after it was freed.
+// The whole program runs once per allocator setting, each in a fresh process, one table after
+// the other: "kept" (glibc as it comes: freed memory stays with the allocator), "app" (what
+// the app runs with: base::configureAllocator at start, and the allocator's free
+// memory given back after a large reply buffer is freed, base::returnFreedMemorySoon) and
+// "mapped" (every block of 1 MiB and more mapped on its own: the other way considered, which
+// makes every large drawing buffer fresh pages). ZGB_BENCH_ALLOCATOR=<name> runs one of them.
 // The replies come from a small server in a child process, made before any thread starts, so
 // its buffers never count; it streams its bytes from one 64 KiB block. Wall and CPU time are
 // printed beside each other as usual.
@@ -28,6 +38,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/ProcessMemory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/HttpClient.h"
 
@@ -112,6 +123,9 @@ constexpr bool kHeapCounted = false;
 
 namespace {
 
+// The allocator setting of this process (see the top).
+std::string gAllocator = "app";
+
 // ---- the server: "GET /declared/<bytes>" or "/chunked/<bytes>", one thread per connection
 
 int gServerPort = 0;
@@ -187,13 +201,17 @@ void BM_RepliesInFlight(benchmark::State& state) {
     const double budget = static_cast<double>(net::MemoryBudget::shared().limit());
     const std::string address = "http://127.0.0.1:" + std::to_string(gServerPort) + (declared ? "/declared/" : "/chunked/") +
                                 std::to_string(bytes);
-    double heapWorst = 0;
+    double heapWorst = 0, residentWorst = 0;
     int ok = 0, refused = 0;
+    loop.runUntilIdle();
+    const double residentFirst = static_cast<double>(base::residentBytes());
     for (auto _ : state) {
         ok = refused = 0;
         loop.runUntilIdle();
         const long long heapBefore = gHeapLive.load();
         gHeapPeak = heapBefore;
+        const double residentBefore = static_cast<double>(base::residentBytes());
+        base::resetPeakResident();
         int done = 0;
         for (int i = 0; i < count; ++i) {
             client.send(net::Request{.url = address}, [&](net::Response response) {
@@ -211,8 +229,11 @@ void BM_RepliesInFlight(benchmark::State& state) {
         }
         loop.runUntilIdle();
         heapWorst = std::max(heapWorst, static_cast<double>(gHeapPeak.load() - heapBefore) / budget);
+        residentWorst = std::max(residentWorst, (static_cast<double>(base::peakResidentBytes()) - residentBefore) / budget);
     }
     if (kHeapCounted) state.counters["heap/budget"] = heapWorst;  // not counted under a sanitizer
+    state.counters["rss/budget"] = residentWorst;
+    state.counters["kept/budget"] = (static_cast<double>(base::residentBytes()) - residentFirst) / budget;
     state.counters["ok"] = ok;
     state.counters["refused"] = refused;
 }
@@ -235,7 +256,31 @@ BENCHMARK(BM_RepliesInFlight)
 
 }  // namespace
 
+// Runs this program again for each allocator setting, one after the other.
+int memRunEachAllocator(char** argv) {
+    int status = 0;
+    for (const char* name : {"kept", "app", "mapped"}) {
+        std::printf("\n---- allocator: %s\n", name);
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("ZGB_BENCH_ALLOCATOR", name, 1);
+            ::execv("/proc/self/exe", argv);
+            std::_Exit(127);
+        }
+        int childStatus = 0;
+        if (child < 0 || ::waitpid(child, &childStatus, 0) < 0 || childStatus != 0) status = 1;
+    }
+    return status;
+}
+
 int main(int argc, char** argv) {
+    const char* allocator = std::getenv("ZGB_BENCH_ALLOCATOR");
+    if (!allocator) return memRunEachAllocator(argv);
+    gAllocator = allocator;
+    base::setReturnsFreedMemory(gAllocator == "app");
+    if (gAllocator == "app") base::configureAllocator();
+    if (gAllocator == "mapped") mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (!memStartServer()) {
         std::fprintf(stderr, "cannot start the reply server\n");
         return 1;

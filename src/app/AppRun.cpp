@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -600,7 +601,7 @@ static void addComicsScreenSteps(ui::ScreenshotTour& tour) {
     });
 }
 
-void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
+void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan) {
     using Stage = ui::ScreenshotTour::Stage;
     // Every welcome page; the last one has the start button.
     const size_t pages = ZPWelcomeVC::pictureNames().size();
@@ -787,10 +788,13 @@ void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan) {
     addComicGroupSteps(tour);
     addComicsScreenSteps(tour);
     if (plan.signIn) addThemePageStep(tour, "theme-page-signed-in");
-    for (const auto& [name, screen] : plan.open) {
-        tour.addStep(name, [screen](ui::ScreenshotTour&) {
+    for (auto& [name, screen] : plan.open) {
+        // The step hands its screen over as it shows it: from then on only what shows it holds
+        // it, so it goes when the next step (or the end of the tour) dismisses it.
+        auto pending = std::make_shared<std::shared_ptr<ui::ViewController>>(std::move(screen));
+        tour.addStep(name, [pending](ui::ScreenshotTour&) {
             appRunCloseOpened();
-            showOpenedScreen(screen);
+            showOpenedScreen(std::exchange(*pending, nullptr));
             return true;
         });
     }
@@ -877,9 +881,11 @@ int runApplication(const std::vector<std::string>& arguments) {
 
     if (window) {
         // Once the start-up has run: the sign-in, then the screens asked for.
-        base::RunLoop::main().post([demo, open = plan.open] {
+        // The screens go with the task: once shown, what shows them holds them, and a dismissed
+        // one is freed.
+        base::RunLoop::main().post([demo, open = std::move(plan.open)]() mutable {
             if (demo) signInDemoAccount(*demo, nullptr);
-            for (const auto& [name, screen] : open) showOpenedScreen(screen);
+            for (auto& [name, screen] : open) showOpenedScreen(std::exchange(screen, nullptr));
         });
         ui::DesktopHost host(points, window, window);
         return host.run();
@@ -887,7 +893,7 @@ int runApplication(const std::vector<std::string>& arguments) {
 
     ui::DesktopHost host(points, nullptr, nullptr);
     ui::ScreenshotTour tour(host, options->screenshots, screen.scale);
-    addTourSteps(tour, plan);
+    addTourSteps(tour, std::move(plan));
     const bool ok = tour.run(&error);
     // Back at the tab bar's root every screen the tour opened has gone: what the run holds
     // now, beside the most it held.

@@ -36,8 +36,8 @@ struct TourPlan {
 // (welcome-1.png …) and the guide overlay to the tab bar; after each tab, back to its root (a
 // signed-out tap on the messages or mine tab, or on the create item, opens the login screen
 // over the bar). Then what `plan` asks: the sign-in and signed-in-tab-1.png …, and the opened
-// screens.
-void addTourSteps(ui::ScreenshotTour& tour, const TourPlan& plan = {});
+// screens, each held only until its step shows it (a dismissed one is freed).
+void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan = {});
 
 // Shows an opened screen: pushed on the selected tab's navigation stack, presented when it is
 // itself a navigation controller (or when there is no tab bar yet: over the root, in a

@@ -23,6 +23,7 @@
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyValueCoding.h"
@@ -278,21 +279,21 @@ void ZPCarttonListTableVC::loadMore() {
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_group",
                                              base::jsonStringUTF8(value));
     request.timeout = kGroupListPageTimeout;
-    // Sent without blocking the screen; the page is appended in the order the list asked.
-    net::sendAccepting2xx(net::HttpClient::shared(), std::move(request),
-                          base::weakly(self(), [](ZPCarttonListTableVC& vc, net::Response response) {
-                              if (response.error || response.body.empty()) {
-                                  // Nothing came: the footer ends, the page number stays.
-                                  base::Log::line("请求失败");
-                                  if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
-                                  return;
-                              }
-                              vc.appendPage(response.body);
-                          }));
+    // Sent without blocking the screen and read on a worker (lists capped, as every reply is);
+    // the page is appended in the order the list asked.
+    net::sendForJson(net::HttpClient::shared(), std::move(request), "list_group",
+                     base::weakly(self(), [](ZPCarttonListTableVC& vc, net::Response response, net::JsonReply read) {
+                         if (response.error || read.refused || read.textBytes == 0) {
+                             // Nothing came: the footer ends, the page number stays.
+                             base::Log::line("请求失败");
+                             if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
+                             return;
+                         }
+                         vc.appendPage(read.value.get());
+                     }));
 }
 
-void ZPCarttonListTableVC::appendPage(const std::string& body) {
-    const auto reply = base::parseJson(body);
+void ZPCarttonListTableVC::appendPage(const nlohmann::json* reply) {
     if (reply) {
         if (auto groups = ZPModelParser::parseCartoonListByDic(*reply, false)) {
             for (const auto& group : *groups) {

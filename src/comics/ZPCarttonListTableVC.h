@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 
@@ -102,5 +104,5 @@ private:
     void showFirstLevel(const std::shared_ptr<ZPFirstLevel>& level);
     void showBanners(std::vector<std::shared_ptr<ZPBanner>> banners);
     void showBannerFailure();
-    void appendPage(const std::string& body);
+    void appendPage(const nlohmann::json* reply);  // nothing: a body that is not JSON
 };

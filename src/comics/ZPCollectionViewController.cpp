@@ -6,6 +6,7 @@
 
 #include "comics/ComicBanners.h"
 #include "kit/CycleScrollView.h"
+#include "model/ReplyList.h"
 #include "model/ServiceAddress.h"
 #include "model/ZPBanner.h"
 #include "platform/base/Date.h"
@@ -19,6 +20,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -258,25 +260,22 @@ void ZPCollectionViewController::loadData(int64_t page, std::function<void(const
     net::Request request =
         net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_article", value.dump());
     auto weak = std::weak_ptr<ZPCollectionViewController>(self());
-    net::sendAccepting2xx(net::HttpClient::shared(), std::move(request),
-                          [weak, afterfinished = std::move(afterfinished)](net::Response response) {
-                              auto vc = weak.lock();
-                              if (!vc) return;
-                              if (response.error) {
-                                  base::Log::line("请求失败");
-                              } else {
-                                  const auto reply = base::parseJson(response.body);
-                                  const nlohmann::json result = reply ? base::valueForKey(*reply, "result") : nlohmann::json();
-                                  if (result.is_array()) {
-                                      for (const auto& element : result) {
-                                          vc->listArticleItems->push_back(ListArticleInfo::fromReply(element));
-                                      }
-                                  }
-                              }
-                              // Once per reply, whatever it brought: the list shows and the
-                              // control that asked ends.
-                              if (afterfinished) afterfinished(*vc->listArticleItems);
-                          });
+    // Read on a worker, its list capped as every reply's is.
+    net::sendForJson(net::HttpClient::shared(), std::move(request), "list_article",
+                     [weak, afterfinished = std::move(afterfinished)](net::Response response, net::JsonReply read) {
+                         auto vc = weak.lock();
+                         if (!vc) return;
+                         if (response.error || read.refused) {
+                             base::Log::line("请求失败");
+                         } else if (read.value) {
+                             model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
+                                 vc->listArticleItems->push_back(ListArticleInfo::fromReply(element));
+                             });
+                         }
+                         // Once per reply, whatever it brought: the list shows and the
+                         // control that asked ends.
+                         if (afterfinished) afterfinished(*vc->listArticleItems);
+                     });
 }
 
 void ZPCollectionViewController::loadBanners() {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ReplyList.h"
 #include "model/ReplyText.h"
 #include "platform/base/ReplyValue.h"
 
@@ -12,12 +13,10 @@ std::shared_ptr<ExpressionListItem> GRDataParser::parseExpressionArrayToItem(con
     item->expPackDiscription = model::replyText(object, "tips");
     item->expPackID = base::integerValue(object, "exp_cat_id");
     item->expPackName = model::replyText(object, "name");
-    if (const auto& samples = base::valueForKey(object, "sample"); samples.is_array()) {
-        for (const auto& sample : samples) {
-            const auto& path = base::valueForKey(sample, "path");
-            item->expSampleArray.push_back(path.is_string() ? std::optional<std::string>(path.get<std::string>()) : std::nullopt);
-        }
-    }
+    model::forEachListElement(base::valueForKey(object, "sample"), [&](const nlohmann::json& sample) {
+        const auto& path = base::valueForKey(sample, "path");
+        item->expSampleArray.push_back(path.is_string() ? std::optional<std::string>(path.get<std::string>()) : std::nullopt);
+    });
     return item;
 }
 

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ReplyList.h"
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
+#include "platform/net/JsonReply.h"
 
 namespace {
 
@@ -23,9 +25,7 @@ void legacyRecords(std::optional<std::vector<std::shared_ptr<T>>>& field, const 
     field.reset();
     if (!value.is_array()) return;
     field.emplace();
-    for (const auto& element : value) {
-        if (element.is_object()) field->push_back(T::fromJson(element));
-    }
+    model::forEachDictionary(value, [&](const nlohmann::json& element) { field->push_back(T::fromJson(element)); });
 }
 
 void legacyNumbers(LegacyList& field, const nlohmann::json& object, const char* key) {
@@ -33,9 +33,9 @@ void legacyNumbers(LegacyList& field, const nlohmann::json& object, const char* 
     field.reset();
     if (!value.is_array()) return;
     field.emplace();
-    for (const auto& element : value) {
+    model::forEachListElement(value, [&](const nlohmann::json& element) {
         if (!element.is_structured()) field->push_back(LegacyValue::fromJson(element));
-    }
+    });
 }
 
 }  // namespace
@@ -190,7 +190,9 @@ std::shared_ptr<ResponseObject> ResponseObject::fromJson(const nlohmann::json& o
 #undef ZGB_LEGACY
 
 std::shared_ptr<ResponseObject> ResponseObject::fromJsonText(std::string_view text) {
-    auto reply = base::parseJson(text);
+    // Read with the caps of every reply (lists of 1,000, the tree charged to the memory budget):
+    // the screens of the first generation hand their replies' text here on the main thread.
+    auto reply = net::readJsonReply(text, "first-generation reply");
     if (!reply) return nullptr;
-    return fromJson(*reply);
+    return fromJson(*reply.value);
 }

@@ -2,20 +2,41 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 
 namespace model {
+namespace {
+
+// The elements records are made of; what is past them is named once in the log.
+size_t replyListRows(const nlohmann::json& list) {
+    if (list.size() <= kMaxListRows) return list.size();
+    base::Log::linef("reply list of %zu elements: %zu left out (records are made of the first %zu)", list.size(),
+                     list.size() - kMaxListRows, kMaxListRows);
+    return kMaxListRows;
+}
+
+}  // namespace
+
+void forEachListElement(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body) {
+    if (!list.is_array()) return;
+    const size_t rows = replyListRows(list);
+    for (size_t i = 0; i < rows; ++i) body(list[i]);
+}
 
 void forEachDictionary(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body) {
-    if (!list.is_array()) return;
-    for (const auto& element : list)
+    forEachListElement(list, [&body](const nlohmann::json& element) {
         if (element.is_object()) body(element);
+    });
 }
 
 std::shared_ptr<nlohmann::json> replyList(const nlohmann::json& object, std::string_view key) {
     const nlohmann::json& value = base::valueForKey(object, key);
     if (!value.is_array()) return nullptr;
-    return std::make_shared<nlohmann::json>(value);
+    const size_t rows = replyListRows(value);
+    auto list = std::make_shared<nlohmann::json>(nlohmann::json::array());
+    list->get_ref<nlohmann::json::array_t&>().assign(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(rows));
+    return list;
 }
 
 }  // namespace model

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ReplyList.h"
 #include "model/ReplyPath.h"
 #include "model/ReplyText.h"
 #include "platform/base/ReplyValue.h"
@@ -13,13 +14,11 @@ using nlohmann::json;
 template <class Record, class Fill>
 std::vector<std::shared_ptr<Record>> userRecordList(const json& result, Fill fill) {
     std::vector<std::shared_ptr<Record>> records;
-    if (!result.is_array()) return records;
-    records.reserve(result.size());
-    for (const json& element : result) {
+    model::forEachListElement(result, [&](const json& element) {
         auto record = std::make_shared<Record>();
         fill(*record, element);
         records.push_back(std::move(record));
-    }
+    });
     return records;
 }
 
@@ -130,8 +129,7 @@ std::shared_ptr<JingXuanTuiJianBannerData> UserRecordBuilder::banner(const json&
 
 std::vector<std::shared_ptr<JingXuanTuiJianBannerData>> UserRecordBuilder::banners(const json& result) {
     std::vector<std::shared_ptr<JingXuanTuiJianBannerData>> records;
-    if (!result.is_array()) return records;
-    for (const json& element : result) records.push_back(banner(element));
+    model::forEachListElement(result, [&](const json& element) { records.push_back(banner(element)); });
     return records;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ReplyList.h"
 #include "model/ReplyPath.h"
 #include "model/ReplyText.h"
 #include "platform/base/ReplyValue.h"
@@ -17,20 +18,18 @@ int64_t vidOraBuilderInteger(const json& object, const char* key, bool as32) {
 
 VidOraArticleInfo::LikeUserList vidOraBuilderLikers(const json& list) {
     VidOraArticleInfo::LikeUserList likers;
-    if (!list.is_array()) return likers;
-    for (const json& element : list) {
+    model::forEachListElement(list, [&](const json& element) {
         auto liker = std::make_shared<VidOraArticleLikeUserInfo>();
         liker->like_user_id = base::int32Value(element, "user_id");
         liker->like_portrait = model::baseAddressPlusPath(element, "avatar_path");
         likers.push_back(std::move(liker));
-    }
+    });
     return likers;
 }
 
 VidOraArticleInfo::CommentList vidOraBuilderComments(const json& list, bool as32) {
     VidOraArticleInfo::CommentList comments;
-    if (!list.is_array()) return comments;
-    for (const json& element : list) {
+    model::forEachListElement(list, [&](const json& element) {
         auto comment = std::make_shared<VidOraCommentInfo>();
         comment->comment_id = vidOraBuilderInteger(element, "comment_id", as32);
         comment->nickname = model::replyText(element, "nickname");
@@ -44,7 +43,7 @@ VidOraArticleInfo::CommentList vidOraBuilderComments(const json& list, bool as32
         comment->author = model::replyText(element, "author");
         comment->author_portrait = model::baseAddressPlusPath(element, "avatar_path");
         comments.push_back(std::move(comment));
-    }
+    });
     return comments;
 }
 
@@ -77,9 +76,7 @@ std::shared_ptr<VidOraArticleInfo> VidOraBuilder::fromListElement(const json& el
 
 VidOraBuilder::VidOraList VidOraBuilder::fromList(const json& list, ListKeys keys) {
     VidOraList records;
-    if (!list.is_array()) return records;
-    records.reserve(list.size());
-    for (const json& element : list) records.push_back(fromListElement(element, keys));
+    model::forEachListElement(list, [&](const json& element) { records.push_back(fromListElement(element, keys)); });
     return records;
 }
 

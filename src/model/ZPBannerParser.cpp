@@ -56,13 +56,10 @@ std::shared_ptr<ZPArticle> comicArticleFrom(const nlohmann::json& comic, float w
     article->emoticon_id = base::int32Value(comic, "emoticon_id");
     // The sum is kept in 64 bits so that hostile counts cannot overflow, then narrowed.
     int64_t total = 0;
-    const auto& counts = base::valueForKey(comic, "emoticon_count_list");
-    if (counts.is_array()) {
-        for (const auto& count : counts) {
-            article->emoticon_count_list->push_back(count);
-            total += base::int32Value(count);
-        }
-    }
+    model::forEachListElement(base::valueForKey(comic, "emoticon_count_list"), [&](const nlohmann::json& count) {
+        article->emoticon_count_list->push_back(count);
+        total += base::int32Value(count);
+    });
     article->totalOfClickUPTime = static_cast<int32_t>(total);
     return article;
 }

@@ -98,17 +98,17 @@ std::string ZGBAPIHelper::nestParametersFromDictionary(const nlohmann::json& dic
 
 void CommitDetailData::getCommitDetailByApi(const std::string& action, const nlohmann::json& param,
                                             std::function<void(const std::optional<nlohmann::json>& reply)> back) {
-    service_transport::send(ServiceAddress::baseAddress(), action, "GET", firstGenerationParams(param),
-                            [back = std::move(back)](const std::optional<std::string>& bytes,
-                                                     const std::optional<base::Error>& error) {
-                                if (error) {
-                                    base::Log::line("请求失败" + error->description());
-                                    if (back) back(std::nullopt);
-                                    return;
-                                }
-                                std::optional<nlohmann::json> reply;
-                                if (bytes) reply = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
-                                if (reply && !reply->is_structured()) reply.reset();
-                                if (back) back(reply);
-                            });
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, "GET", firstGenerationParams(param),
+        [back = std::move(back)](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+            if (error) {
+                base::Log::line("请求失败" + error->description());
+                if (back) back(std::nullopt);
+                return;
+            }
+            if (!back) return;
+            if (reply && reply->is_structured()) return back(reply);
+            back(std::nullopt);
+        },
+        base::JsonTopLevel::Any);
 }

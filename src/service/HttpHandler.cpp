@@ -9,6 +9,7 @@
 #include "platform/base/ReplyValue.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "service/ServiceError.h"
 
 namespace {
@@ -23,16 +24,22 @@ net::Request httpHandlerRequest(net::Method method, std::string_view action, con
 void httpHandlerGet(std::string_view action, const std::string& value, HttpHandler::Success success,
                     HttpHandler::Failure failure) {
     net::HttpClient client;
-    net::sendAccepting2xx(client, httpHandlerRequest(net::Method::Get, action, value),
-                          [success = std::move(success), failure = std::move(failure)](net::Response response) {
-                              if (response.error) {
-                                  if (failure) failure(ServiceError::transport(*response.error, response.status));
-                                  return;
-                              }
-                              // Any JSON, even a list: the screens judge the shape.
-                              auto reply = base::parseJson(response.body, nullptr, base::JsonTopLevel::Any);
-                              if (success) success(reply);
-                          });
+    // Any JSON, even a list: the screens judge the shape.
+    net::JsonReplyLimits limits;
+    limits.top = base::JsonTopLevel::Any;
+    net::sendForJson(
+        client, httpHandlerRequest(net::Method::Get, action, value), std::string(action),
+        [success = std::move(success), failure = std::move(failure)](net::Response response, net::JsonReply read) {
+            const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
+            if (error) {
+                if (failure) failure(ServiceError::transport(*error, response.status));
+                return;
+            }
+            std::optional<nlohmann::json> reply;
+            if (read.value) reply = std::move(*read.value);
+            if (success) success(reply);
+        },
+        limits);
 }
 
 }  // namespace
@@ -75,15 +82,20 @@ void HttpHandler::postTickerRecorderTask(int64_t articleId, const std::optional<
         if (*list) value[name] = **list;
     }
     net::HttpClient client;
-    net::sendAccepting2xx(client, httpHandlerRequest(net::Method::Post, "post_sticker_record", base::jsonStringUTF8(value)),
-                          [](net::Response response) {
-                              if (response.error) {
-                                  base::Log::line("请求错误 " + ServiceError::transport(*response.error, response.status).description());
-                                  return;
-                              }
-                              auto reply = base::parseJson(response.body, nullptr, base::JsonTopLevel::Any);
-                              if (reply && base::boolValue(*reply, "status")) {
-                                  base::Log::linef("post_sticker_record: %d", base::boolValue(*reply, "result") ? 1 : 0);
-                              }
-                          });
+    net::JsonReplyLimits limits;
+    limits.top = base::JsonTopLevel::Any;
+    net::sendForJson(
+        client, httpHandlerRequest(net::Method::Post, "post_sticker_record", base::jsonStringUTF8(value)),
+        "post_sticker_record",
+        [](net::Response response, net::JsonReply read) {
+            const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
+            if (error) {
+                base::Log::line("请求错误 " + ServiceError::transport(*error, response.status).description());
+                return;
+            }
+            if (read.value && base::boolValue(*read.value, "status")) {
+                base::Log::linef("post_sticker_record: %d", base::boolValue(*read.value, "result") ? 1 : 0);
+            }
+        },
+        limits);
 }

@@ -22,6 +22,7 @@
 #include "platform/net/Download.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/MultipartForm.h"
 #include "platform/store/ZipArchive.h"
 #include "service/ServiceError.h"
@@ -69,24 +70,21 @@ size_t packageArchiveMaxBytes() {
     return static_cast<size_t>(limits.maxTotalBytes + limits.maxEntries * 1024);
 }
 
-// The fetches' reply as JSON: an object or a list, else nothing.
-std::optional<nlohmann::json> networkManagerReadReply(const std::optional<std::string>& bytes) {
-    if (!bytes) return std::nullopt;
-    auto reply = base::parseJson(*bytes, nullptr, base::JsonTopLevel::Any);
-    if (!reply || !reply->is_structured()) return std::nullopt;
-    return reply;
-}
-
+// The fetches' reply as JSON, read on a worker: an object or a list, else nothing.
 void networkManagerFetch(const char* action, net::Params params, bool logsFailure, JNetworkManager::Fetched completion) {
-    service_transport::send(ServiceAddress::baseAddress(), action, "GET", params,
-                            [logsFailure, completion = std::move(completion)](const std::optional<std::string>& bytes,
-                                                                              const std::optional<base::Error>& error) {
-                                if (error) {
-                                    if (logsFailure) base::Log::line("请求失败");
-                                    return;
-                                }
-                                if (completion) completion(networkManagerReadReply(bytes));
-                            });
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, "GET", params,
+        [logsFailure, completion = std::move(completion)](const std::optional<nlohmann::json>& reply,
+                                                          const std::optional<base::Error>& error) {
+            if (error) {
+                if (logsFailure) base::Log::line("请求失败");
+                return;
+            }
+            if (!completion) return;
+            if (reply && reply->is_structured()) return completion(reply);
+            completion(std::nullopt);
+        },
+        base::JsonTopLevel::Any);
 }
 
 base::Error networkManagerError(JNetworkManager::ErrorCode code, const std::string& description) {
@@ -113,47 +111,47 @@ std::string networkManagerUploadData(const std::string& title, const std::string
     return base::jsonStringUTF8(data);
 }
 
-void networkManagerReadUpload(const net::Response& response,
-                              const std::function<void(const JNetworkManager::UploadResult&)>& success,
-                              const std::function<void(const base::Error&)>& failure) {
-    if (response.error) {
-        base::Error error = ServiceError::transport(*response.error, response.status);
+// On a pool worker: the upload's reply read (its "info" too, a JSON text of its own) and
+// logged there; the task returned hands the result over on the main thread.
+std::function<void()> networkManagerReadUpload(net::Response response,
+                                               const std::function<void(const JNetworkManager::UploadResult&)>& success,
+                                               const std::function<void(const base::Error&)>& failure) {
+    auto fail = [&failure](base::Error error) -> std::function<void()> {
         base::Log::line("failureA:" + error.description());
-        if (failure) failure(error);
-        return;
-    }
-    std::string why;
-    auto reply = base::parseJson(response.body, &why);
-    if (!reply) {
-        base::Error error = ServiceError::jsonParse(why);
-        base::Log::line("failureA:" + error.description());
-        if (failure) failure(error);
-        return;
-    }
-    base::Log::line("successA:" + base::jsonStringUTF8(*reply));
-    if (!base::boolValue(*reply, "status")) {
+        return [failure, error = std::move(error)] {
+            if (failure) failure(error);
+        };
+    };
+    auto succeed = [&success](JNetworkManager::UploadResult result) -> std::function<void()> {
+        return [success, result = std::move(result)] {
+            if (success) success(result);
+        };
+    };
+    response = net::acceptOnly2xx(std::move(response));
+    if (response.error) return fail(ServiceError::transport(*response.error, response.status));
+    net::JsonReply read = net::readJsonReply(response.body, "upload");
+    if (read.refused) return fail(ServiceError::transport(*read.refused, response.status));
+    if (!read.value) return fail(ServiceError::jsonParse(read.error));
+    const nlohmann::json& reply = *read.value;
+    base::Log::line("successA:" + base::jsonStringUTF8(reply));
+    if (!base::boolValue(reply, "status")) {
         // A refusal is always told as an error record, even one without "errno", so that the
         // caller never takes it for a publication.
-        auto error = ZpApiUtil::zgbServerError(*reply);
+        auto error = ZpApiUtil::zgbServerError(reply);
         if (!error) {
-            const auto& message = base::valueForKey(base::valueForKey(*reply, "error"), "message");
+            const auto& message = base::valueForKey(base::valueForKey(reply, "error"), "message");
             nlohmann::json info = nlohmann::json::object();
             if (message.is_string()) info[base::Error::kLocalizedDescriptionKey] = message;
             error = base::Error(ServiceAddress::baseAddress(), 0, info);
         }
-        if (success) success(JNetworkManager::UploadResult(*error));
-        return;
+        return succeed(JNetworkManager::UploadResult(*error));
     }
-    const auto& info = base::valueForKey(*reply, "info");
-    std::optional<nlohmann::json> checkIn;
-    if (info.is_string()) checkIn = base::parseJson(info.get<std::string>());
-    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn) : std::string("(null)")));
-    if (!success) return;
-    if (checkIn) {
-        success(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn)));
-    } else {
-        success(JNetworkManager::UploadResult());
-    }
+    const auto& info = base::valueForKey(reply, "info");
+    net::JsonReply checkIn;
+    if (info.is_string()) checkIn = net::readJsonReply(info.get_ref<const std::string&>(), "upload info");
+    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn.value) : std::string("(null)")));
+    if (checkIn) return succeed(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn.value)));
+    return succeed(JNetworkManager::UploadResult());
 }
 
 }  // namespace
@@ -368,8 +366,8 @@ void JNetworkManager::uploadImage(const gfx::Image& image, const std::string& ti
         net::Request request = form.request(address);
         request.acceptContentTypes = {"text/html"};
         net::HttpClient client;
-        net::sendAccepting2xx(client, std::move(request), [success, failure](net::Response response) {
-            networkManagerReadUpload(response, success, failure);
+        client.sendReading(std::move(request), [success, failure](net::Response response) {
+            return networkManagerReadUpload(std::move(response), success, failure);
         });
     });
 }

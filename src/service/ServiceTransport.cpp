@@ -10,6 +10,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "service/ServiceError.h"
 
 namespace service_transport {
@@ -30,11 +31,34 @@ bool send(std::string_view base, std::string_view path, std::string_view method,
     return true;
 }
 
+bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+              JsonCompletion completion, base::JsonTopLevel top) {
+    auto request = net::operationRequest(base, path, method, params);
+    if (!request) return false;
+    net::HttpClient client;
+    net::JsonReplyLimits limits;
+    limits.top = top;
+    net::sendForJson(
+        client, std::move(*request), std::string(path),
+        [completion = std::move(completion)](net::Response response, net::JsonReply read) {
+            if (!completion) return;
+            if (response.error) return completion(std::nullopt, ServiceError::transport(*response.error, response.status));
+            if (read.refused) return completion(std::nullopt, ServiceError::transport(*read.refused, response.status));
+            std::optional<nlohmann::json> reply;
+            if (read.value) reply = std::move(*read.value);
+            completion(reply, std::nullopt);
+        },
+        limits);
+    return true;
+}
+
 net::Params valueParameter(std::string valueJson) { return net::Params{{"value", std::move(valueJson)}}; }
 
 std::optional<nlohmann::json> readObject(const std::optional<std::string>& bytes) {
     if (!bytes) return std::nullopt;
-    return base::parseJson(*bytes);
+    net::JsonReply read = net::readJsonReply(*bytes, "reply");
+    if (!read.value) return std::nullopt;
+    return std::move(*read.value);
 }
 
 std::optional<std::string> fetchBlocking(std::string_view address, double seconds) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/Error.h"
+#include "platform/base/Json.h"
 #include "platform/net/Url.h"
 
 // The transports that the comic, sticker and first-generation request sets use besides the
@@ -24,11 +25,22 @@ using Completion = std::function<void(const std::optional<std::string>& bytes, c
 bool send(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
           Completion completion);
 
+// What a request whose reply is read as JSON ends with, on the main thread: the reply, read on a
+// worker (net::readJsonReply: lists capped, the tree charged to the memory budget while the
+// completion runs), nothing when the body is not JSON of the kind asked; or the transport error
+// (a reply too large for the memory budget is one: BodyTooLarge).
+using JsonCompletion =
+    std::function<void(const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error)>;
+
+// `send`, with the reply read as JSON off the main thread. `top` Any takes any JSON value.
+bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+              JsonCompletion completion, base::JsonTopLevel top = base::JsonTopLevel::Object);
+
 // The one parameter "value" holding a JSON text.
 net::Params valueParameter(std::string valueJson);
 
-// The reply body read as a JSON object (the phone's reader without options); nothing for
-// anything else.
+// The reply body read as a JSON object (the phone's reader without options, with the caps of
+// net::readJsonReply); nothing for anything else. For workers: it costs time in the body's size.
 std::optional<nlohmann::json> readObject(const std::optional<std::string>& bytes);
 
 // A blocking GET of a whole address (escaped first) that gives up after `seconds` in all:

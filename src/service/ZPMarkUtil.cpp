@@ -17,17 +17,16 @@ void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_
                                               std::function<void()> nothing) {
     nlohmann::ordered_json value;
     value["exp_cat_id"] = packID;
-    service_transport::send(
+    service_transport::sendJson(
         ServiceAddress::baseAddress(), "get_exp_info", "GET",
         service_transport::valueParameter(base::jsonStringUTF8(value)),
-        [back = std::move(back), nothing = std::move(nothing)](const std::optional<std::string>& bytes,
+        [back = std::move(back), nothing = std::move(nothing)](const std::optional<nlohmann::json>& reply,
                                                                 const std::optional<base::Error>& error) {
             if (error) {
                 base::Log::line("请求失败" + error->description());
                 if (nothing) nothing();
                 return;
             }
-            auto reply = service_transport::readObject(bytes);
             if (!reply || base::integerValue(*reply, "status") == 0) {
                 if (nothing) nothing();
                 return;
@@ -48,9 +47,9 @@ void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_
 namespace {
 
 void sendMarkRequest(const std::string& action, const nlohmann::ordered_json& value,
-                     service_transport::Completion completion) {
-    service_transport::send(ServiceAddress::baseAddress(), action, "GET",
-                            service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(completion));
+                     service_transport::JsonCompletion completion) {
+    service_transport::sendJson(ServiceAddress::baseAddress(), action, "GET",
+                                service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(completion));
 }
 
 }  // namespace
@@ -59,10 +58,10 @@ void ZPMarkUtil::getRecMarkWithApi(const std::string& api, const std::string& ke
     nlohmann::ordered_json value;
     value[key] = 1;
     sendMarkRequest(api, value,
-                    [back = std::move(back)](const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
+                    [back = std::move(back)](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
                         if (error) {
                             base::Log::line("请求失败" + error->description());
-                        } else if (auto reply = service_transport::readObject(bytes)) {
+                        } else if (reply) {
                             const nlohmann::json& result = base::valueForKey(*reply, "result");
                             const bool hasEntries = (result.is_object() || result.is_array()) && !result.empty();
                             if (reply->contains("status") && hasEntries && back)
@@ -87,11 +86,11 @@ void ZPMarkUtil::checkNewestTopicUpdate(int64_t maxTopicID, std::function<void(b
     nlohmann::ordered_json value;
     value["theme_id"] = maxTopicID;
     sendMarkRequest("check_info", value,
-                    [back = std::move(back)](const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
+                    [back = std::move(back)](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
                         bool hasNew = false;
                         if (error) {
                             base::Log::line("请求失败" + error->description());
-                        } else if (auto reply = service_transport::readObject(bytes)) {
+                        } else if (reply) {
                             hasNew = base::boolValue(base::valueForKey(*reply, "result"), "new_theme");
                         }
                         if (back) back(hasNew);
@@ -102,16 +101,15 @@ void ZPMarkUtil::getMarkStateWithApi(const std::string& api, const std::string& 
                                      std::function<void(const std::string& error)> failed) {
     nlohmann::ordered_json value;
     value["theme_id"] = LegacyValue(themeID).integerValue();
-    service_transport::send(
+    service_transport::sendJson(
         ServiceAddress::baseAddress(), api, "GET", service_transport::valueParameter(base::jsonStringUTF8(value)),
-        [back = std::move(back), failed = std::move(failed)](const std::optional<std::string>& bytes,
+        [back = std::move(back), failed = std::move(failed)](const std::optional<nlohmann::json>& reply,
                                                               const std::optional<base::Error>& error) {
             if (error) {
                 base::Log::line("请求失败" + error->description());
                 if (failed) failed("error");
                 return;
             }
-            auto reply = service_transport::readObject(bytes);
             auto state = ZPMarkParser::parseMarkStateByDic(reply ? *reply : nlohmann::json::object());
             if (back) back(state);
         });

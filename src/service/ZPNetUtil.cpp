@@ -46,22 +46,22 @@ std::optional<nlohmann::json> netUtilFetchSync(const std::string& action, const 
 }
 
 // Operation-manager GET (or POST) of base address + action with "value": the reply read as
-// JSON (null when it is not) on the main thread; a transport failure is logged unless told
-// not to, and `read` is not called.
+// JSON on a worker (null when it is not) and handed to `read` on the main thread; a transport
+// failure is logged unless told not to, and `read` is not called.
 void netUtilOperation(const std::string& action, std::string method, net::Params params,
                       std::function<void(const nlohmann::json& reply)> read, bool logsFailure = true,
                       ZPNetUtil::TransportFailure failure = nullptr) {
-    service_transport::send(ServiceAddress::baseAddress(), action, method, params,
-                            [read = std::move(read), logsFailure, failure = std::move(failure)](
-                                const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
-                                if (error) {
-                                    if (logsFailure) base::Log::line("请求失败");
-                                    if (failure) failure(*error);
-                                    return;
-                                }
-                                auto reply = service_transport::readObject(bytes);
-                                if (read) read(reply.value_or(nlohmann::json()));
-                            });
+    service_transport::sendJson(ServiceAddress::baseAddress(), action, method, params,
+                                [read = std::move(read), logsFailure, failure = std::move(failure)](
+                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                                    if (error) {
+                                        if (logsFailure) base::Log::line("请求失败");
+                                        if (failure) failure(*error);
+                                        return;
+                                    }
+                                    const nlohmann::json none;  // both sides lvalues: the tree is not copied
+                                    if (read) read(reply ? *reply : none);
+                                });
 }
 
 void netUtilGet(const std::string& action, const std::string& value, std::function<void(const nlohmann::json& reply)> read,
@@ -233,24 +233,23 @@ void ZPNetUtil::postFeedBackByApi(const std::string& action, const std::vector<s
     value["tel"] = element(0);
     value["email"] = element(1);
     value["content"] = element(2);
-    service_transport::send(ServiceAddress::baseAddress(), action, "POST",
-                            service_transport::valueParameter(netUtilValue(value)),
-                            [callback = std::move(callback), failure = std::move(failure)](
-                                const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
-                                if (error) {
-                                    base::Log::line("error:" + error->description());
-                                    if (failure) failure(*error);
-                                    return;
-                                }
-                                auto reply = service_transport::readObject(bytes);
-                                base::Log::line("提交反馈:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
-                                if (!callback) return;
-                                if (reply && base::boolValue(*reply, "status")) {
-                                    callback(std::string("YES"));
-                                } else {
-                                    callback(std::nullopt);
-                                }
-                            });
+    service_transport::sendJson(ServiceAddress::baseAddress(), action, "POST",
+                                service_transport::valueParameter(netUtilValue(value)),
+                                [callback = std::move(callback), failure = std::move(failure)](
+                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                                    if (error) {
+                                        base::Log::line("error:" + error->description());
+                                        if (failure) failure(*error);
+                                        return;
+                                    }
+                                    base::Log::line("提交反馈:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
+                                    if (!callback) return;
+                                    if (reply && base::boolValue(*reply, "status")) {
+                                        callback(std::string("YES"));
+                                    } else {
+                                        callback(std::nullopt);
+                                    }
+                                });
 }
 
 std::vector<std::string> ZPNetUtil::feedbackParam(const std::optional<std::string>& contact, const std::string& message) {

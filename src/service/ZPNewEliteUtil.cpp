@@ -16,22 +16,21 @@ namespace {
 template <class T>
 void newEliteRead(const std::string& action, net::Params params, bool logsFailure,
                   std::function<T(const nlohmann::json& reply)> parse, std::function<void(std::optional<T>)> back) {
-    service_transport::send(ServiceAddress::baseAddress(), action, "GET", params,
-                            [logsFailure, parse = std::move(parse), back = std::move(back)](
-                                const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
-                                if (error) {
-                                    if (logsFailure) base::Log::line("请求失败" + error->description());
-                                    if (back) back(std::nullopt);
-                                    return;
-                                }
-                                auto reply = service_transport::readObject(bytes);
-                                if (!reply || base::integerValue(*reply, "status") == 0) {
-                                    if (back) back(std::nullopt);
-                                    return;
-                                }
-                                T records = parse(*reply);
-                                if (back) back(std::move(records));
-                            });
+    service_transport::sendJson(ServiceAddress::baseAddress(), action, "GET", params,
+                                [logsFailure, parse = std::move(parse), back = std::move(back)](
+                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                                    if (error) {
+                                        if (logsFailure) base::Log::line("请求失败" + error->description());
+                                        if (back) back(std::nullopt);
+                                        return;
+                                    }
+                                    if (!reply || base::integerValue(*reply, "status") == 0) {
+                                        if (back) back(std::nullopt);
+                                        return;
+                                    }
+                                    T records = parse(*reply);
+                                    if (back) back(std::move(records));
+                                });
 }
 
 std::string newEliteValue(const char* key, int64_t number) {
@@ -85,20 +84,19 @@ void ZPNewEliteUtil::postUnlikeBy(const std::string& action, int32_t articleId, 
     value["type"] = type;
     const std::string text = base::jsonStringUTF8(value);
     base::Log::line("======" + text);
-    service_transport::send(ServiceAddress::baseAddress(), action, "POST", service_transport::valueParameter(text),
-                            [back = std::move(back)](const std::optional<std::string>& bytes,
-                                                     const std::optional<base::Error>& error) {
-                                if (error) {
-                                    base::Log::line("error:" + error->description());
-                                    return;
-                                }
-                                auto reply = service_transport::readObject(bytes);
-                                base::Log::line("xxx:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
-                                if (!back) return;
-                                if (reply && base::boolValue(*reply, "status")) {
-                                    back(std::string("YES"));
-                                } else {
-                                    back(std::nullopt);
-                                }
-                            });
+    service_transport::sendJson(ServiceAddress::baseAddress(), action, "POST", service_transport::valueParameter(text),
+                                [back = std::move(back)](const std::optional<nlohmann::json>& reply,
+                                                         const std::optional<base::Error>& error) {
+                                    if (error) {
+                                        base::Log::line("error:" + error->description());
+                                        return;
+                                    }
+                                    base::Log::line("xxx:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
+                                    if (!back) return;
+                                    if (reply && base::boolValue(*reply, "status")) {
+                                        back(std::string("YES"));
+                                    } else {
+                                        back(std::nullopt);
+                                    }
+                                });
 }

@@ -16,6 +16,7 @@
 #include "platform/net/CookieJar.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/MultipartForm.h"
 #include "platform/net/Url.h"
 #include "service/ServiceError.h"
@@ -59,13 +60,24 @@ void zpPersonSetUserCookie(net::Request& request) {
     if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
 }
 
-void zpPersonSend(net::Request request, std::function<void(net::Response)> completion) {
-    net::HttpClient client;
-    net::sendAccepting2xx(client, std::move(request), std::move(completion));
+// The reply body is read as JSON on a worker: `reply` is nothing when it is not a JSON object
+// (then it counts as refused); a reply too large for the memory budget arrives as a transport
+// error.
+using ZpPersonCompletion = std::function<void(net::Response response, std::optional<json> reply)>;
+
+void zpPersonSendWith(net::HttpClient& client, net::Request request, ZpPersonCompletion completion) {
+    net::sendForJson(client, std::move(request), "", [completion = std::move(completion)](net::Response response, net::JsonReply read) {
+        if (!response.error && read.refused) response.error = read.refused;
+        std::optional<json> reply;
+        if (read.value) reply = std::move(*read.value);
+        if (completion) completion(std::move(response), std::move(reply));
+    });
 }
 
-// A reply body as JSON; nothing when it is not a JSON object (then it counts as refused).
-std::optional<json> zpPersonReply(const net::Response& response) { return base::parseJson(response.body); }
+void zpPersonSend(net::Request request, ZpPersonCompletion completion) {
+    net::HttpClient client;
+    zpPersonSendWith(client, std::move(request), std::move(completion));
+}
 
 void zpPersonLogTransport(const net::Response& response) {
     base::Log::line("error:" + ServiceError::transport(*response.error, response.status).description());
@@ -105,12 +117,11 @@ void ZPPersonUtil::getUserInfoTask(std::function<void(const json& result)> succe
                                    std::function<void(const base::Error&)> failure) {
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "get_current_user_info");
     zpPersonSetUserCookie(request);
-    zpPersonSend(std::move(request), [success = std::move(success), failure = std::move(failure)](net::Response response) {
+    zpPersonSend(std::move(request), [success = std::move(success), failure = std::move(failure)](net::Response response, std::optional<json> reply) {
         if (response.error) {
             if (failure) failure(ServiceError::transport(*response.error, response.status));
             return;
         }
-        auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
             if (failure) failure(zpPersonUserInfoError(reply));
             return;
@@ -126,12 +137,11 @@ void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr
     if (cookieHeader) request.setCookieHeader(*cookieHeader);
     // One client for both requests, the second with the same header.
     auto client = std::make_shared<net::HttpClient>();
-    net::sendAccepting2xx(*client, std::move(request), [client, cookieHeader, back = std::move(back)](net::Response response) {
+    zpPersonSendWith(*client, std::move(request), [client, cookieHeader, back = std::move(back)](net::Response response, std::optional<json> reply) {
         if (response.error) {
             if (back) back(nullptr);
             return;
         }
-        auto reply = zpPersonReply(response);
         if (!reply) return;
         const json& result = base::valueForKey(*reply, "result");
         if (!base::boolValue(result)) return;
@@ -142,9 +152,8 @@ void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr
         }
         if (code < 1 || code > 3) return;
         base::Log::line("用户已登录");
-        net::sendAccepting2xx(*client, zpPersonCurrentUserInfoRequest(cookieHeader), [client, back](net::Response second) {
+        zpPersonSendWith(*client, zpPersonCurrentUserInfoRequest(cookieHeader), [client, back](net::Response second, std::optional<json> reply) {
             if (second.error) return;
-            auto reply = zpPersonReply(second);
             if (!reply || !base::boolValue(*reply, "status")) return;
             auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
             if (info->finished_register != 0) AppState::shared().myPersonLoginInfo = info;
@@ -158,14 +167,13 @@ void ZPPersonUtil::postModifyInfoByApi(const std::string& action, const Params& 
     ordered_json value = {{"gender", zpPersonInt32(param, 0)}, {"avatar", zpPersonInt32(param, 1)}, {"class", zpPersonInt32(param, 2)}};
     net::Request request = zpPersonPost(action, zpPersonValue(value));
     zpPersonSetUserCookie(request);
-    zpPersonSend(std::move(request), [back = std::move(back)](net::Response response) {
+    zpPersonSend(std::move(request), [back = std::move(back)](net::Response response, std::optional<json> reply) {
         if (response.error) {
             zpPersonLogTransport(response);
             // Answered like a refusal: the profile editor waits under a progress overlay.
             if (back) back(std::nullopt);
             return;
         }
-        auto reply = zpPersonReply(response);
         bool accepted = reply && base::boolValue(*reply, "status");
         if (back) back(accepted ? std::optional<std::string>("YES") : std::nullopt);
     });
@@ -181,13 +189,12 @@ void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void
     // The sign-in this logout is for: a late answer must not sign out a newer one.
     const std::optional<nlohmann::json> uidAtCall = base::UserDefaults::standard().objectForKey(kZpPersonUidKey);
     zpPersonSend(std::move(request), [back = std::move(back), failure = std::move(failure),
-                                      uidAtCall](net::Response response) {
+                                      uidAtCall](net::Response response, std::optional<json> reply) {
         if (response.error) {
             zpPersonLogTransport(response);
             if (failure) failure(ServiceError::transport(*response.error, response.status));
             return;
         }
-        auto reply = zpPersonReply(response);
         if (!reply || base::integerValue(*reply, "result") != 1) {
             if (back) back("0");
             return;
@@ -212,12 +219,11 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
     net::Request request = zpPersonPost(action, zpPersonValue(value));
     request.setCookieHeader(*user->user_cookie);
     zpPersonSend(std::move(request), [user, back = std::move(back),
-                                      transportFailure = std::move(transportFailure)](net::Response response) {
+                                      transportFailure = std::move(transportFailure)](net::Response response, std::optional<json> reply) {
         if (response.error) {
             if (transportFailure) transportFailure(ServiceError::transport(*response.error, response.status));
             return;
         }
-        auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
             if (back) back(zpPersonErrorMessage(reply).value_or(""));
             return;
@@ -270,12 +276,11 @@ void ZPPersonUtil::postRegisterFirstByApi(const std::string& action, const Param
         return;
     }
     ordered_json value = {{"username", zpPersonText(param, 0)}, {"password", zpPersonText(param, 1)}};
-    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back, finish](net::Response response) {
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back, finish](net::Response response, std::optional<json> reply) {
         if (response.error) {
             if (back) back(std::string("error"));
             return;
         }
-        auto reply = zpPersonReply(response);
         if (!reply || !base::boolValue(*reply, "status")) {
             auto message = zpPersonErrorMessage(reply);
             if (back) back(message ? RegisterResult(*message) : RegisterResult());
@@ -297,14 +302,13 @@ void ZPPersonUtil::postRegisterSecondByApi(const std::string& action, const Para
                           {"class", zpPersonInt32(param, 3)},
                           {"os_type", "1"},
                           {"j_token", base::UserDefaults::standard().stringForKey(kZpPersonDeviceTokenKey).value_or("")}};
-    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back = std::move(back)](net::Response response) {
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back = std::move(back)](net::Response response, std::optional<json> reply) {
         if (response.error) {
             zpPersonLogTransport(response);
             // Answered like the first step's transport failure, so the registration ends.
             if (back) back(std::string("error"));
             return;
         }
-        auto reply = zpPersonReply(response);
         if (reply && base::boolValue(*reply, "status")) {
             if (back) back(std::string("YES"));
             return;
@@ -322,7 +326,7 @@ void ZPPersonUtil::postChangeAvatarByApi(const std::string& action, const Params
     }
     net::MultipartForm form;
     form.addFile("uploadfile", "user_upload_avatar.jpg", "file", picture->bytes);
-    zpPersonSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)), [back = std::move(back)](net::Response response) {
+    zpPersonSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)), [back = std::move(back)](net::Response response, std::optional<json>) {
         if (back) back(response.error ? "avatar_error" : "YES");
     });
 }

@@ -1,4 +1,6 @@
 // ZpApiUtil: user centres, follows, post lists, likes, comments, moderation and messages.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "model/AppState.h"
@@ -11,6 +13,7 @@
 #include "platform/base/ReplyValue.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
 
@@ -36,6 +39,16 @@ std::string zpPostsConsoleText(const json& value) {
     return base::jsonStringUTF8(value);
 }
 
+// The pictures' privileges in one line per reply (a line per picture would cost the main
+// thread as much as the records): the first ten, then the count.
+std::string zpPostsPrivilegeLine(const std::vector<std::shared_ptr<PersonVidOraData>>& pictures) {
+    std::string line = "tie tie privilege = ";
+    const size_t shown = std::min<size_t>(pictures.size(), 10);
+    for (size_t i = 0; i < shown; ++i) line += (i ? ", " : "") + std::to_string(pictures[i]->privilege);
+    if (shown < pictures.size()) line += ", …";
+    return line + " (" + std::to_string(pictures.size()) + (pictures.size() == 1 ? " picture)" : " pictures)");
+}
+
 void zpPostsPictureList(int64_t userId, int64_t lastArticleId, bool recommended,
                         std::function<void(int64_t, std::vector<std::shared_ptr<PersonVidOraData>>)> success,
                         ZpRequestFrame::Failure failure) {
@@ -48,10 +61,7 @@ void zpPostsPictureList(int64_t userId, int64_t lastArticleId, bool recommended,
         std::move(call),
         [recommended, success = std::move(success)](const json& reply) -> std::function<void()> {
             auto pictures = UserRecordBuilder::personVidOras(base::valueForKey(reply, "result"), recommended);
-            if (!recommended) {
-                for (const auto& picture : pictures)
-                    base::Log::linef("tie tie privilege = %ld", static_cast<long>(picture->privilege));
-            }
+            if (!recommended && !pictures.empty()) base::Log::line(zpPostsPrivilegeLine(pictures));
             int64_t last = pictures.empty() ? 0 : pictures.back()->article_id;
             return [success, last, pictures = std::move(pictures)]() mutable {
                 if (success) success(last, std::move(pictures));
@@ -297,13 +307,14 @@ void ZpApiUtil::renameWithNewNickName(const std::string& nickname, std::function
     std::string value = base::jsonStringUTF8(nlohmann::ordered_json{{"nickname", nickname}});
     net::Request request = net::frameRequest(net::Method::Post, ServiceAddress::baseAddress(), "modify_user_info", value);
     net::HttpClient client;
-    net::sendAccepting2xx(client, std::move(request),
-                          [success = std::move(success), failure = std::move(failure)](net::Response response) {
-                              if (response.error) {
-                                  if (failure) failure(ServiceError::transport(*response.error, response.status));
-                                  return;
-                              }
-                              auto reply = base::parseJson(response.body);
-                              if (success) success(reply ? *reply : json());
-                          });
+    net::sendForJson(client, std::move(request), "modify_user_info",
+                     [success = std::move(success), failure = std::move(failure)](net::Response response, net::JsonReply read) {
+                         const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
+                         if (error) {
+                             if (failure) failure(ServiceError::transport(*error, response.status));
+                             return;
+                         }
+                         const json none;
+                         if (success) success(read.value ? *read.value : none);
+                     });
 }

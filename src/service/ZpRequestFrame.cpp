@@ -14,6 +14,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
 
@@ -52,34 +53,45 @@ std::function<void()> frameDeliverySafely(const ZpRequestFrame::Accept& read, co
     }
 }
 
-void frameHandleResponse(net::Response response, const FrameReplyRules& rules, const ZpRequestFrame::Failure& failure) {
-    if (response.error) {
-        base::Error error = ServiceError::transport(*response.error, response.status);
-        // The error only: never the request's cookie or body.
-        if (rules.logsTransportFailure) base::Log::line("请求错误 " + error.description());
-        if (failure) failure(error);
-        return;
-    }
-    std::string why;
-    auto reply = base::parseJson(response.body, &why, base::JsonTopLevel::Object);
-    if (!reply) {
-        base::RunLoop::main().post([failure, error = ServiceError::jsonParse(why)] {
+std::function<void()> frameFailsLater(const ZpRequestFrame::Failure& failure, std::optional<base::Error> error) {
+    return [failure, error = std::move(error)] {
+        base::RunLoop::main().post([failure, error] {
             if (failure) failure(error);
         });
-        return;
-    }
-    if (rules.inspect) rules.inspect(*reply);
-    if (base::boolValue(*reply, "status")) {
-        if (auto deliver = frameDeliverySafely(rules.accept, *reply, failure)) base::RunLoop::main().post(std::move(deliver));
-        return;
-    }
-    if (rules.refused) {
-        if (auto deliver = frameDeliverySafely(rules.refused, *reply, failure)) base::RunLoop::main().post(std::move(deliver));
-        return;
-    }
-    base::RunLoop::main().post([failure, error = ZpApiUtil::zgbServerError(*reply)] {
+    };
+}
+
+std::function<void()> frameTransportFailure(const FrameReplyRules& rules, const ZpRequestFrame::Failure& failure,
+                                            const net::NetError& netError, int status) {
+    return [logs = rules.logsTransportFailure, failure, error = ServiceError::transport(netError, status)] {
+        // The error only: never the request's cookie or body.
+        if (logs) base::Log::line("请求错误 " + error.description());
         if (failure) failure(error);
-    });
+    };
+}
+
+// On a pool worker: the reply is read there (whatever its size, the main thread only gets the
+// tree, its lists capped), and the task returned runs the operation's reading on the main
+// thread. The tree's charge on the memory budget is kept until the callback that receives the
+// records made from it has run.
+std::function<void()> frameReadResponse(net::Response response, const std::string& action, const FrameReplyRules& rules,
+                                        const ZpRequestFrame::Failure& failure) {
+    if (response.error) return frameTransportFailure(rules, failure, *response.error, response.status);
+    net::JsonReply reply = net::readJsonReply(response.body, action);
+    std::string().swap(response.body);
+    if (reply.refused) return frameTransportFailure(rules, failure, *reply.refused, response.status);
+    if (!reply) return frameFailsLater(failure, ServiceError::jsonParse(reply.error));
+    if (rules.inspect) rules.inspect(*reply.value);
+    const bool accepted = base::boolValue(*reply.value, "status");
+    const ZpRequestFrame::Accept* read = accepted ? &rules.accept : rules.refused ? &rules.refused : nullptr;
+    if (!read) return frameFailsLater(failure, ZpApiUtil::zgbServerError(*reply.value));
+    return [read = *read, failure, tree = std::move(reply.value), charge = std::move(reply.charge)]() mutable {
+        auto deliver = frameDeliverySafely(read, *tree, failure);
+        tree.reset();
+        if (deliver) {
+            base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(charge)] { deliver(); });
+        }
+    };
 }
 
 }  // namespace
@@ -101,10 +113,10 @@ void ZpRequestFrame::send(Call call, Accept accept, Failure failure) {
         FrameReplyRules rules{std::move(accept), std::move(call.refused), std::move(call.inspect),
                               call.logsTransportFailure};
         net::HttpClient client;
-        net::sendAccepting2xx(client, std::move(request),
-                              [rules = std::move(rules), failure = std::move(failure)](net::Response response) {
-                                  frameHandleResponse(std::move(response), rules, failure);
-                              });
+        client.sendReading(std::move(request), [action = std::move(call.action), rules = std::move(rules),
+                                                failure = std::move(failure)](net::Response response) {
+            return frameReadResponse(net::acceptOnly2xx(std::move(response)), action, rules, failure);
+        });
     });
 }
 

@@ -20,14 +20,17 @@
 //     parameter "value" (query for GET, form body for POST), the "Cookie" header is the saved
 //     user's cookie ("" when that user has none; no header when nobody is signed in, so only
 //     the shared cookie store's cookies go), and a fresh HTTP client sends it.
-//  3. On the main thread, with the reply: a transport failure (including any status outside
-//     200-299, whose body is not read) writes "请求错误 <error>" and calls failure at once; a
-//     body that is not a JSON object calls failure with the parse error; "status" true runs
-//     the operation's reply handling (where it writes the app-wide change lists) and then
-//     success; "status" false or missing calls failure with ZpApiUtil::zgbServerError of the
-//     reply (nothing when the reply has none). These three callbacks are queued, so they run in
-//     a later turn than the reply handling. Reply handling should read with the non-throwing
-//     readers (base/ReplyValue.h); one that throws a JSON exception ends in the parse failure.
+//  3. On a pool worker, with the reply: a transport failure (including any status outside
+//     200-299, whose body is not read) goes to the main thread, which writes "请求错误 <error>"
+//     and calls failure at once. Otherwise the body is read there (net::readJsonReply: every
+//     list keeps its first 1,000 elements, the tree is charged to the memory budget, a reply
+//     too large for it fails as a transport BodyTooLarge); a body that is not a JSON object
+//     calls failure with the parse error; "status" true runs the operation's reply handling on
+//     the main thread (where it writes the app-wide change lists) and then success; "status"
+//     false or missing calls failure with ZpApiUtil::zgbServerError of the reply (nothing when
+//     the reply has none). These three callbacks are queued, so they run in a later turn than
+//     the reply handling. Reply handling should read with the non-throwing readers
+//     (base/ReplyValue.h); one that throws a JSON exception ends in the parse failure.
 //
 // Exactly one callback runs, on the main thread, never inside the call that started the
 // request. Requests cannot be cancelled: a callback may run after the screen that asked has
@@ -50,8 +53,8 @@ public:
         // client's default.
         std::optional<double> timeout;
         // The few operations that depart from the envelope rules:
-        // sees every reply that parses, on the main thread, before "status" is read (the
-        // operations that log the reply "before deciding");
+        // sees every reply that parses, on the worker that read it, before "status" is read
+        // (the operations that log the reply "before deciding"; it must only read);
         std::function<void(const nlohmann::json& reply)> inspect;
         // set: "status" false runs this instead of failing with the service's error record
         // (the operations that answer a refusal through success, e.g. with NO);

@@ -7,6 +7,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/JsonReply.h"
 #include "service/HttpUtil.h"
 #include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
@@ -19,11 +20,12 @@ void syncRequestFail(const ZpRequestFrame::Failure& failure, std::optional<base:
     });
 }
 
-void syncRequestHandleBytes(const std::string& bytes, const ZpSyncRequest::Build& build,
+void syncRequestHandleBytes(const std::string& bytes, const std::string& addressTail, const ZpSyncRequest::Build& build,
                             const ZpRequestFrame::Failure& failure) {
-    std::string why;
-    auto reply = base::parseJson(bytes, &why, base::JsonTopLevel::Object);
-    if (!reply) return syncRequestFail(failure, ServiceError::jsonParse(why));
+    net::JsonReply read = net::readJsonReply(bytes, addressTail.substr(0, addressTail.find('?')));
+    if (read.refused) return syncRequestFail(failure, ServiceError::transport(*read.refused));
+    if (!read.value) return syncRequestFail(failure, ServiceError::jsonParse(read.error));
+    const nlohmann::json* reply = read.value.get();
     if (!base::boolValue(*reply, "status")) return syncRequestFail(failure, ZpApiUtil::zgbServerError(*reply));
     std::function<void()> deliver;
     try {
@@ -31,7 +33,9 @@ void syncRequestHandleBytes(const std::string& bytes, const ZpSyncRequest::Build
     } catch (const nlohmann::json::exception&) {
         return syncRequestFail(failure, ServiceError::jsonParse("the reply has an unexpected shape"));
     }
-    if (deliver) base::RunLoop::main().post(std::move(deliver));
+    // The tree's charge stays until the records made from it have been handed over.
+    read.value.reset();
+    if (deliver) base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(read.charge)] { deliver(); });
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ void ZpSyncRequest::send(std::string addressTail, Build build, ZpRequestFrame::F
         util.setHttpUrl(ServiceAddress::baseAddress() + addressTail);
         util.setHttpMethod("GET");
         util.setHttpHead("Content-Type", "application/x-www-form-urlencoded");
-        util.getStringFromHttpFailure([&](const std::string& bytes) { syncRequestHandleBytes(bytes, build, failure); },
+        util.getStringFromHttpFailure([&](const std::string& bytes) { syncRequestHandleBytes(bytes, addressTail, build, failure); },
                                       [&](const base::Error& error) { syncRequestFail(failure, error); });
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
@@ -221,6 +222,40 @@ TEST_F(AppRun, AHeadlessRunWithOpenWritesThatScreensPictureAndUnknownNamesEndThe
           std::vector<std::string>{"--headless", "--open", "Main/ProtocolViewController", "--input", "page=1"}}) {
         EXPECT_EQ(app::runApplication(arguments), 2) << arguments.back();
     }
+}
+
+// A screen that notes, as it appears, which screens opened before it are still alive.
+struct OpenProbe : ui::ViewController {
+    static inline std::vector<std::weak_ptr<ui::ViewController>> made;
+    static inline std::vector<size_t> aliveAtAppearance;
+    void viewDidAppear(bool) override {
+        size_t alive = 0;
+        for (const auto& earlier : made) {
+            if (earlier.lock().get() == this) break;
+            alive += !earlier.expired();
+        }
+        aliveAtAppearance.push_back(alive);
+    }
+};
+
+// A run that opens screens by `--open` lets each one go once the next step has dismissed it:
+// nothing of the run holds an opened screen after it has been shown.
+TEST_F(AppRun, AScreenOpenedByNameIsFreedOnceDismissed) {
+    OpenProbe::made.clear();
+    OpenProbe::aliveAtAppearance.clear();
+    ui::ScreenRegistry::shared().registerScreen("Test", "OpenProbe", [] {
+        auto probe = std::make_shared<OpenProbe>();
+        OpenProbe::made.push_back(probe);
+        return probe;
+    });
+    const auto folder = test::tempDir() / "shots";
+    ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string(), "--open", "Test/OpenProbe",
+                                   "--open", "Test/OpenProbe", "--open", "Test/OpenProbe"}),
+              0);
+    ASSERT_EQ(OpenProbe::made.size(), 3u);
+    EXPECT_EQ(OpenProbe::aliveAtAppearance, (std::vector<size_t>{0, 0, 0}))
+        << "a screen opened before and dismissed was still held when the next one appeared";
+    for (const auto& probe : OpenProbe::made) EXPECT_TRUE(probe.expired());
 }
 
 // The sample service in-process, with the sample folder the app's runs use.

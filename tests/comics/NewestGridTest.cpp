@@ -1,6 +1,8 @@
 #include "ComicPagesTestSupport.h"
 
 #include "platform/base/Date.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 
@@ -126,6 +128,26 @@ TEST_F(NewestGridTest, AReplyRunsItsCompletionOnce) {
     driver.settle();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seen, 20u);
+}
+
+// A page of 1,200 elements (2 KB) is read off the main thread and brings its first 1,000,
+// with one line for the rest, as every reply's list does.
+TEST_F(NewestGridTest, AHugePageIsReadOffTheMainThreadAndCapped) {
+    service.reply("list_article", ok(json(std::vector<int>(1200, 0))));
+    auto grid = showGrid();
+    base::LogCapture log;
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    size_t seen = 0;
+    bool done = false;
+    grid->loadData(0, [&](const ListArticleItems& items) {
+        seen = items.size();
+        done = true;
+    });
+    driver.waitFor([&] { return done; });
+    driver.settle();
+    EXPECT_EQ(seen, 1000u);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "the page was parsed on the main thread";
+    EXPECT_TRUE(log.contains("reply list_article: 200 list elements left out (a list keeps its first 1000)"));
 }
 
 TEST_F(NewestGridTest, ARefreshWhilePageZeroLoadsAsksOnce) {

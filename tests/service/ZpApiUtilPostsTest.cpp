@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/AppState.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
 #include "service/ServiceError.h"
@@ -372,7 +373,8 @@ TEST_F(ZpApiUtilPostsTest, PictureListsHandBackTheLastIdAndTheRecords) {
         settle(out);
         EXPECT_EQ(last, c.last);
         ASSERT_EQ(pictures.size(), c.count);
-        EXPECT_EQ(log.contains("tie tie privilege = 2"), !c.recommended && c.count > 0);
+        // One line per reply, not one per picture.
+        EXPECT_EQ(log.contains("tie tie privilege = 0, 2, 1 (3 pictures)"), !c.recommended && c.count > 0);
         if (c.count) {
             EXPECT_EQ(pictures[0]->vidOra_path, "p/31.jpg");  // as sent
             EXPECT_EQ(pictures[0]->vidOra_date, "2016-05-01");
@@ -381,6 +383,39 @@ TEST_F(ZpApiUtilPostsTest, PictureListsHandBackTheLastIdAndTheRecords) {
             EXPECT_FALSE(pictures[2]->check);
         }
     }
+}
+
+// A picture list of 2,500 elements in 5 KB (a reply of millions within the size cap works the
+// same way): read off the main thread, the list cut to its first 1,000 rows with one line for
+// the rest, 1,000 records, and one console line for the whole page rather than one per picture.
+TEST_F(ZpApiUtilPostsTest, AHugePictureListCostsTheMainThreadOnePageOfRecords) {
+    std::string body = R"({"status":true,"result":[)";
+    for (int i = 0; i < 2500; ++i) body += i ? ",0" : "0";
+    service.reply("list_usercenter_pic", FakeReply::json(body + "]}"));
+    base::LogCapture log;
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    PostsOutcome out;
+    std::vector<std::shared_ptr<PersonVidOraData>> pictures;
+    ZpApiUtil::getListVidOraDataTask(
+        7, 0,
+        [&](int64_t, std::vector<std::shared_ptr<PersonVidOraData>> p) {
+            ++out.successes;
+            pictures = std::move(p);
+        },
+        failInto(out));
+    settle(out);
+    EXPECT_EQ(out.successes, 1);
+    EXPECT_EQ(pictures.size(), 1000u);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "the reply was parsed on the main thread";
+    size_t privilegeLines = 0, leftOutLines = 0;
+    for (const auto& line : log.lines()) {
+        privilegeLines += line.starts_with("tie tie privilege");
+        leftOutLines += line.find("left out") != std::string::npos;
+    }
+    EXPECT_EQ(privilegeLines, 1u);
+    EXPECT_EQ(leftOutLines, 1u);
+    EXPECT_TRUE(log.contains("reply list_usercenter_pic: 1500 list elements left out (a list keeps its first 1000)"));
+    EXPECT_TRUE(log.contains("tie tie privilege = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, … (1000 pictures)"));
 }
 
 TEST_F(ZpApiUtilPostsTest, PostCommentAndLikerRecords) {

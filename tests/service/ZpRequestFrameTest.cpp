@@ -5,6 +5,7 @@
 #include "model/AppState.h"
 #include "platform/base/Log.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "service/JsonTransform.h"
 #include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
@@ -120,6 +121,32 @@ TEST_F(ZpRequestFrameTest, EnvelopeDecidesWhichCallbackRuns) {
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->code(), 1002);
     EXPECT_EQ(refused.error->localizedDescriptionEntry(), "x");
+}
+
+// The tree a reply is read into counts against the replies' memory budget: a reply whose own
+// bytes fit but whose tree does not fails as too large, with the console's line, and nothing
+// reaches success.
+TEST_F(ZpRequestFrameTest, AReplyWhoseTreeTheBudgetCannotHoldFailsAsTooLarge) {
+    std::string body = R"({"status":true,"result":[)";
+    for (int i = 0; i < 1000; ++i) body += i ? ",0" : "0";
+    service.reply("list", test::FakeReply::json(body + "]}"));  // 2 KB of text, a tree of some 17 KB
+    auto& budget = net::MemoryBudget::shared();
+    // Room for the reply, its headers and some 6 KB more.
+    auto taken = budget.hold(budget.limit() - budget.inUse() - body.size() - 8 * 1024);
+    ASSERT_TRUE(taken);
+    base::LogCapture log;
+    FrameOutcome refused = run(call("list"));
+    EXPECT_EQ(refused.successes, 0);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->domain(), ServiceError::kTransportDomain);
+    EXPECT_EQ(refused.error->code(), static_cast<int64_t>(net::ErrorCode::BodyTooLarge));
+    EXPECT_TRUE(log.contains("请求错误")) << "a refusal is told on the console";
+
+    taken.reset();
+    FrameOutcome read = run(call("list"));
+    EXPECT_EQ(read.successes, 1);
+    EXPECT_EQ(read.result.size(), 1000u);
+    EXPECT_EQ(budget.inUse(), 0u);
 }
 
 TEST_F(ZpRequestFrameTest, ValueTravelsInTheQueryForGetAndTheFormBodyForPost) {

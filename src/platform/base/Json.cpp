@@ -1,9 +1,14 @@
 #include "platform/base/Json.h"
 
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 
 namespace base {
@@ -64,13 +69,228 @@ std::string jsonDumpOrEmpty(const J& value) {
     }
 }
 
+std::atomic<size_t> gJsonMainThreadBytes{0};
+
+void jsonCountMainThreadBytes(size_t bytes) {
+    if (RunLoop::isMainThread()) gJsonMainThreadBytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+// Heap bytes of one allocation of `n` bytes as glibc's malloc hands it out: an 8-byte header,
+// 16-byte steps, 32 at least.
+constexpr size_t jsonChunk(size_t n) { return std::max<size_t>(32, (n + 8 + 15) & ~size_t{15}); }
+
+// What a value costs beyond its 16-byte slot in its container (libstdc++ layouts): a text its
+// string object and the characters past the 15 kept inline; a list its vector and storage (a
+// power of two, as push_back grows it); an object its map and one node per member (tree links,
+// the key, the value), the key's characters past 15 on the heap.
+constexpr size_t kJsonSlot = sizeof(nlohmann::json);
+size_t jsonTextBytes(size_t length) { return jsonChunk(sizeof(std::string)) + (length > 15 ? jsonChunk(length + 1) : 0); }
+size_t jsonListBytes(size_t elements) {
+    return jsonChunk(sizeof(nlohmann::json::array_t)) + (elements ? jsonChunk(std::bit_ceil(elements) * kJsonSlot) : 0);
+}
+constexpr size_t kJsonObjectBytes = jsonChunk(sizeof(nlohmann::json::object_t));
+size_t jsonMemberBytes(size_t keyLength) {
+    return jsonChunk(32 + sizeof(std::string) + kJsonSlot) + (keyLength > 15 ? jsonChunk(keyLength + 1) : 0);
+}
+
+// The SAX side of readJsonCapped. Counting (no root) allocates nothing per value; building
+// places each value as nlohmann's own parser would (a repeated key keeps its last value).
+class JsonCappedReader {
+public:
+    using Json = nlohmann::json;
+
+    JsonCappedReader(const JsonReadLimits& limits, JsonTopLevel top, Json* root)
+        : limits_(limits), top_(top), root_(root) {}
+
+    bool null() { return scalar([] { return Json(nullptr); }, 0, "null"); }
+    bool boolean(bool v) { return scalar([v] { return Json(v); }, 0, "boolean"); }
+    bool number_integer(Json::number_integer_t v) { return scalar([v] { return Json(v); }, 0, "number"); }
+    bool number_unsigned(Json::number_unsigned_t v) { return scalar([v] { return Json(v); }, 0, "number"); }
+    bool number_float(Json::number_float_t v, const std::string&) { return scalar([v] { return Json(v); }, 0, "number"); }
+    bool string(std::string& v) {
+        // Copied, not moved: the lexer's buffer may be far larger than this text.
+        return scalar([&v] { return Json(static_cast<const std::string&>(v)); }, jsonTextBytes(v.size()), "string");
+    }
+    bool binary(Json::binary_t&) { return fail("binary values are not JSON text"); }
+
+    bool start_object(std::size_t) { return open(false, "object"); }
+    bool start_array(std::size_t) { return open(true, "array"); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& k) {
+        if (skip_ > 0) return true;
+        bytes_ += jsonMemberBytes(k.size());
+        if (root_) key_ = k;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) {
+        if (error_.empty()) error_ = stringf("invalid JSON at byte %zu", position);
+        return false;
+    }
+
+    const std::string& error() const { return error_; }
+    bool refused() const { return refused_; }
+    size_t bytes() const { return bytes_; }
+    size_t leftOut() const { return leftOut_; }
+
+private:
+    struct Frame {
+        Json* container;  // nullptr while counting
+        bool list;
+        size_t elements;
+    };
+
+    bool fail(std::string why, bool refused = false) {
+        if (error_.empty()) {
+            error_ = std::move(why);
+            refused_ = refused;
+        }
+        return false;
+    }
+
+    // Whether the next value is kept: past its list's cap it is read past instead.
+    bool keepNext() {
+        if (skip_ > 0) return false;
+        if (!frames_.empty() && frames_.back().list) {
+            if (frames_.back().elements >= limits_.maxListElements) {
+                ++leftOut_;
+                return false;
+            }
+            ++frames_.back().elements;
+        }
+        return true;
+    }
+
+    bool countValue(size_t extraBytes) {
+        if (++values_ > limits_.maxValues) {
+            return fail(stringf("the reply holds more than %zu values", limits_.maxValues), true);
+        }
+        bytes_ += extraBytes;
+        return true;
+    }
+
+    // The first value is the top level: a reply that must be an object fails there, before
+    // the rest of it is read.
+    bool topAllowed(const char* type) {
+        if (started_) return true;
+        started_ = true;
+        if (top_ == JsonTopLevel::Object && std::string_view(type) != "object") {
+            return fail(std::string("top level is ") + type + ", not an object");
+        }
+        return true;
+    }
+
+    Json* place(Json value) {
+        if (frames_.empty()) {
+            *root_ = std::move(value);
+            return root_;
+        }
+        Json& c = *frames_.back().container;
+        if (frames_.back().list) {
+            c.get_ref<Json::array_t&>().push_back(std::move(value));
+            return &c.get_ref<Json::array_t&>().back();
+        }
+        Json& slot = c.get_ref<Json::object_t&>()[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+
+    template <class Make>
+    bool scalar(Make make, size_t extraBytes, const char* type) {
+        if (!topAllowed(type)) return false;
+        if (!keepNext()) return true;
+        if (!countValue(extraBytes)) return false;
+        if (root_) place(make());
+        return true;
+    }
+
+    bool open(bool list, const char* type) {
+        if (!topAllowed(type)) return false;
+        if (frames_.size() + skip_ >= static_cast<size_t>(kJsonMaxDepth)) {
+            return fail(stringf("JSON nested deeper than %d levels", kJsonMaxDepth));
+        }
+        if (!keepNext()) {
+            ++skip_;
+            return true;
+        }
+        if (!countValue(list ? 0 : kJsonObjectBytes)) return false;
+        Json* container = root_ ? place(Json(list ? Json::value_t::array : Json::value_t::object)) : nullptr;
+        frames_.push_back({container, list, 0});
+        return true;
+    }
+
+    bool close() {
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (frames_.back().list) bytes_ += jsonListBytes(frames_.back().elements);
+        frames_.pop_back();
+        return true;
+    }
+
+    const JsonReadLimits& limits_;
+    const JsonTopLevel top_;
+    Json* const root_;
+    std::vector<Frame> frames_;
+    size_t skip_ = 0;  // depth inside a value that is read past
+    std::string key_;
+    bool started_ = false;
+    size_t values_ = 0;
+    size_t bytes_ = kJsonSlot;  // the root's own slot
+    size_t leftOut_ = 0;
+    std::string error_;
+    bool refused_ = false;
+};
+
+bool jsonRunReader(std::string_view bytes, JsonCappedReader& reader) {
+    try {
+        return nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader) && reader.error().empty();
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 }  // namespace json_detail
+
+JsonReadResult readJsonCapped(std::string_view bytes, const JsonReadLimits& limits, JsonTopLevel top) {
+    json_detail::jsonCountMainThreadBytes(bytes.size());
+    JsonReadResult result;
+    auto fail = [&](std::string why, bool refused) {
+        result.error = std::move(why);
+        result.refused = refused;
+        result.value.reset();
+        return std::move(result);
+    };
+    if (bytes.empty()) return fail("empty input, not JSON", false);
+    json_detail::JsonCappedReader counter(limits, top, nullptr);
+    if (!json_detail::jsonRunReader(bytes, counter)) {
+        return fail(counter.error().empty() ? "invalid JSON" : counter.error(), counter.refused());
+    }
+    result.treeBytes = counter.bytes();
+    result.leftOut = counter.leftOut();
+    if (limits.reserve && !limits.reserve(result.treeBytes)) {
+        return fail(stringf("the reply would take %zu bytes, more than replies may hold now", result.treeBytes), true);
+    }
+    nlohmann::json tree;
+    json_detail::JsonCappedReader builder(limits, top, &tree);
+    if (!json_detail::jsonRunReader(bytes, builder)) {
+        // The text read through once already: only memory can fail here.
+        return fail(builder.error().empty() ? "the reply could not be built" : builder.error(), true);
+    }
+    result.value = std::move(tree);
+    return result;
+}
+
+size_t jsonBytesReadOnMainThread() { return json_detail::gJsonMainThreadBytes.load(); }
 
 std::optional<nlohmann::json> parseJson(std::string_view bytes, std::string* error, JsonTopLevel top) {
     auto fail = [&](std::string text) -> std::optional<nlohmann::json> {
         if (error) *error = std::move(text);
         return std::nullopt;
     };
+    json_detail::jsonCountMainThreadBytes(bytes.size());
     if (!json_detail::jsonDepthWithin(bytes, kJsonMaxDepth)) {
         return fail(stringf("JSON nested deeper than %d levels", kJsonMaxDepth));
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,35 @@ inline constexpr int kJsonMaxDepth = 512;
 // cookie or a key).
 std::optional<nlohmann::json> parseJson(std::string_view bytes, std::string* error = nullptr,
                                         JsonTopLevel top = JsonTopLevel::Object);
+
+// Reading a reply from outside into a tree whose cost is known before it is built.
+struct JsonReadLimits {
+    // Each list keeps its first elements up to this many; the rest are read past, never built.
+    size_t maxListElements = 1000;
+    // Values the tree may keep (containers included); a reply with more is refused whole.
+    size_t maxValues = 200000;
+    // Asked for the tree's bytes once the text has been read through and before anything is
+    // built; false refuses the reply. Unset: the tree is built without asking.
+    std::function<bool(size_t bytes)> reserve;
+};
+
+struct JsonReadResult {
+    std::optional<nlohmann::json> value;  // nothing when unreadable or refused
+    std::string error;                    // why, with positions only
+    bool refused = false;                 // readable, but over maxValues or refused by `reserve`
+    size_t leftOut = 0;                   // list elements read past (beyond maxListElements)
+    size_t treeBytes = 0;                 // the heap bytes of the tree (what `reserve` was asked)
+};
+
+// Two passes over the text: the first checks it, applies the caps and counts the heap bytes of
+// the tree it would make (allocating nothing that grows with the text); the second builds
+// exactly that tree. Never throws; nesting deeper than kJsonMaxDepth is refused.
+JsonReadResult readJsonCapped(std::string_view bytes, const JsonReadLimits& limits,
+                              JsonTopLevel top = JsonTopLevel::Object);
+
+// Bytes of JSON text parsed on the main thread so far (parseJson and readJsonCapped): counted
+// work for tests and benches that check replies are read elsewhere.
+size_t jsonBytesReadOnMainThread();
 
 // Compact UTF-8 text. A value that JSON cannot carry (invalid UTF-8 in a text, a NaN or
 // infinite number) gives "".

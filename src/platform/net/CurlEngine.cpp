@@ -19,6 +19,7 @@
 
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
+#include "platform/base/ProcessMemory.h"
 #include "platform/base/Strings.h"
 #include "platform/net/CookieJar.h"
 
@@ -26,6 +27,8 @@ namespace net::detail {
 namespace {
 
 constexpr size_t kEngineMaxHeaderBytes = size_t{1} << 20;
+// A reply buffer this large, once freed, is given back to the system (base::returnFreedMemorySoon).
+constexpr size_t kEngineLargeBlock = size_t{1} << 20;
 
 NetError engineError(ErrorCode code, std::string message, int curlCode = 0) {
     return NetError{code, std::move(message), curlCode};
@@ -159,6 +162,7 @@ bool engineMakeRoom(TransferState& st, size_t need) {
     grown.append(st.response.body);
     st.response.body.swap(grown);
     std::string().swap(grown);  // frees it (assigning an empty string would keep the buffer)
+    if (st.bodyCharged >= kEngineLargeBlock) base::returnFreedMemorySoon();
     engineGiveBudget(st, st.bodyCharged);
     st.bodyCharged = want;
     return true;
@@ -321,6 +325,8 @@ int engineOnConnected(void* user, char*, char* localIp, int, int localPort) {
 }  // namespace
 
 void releaseBudget(TransferState& st) {
+    // A large reply's buffer has just gone (or is about to, with its completion's copy).
+    if (st.budgetTaken >= kEngineLargeBlock) base::returnFreedMemorySoon();
     if (st.budgetTaken > 0 && st.limits.budget) st.limits.budget->give(st.budgetTaken);
     st.budgetTaken = 0;
     st.bodyCharged = 0;

@@ -52,6 +52,7 @@ struct TransferState : std::enable_shared_from_this<TransferState> {
     Request request;
     Limits limits;
     HttpClient::Completion completion;
+    HttpClient::Reader reader;  // set: the reply goes to it on a pool worker instead
     bool async = false;
     std::unique_ptr<base::WorkToken> work;  // held until the completion is posted
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/CurlEngine.h"
@@ -31,6 +32,22 @@ private:
 
     NetworkThread()
         : driver_([](const std::shared_ptr<detail::TransferState>& st, Response response) {
+              if (st->reader) {
+                  base::WorkerPool::shared().submit([st, response = std::move(response)]() mutable {
+                      std::function<void()> then = st->reader(std::move(response));
+                      // Read (and the body gone with the reader's copy): its bytes leave the budget.
+                      detail::releaseBudget(*st);
+                      base::RunLoop::main().post([st, then = std::move(then)] {
+                          st->delivered = true;
+                          st->reader = nullptr;
+                          st->request.uploadProgress = nullptr;
+                          st->request.downloadProgress = nullptr;
+                          if (then) then();
+                      });
+                  });
+                  st->work.reset();
+                  return;
+              }
               // Post first, then let go of the work mark: runUntilIdle never sees a gap.
               base::RunLoop::main().post([st, response = std::move(response)]() mutable {
                   st->delivered = true;
@@ -117,6 +134,13 @@ bool MemoryBudget::take(size_t bytes) {
 
 void MemoryBudget::give(size_t bytes) { used_.fetch_sub(bytes); }
 
+std::shared_ptr<BudgetHold> MemoryBudget::hold(size_t bytes) {
+    if (!take(bytes)) return nullptr;
+    return std::make_shared<BudgetHold>(*this, bytes);
+}
+
+BudgetHold::~BudgetHold() { budget_.give(bytes_); }
+
 double HttpClient::downloadTimeLimit(const Config& config, int64_t declared, int64_t received) {
     return detail::scaledLimit(config.downloadTimeoutFloor, config.downloadMinBytesPerSecond,
                                config.downloadTimeoutCeiling, declared, received);
@@ -141,6 +165,17 @@ TransferHandle HttpClient::send(Request request, Completion completion) {
     st->limits = resolveLimits(config_, request, false);
     st->request = std::move(request);
     st->completion = std::move(completion);
+    st->async = true;
+    st->work = std::make_unique<base::WorkToken>();
+    NetworkThread::shared().submit(st);
+    return TransferHandle(st);
+}
+
+TransferHandle HttpClient::sendReading(Request request, Reader read) {
+    auto st = std::make_shared<detail::TransferState>();
+    st->limits = resolveLimits(config_, request, false);
+    st->request = std::move(request);
+    st->reader = read ? std::move(read) : [](Response) -> std::function<void()> { return nullptr; };
     st->async = true;
     st->work = std::make_unique<base::WorkToken>();
     NetworkThread::shared().submit(st);

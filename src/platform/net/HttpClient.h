@@ -30,12 +30,29 @@ private:
     std::shared_ptr<detail::TransferState> state_;
 };
 
+class MemoryBudget;
+
+// Bytes taken from a budget for as long as the hold lives (share it to share the bytes).
+class BudgetHold {
+public:
+    BudgetHold(MemoryBudget& budget, size_t bytes) : budget_(budget), bytes_(bytes) {}
+    ~BudgetHold();
+    BudgetHold(const BudgetHold&) = delete;
+    BudgetHold& operator=(const BudgetHold&) = delete;
+    size_t bytes() const { return bytes_; }
+
+private:
+    MemoryBudget& budget_;
+    const size_t bytes_;
+};
+
 // Bytes that replies in flight may hold in memory together: reply bodies kept in memory (the
 // buffer's whole capacity, and while a body without a declared length moves into a larger
-// buffer, both buffers) and reply headers (downloads to a file hold only their headers). A
-// transfer whose reply would take it over fails as BodyTooLarge. The bytes come back when a
-// failed transfer ends, and when a whole reply's completion has run (on its way to the
-// completion the body is still held). Any thread.
+// buffer, both buffers), reply headers (downloads to a file hold only their headers) and the
+// trees that replies are read into (net::readJsonReply). A transfer whose reply would take it
+// over fails as BodyTooLarge. The bytes come back when a failed transfer ends, and when a
+// whole reply's completion (or reader) has run (on its way there the body is still held).
+// Any thread.
 class MemoryBudget {
 public:
     explicit MemoryBudget(size_t limitBytes) : limit_(limitBytes) {}
@@ -45,6 +62,9 @@ public:
     // False (and nothing taken) when `bytes` more would go over the limit.
     bool take(size_t bytes);
     void give(size_t bytes);
+    // `bytes` taken until the hold goes; nothing (and nothing taken) when they would go over
+    // the limit. The budget must outlive its holds.
+    std::shared_ptr<BudgetHold> hold(size_t bytes);
     size_t inUse() const { return used_.load(); }
     size_t limit() const { return limit_; }
 
@@ -61,6 +81,8 @@ private:
 class HttpClient {
 public:
     using Completion = std::function<void(Response)>;
+    // Reads a whole reply on a pool worker and returns what the main thread does with it.
+    using Reader = std::function<std::function<void()>(Response)>;
 
     struct Config {
         // Whole-transfer limit for requests that set none, downloads to a file excepted. 60 s
@@ -102,6 +124,13 @@ public:
     // status of any kind, or error). Outstanding transfers count as background work for
     // base::RunLoop::runUntilIdle.
     TransferHandle send(Request request, Completion completion);
+
+    // Like send, but the reply (or the error) goes first to `read` on a pool worker, so a large
+    // one is read without holding the main thread; the task `read` returns runs on the main
+    // thread in a later turn. The reply's bytes stay charged to the budget until `read` has
+    // returned: what it keeps beyond that it charges itself (MemoryBudget::hold). `read` must
+    // not throw.
+    TransferHandle sendReading(Request request, Reader read);
 
     // Blocks the calling worker thread until the transfer ends and returns its result; same
     // jar, caps, budget and redirect rules, its own connection, always a whole-transfer limit

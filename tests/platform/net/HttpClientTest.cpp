@@ -10,6 +10,7 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
+#include "platform/base/ProcessMemory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/MultipartForm.h"
@@ -574,6 +575,38 @@ TEST_F(HttpClientTest, TheBudgetCountsWhatAReplyReallyHolds) {
         }
         EXPECT_EQ(budget.inUse(), 0u) << c.budget;
     }
+}
+
+// Large replies' buffers go back to the system once handed over. As glibc comes, freeing the
+// first one's largest buffer raises the size from which blocks are mapped on their own, so the
+// buffers of the next ones (a body without a length moving into ever larger ones) come from the
+// heap and some 8 MiB of them stay resident after a burst of three; the app's setting and its
+// trim after a large buffer keep that to what the connections themselves hold.
+TEST_F(HttpClientTest, LargeRepliesGiveTheirBuffersBackOnceHandedOver) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
+    base::configureAllocator();  // as the app's main does
+    // Its connection closes after each reply, so the service lets go of what it sent.
+    test::FakeService closing(test::FakeService::Options{.keepAlive = false});
+    closing.reply("big", FakeReply{.body = std::string(12 << 20, 'b'), .noLength = true});
+    closing.reply("small", FakeReply::text("s"));
+    fetch(net::frameRequest(Method::Get, closing.appBase(), "small"));  // connections and threads made
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    const size_t before = base::residentBytes();
+    EXPECT_EQ(fetch(net::frameRequest(Method::Get, closing.appBase(), "big")).body.size(), size_t{12} << 20);
+    // Then three at once, their buffers side by side.
+    std::vector<size_t> sizes;
+    for (int i = 0; i < 3; ++i) {
+        net::HttpClient::shared().send(net::frameRequest(Method::Get, closing.appBase(), "big"),
+                                       [&](net::Response response) { sizes.push_back(response.body.size()); });
+    }
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return sizes.size() == 3; }, 30.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    EXPECT_EQ(sizes, std::vector<size_t>(3, size_t{12} << 20));
+    const size_t after = base::residentBytes();
+    EXPECT_LT(after, before + (size_t{6} << 20)) << "resident before " << (before >> 20) << " MiB, after " << (after >> 20)
+                                                  << " MiB";
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "platform/net/JsonReply.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/base/Strings.h"
+#include "platform/net/FrameRequest.h"
+
+namespace net {
+
+JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits) {
+    MemoryBudget& budget = limits.budget ? *limits.budget : MemoryBudget::shared();
+    JsonReply reply;
+    reply.textBytes = body.size();
+    base::JsonReadLimits caps;
+    caps.maxListElements = limits.maxListElements;
+    caps.maxValues = limits.maxValues;
+    caps.reserve = [&](size_t bytes) {
+        reply.charge = budget.hold(bytes);
+        return reply.charge != nullptr;
+    };
+    auto read = base::readJsonCapped(body, caps, limits.top);
+    if (!read.value) {
+        reply.charge.reset();
+        reply.error = read.error;
+        if (read.refused) reply.refused = NetError{ErrorCode::BodyTooLarge, read.error, 0};
+        return reply;
+    }
+    reply.leftOut = read.leftOut;
+    if (read.leftOut > 0) {
+        base::Log::line(base::stringf("reply %.*s: %zu list elements left out (a list keeps its first %zu)",
+                                      static_cast<int>(what.size()), what.data(), read.leftOut, limits.maxListElements));
+    }
+    reply.value = std::make_shared<nlohmann::json>(std::move(*read.value));
+    return reply;
+}
+
+TransferHandle sendForJson(HttpClient& client, Request request, std::string what, JsonCompletion completion,
+                           JsonReplyLimits limits) {
+    // Named by the address without its query, when the caller names nothing.
+    if (what.empty()) what = request.url.substr(0, request.url.find('?'));
+    // The tree is charged where the reply's own bytes were.
+    if (!limits.budget) limits.budget = client.config().budget;
+    return client.sendReading(
+        std::move(request),
+        [what = std::move(what), completion = std::move(completion), limits](Response response) -> std::function<void()> {
+            response = acceptOnly2xx(std::move(response));
+            JsonReply reply;
+            if (!response.error) {
+                reply = readJsonReply(response.body, what, limits);
+                std::string().swap(response.body);  // read: the tree is what is kept
+            }
+            return [completion, response = std::move(response), reply = std::move(reply)]() mutable {
+                if (completion) completion(std::move(response), std::move(reply));
+            };
+        });
+}
+
+}  // namespace net

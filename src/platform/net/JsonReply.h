@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Json.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetError.h"
+
+namespace net {
+
+// How a reply body is read into a tree. Every list keeps its first 1,000 elements: no list the
+// app shows needs more from one reply (a page of a feed is 10 to 20 rows, the sticker shop
+// takes 1,000 packages), and past that a reply would only cost memory and the main thread's
+// time in the records made from it.
+struct JsonReplyLimits {
+    base::JsonTopLevel top = base::JsonTopLevel::Object;
+    size_t maxListElements = 1000;
+    // A page of 1,000 rows of some 50 values each, with room to spare.
+    size_t maxValues = 200000;
+    // nullptr: MemoryBudget::shared() (sendForJson: the client's budget)
+    MemoryBudget* budget = nullptr;
+};
+
+// A reply read into a tree whose bytes are charged to the memory budget for as long as
+// `charge` lives (records made from the tree are counted by the same bytes, so a reader may
+// let the tree go and keep the charge until its records have been handed over).
+struct JsonReply {
+    std::shared_ptr<nlohmann::json> value;  // nothing when unreadable or refused
+    std::shared_ptr<BudgetHold> charge;
+    std::string error;                 // why there is no value (positions only, never content)
+    std::optional<NetError> refused;   // BodyTooLarge: over the values cap or the budget
+    size_t leftOut = 0;                // list elements past the caps, left out
+    size_t textBytes = 0;              // the length of the text read (0: an empty body)
+
+    explicit operator bool() const { return value != nullptr; }
+};
+
+// Reads `body` (on a worker: it costs time in its size). The tree's bytes are counted before
+// it is built and taken from the budget, or the reply is refused. Elements left out give one
+// log line naming `what` (an action, never an address with its parameters).
+JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits = {});
+
+// Sends `request` and reads a 2xx reply with readJsonReply on a pool worker; `completion` runs on
+// the main thread with the reply's status and headers (its body already dropped) and what was
+// read. Any other status is an HttpStatus error and its body is not read. `what` names the reply
+// in the log ("" names it by its address without the query).
+using JsonCompletion = std::function<void(Response response, JsonReply reply)>;
+TransferHandle sendForJson(HttpClient& client, Request request, std::string what, JsonCompletion completion,
+                           JsonReplyLimits limits = {});
+
+}  // namespace net

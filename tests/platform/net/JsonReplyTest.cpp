@@ -1,0 +1,202 @@
+#include "NetTestFixture.h"
+
+#include <malloc.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/net/FrameRequest.h"
+#include "platform/net/JsonReply.h"
+
+namespace json_reply_test {
+
+using nlohmann::json;
+using net::ErrorCode;
+
+// "[0,1,2,…]" of `count` numbers.
+std::string jsonReplyNumbers(size_t count) {
+    std::string list = "[";
+    for (size_t i = 0; i < count; ++i) list += (i ? "," : "") + std::to_string(i);
+    return list + "]";
+}
+
+std::string jsonReplyRepeat(const std::string& element, size_t count) {
+    std::string list = "[";
+    for (size_t i = 0; i < count; ++i) list += (i ? "," : "") + element;
+    return list + "]";
+}
+
+size_t jsonReplyLinesWith(const base::LogCapture& log, const std::string& fragment) {
+    size_t n = 0;
+    for (const auto& line : log.lines()) n += line.find(fragment) != std::string::npos;
+    return n;
+}
+
+// Each list keeps its first 1,000 elements in order; what is past them is read through but
+// never built (lists inside a row left out are not counted again), and named in one line.
+TEST(JsonReply, EveryListKeepsItsFirstThousandElementsAndTheRestIsNamedOnce) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::pair<std::string, size_t>> sizes;  // JSON pointer -> elements kept
+        size_t leftOut;
+    } cases[] = {
+        {"a long list", R"({"result":)" + jsonReplyNumbers(2500) + "}", {{"/result", 1000}}, 1500},
+        {"exactly the cap", R"({"result":)" + jsonReplyNumbers(1000) + "}", {{"/result", 1000}}, 0},
+        {"lists in a list", R"({"result":)" + jsonReplyRepeat(jsonReplyNumbers(1200), 3) + "}",
+         {{"/result", 3}, {"/result/0", 1000}, {"/result/2", 1000}}, 600},
+        {"rows past the cap, lists inside them", R"({"result":)" + jsonReplyRepeat(R"({"pic":[1,2,3]})", 1001) + "}",
+         {{"/result", 1000}, {"/result/999/pic", 3}}, 1},
+        {"two lists of one reply", R"({"a":)" + jsonReplyNumbers(1001) + R"(,"b":)" + jsonReplyNumbers(1002) + "}",
+         {{"/a", 1000}, {"/b", 1000}}, 3},
+    };
+    for (const auto& c : cases) {
+        base::LogCapture log;
+        net::MemoryBudget budget(8 << 20);
+        auto reply = net::readJsonReply(c.body, "list_things", {.budget = &budget});
+        ASSERT_TRUE(reply) << c.name << ": " << reply.error;
+        for (const auto& [pointer, size] : c.sizes) {
+            const json& list = reply.value->at(json::json_pointer(pointer));
+            EXPECT_EQ(list.size(), size) << c.name << " " << pointer;
+            if (list.size() == 1000 && list.front().is_number()) {
+                EXPECT_EQ(list.front(), 0) << c.name;
+                EXPECT_EQ(list.back(), 999) << c.name << ": the first ones are kept, in order";
+            }
+        }
+        EXPECT_EQ(reply.leftOut, c.leftOut) << c.name;
+        const std::string line =
+            "reply list_things: " + std::to_string(c.leftOut) + " list elements left out (a list keeps its first 1000)";
+        EXPECT_EQ(log.contains(line), c.leftOut > 0) << c.name;
+        EXPECT_EQ(jsonReplyLinesWith(log, "left out"), c.leftOut > 0 ? 1u : 0u) << c.name;
+    }
+}
+
+// The tree's bytes are counted from the text and taken from the budget before anything is
+// built; they are given back when the reply goes. A tree the budget cannot hold is refused
+// whole, as is one of more values than a reply may bring.
+TEST(JsonReply, TheTreeIsChargedBeforeItIsBuiltAndWhatDoesNotFitIsRefused) {
+    const std::string body = R"({"result":)" + jsonReplyRepeat(R"({"nickname":"a name of twenty bytes","id":1})", 200) + "}";
+    net::MemoryBudget roomy(1 << 20);
+#if !defined(__SANITIZE_ADDRESS__)
+    const struct mallinfo2 before = mallinfo2();
+#endif
+    auto reply = net::readJsonReply(body, "list", {.budget = &roomy});
+#if !defined(__SANITIZE_ADDRESS__)
+    const struct mallinfo2 after = mallinfo2();
+    const size_t heap = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+#endif
+    ASSERT_TRUE(reply) << reply.error;
+    ASSERT_TRUE(reply.charge);
+    EXPECT_EQ(roomy.inUse(), reply.charge->bytes());
+    EXPECT_GT(reply.charge->bytes(), body.size()) << "200 rows of two members cost more than their text";
+#if !defined(__SANITIZE_ADDRESS__)
+    // What the tree really holds on the heap is what was counted, give or take a little.
+    EXPECT_LE(heap, reply.charge->bytes() + 256);
+    EXPECT_GE(heap, reply.charge->bytes() * 3 / 4);
+#endif
+    reply = {};
+    EXPECT_EQ(roomy.inUse(), 0u);
+
+    struct Case {
+        const char* name;
+        size_t budget;
+        net::JsonReplyLimits limits;
+        const char* error;
+    } cases[] = {
+        {"the budget has room for the text, not the tree", body.size(), {}, "more than replies may hold now"},
+        {"more values than a reply may bring", 1 << 20, {.maxValues = 500}, "the reply holds more than 500 values"},
+    };
+    for (auto c : cases) {
+        net::MemoryBudget budget(c.budget);
+        c.limits.budget = &budget;
+        auto refused = net::readJsonReply(body, "list", c.limits);
+        EXPECT_FALSE(refused) << c.name;
+        ASSERT_TRUE(refused.refused) << c.name;
+        EXPECT_EQ(refused.refused->code, ErrorCode::BodyTooLarge) << c.name;
+        EXPECT_NE(refused.error.find(c.error), std::string::npos) << c.name << ": " << refused.error;
+        EXPECT_EQ(budget.inUse(), 0u) << c.name;
+    }
+}
+
+// Unreadable replies say where, never what; a reply that must be an object fails at its first
+// byte when it is a list, without reading the list.
+TEST(JsonReply, UnreadableRepliesSayWhyWithPositionsOnly) {
+    struct Case {
+        std::string body;
+        base::JsonTopLevel top;
+        const char* error;
+    } cases[] = {
+        {"", base::JsonTopLevel::Object, "empty input, not JSON"},
+        {jsonReplyNumbers(3), base::JsonTopLevel::Object, "top level is array, not an object"},
+        {R"("secret-cookie")", base::JsonTopLevel::Object, "top level is string, not an object"},
+        {R"({"a":[1,2)", base::JsonTopLevel::Object, "invalid JSON at byte 10"},  // the end
+        {R"({"a":1} x)", base::JsonTopLevel::Object, "invalid JSON at byte 9"},
+        {std::string(600, '[') + std::string(600, ']'), base::JsonTopLevel::Any, "JSON nested deeper than 512 levels"},
+        // Depth counts inside a row that is left out, too.
+        {jsonReplyNumbers(1000).substr(0, jsonReplyNumbers(1000).size() - 1) + "," + std::string(600, '[') +
+             std::string(600, ']') + "]",
+         base::JsonTopLevel::Any, "JSON nested deeper than 512 levels"},
+    };
+    for (const auto& c : cases) {
+        net::JsonReplyLimits limits;
+        limits.top = c.top;
+        auto reply = net::readJsonReply(c.body, "x", limits);
+        EXPECT_FALSE(reply) << c.body.substr(0, 20);
+        EXPECT_FALSE(reply.refused) << c.body.substr(0, 20);
+        EXPECT_EQ(reply.error, c.error) << c.body.substr(0, 20);
+    }
+    net::JsonReplyLimits any;
+    any.top = base::JsonTopLevel::Any;
+    auto list = net::readJsonReply(jsonReplyNumbers(1500), "x", any);
+    ASSERT_TRUE(list) << list.error;
+    EXPECT_EQ(list.value->size(), 1000u);
+}
+
+class JsonReplyFetch : public NetTest {};
+
+// The reply goes to its reader on a worker with its bytes still charged; the main thread gets
+// only what the reader made of it, and the reply's bytes are back in the budget by then.
+TEST_F(JsonReplyFetch, AReplyIsReadOnAWorkerAndTheMainThreadGetsTheTree) {
+    const std::string body = R"({"status":true,"result":)" + jsonReplyNumbers(3000) + "}";
+    service.reply("list", FakeReply::json(body));
+    net::MemoryBudget budget(1 << 20);
+    net::HttpClient client(net::HttpClient::Config{.budget = &budget});
+
+    bool readOnMain = true;
+    size_t chargedWhileRead = 0, bodySize = 0;
+    std::optional<size_t> chargedOnMain;
+    client.sendReading(net::frameRequest(net::Method::Get, service.appBase(), "list"), [&](net::Response response) {
+        readOnMain = base::RunLoop::isMainThread();
+        chargedWhileRead = budget.inUse();
+        bodySize = response.body.size();
+        return std::function<void()>([&] { chargedOnMain = budget.inUse(); });
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return chargedOnMain.has_value(); }, 10.0));
+    EXPECT_FALSE(readOnMain);
+    EXPECT_EQ(bodySize, body.size());
+    EXPECT_GE(chargedWhileRead, body.size());
+    EXPECT_EQ(*chargedOnMain, 0u);
+
+    const size_t mainBefore = base::jsonBytesReadOnMainThread();
+    std::optional<net::JsonReply> got;
+    size_t chargedInCompletion = 0;
+    base::LogCapture log;
+    net::sendForJson(client, net::frameRequest(net::Method::Get, service.appBase(), "list"), "list",
+                     [&](net::Response response, net::JsonReply reply) {
+                         EXPECT_TRUE(base::RunLoop::isMainThread());
+                         EXPECT_TRUE(response.body.empty()) << "the text is dropped once read";
+                         chargedInCompletion = budget.inUse();
+                         got = std::move(reply);
+                     });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }, 10.0));
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), mainBefore) << "the reply was parsed on the main thread";
+    ASSERT_TRUE(*got) << got->error;
+    EXPECT_EQ(got->value->at("result").size(), 1000u);
+    EXPECT_TRUE(log.contains("reply list: 2000 list elements left out (a list keeps its first 1000)"));
+    EXPECT_EQ(chargedInCompletion, got->charge->bytes()) << "only the tree is charged while it is handed over";
+    got.reset();
+    EXPECT_EQ(budget.inUse(), 0u);
+}
+
+}  // namespace json_reply_test
