@@ -504,6 +504,7 @@ void QVTImageCropViewController::cancelCrop() {
 
 void QVTImageCropViewController::cropImage() {
     (void)view();
+    if (pictureLoad_ && cropWhenShown_) return;  // asked again while it waits: one crop, one HUD
     hud_ = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
     if (hud_) hud_->setRemoveFromSuperViewOnHide(true);
     // The chosen photo is still being decoded: the crop runs as soon as it is shown.

@@ -167,9 +167,11 @@ TEST_F(LibraryPage, PhotosAreDecodedOffTheMainThreadAndShownWhenReady) {
     EXPECT_TRUE(page->cropPictureVC()->imageScrollView()->isHidden());
     EXPECT_TRUE(page->currentHasPhotoFlag());
     page->cropPictureEvent();
+    page->cropPictureEvent();  // tapped twice while it decodes: one crop
     EXPECT_TRUE(host->calls.empty());
     d.settle();
     d.advance(0.5);
+    EXPECT_TRUE(d.huds().empty());
     EXPECT_FALSE(page->cropPictureVC()->imageScrollView()->isHidden());
     EXPECT_EQ(page->cropPictureVC()->originalImage().pixelWidth(), 750) << "fitted to the screen's pixels";
     EXPECT_EQ(host->calls, (std::vector<std::string>{"crop", "group Camera Roll"}));

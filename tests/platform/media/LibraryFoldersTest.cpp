@@ -55,6 +55,7 @@ TEST(PicturesFolder, TheToolsAnswerElseTheUserDirsFileElseHomePictures) {
         lookup.tool = !c.tool.empty() ? fakeTool(bin, c.tool).string() : (bin / "missing-tool").string();
         lookup.home = home;
         lookup.configHome = config;
+        lookup.timeLimitSeconds = 60;  // these end at once; a loaded machine may be slow to start them
         EXPECT_EQ(base::Settings::userPicturesFolder(lookup), fs::path(c.expected));
     }
 }
@@ -65,6 +66,7 @@ TEST(PicturesFolder, AToolThatPrintsWithoutEndIsCutOffAtItsCap) {
     lookup.tool = fakeTool(test::tempDir() / "bin", "exec yes /x").string();
     lookup.home = home;
     lookup.configHome = test::tempDir() / "config";
+    lookup.timeLimitSeconds = 60;  // ended by the answer's cap, not by the clock
     EXPECT_EQ(base::Settings::userPicturesFolder(lookup), home / "Pictures");
 }
 
