@@ -257,7 +257,7 @@ TEST_F(SavedPhotosAlbumTest, OnlyTheLeftoversOfWritesAreRemoved) {
         {".zgbcomics-album-12345", false},
         {".zgbcomics-album-1234567", false},
         {"zgbcomics-album-123456", false},
-        {".zgbcomics-album-dir/", false},       // a folder of that naming
+        {".zgbcomics-album-Folder/", false},    // a folder of that naming
     };
     for (const auto& c : cases) {
         if (c.name.back() == '/') {
