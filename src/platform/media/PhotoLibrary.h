@@ -245,6 +245,8 @@ public:
     // Tests: runs after a write's temporary is complete, before it is named; false ends the
     // write there as a kill would (the temporary stays behind, unclaimed).
     static void setBeforeNamingHookForTesting(std::function<bool(const std::filesystem::path& temporary)> hook);
+    // Tests: runs each time a write has chosen a free name, just before it takes it.
+    static void setNameChosenHookForTesting(std::function<void(const std::filesystem::path& name)> hook);
     // A write goes through a hidden temporary of the album's own naming
     // (".zgbcomics-album-XXXXXX") that it names only where no file has the name, so nothing in
     // the album is ever replaced. Start-up removes what a kill left of one: the regular files of

@@ -41,6 +41,7 @@ struct WriteState {
     std::mutex mutex;
     std::optional<Error> failure;  // tests
     std::function<bool(const fs::path&)> beforeNaming;  // tests
+    std::function<void(const fs::path&)> nameChosen;     // tests
 };
 
 WriteState& writeState() {
@@ -50,6 +51,7 @@ WriteState& writeState() {
             std::lock_guard lock(s->mutex);
             s->failure.reset();
             s->beforeNaming = nullptr;
+            s->nameChosen = nullptr;
         });
         return s;
     }();
@@ -97,6 +99,13 @@ std::optional<fs::path> nameNewFile(const fs::path& folder, const std::string& t
     int n = highestNumber(folder) + 1;
     for (int tries = 0; tries < kMaxNameTries; ++tries, ++n) {
         fs::path target = folder / base::stringf("IMG_%04d.%s", n, extension);
+        std::function<void(const fs::path&)> chosen;
+        {
+            WriteState& s = writeState();
+            std::lock_guard lock(s.mutex);
+            chosen = s.nameChosen;
+        }
+        if (chosen) chosen(target);
         if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) break;
@@ -233,6 +242,12 @@ void AssetsLibrary::setBeforeNamingHookForTesting(std::function<bool(const fs::p
     WriteState& s = writeState();
     std::lock_guard lock(s.mutex);
     s.beforeNaming = std::move(hook);
+}
+
+void AssetsLibrary::setNameChosenHookForTesting(std::function<void(const fs::path& name)> hook) {
+    WriteState& s = writeState();
+    std::lock_guard lock(s.mutex);
+    s.nameChosen = std::move(hook);
 }
 
 bool AssetsLibrary::isLeftoverOfWrite(std::string_view name) {

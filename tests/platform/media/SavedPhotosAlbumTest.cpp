@@ -182,7 +182,7 @@ TEST_F(SavedPhotosAlbumTest, ANameTakenWhileTheWriteRunsIsNeverReplaced) {
     const struct {
         const char* what;
         std::vector<std::string> before;   // the user's pictures in the album
-        std::vector<std::string> meanwhile;  // made just before the write names its file
+        std::vector<std::string> meanwhile;  // made once the write has chosen its name
         std::string saved;
     } cases[] = {
         {"an empty album", {}, {"IMG_0001.JPG"}, "IMG_0002.JPG"},
@@ -201,15 +201,20 @@ TEST_F(SavedPhotosAlbumTest, ANameTakenWhileTheWriteRunsIsNeverReplaced) {
             }
         };
         for (const auto& name : c.before) userFile(name);
-        media::AssetsLibrary::setBeforeNamingHookForTesting([&](const fs::path&) {
-            for (const auto& name : c.meanwhile) userFile(name);
-            return true;
+        std::vector<std::string> tried;
+        media::AssetsLibrary::setNameChosenHookForTesting([&](const fs::path& name) {
+            if (tried.empty()) {
+                for (const auto& made : c.meanwhile) userFile(made);
+            }
+            tried.push_back(name.filename().string());
         });
         Outcome outcome;
         media::AssetsLibrary().writeImageToSavedPhotosAlbum(quadrants(8, 8), recorder(outcome));
         base::RunLoop::main().runUntil([&] { return outcome.called; });
-        media::AssetsLibrary::setBeforeNamingHookForTesting(nullptr);
+        media::AssetsLibrary::setNameChosenHookForTesting(nullptr);
         EXPECT_FALSE(outcome.error);
+        ASSERT_FALSE(tried.empty());
+        EXPECT_EQ(tried.back(), c.saved);
         ASSERT_TRUE(fs::is_regular_file(album / c.saved));
         EXPECT_TRUE(gfx::Image::fromFile(album / c.saved)) << "the saved picture";
         for (const auto& list : {c.before, c.meanwhile}) {
