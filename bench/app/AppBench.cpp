@@ -84,6 +84,7 @@ void appBenchFreshProcess(const std::filesystem::path& root, bool seenWelcome) {
     std::filesystem::remove_all(root, ec);
     auto settings = std::make_shared<base::Settings>();
     settings->setString("dataRoot", root.string());
+    settings->setString("libraryFolder", (root / "Pictures").string());  // not the user's own
     // Nothing listens there: a request fails at once and never waits.
     settings->setString("serviceBaseAddress", "http://127.0.0.1:9/app/");
     base::Settings::install(settings);

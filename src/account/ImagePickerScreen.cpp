@@ -1,5 +1,6 @@
 #include "account/ImagePickerScreen.h"
 
+#include "platform/ext/AssetPictureSlot.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -11,6 +12,14 @@
 namespace {
 
 constexpr double kImagePickerRowHeight = 84;
+
+// A row's thumbnail comes from a worker (a library photo may take seconds to decode even
+// scaled down); the slot withdraws it when the row is reused for another photo.
+class PictureRow : public ui::TableViewCell {
+public:
+    PictureRow() : ui::TableViewCell(ui::TableViewCellStyle::Default, "picture") {}
+    ext::AssetPictureSlot thumbSlot;
+};
 
 }  // namespace
 
@@ -91,8 +100,8 @@ long ImagePickerScreen::numberOfRowsInSection(ui::TableView&, long) { return sta
 
 std::shared_ptr<ui::TableViewCell> ImagePickerScreen::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                             const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier("picture");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "picture");
+    auto cell = std::dynamic_pointer_cast<PictureRow>(tableView.dequeueReusableCellWithIdentifier("picture"));
+    if (!cell) cell = std::make_shared<PictureRow>();
     auto thumb = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1));
     if (!thumb) {
         thumb = std::make_shared<ui::ImageView>(gfx::Rect(12, 6, kImagePickerRowHeight - 12, kImagePickerRowHeight - 12));
@@ -102,7 +111,7 @@ std::shared_ptr<ui::TableViewCell> ImagePickerScreen::cellForRowAtIndexPath(ui::
         cell->contentView()->addSubview(thumb);
     }
     const auto row = static_cast<size_t>(indexPath.row);
-    thumb->setImage(row < assets_.size() ? assets_[row]->thumbnail() : gfx::Image());
+    cell->thumbSlot.show(thumb, row < assets_.size() ? assets_[row] : nullptr, media::AssetPictureKind::Thumbnail);
     return cell;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/FileManager.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Settings.h"
+#include "platform/media/PhotoLibrary.h"
 #include "stickers/store/DirectoryLocations.h"
 #include "stickers/store/JCoreDataManager.h"
 
@@ -24,6 +26,8 @@ void recoverFilesAtStartUp() {
         if (auto support = DirectoryLocations::applicationSupportDirectory()) {
             base::FileManager::removeStaleTemporariesIn(*support);
         }
+        // The album sits among the user's pictures: only the album writes' own temporaries go.
+        media::AssetsLibrary::removeLeftoversOfWrites(base::Settings::shared().albumFolder());
     });
 }
 

@@ -57,6 +57,7 @@ public:
     void cameraLibrarySelectGroup(const media::AssetsGroupPtr& group) override;
     void cameracompleteCropPhoto(const gfx::Image& picture) override;
     void cameraTakePhoto(const gfx::Image& picture) override;
+    void cameraOpenLibrary() override { switchToLibrary(); }
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
     void viewDidLoad() override;

@@ -81,6 +81,11 @@ LibraryGroupCell::LibraryGroupCell(ui::TableViewCellStyle style, std::string reu
     contentView()->addSubview(line);
 }
 
+void LibraryGroupCell::showPoster(const media::AssetsGroupPtr& group) {
+    posterSlot_.show(groupPostImage_, group ? group->posterAsset() : nullptr, media::AssetPictureKind::Thumbnail,
+                     [](const gfx::Image& poster) { return poster.withScale(1.0, poster.orientation()); });
+}
+
 // ---- CameraLibraryGroupsVC
 
 std::shared_ptr<CameraLibraryGroupsVC> CameraLibraryGroupsVC::initWithFrame(
@@ -114,8 +119,7 @@ std::shared_ptr<ui::TableViewCell> CameraLibraryGroupsVC::cellForRowAtIndexPath(
     const media::AssetsGroupPtr& group = listGroup_[row];
     cell->groupName()->setText(group->name());
     cell->groupAssetsNum()->setText(std::to_string(group->numberOfAssets()));
-    const gfx::Image poster = group->posterImage();
-    cell->groupPostImage()->setImage(poster ? poster.withScale(1.0, poster.orientation()) : gfx::Image());
+    cell->showPoster(group);
     return cell;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ext/AssetPictureSlot.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/ImageView.h"
@@ -60,9 +61,12 @@ public:
     const std::shared_ptr<ui::ImageView>& groupPostImage() const { return groupPostImage_; }
     const std::shared_ptr<ui::Label>& groupName() const { return groupName_; }
     const std::shared_ptr<ui::Label>& groupAssetsNum() const { return groupAssetsNum_; }
+    // The album's newest photo, decoded on a worker (empty until it comes).
+    void showPoster(const media::AssetsGroupPtr& group);
     const char* typeName() const override { return "LibraryGroupCell"; }
 
 private:
+    ext::AssetPictureSlot posterSlot_;
     std::shared_ptr<ui::ImageView> groupPostImage_;
     std::shared_ptr<ui::Label> groupName_;
     std::shared_ptr<ui::Label> groupAssetsNum_;

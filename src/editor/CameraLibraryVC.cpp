@@ -19,6 +19,7 @@ LibraryThumbCell::LibraryThumbCell(const gfx::Rect& frame) : ui::CollectionViewC
     thumbImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     thumbImage_->setClipsToBounds(true);
     thumbImage_->layer()->setBorderColor(gfx::Color::fromRGB255(247, 122, 107));
+    thumbImage_->setBackgroundColor(gfx::Color::fromRGB255(58, 58, 58));  // until the thumbnail comes
     contentView()->addSubview(thumbImage_);
     grayLayer_ = ui::Layer::create();
     grayLayer_->setFrame(contentView()->bounds());
@@ -29,6 +30,10 @@ void LibraryThumbCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
     thumbImage_->setFrame(contentView()->bounds());
     grayLayer_->setFrame(thumbImage_->bounds());
+}
+
+void LibraryThumbCell::showAsset(const media::AssetPtr& asset) {
+    slot_.show(thumbImage_, asset, media::AssetPictureKind::Thumbnail);
 }
 
 void LibraryThumbCell::setCellSelected(bool selected) {
@@ -235,7 +240,10 @@ void CameraLibraryVC::setCropImage(long index) {
         return;
     }
     if (index >= 0 && index < static_cast<long>(currentLibraryAssets_.size())) {
-        currentHasPhotoFlag_ = cropPictureVC_->setPrepareToCropAsset(currentLibraryAssets_[index]);
+        // Counted as a photo while it decodes; a photo that gives no picture is none after all.
+        currentHasPhotoFlag_ = cropPictureVC_->setPrepareToCropAsset(
+            currentLibraryAssets_[index],
+            base::weakly(self(), [](CameraLibraryVC& page, bool hasPicture) { page.currentHasPhotoFlag_ = hasPicture; }));
         return;
     }
     currentHasPhotoFlag_ = false;
@@ -272,9 +280,8 @@ std::shared_ptr<ui::CollectionViewCell> CameraLibraryVC::cellForItemAtIndexPath(
         collectionView.dequeueReusableCellWithReuseIdentifier(LibraryThumbCell::kReuseIdentifier, indexPath));
     if (!cell) return cell;
     const long item = indexPath.item();
-    if (item >= 0 && item < static_cast<long>(currentLibraryAssets_.size())) {
-        cell->thumbImage()->setImage(currentLibraryAssets_[item]->thumbnail());
-    }
+    cell->showAsset(item >= 0 && item < static_cast<long>(currentLibraryAssets_.size()) ? currentLibraryAssets_[item]
+                                                                                       : nullptr);
     cell->setCellSelected(item == selectedPictureIndex_);
     return cell;
 }
@@ -438,7 +445,7 @@ void CameraLibraryVC::imageCropViewControllerDidCropImageUsingCropRectRotationAn
                                                                                     const gfx::Rect&, double) {
     // A photo whose bitmap could not be read gives no picture: nothing for the editor.
     if (!image) {
-        TimedTextHUD::show(view().get(), QVTImageCropViewController::kNoPhotoText, kNoPhotoSeconds, 14);
+        TimedTextHUD::show(view().get(), cropPictureVC_->missingPhotoText(), kNoPhotoSeconds, 14);
         return;
     }
     auto d = delegate_.lock();

@@ -7,6 +7,7 @@
 
 #include "editor/QVTImageCropViewController.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ext/AssetPictureSlot.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -27,12 +28,15 @@ public:
     virtual void cameracompleteCropPhoto(const gfx::Image& picture) {}
 };
 
-// A square grid thumbnail; the selected one has an accent border and a grey veil.
+// A square grid thumbnail; the selected one has an accent border and a grey veil. The
+// photo's thumbnail is decoded on a worker; the cell is grey until it comes.
 class LibraryThumbCell : public ui::CollectionViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "libraryCellId";
     explicit LibraryThumbCell(const gfx::Rect& frame);
     void setCellSelected(bool selected);
+    void showAsset(const media::AssetPtr& asset);
+    const ext::AssetPictureSlot& thumbSlot() const { return slot_; }
     const std::shared_ptr<ui::ImageView>& thumbImage() const { return thumbImage_; }
     const std::shared_ptr<ui::Layer>& grayLayer() const { return grayLayer_; }
     void layoutSubviews() override;
@@ -41,6 +45,7 @@ public:
 private:
     std::shared_ptr<ui::ImageView> thumbImage_;
     std::shared_ptr<ui::Layer> grayLayer_;
+    ext::AssetPictureSlot slot_;
 };
 
 class TouchMoveView;

@@ -4,9 +4,12 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Weak.h"
+#include "platform/gfx/Font.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
 
 namespace {
 
@@ -117,6 +120,50 @@ void CameraVC::viewDidLoad() {
     recorder_->setFlashMode(media::CaptureFlashMode::Off);
     showFlash(media::CaptureFlashMode::Off);
     applyFlashRule();
+    makeNoCameraView(W, H);
+}
+
+void CameraVC::makeNoCameraView(double width, double height) {
+    noCameraView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, width, height));
+    noCameraView_->setBackgroundColor(gfx::Color::fromRGB255(32, 32, 32));
+    noCameraView_->setHidden(true);
+    const double middle = std::min(width, height) / 2;
+    auto title = std::make_shared<ui::Label>(gfx::Rect(20, middle - 60, width - 40, 26));
+    title->setText(kNoCameraText);
+    title->setFont(gfx::Font::boldSystem(18));
+    title->setTextColor(gfx::Color::white());
+    title->setTextAlignment(gfx::TextAlignment::Center);
+    noCameraView_->addSubview(title);
+    auto hint = std::make_shared<ui::Label>(gfx::Rect(20, middle - 26, width - 40, 20));
+    hint->setText("可以从相簿里选一张照片来创作");
+    hint->setFont(gfx::Font::system(14));
+    hint->setTextColor(gfx::Color::fromRGB255(162, 163, 164));
+    hint->setTextAlignment(gfx::TextAlignment::Center);
+    noCameraView_->addSubview(hint);
+    auto open = std::make_shared<ui::Button>(gfx::Rect((width - 180) / 2, middle + 14, 180, 40));
+    open->setTitle(kOpenLibraryText, ui::ControlStateNormal);
+    open->setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+    open->titleLabel()->setFont(gfx::Font::boldSystem(15));
+    open->setBackgroundColor(gfx::Color::fromRGB255(247, 122, 107));
+    open->layer()->setCornerRadius(5);
+    open->addTarget(ui::ControlEventTouchUpInside,
+                    base::weakly(self(), [](CameraVC& p, ui::Control&) { p.openLibraryEvent(); }));
+    noCameraView_->addSubview(open);
+    view()->addSubview(noCameraView_);
+}
+
+bool CameraVC::showsNoCamera() const { return noCameraView_ && !noCameraView_->isHidden(); }
+
+bool CameraVC::updateNoCamera() {
+    // A camera here is a folder of frames (or a test's): it may come and go between visits.
+    const bool none = !media::CameraFrames::hasSource();
+    noCameraView_->setHidden(!none);
+    if (none) view()->bringSubviewToFront(noCameraView_.get());
+    return none;
+}
+
+void CameraVC::openLibraryEvent() {
+    if (auto d = completeDelegate_.lock()) d->cameraOpenLibrary();
 }
 
 void CameraVC::viewDidLayoutSubviews() {
@@ -164,9 +211,11 @@ void CameraVC::switchCameraEvent() {
 
 void CameraVC::viewWillAppear(bool) {
     if (!recorder_->hasRecordingTarget()) recorder_->attachRecordingTarget("com.apple.quicktime-movie");
+    updateNoCamera();
 }
 
 void CameraVC::viewDidAppear(bool) {
+    if (updateNoCamera()) return;  // nothing to run and no permission worth asking for
     const media::AuthorizationStatus status = media::CaptureDevice::authorizationStatusForVideo();
     if (status == media::AuthorizationStatus::NotDetermined || status == media::AuthorizationStatus::Authorized) {
         recorder_->startRunning();

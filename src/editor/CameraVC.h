@@ -11,18 +11,25 @@ namespace ui {
 class Button;
 }
 
-// What the capture page hands on: the finished 1200-point square.
+// What the capture page hands on: the finished 1200-point square; and, from a page without a
+// camera, the person's wish to choose a photo of the library instead (optional).
 class cameraCompleteTakingPhotoDelegate {
 public:
     virtual ~cameraCompleteTakingPhotoDelegate() = default;
     virtual void cameraTakePhoto(const gfx::Image& picture) = 0;
+    virtual void cameraOpenLibrary() {}
 };
 
 // The capture page of the camera flow: a square live preview with flash and front/back
 // buttons and a two-part lens cap, the shutter on a white panel below. A shot is cut to its
 // centred square and handed on as a 1200 × 1200-point picture (mirrored for the front camera).
+// Without a camera (no frame source) the page says so over the preview and offers the library
+// instead of a shutter that cannot work.
 class CameraVC : public ui::ViewController {
 public:
+    static constexpr const char* kNoCameraText = "没有可用的相机";
+    static constexpr const char* kOpenLibraryText = "从相簿选择照片";
+
     static constexpr int kPictureSide = 1200;
     static constexpr double kLensDelay = 0.1;
     static constexpr double kLensDuration = 0.2;
@@ -44,6 +51,9 @@ public:
     void takePictureEvent();
     void openLens();
     void closeLens();
+    void openLibraryEvent();
+    // Whether the page shows its no-camera message (looked at again each time it appears).
+    bool showsNoCamera() const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -61,6 +71,7 @@ public:
     const std::shared_ptr<ui::Button>& cameraFlashBtn() const { return cameraFlashBtn_; }
     const std::shared_ptr<ui::Button>& cameraSwitchBtn() const { return cameraSwitchBtn_; }
     const std::shared_ptr<ui::Button>& cameraTakePictureBtn() const { return cameraTakePictureBtn_; }
+    const std::shared_ptr<ui::View>& noCameraView() const { return noCameraView_; }
     const char* typeName() const override { return "CameraVC"; }
 
 private:
@@ -68,6 +79,9 @@ private:
     void applyFlashRule();
     void showFlash(media::CaptureFlashMode mode);
     void stillTaken(const gfx::Image& picture, const std::optional<media::Error>& error);
+    void makeNoCameraView(double width, double height);
+    // Shows or hides the no-camera message as the frame source is there or not; true when shown.
+    bool updateNoCamera();
 
     gfx::Rect viewFrame_;
     std::weak_ptr<cameraCompleteTakingPhotoDelegate> completeDelegate_;
@@ -79,4 +93,5 @@ private:
     std::shared_ptr<ui::Button> cameraFlashBtn_;
     std::shared_ptr<ui::Button> cameraSwitchBtn_;
     std::shared_ptr<ui::Button> cameraTakePictureBtn_;
+    std::shared_ptr<ui::View> noCameraView_;
 };

@@ -154,21 +154,18 @@ void JCameraVC::showLatestPhotoInAlbum() {
     library_->enumerateGroupsWithTypes(
         media::kAssetsGroupSavedPhotos,
         [weak](const media::AssetsGroupPtr& group, bool* stop) {
-            if (!group) return;
-            const std::size_t n = group->numberOfAssets();
-            if (n > 0) {
-                group->enumerateAssetsAtIndexes({n - 1}, media::EnumerationOptions::Reverse,
-                                                [weak](const media::AssetPtr& asset, std::size_t, bool*) {
-                                                    if (!asset) return;
-                                                    const gfx::Image thumb = asset->thumbnail();
-                                                    base::RunLoop::main().post([weak, thumb] {
-                                                        if (auto s = weak.lock(); s && thumb) {
-                                                            s->albumBtn_->setImage(thumb, ui::ControlStateNormal);
-                                                        }
-                                                    });
-                                                });
-            }
+            auto s = weak.lock();
+            if (!group || !s) return;
             *stop = true;
+            const media::AssetPtr newest = group->posterAsset();
+            if (!newest) return;
+            s->albumThumbLoad_ = media::AssetPictures::load(
+                newest, media::AssetPictureKind::Thumbnail, [weak](const gfx::Image& thumb) {
+                    auto c = weak.lock();
+                    if (!c) return;
+                    c->albumThumbLoad_.reset();
+                    if (thumb) c->albumBtn_->setImage(thumb, ui::ControlStateNormal);
+                });
         },
         nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/gfx/Image.h"
+#include "platform/media/AssetPictures.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ViewController.h"
@@ -135,6 +136,7 @@ private:
     std::shared_ptr<ext::ImagePickerController> cameraPicker_;
     std::shared_ptr<ext::ImagePickerController> albumPicker_;
     std::shared_ptr<media::AssetsLibrary> library_;
+    media::AssetPictureHandle albumThumbLoad_;  // the album button's photo, decoded on a worker
     std::shared_ptr<JImageVC> imageVC_;
     std::shared_ptr<JEditVC> editVC_;
     std::shared_ptr<ui::View> overlayView_;

@@ -363,22 +363,52 @@ void QVTImageCropViewController::displayImage() {
     reset(false);
 }
 
-bool QVTImageCropViewController::setPrepareToCropAsset(const media::AssetPtr& asset) {
+bool QVTImageCropViewController::setPrepareToCropAsset(const media::AssetPtr& asset,
+                                                       std::function<void(bool hasPicture)> shown) {
     selectAsset_ = asset;
-    gfx::Image picture = asset ? asset->defaultRepresentation().fullScreenImage() : gfx::Image();
-    if (picture) setOriginalImage(picture.withScale(1.0, gfx::ImageOrientation::Up));
+    pictureLoad_.reset();  // a photo chosen before this one no longer comes
     (void)view();
-    const bool hasPicture = static_cast<bool>(picture);
-    imageScrollView_->setHidden(!hasPicture);
-    noPhotoLabel_->setHidden(hasPicture);
-    // A photo that is there but has more pixels than the editors take says so.
+    // A photo that is there but has more pixels than the editors take says so, from its header.
     bool tooLarge = false;
-    if (asset && !hasPicture) {
+    if (asset) {
         const gfx::Size size = asset->defaultRepresentation().dimensions();
         tooLarge = size.width * size.height > static_cast<double>(gfx::maxPixelsFor(gfx::PictureUse::LibraryPhoto));
     }
     noPhotoLabel_->setText(tooLarge ? kTooLargeText : kNoPhotoText);
-    return hasPicture;
+    if (!asset || tooLarge) {
+        showPicture(false);
+        if (cropWhenShown_) pictureLoaded({}, {});
+        return false;
+    }
+    // Nothing in the window until the picture comes: the one before must not be cut instead.
+    imageScrollView_->setHidden(true);
+    noPhotoLabel_->setHidden(true);
+    pictureLoad_ = media::AssetPictures::load(
+        asset, media::AssetPictureKind::FullScreen,
+        base::weakly(self(), [shown = std::move(shown)](QVTImageCropViewController& c, const gfx::Image& picture) {
+            c.pictureLoaded(picture, shown);
+        }));
+    return true;
+}
+
+void QVTImageCropViewController::showPicture(bool shown) {
+    imageScrollView_->setHidden(!shown);
+    noPhotoLabel_->setHidden(shown);
+}
+
+void QVTImageCropViewController::pictureLoaded(const gfx::Image& picture, const std::function<void(bool)>& shown) {
+    pictureLoad_.reset();
+    if (picture) setOriginalImage(picture.withScale(1.0, gfx::ImageOrientation::Up));
+    showPicture(static_cast<bool>(picture));
+    if (shown) shown(static_cast<bool>(picture));
+    if (!cropWhenShown_) return;
+    cropWhenShown_ = false;
+    if (picture) {
+        startCrop();
+    } else {
+        tellDelegate(QVTCropResult{});  // no picture: the host says so
+        hideHUD();
+    }
 }
 
 std::string QVTImageCropViewController::missingPhotoText() const {
@@ -474,8 +504,18 @@ void QVTImageCropViewController::cancelCrop() {
 
 void QVTImageCropViewController::cropImage() {
     (void)view();
+    if (pictureLoad_ && cropWhenShown_) return;  // asked again while it waits: one crop, one HUD
     hud_ = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
     if (hud_) hud_->setRemoveFromSuperViewOnHide(true);
+    // The chosen photo is still being decoded: the crop runs as soon as it is shown.
+    if (pictureLoad_) {
+        cropWhenShown_ = true;
+        return;
+    }
+    startCrop();
+}
+
+void QVTImageCropViewController::startCrop() {
     if (auto d = delegate_.lock(); d && d->answersWillCropImage()) {
         d->imageCropViewControllerWillCropImage(*this, originalImage_);
     }
@@ -502,6 +542,11 @@ void QVTImageCropViewController::cropImage() {
 
 void QVTImageCropViewController::deliver(const QVTCropResult& result) {
     --cropsRunning_;
+    tellDelegate(result);
+    hideHUD();
+}
+
+void QVTImageCropViewController::tellDelegate(const QVTCropResult& result) {
     if (auto d = delegate_.lock()) {
         if (d->answersDidCropImageUsingCropRectRotationAngle()) {
             d->imageCropViewControllerDidCropImageUsingCropRectRotationAngle(*this, result.image, result.cropRect,
@@ -510,6 +555,9 @@ void QVTImageCropViewController::deliver(const QVTCropResult& result) {
             d->imageCropViewControllerDidCropImageUsingCropRect(*this, result.image, result.cropRect);
         }
     }
+}
+
+void QVTImageCropViewController::hideHUD() {
     if (hud_) {
         hud_->hide(true);
         hud_.reset();

@@ -4,6 +4,7 @@
 
 #include "editor/QVTImageCropper.h"
 #include "platform/gfx/Path.h"
+#include "platform/media/AssetPictures.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -107,8 +108,12 @@ public:
     static std::shared_ptr<QVTImageCropViewController> initWithImage(const gfx::Image& image);
     static std::shared_ptr<QVTImageCropViewController> initWithImage(const gfx::Image& image, std::uint64_t cropMode);
 
-    // The asset's screen picture goes into the window; true when there is one.
-    bool setPrepareToCropAsset(const media::AssetPtr& asset);
+    // The asset's screen picture goes into the window once a worker has decoded it (a large
+    // photo takes seconds); the window is empty meanwhile. False at once for no asset or one
+    // with more pixels than a library photo may have (its header says so), else true, and
+    // `shown` tells later whether a picture came. A crop asked for meanwhile runs when it comes.
+    bool setPrepareToCropAsset(const media::AssetPtr& asset, std::function<void(bool hasPicture)> shown = {});
+    bool isLoadingPicture() const { return static_cast<bool>(pictureLoad_); }
     // What the window says while it has no photo: kNoPhotoText, or kTooLargeText.
     std::string missingPhotoText() const;
     void cropImage();
@@ -173,6 +178,11 @@ private:
     void handleSingleTap();
     void handleDoubleTap();
     void deliver(const QVTCropResult& result);
+    void tellDelegate(const QVTCropResult& result);
+    void hideHUD();
+    void startCrop();
+    void showPicture(bool shown);
+    void pictureLoaded(const gfx::Image& picture, const std::function<void(bool)>& shown);
     gfx::Color backgroundForChoice() const;
 
     std::weak_ptr<QVTImageCropViewControllerDelegate> delegate_;
@@ -195,6 +205,8 @@ private:
     gfx::Color originalNavigationViewBackground_;
     bool savedNavigationState_ = false;
     int cropsRunning_ = 0;
+    media::AssetPictureHandle pictureLoad_;
+    bool cropWhenShown_ = false;
 
     std::shared_ptr<QVTImageScrollView> imageScrollView_;
     std::shared_ptr<QVTTouchView> overlayView_;

@@ -58,8 +58,6 @@ void LibraryAllScreenVC::initPicFullScreen() {
     const auto asset = shownAsset();
     if (!asset) return;
     const auto& rep = asset->defaultRepresentation();
-    const gfx::Image stored = rep.fullResolutionImage();
-    const gfx::Image picture = stored ? gfx::Image(stored.bitmap(), rep.scale(), rep.orientation()) : gfx::Image();
     const gfx::Rect frame = pictureFrame(rep.dimensions(), screen);
 
     pageView = std::make_shared<ui::ScrollView>(gfx::Rect(x, 0, W, H));
@@ -70,7 +68,13 @@ void LibraryAllScreenVC::initPicFullScreen() {
     pageView->setDelegate(self);
     pageView->setContentSize({0, frame.height()});
     pictureView = std::make_shared<ui::ImageView>(frame);
-    pictureView->setImage(picture);
+    // The photo at full resolution (it can be zoomed into), decoded on a worker: the page is
+    // black until it comes.
+    pictureLoad_ = media::AssetPictures::load(
+        asset, media::AssetPictureKind::FullResolution, base::weakly(self, [](LibraryAllScreenVC& s, const gfx::Image& picture) {
+            s.pictureLoad_.reset();
+            if (s.pictureView) s.pictureView->setImage(picture);
+        }));
     pictureView->setContentMode(ui::ContentMode::ScaleToFill);
     pictureView->setUserInteractionEnabled(true);
     pageView->addSubview(pictureView);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/media/AssetPictures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
@@ -33,7 +34,7 @@ public:
     bool isSelectFlag = false;
     std::shared_ptr<ui::ScrollView> mainScrollView;
     std::shared_ptr<ui::ScrollView> pageView;
-    std::shared_ptr<ui::ImageView> pictureView;
+    std::shared_ptr<ui::ImageView> pictureView;  // the photo, decoded on a worker (empty until it comes)
     std::shared_ptr<ui::ImageView> naviView;
     std::shared_ptr<ui::ImageView> bottomView;
     std::shared_ptr<ui::Button> backLastBtn;
@@ -59,6 +60,7 @@ public:
     void scrollViewDidZoom(ui::ScrollView& scrollView) override;
 
 private:
+    media::AssetPictureHandle pictureLoad_;
     void showCount();
     media::AssetPtr shownAsset() const;
 };

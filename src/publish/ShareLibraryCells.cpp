@@ -31,6 +31,7 @@ ShareLibraryCell::ShareLibraryCell(const gfx::Rect& frame) : ui::CollectionViewC
     thumbImage = std::make_shared<ui::ImageView>(gfx::Rect());
     thumbImage->setContentMode(ui::ContentMode::ScaleAspectFill);
     thumbImage->setClipsToBounds(true);
+    thumbImage->setBackgroundColor(gfx::Color::fromRGB255(235, 235, 235));  // until the thumbnail comes
     contentView()->addSubview(thumbImage);
     grayLayer = ui::Layer::create();
     grayLayer->setBackgroundColor(gfx::Color::clear());

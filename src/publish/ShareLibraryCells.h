@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/ext/AssetPictureSlot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
@@ -34,6 +35,8 @@ public:
     std::shared_ptr<ui::Button> selectButton;
     std::shared_ptr<ui::Layer> grayLayer;
     bool selectCheckFlag = false;
+    // The photo's thumbnail into thumbImage, decoded on a worker (empty until it comes).
+    ext::AssetPictureSlot thumbSlot;
     const char* typeName() const override { return "ShareLibraryCell"; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "kit/AnimationUtil.h"
 #include "kit/Utility.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
@@ -366,7 +367,7 @@ std::shared_ptr<ui::CollectionViewCell> SharePicLibraryVC::cellForItemAtIndexPat
     auto cell = std::static_pointer_cast<ShareLibraryCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier(ShareLibraryCell::kReuseId, indexPath));
     const auto& asset = currentLibraryAssets[static_cast<size_t>(indexPath.item() - 1)];
-    cell->thumbImage->setImage(asset->aspectRatioThumbnail());
+    cell->thumbSlot.show(cell->thumbImage, asset, media::AssetPictureKind::AspectRatioThumbnail);
     cell->setTicked(choseArray && !choseArray->empty() && Utility::checkContianObject(*choseArray, asset));
     cell->selectButton->setTag(indexPath.item());
     cell->selectButton->removeAllTargets();
@@ -536,19 +537,38 @@ void SharePicLibraryVC::confirmClick() {
     if (confirming_) return;
     if (!bShowInRoot) {
         publish::showProgress(*view());
-        for (const auto& item : *choseArray) {
-            if (!item || item->image || !item->imageAsset) continue;
-            const auto& rep = item->imageAsset->defaultRepresentation();
-            const gfx::Image stored = rep.fullResolutionImage();
-            if (stored) item->image = gfx::Image(stored.bitmap(), rep.scale(), rep.orientation());
-            item->bShowShake = false;
-            item->bSelected = false;
-        }
         confirming_ = true;
+        embeddedDelayPassed_ = false;
+        embeddedReadsDone_ = false;
+        // The newly ticked photos at full resolution, read on a worker (a 48-MP photo takes
+        // seconds) and given to their items back on the main thread.
+        std::vector<std::pair<std::shared_ptr<PictureItem>, media::AssetPtr>> reads;
+        for (const auto& item : *choseArray) {
+            if (item && !item->image && item->imageAsset) reads.emplace_back(item, item->imageAsset);
+        }
+        auto weak = std::weak_ptr<SharePicLibraryVC>(self());
+        base::DispatchQueue::global()->async([weak, reads] {
+            std::vector<gfx::Image> pictures;
+            for (const auto& read : reads) {
+                const auto& rep = read.second->defaultRepresentation();
+                const gfx::Image stored = rep.fullResolutionImage();
+                pictures.push_back(stored ? gfx::Image(stored.bitmap(), rep.scale(), rep.orientation()) : gfx::Image());
+            }
+            base::RunLoop::main().post([weak, reads, pictures] {
+                for (size_t i = 0; i < reads.size(); ++i) {
+                    if (pictures[i]) reads[i].first->image = pictures[i];
+                    reads[i].first->bShowShake = false;
+                    reads[i].first->bSelected = false;
+                }
+                if (auto s = weak.lock()) {
+                    s->embeddedReadsDone_ = true;
+                    s->finishEmbeddedConfirm();
+                }
+            });
+        });
         base::RunLoop::main().after(kEmbeddedCompleteDelay, base::weakly(self(), [](SharePicLibraryVC& s) {
-                                        s.confirming_ = false;
-                                        publish::hideProgress(*s.view());
-                                        if (s.blkComplete) s.blkComplete();
+                                        s.embeddedDelayPassed_ = true;
+                                        s.finishEmbeddedConfirm();
                                     }));
         return;
     }
@@ -560,6 +580,14 @@ void SharePicLibraryVC::confirmClick() {
     confirmFailures_ = 0;
     confirmTooLarge_ = 0;
     copyNext(0);
+}
+
+// The embedded picker completes 0.5 s after its confirm, and not before the pictures are read.
+void SharePicLibraryVC::finishEmbeddedConfirm() {
+    if (!embeddedDelayPassed_ || !embeddedReadsDone_ || !confirming_) return;
+    confirming_ = false;
+    publish::hideProgress(*view());
+    if (blkComplete) blkComplete();
 }
 
 void SharePicLibraryVC::copyNext(size_t index) {

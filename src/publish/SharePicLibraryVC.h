@@ -145,12 +145,15 @@ private:
     void closeGroupsList();
     // Root confirm: copy and read back the picture of item `index`, then the next one.
     void copyNext(size_t index);
+    void finishEmbeddedConfirm();
     void copiesDone();
     void tickCapturedPhoto();
 
     std::shared_ptr<media::AssetsLibrary> alAssetsLibrary_;
     std::shared_ptr<ui::View> hud_;
     bool confirming_ = false;
+    bool embeddedDelayPassed_ = false;
+    bool embeddedReadsDone_ = false;
     std::vector<std::shared_ptr<PictureItem>> confirmItems_;
     std::vector<std::shared_ptr<PictureItem>> confirmResult_;
     size_t confirmFailures_ = 0;

@@ -8,12 +8,16 @@
 #include "platform/base/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/media/AssetPictures.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "account/AccountRules.h"
 #include "support/TestEnv.h"
@@ -152,6 +156,39 @@ TEST_F(RegisterNewSecVCTest, AnAlbumPictureIsCompressedUnderTheBound) {
     ASSERT_EQ(uploads().size(), 1u);
     EXPECT_EQ(uploads()[0].parts.at(0).bytes, page->selectImageData);
     EXPECT_EQ(page->avatarDic()["id"], 9);
+}
+
+// The picker's rows show the library's photos as thumbnails decoded on workers (a photo may be
+// 50 megapixels): the rows come at once with empty thumbnails that fill in when ready.
+TEST_F(RegisterNewSecVCTest, ThePickersThumbnailsAreDecodedOffTheMainThread) {
+    const std::vector<std::uint32_t> colours = {0xFFD02020u, 0xFF2040D0u};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const auto photo = gfx::Jpeg::encode(gfx::Image::filled(640, 480, gfx::Color::fromHex(colours[i] & 0xFFFFFFu)), 0.9);
+        const auto path = test::dataRoot() / "Pictures" / "Trip" / ("IMG_" + std::to_string(i) + ".jpg");
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), std::streamsize(photo.size()));
+    }
+    d.tap(*page->userAvatarBtn());
+    d.tapSheetButton("从相册中选择");
+    d.advance(ui::ViewController::kPresentDuration);
+    auto picker = std::dynamic_pointer_cast<ImagePickerScreen>(d.topScreen());
+    ASSERT_TRUE(picker);
+    std::shared_ptr<ui::TableView> table;
+    for (const auto& view : picker->view()->subviews()) {
+        if (auto t = std::dynamic_pointer_cast<ui::TableView>(view)) table = t;
+    }
+    ASSERT_TRUE(table);
+    d.settle();
+    auto cells = table->visibleCells();
+    ASSERT_EQ(cells.size(), colours.size());
+    for (const auto& cell : cells) {
+        auto thumb = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1));
+        ASSERT_TRUE(thumb);
+        ASSERT_TRUE(thumb->image()) << "the thumbnail came";
+        EXPECT_EQ(thumb->image().pixelWidth(), thumb->image().pixelHeight());
+    }
+    EXPECT_EQ(media::AssetPictures::decodeCounts().mainThread, 0);
+    EXPECT_GE(media::AssetPictures::decodeCounts().elsewhere, 2);
 }
 
 TEST_F(RegisterNewSecVCTest, CancellingThePickerChangesNothing) {

@@ -196,6 +196,36 @@ TEST_F(CameraContainer, NextWithoutAPhotoLeavesTheContainerAsItIs) {
     EXPECT_EQ(d.topScreen(), container);
 }
 
+// An installed desktop app has no camera folder: the capture page says so instead of a
+// black preview and a shutter that fails, and its button takes the person to the library.
+TEST_F(CameraContainer, WithoutACameraTheCapturePageSaysSoAndOffersTheLibrary) {
+    media::CameraFrames::setInjectedFrames({});
+    base::Settings::shared().setString("cameraFolder", (test::tempDir() / "no-camera").string());
+    test::UiDriver d;
+    open(d);
+    d.tap("拍照");
+    EXPECT_EQ(container->currentPageIndex(), 1);
+    EXPECT_TRUE(d.findText("没有可用的相机"));
+    auto camera = container->cameraVC();
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->showsNoCamera());
+    EXPECT_FALSE(camera->recorder()->isRunning());
+    EXPECT_TRUE(d.alerts().empty());
+    d.tap("从相簿选择照片");
+    EXPECT_EQ(container->currentPageIndex(), 0);
+    EXPECT_EQ(container->containerScrollView()->contentOffset().x, 0);
+    EXPECT_FALSE(container->libraryTopControlView()->isHidden());
+}
+
+TEST_F(CameraContainer, WithACameraThereIsNoSuchMessage) {
+    test::UiDriver d;
+    open(d);
+    d.tap("拍照");
+    EXPECT_FALSE(d.findText("没有可用的相机"));
+    EXPECT_FALSE(container->cameraVC()->showsNoCamera());
+    EXPECT_TRUE(container->cameraVC()->recorder()->isRunning());
+}
+
 TEST_F(CameraContainer, EveryRegisteredNameMakesTheContainerAndTheFlowNavigation) {
     auto& registry = ui::ScreenRegistry::shared();
     for (auto [storyboard, id] : {std::pair{"Camera", "CameraContainerVC"}, std::pair{"cameraTool", "CameraContainerVC"}}) {

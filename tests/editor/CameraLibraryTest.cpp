@@ -5,6 +5,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/TextMeasurer.h"
+#include "platform/media/AssetPictures.h"
 #include "platform/ui/TableView.h"
 
 namespace camera_flow_test {
@@ -136,6 +137,67 @@ TEST_F(LibraryPage, TheAlbumWithTheNewestPhotoIsShownItsNewestPhotoSelected) {
     // Newest first within an album.
     const auto& roll = page->allGroupPictures().at(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
     EXPECT_EQ(roll.front()->path().filename(), "IMG_3.jpg");
+}
+
+// A library photo may be 50 megapixels (seconds of decoding even when scaled down): the crop
+// window's picture and the grid's thumbnails are decoded on workers, never on the main thread,
+// and show when they are ready; the window is empty meanwhile, and a crop asked for then runs
+// once the picture is there.
+TEST_F(LibraryPage, PhotosAreDecodedOffTheMainThreadAndShownWhenReady) {
+    test::UiDriver d;
+    auto page = open(d);
+    EXPECT_TRUE(page->cropPictureVC()->originalImage()) << "the newest photo in the window";
+    page->reloadCollectionDataFromOtherVC(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
+    d.settle();
+    const auto& assets = page->currentLibraryAssets();
+    auto cells = page->libraryCollectionView()->visibleCells();
+    ASSERT_EQ(cells.size(), assets.size());
+    int shown = 0;
+    for (const auto& cell : cells) shown += static_cast<bool>(std::static_pointer_cast<LibraryThumbCell>(cell)->thumbImage()->image());
+    EXPECT_EQ(shown, static_cast<int>(assets.size()) - 1) << "every thumbnail but the broken photo's";
+
+    // IMG_1.jpg, blue: chosen, the window is empty until its picture comes.
+    const auto blue = std::find_if(assets.begin(), assets.end(),
+                                   [](const media::AssetPtr& a) { return a->path().filename() == "IMG_1.jpg"; });
+    ASSERT_NE(blue, assets.end());
+    host->calls.clear();
+    page->didSelectItemAtIndexPath(*page->libraryCollectionView(),
+                                   ui::IndexPath::forItem(static_cast<long>(blue - assets.begin()), 0));
+    EXPECT_TRUE(page->cropPictureVC()->isLoadingPicture());
+    EXPECT_TRUE(page->cropPictureVC()->imageScrollView()->isHidden());
+    EXPECT_TRUE(page->currentHasPhotoFlag());
+    page->cropPictureEvent();
+    page->cropPictureEvent();  // tapped twice while it decodes: one crop
+    EXPECT_TRUE(host->calls.empty());
+    d.settle();
+    d.advance(0.5);
+    EXPECT_TRUE(d.huds().empty());
+    EXPECT_FALSE(page->cropPictureVC()->imageScrollView()->isHidden());
+    EXPECT_EQ(page->cropPictureVC()->originalImage().pixelWidth(), 750) << "fitted to the screen's pixels";
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"crop", "group Camera Roll"}));
+    const gfx::Color middle = host->cropped.colorAt(host->cropped.pixelWidth() / 2, host->cropped.pixelHeight() / 2);
+    EXPECT_GT(middle.b, 0.7f) << "the blue photo was cut";
+    EXPECT_LT(middle.r, 0.25f);
+
+    const auto counts = media::AssetPictures::decodeCounts();
+    EXPECT_EQ(counts.mainThread, 0);
+    EXPECT_GE(counts.elsewhere, static_cast<int>(assets.size()) + 1);
+}
+
+// Chosen one after the other faster than they decode, only the last photo reaches the window.
+TEST_F(LibraryPage, OnlyTheLastChosenPhotoReachesTheWindow) {
+    test::UiDriver d;
+    auto page = open(d);
+    page->reloadCollectionDataFromOtherVC(groupNamed(page->listGroup(), "Camera Roll")->persistentID());
+    d.settle();
+    const auto& assets = page->currentLibraryAssets();
+    ASSERT_GE(assets.size(), 3u);
+    for (long item : {1L, 2L, 0L}) page->didSelectItemAtIndexPath(*page->libraryCollectionView(), ui::IndexPath::forItem(item, 0));
+    d.settle();
+    EXPECT_EQ(page->cropPictureVC()->selectAsset(), assets[0]);
+    const auto expected = assets[0]->defaultRepresentation().fullScreenImage();
+    EXPECT_EQ(page->cropPictureVC()->originalImage().pixelWidth(), expected.pixelWidth());
+    EXPECT_EQ(page->cropPictureVC()->originalImage().pixelHeight(), expected.pixelHeight());
 }
 
 TEST_F(LibraryPage, EqualNewestDatesKeepTheEarlierAlbum) {
@@ -325,6 +387,12 @@ TEST_F(LibraryPage, TheAlbumListShowsNameCountPosterAndReportsATappedRow) {
     EXPECT_EQ(rows[2].texts, (std::vector<std::string>{"空", "0"}));
     d.tapRow({0, 1});
     EXPECT_EQ(host->calls, (std::vector<std::string>{"row 1 旅行"}));
+    // Posters are the albums' newest photos, decoded on workers.
+    auto cell = std::dynamic_pointer_cast<LibraryGroupCell>(
+        list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->groupPostImage()->image());
+    EXPECT_EQ(media::AssetPictures::decodeCounts().mainThread, 0);
 }
 
 }  // namespace

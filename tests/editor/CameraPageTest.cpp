@@ -168,11 +168,12 @@ TEST_F(CameraPage, AShotIsHandedOnAs1200PointsOnTheMainThreadForEachHolding) {
 }
 
 TEST_F(CameraPage, AFailedShotShowsTheErrorAndTheShutterWorksAgain) {
-    media::CameraFrames::setInjectedFrames({});
     base::Settings::shared().setString("cameraFolder", (test::tempDir() / "no-camera").string());
     test::UiDriver d;
     open(d);
     d.advance(0.31);
+    // The camera goes away while the page is up (a test's frames withdrawn).
+    media::CameraFrames::setInjectedFrames({});
     d.tap(*page->cameraTakePictureBtn());
     d.settle();
     ASSERT_EQ(d.alerts().size(), 1u);

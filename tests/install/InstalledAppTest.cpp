@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -117,6 +118,40 @@ std::map<std::string, std::string> desktopEntry(const std::string& text) {
     return keys;
 }
 
+// A photo of one colour with its EXIF date (DateTimeOriginal), as a camera writes it.
+void writeJpeg(const fs::path& file, int width, int height, std::uint32_t argb, const std::string& date) {
+    const auto jpeg = gfx::Image::filled(width, height, gfx::Color::fromHex(argb & 0xFFFFFFu)).jpegData(0.9);
+    // APP1 "Exif": a little-endian TIFF with IFD0 -> Exif IFD -> DateTimeOriginal (0x9003).
+    std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](unsigned v) { tiff.push_back(v & 0xFF), tiff.push_back((v >> 8) & 0xFF); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+    u16(1), u16(0x8769), u16(4), u32(1), u32(26), u32(0);          // IFD0: the Exif IFD at 26
+    u16(1), u16(0x9003), u16(2), u32(20), u32(44), u32(0);         // Exif IFD: the date at 44
+    for (char c : date) tiff.push_back(static_cast<std::uint8_t>(c));
+    tiff.push_back(0);
+    std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0xE1};
+    const size_t length = 2 + 6 + tiff.size();
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    for (char c : std::string("Exif\0\0", 6)) out.push_back(static_cast<std::uint8_t>(c));
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+}
+
+// Every item below `folder` with its size, in order.
+std::vector<std::string> folderListing(const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        out.push_back(it->path().lexically_relative(folder).string() + " " +
+                      (it->is_regular_file() ? std::to_string(it->file_size()) : std::string("/")));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // Whether this system lets a process hide folders from itself (a user and mount namespace).
 bool canHideFolders() {
     const fs::path log = test::tempDir() / "unshare.log";
@@ -214,10 +249,25 @@ TEST(InstalledAppTest, TheInstalledProgramStartsFromItsMenuEntryWithTheCheckoutO
     // Run as the menu would, headless, with nobody's settings, a service that answers nothing
     // and the checkout covered up. The headless run moves its own clock: it waits out no timer
     // in real time, only the refused connections.
+    // The user's pictures folder, named in the user-dirs file as a Chinese desktop names it: a
+    // photo of its own and an album of two, the newest photo green.
+    const fs::path pictures = temp / "home" / "图片";
+    writeJpeg(pictures / "lake.jpg", 640, 480, 0xFF2060C0u, "2019:04:01 10:00:00");
+    writeJpeg(pictures / "假期" / "field.jpg", 480, 640, 0xFF20A040u, "2023:08:08 18:00:00");
+    writeJpeg(pictures / "假期" / "sky.jpg", 640, 480, 0xFF80C0F0u, "2023:08:01 12:00:00");
+    fs::create_directories(temp / "config");
+    std::ofstream(temp / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/图片\"\n";
+    const auto before = folderListing(pictures);
+
     const fs::path shots = temp / "shots";
     std::vector<std::string> argv = exec;
     for (const char* a : {"--headless", "--screenshots"}) argv.push_back(a);
     argv.push_back(shots.string());
+    // The camera flow's library page, then its capture page (no camera installed).
+    for (const char* a : {"--open", "Camera/CameraContainerVC", "--open", "Camera/CameraContainerVC", "--input",
+                          "currentPageIndex=1"}) {
+        argv.push_back(a);
+    }
     std::vector<fs::path> hidden = {base::sourceTreeRoot()};
     const fs::path buildTree = fs::weakly_canonical(build, ec);
     if (fs::relative(buildTree, fs::weakly_canonical(base::sourceTreeRoot(), ec)).string().starts_with("..")) {
@@ -271,6 +321,28 @@ TEST(InstalledAppTest, TheInstalledProgramStartsFromItsMenuEntryWithTheCheckoutO
     }
     EXPECT_GE(drawn, 200);
     EXPECT_GE(matching * 10, drawn * 9) << matching << " of " << drawn << " drawn points match the artwork";
+
+    // The library page shows the user's pictures: the newest photo (green) fills the crop
+    // window at the top, and its album's grid below holds the two photos of "假期".
+    const gfx::Image library = gfx::Image::fromFile(shots / "open-Camera-CameraContainerVC.png");
+    ASSERT_EQ(library.pixelWidth(), 375) << "the library page was pictured";
+    EXPECT_LE(difference(library.bitmap()->row(50 + 187)[187], 0xFF20A040u), 24) << "the newest photo in the window";
+    const double cell = (375 - 3) / 4.0, gridTop = 50 + 375;
+    // (the chosen one under the grid's 40 % grey veil)
+    EXPECT_LE(difference(library.bitmap()->row(int(gridTop + cell / 2))[int(cell / 2)], 0xFF136026u), 24);
+    EXPECT_LE(difference(library.bitmap()->row(int(gridTop + cell / 2))[int(cell * 1.5 + 1)], 0xFF80C0F0u), 24);
+    // Without a camera the capture page says so on a dark page with the library button in the
+    // app's accent colour, where a white shutter panel was.
+    const gfx::Image capture = gfx::Image::fromFile(shots / "open-Camera-CameraContainerVC-2.png");
+    ASSERT_EQ(capture.pixelWidth(), 375) << "the capture page was pictured";
+    EXPECT_LE(difference(capture.bitmap()->row(50 + 400)[20], 0xFF202020u), 8);
+    int accent = 0;
+    for (int y = 50 + 187; y < 50 + 187 + 60; ++y) {
+        for (int x = 100; x < 275; ++x) accent += difference(capture.bitmap()->row(y)[x], 0xFFF77A6Bu) <= 8;
+    }
+    EXPECT_GE(accent, 1000) << "the button that opens the library";
+    // Nothing was written among the user's pictures.
+    EXPECT_EQ(folderListing(pictures), before);
 }
 
 }  // namespace installed_app_test

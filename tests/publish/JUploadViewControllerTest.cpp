@@ -34,7 +34,7 @@ protected:
 
     size_t albumCopies() const {
         size_t n = 0;
-        for (const auto& name : base::FileManager::contentsOfDirectory(albumRoot / "Camera Roll")) n += name[0] != '.';
+        for (const auto& name : base::FileManager::contentsOfDirectory(albumRoot / "ZGB Comics")) n += name[0] != '.';
         return n;
     }
 

@@ -1,4 +1,5 @@
 #include "MultiPictureFixture.h"
+#include "platform/media/AssetPictures.h"
 #include "platform/ui/Window.h"
 
 namespace publish_test {
@@ -15,6 +16,10 @@ TEST_F(MultiPictureTest, ThePickerShowsTheNewestAlbumNewestFirst) {
         picker->libraryCollectionView->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0))));
     EXPECT_TRUE(d.findText("点击拍照"));
     EXPECT_EQ(confirmTitle(), "确定(0/9)");
+    // The grid's thumbnails come from workers: the main thread decodes no photo.
+    d.settle();
+    EXPECT_TRUE(cell(1)->thumbImage->image());
+    EXPECT_EQ(media::AssetPictures::decodeCounts().mainThread, 0);
 }
 
 TEST_F(MultiPictureTest, TicksStopAtNineWithTheLimitAlert) {

@@ -10,7 +10,8 @@ namespace test {
 
 // Every test case starts on a fresh manual clock, an empty main run loop bound to the test
 // thread, no observers, and its own empty temporary folder. Its settings are the defaults
-// (no settings file, no ZGB_* variables) with the data root at dataRoot(), and the user
+// (no settings file, no ZGB_* variables) with the data root at dataRoot() and the photo library
+// at dataRoot()/Pictures (never the user's pictures folder), and the user
 // defaults are a fresh store at <dataRoot>/Library/Preferences/defaults.json.
 base::ManualClock& clock();
 const std::filesystem::path& tempDir();

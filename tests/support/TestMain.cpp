@@ -37,6 +37,8 @@ class Reset : public ::testing::EmptyTestEventListener {
         // defaults open afresh under it on first use.
         auto settings = std::make_shared<base::Settings>();
         settings->setString("dataRoot", (gTemp / "data").string());
+        // The library's default is the user's own pictures folder: never reached from a test.
+        settings->setString("libraryFolder", (gTemp / "data" / "Pictures").string());
         base::Settings::install(settings);
         base::UserDefaults::setStandard(nullptr);
         base::FileManager::setBeforeRenameHookForTesting(nullptr);
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     // own folders either.
     auto outside = std::make_shared<base::Settings>();
     outside->setString("dataRoot", (runRoot / "outside").string());
+    outside->setString("libraryFolder", (runRoot / "outside" / "Pictures").string());
     base::Settings::install(outside);
     base::UserDefaults::setStandard(base::UserDefaults::inMemory());
     ::testing::UnitTest::GetInstance()->listeners().Append(new test::Reset);

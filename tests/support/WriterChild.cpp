@@ -49,6 +49,7 @@ std::vector<std::string> killLines(const std::string& text) {
 void writerUseDataRoot(const std::filesystem::path& dataRoot) {
     auto settings = std::make_shared<base::Settings>();
     settings->setString("dataRoot", dataRoot.string());
+    settings->setString("libraryFolder", (dataRoot / "Pictures").string());
     base::Settings::install(settings);
     base::UserDefaults::setStandard(nullptr);
 }

@@ -6,8 +6,17 @@
 #include <cstdlib>
 #include <set>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -386,12 +395,142 @@ double Settings::keyboardHeight() const {
 
 fs::path Settings::libraryFolder() const {
     std::string value = string("libraryFolder");
-    return value.empty() ? dataRoot() / "Pictures" : settings_detail::settingsExpand(value);
+    return value.empty() ? userPicturesFolder() : settings_detail::settingsExpand(value);
 }
 
 fs::path Settings::albumFolder() const {
     std::string value = string("albumFolder");
-    return value.empty() ? libraryFolder() / "Camera Roll" : settings_detail::settingsExpand(value);
+    // An album of the app's own inside the user's pictures: the only folder the app writes to.
+    return value.empty() ? libraryFolder() / "ZGB Comics" : settings_detail::settingsExpand(value);
+}
+
+namespace settings_detail {
+
+// An answer naming a folder: absolute, one line, not the home folder itself (the user-dirs
+// convention for "no such folder"; as a library it would make every folder of home an album).
+std::optional<fs::path> settingsPicturesAnswer(std::string text, const fs::path& home) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.empty() || text.front() != '/' || text.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
+        return std::nullopt;
+    }
+    const fs::path folder = fs::path(text).lexically_normal();
+    auto trimmed = [](fs::path p) {
+        std::string t = p.lexically_normal().string();
+        while (t.size() > 1 && t.back() == '/') t.pop_back();
+        return t;
+    };
+    if (trimmed(folder) == trimmed(home) || trimmed(folder) == "/") return std::nullopt;
+    return fs::path(trimmed(folder));
+}
+
+// Runs `tool PICTURES` (no shell, stdin and stderr on /dev/null) and gives what it printed,
+// or nullopt when it could not run, failed, or outlived the time limit (then it is killed).
+std::optional<std::string> settingsRunTool(const std::string& tool, double timeLimitSeconds) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string argument = "PICTURES";
+    char* argv[] = {const_cast<char*>(tool.c_str()), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, tool.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return std::nullopt;
+    }
+    constexpr size_t kAnswerCap = 4096;  // a path; anything longer is not an answer
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeLimitSeconds);
+    auto remainingMs = [&deadline] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<long long>(0, left.count()));
+    };
+    std::string text;
+    bool late = false;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, remainingMs());
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            late = true;
+            break;
+        }
+        char buf[512];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kAnswerCap) {
+            late = true;
+            break;
+        }
+    }
+    ::close(out[0]);
+    int status = 0;
+    for (;;) {
+        const pid_t done = late ? 0 : ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return std::nullopt;
+        if (late || remainingMs() == 0) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+// XDG_PICTURES_DIR of a user-dirs.dirs file: "$HOME/…" or an absolute path, in double quotes.
+std::optional<fs::path> settingsPicturesFromFile(const fs::path& file, const fs::path& home) {
+    auto text = FileManager::readFile(file, size_t(64) << 10);
+    if (!text) return std::nullopt;
+    std::optional<fs::path> found;
+    size_t at = 0;
+    while (at < text->size()) {
+        size_t end = text->find('\n', at);
+        if (end == std::string::npos) end = text->size();
+        std::string_view line(text->data() + at, end - at);
+        at = end + 1;
+        constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+        if (line.substr(0, kKey.size()) != kKey || line.size() < kKey.size() + 1 || line.back() != '"') continue;
+        std::string value(line.substr(kKey.size(), line.size() - kKey.size() - 1));
+        if (value.find('\\') != std::string::npos) continue;  // escapes: not worth guessing
+        if (value.rfind("$HOME", 0) == 0) value = home.string() + value.substr(5);
+        found = settingsPicturesAnswer(value, home);  // the last entry counts, as in a shell
+    }
+    return found;
+}
+
+}  // namespace settings_detail
+
+fs::path Settings::userPicturesFolder(const UserFoldersLookup& lookup) {
+    using namespace settings_detail;
+    if (auto answer = settingsRunTool(lookup.tool, lookup.timeLimitSeconds)) {
+        if (auto folder = settingsPicturesAnswer(*answer, lookup.home)) return *folder;
+    } else if (auto folder = settingsPicturesFromFile(lookup.configHome / "user-dirs.dirs", lookup.home)) {
+        return *folder;
+    }
+    return lookup.home / "Pictures";
+}
+
+fs::path Settings::userPicturesFolder() {
+    static std::mutex mutex;
+    static std::optional<fs::path> found;
+    std::lock_guard lock(mutex);
+    if (!found) {
+        UserFoldersLookup lookup;
+        lookup.home = settings_detail::settingsHome();
+        lookup.configHome = settings_detail::settingsXdg("XDG_CONFIG_HOME", ".config");
+        found = userPicturesFolder(lookup);
+    }
+    return *found;
 }
 
 fs::path Settings::cameraFolder() const {

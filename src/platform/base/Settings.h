@@ -40,8 +40,9 @@ namespace base {
 //   shortVersion        "1.0"
 //   build               "1"
 //   keyboardHeight      216    points, the on-screen keyboard when no window host tells
-//   libraryFolder       <dataRoot>/Pictures             photo library: one folder per album
-//   albumFolder         <libraryFolder>/Camera Roll     where saved pictures go
+//   libraryFolder       the user's pictures folder      photo library: the folder and its sub-folders
+//                       (userPicturesFolder())          are the albums
+//   albumFolder         <libraryFolder>/ZGB Comics      the app's own album: where saved pictures go
 //   cameraFolder        <resourcesRoot>/camera          pictures the stand-in camera returns
 //   shareAppKey         = analyticsAppKey               sharing component's key
 //   shareLinkAddress    ""                              link the sharing handlers carry
@@ -123,6 +124,18 @@ public:
     std::filesystem::path albumFolder() const;
     std::filesystem::path cameraFolder() const;
     std::string shareAppKey() const;
+
+    // The desktop's pictures folder: what `xdg-user-dir PICTURES` answers (an absolute folder
+    // other than the home folder), else, when the tool cannot be run, the PICTURES entry of
+    // <config home>/user-dirs.dirs, else ~/Pictures. Asked once per process.
+    static std::filesystem::path userPicturesFolder();
+    struct UserFoldersLookup {
+        std::string tool = "xdg-user-dir";  // run without a shell; a bare name is found on PATH
+        std::filesystem::path home;
+        std::filesystem::path configHome;
+        double timeLimitSeconds = 2;        // a tool that takes longer counts as no answer
+    };
+    static std::filesystem::path userPicturesFolder(const UserFoldersLookup& lookup);
     // Lower case, blanks dropped; an unreadable value gives none (with one log line).
     std::vector<std::string> webAllowedHosts() const;
     std::string appStoreAddress() const;

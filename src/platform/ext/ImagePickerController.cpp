@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "platform/ext/AssetPictureSlot.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
 #include "platform/media/Camera.h"
@@ -135,7 +137,8 @@ public:
             cell->contentView()->addSubview(thumb);
         }
         const auto item = static_cast<size_t>(indexPath.item());
-        thumb->setImage(item < assets_.size() ? assets_[item]->thumbnail() : gfx::Image());
+        slots_[thumb.get()].show(thumb, item < assets_.size() ? assets_[item] : nullptr,
+                                 media::AssetPictureKind::Thumbnail);
         return cell;
     }
     void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override {
@@ -151,6 +154,7 @@ private:
     media::AssetsGroupPtr group_;
     std::vector<media::AssetPtr> assets_;
     std::shared_ptr<ui::CollectionView> grid_;
+    std::map<const ui::View*, AssetPictureSlot> slots_;  // by thumbnail view: decoded off the main thread
 };
 
 // The library page, as the phone's: the albums that hold photos, each with its newest photo,
@@ -227,7 +231,7 @@ public:
         const auto row = static_cast<size_t>(indexPath.row);
         if (row < albums_.size()) {
             const auto& album = albums_[row];
-            poster->setImage(album.photos.front()->thumbnail());
+            slots_[poster.get()].show(poster, album.photos.front(), media::AssetPictureKind::Thumbnail);
             name->setText(album.group->name());
             count->setText(std::to_string(album.photos.size()));
         }
@@ -252,6 +256,7 @@ private:
     std::weak_ptr<ImagePickerController> owner_;
     std::shared_ptr<ui::TableView> table_;
     std::vector<Album> albums_;
+    std::map<const ui::View*, AssetPictureSlot> slots_;  // by poster view
 };
 
 ImagePickerController::ImagePickerController(media::ImagePickerSourceType source) : picker_(media::ImagePicker::create()) {

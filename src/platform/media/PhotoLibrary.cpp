@@ -159,6 +159,14 @@ gfx::Image Asset::aspectRatioThumbnail() const {
     return detail::cachedThumbnail(*record_, detail::ThumbnailKind::AspectRatio, detail::LibraryContext{});
 }
 
+gfx::Image Asset::cachedThumbnail() const {
+    return detail::thumbnailIfCached(*record_, detail::ThumbnailKind::Square);
+}
+
+gfx::Image Asset::cachedAspectRatioThumbnail() const {
+    return detail::thumbnailIfCached(*record_, detail::ThumbnailKind::AspectRatio);
+}
+
 const fs::path& Asset::path() const { return record_->path; }
 
 // ---- AssetsGroup
@@ -182,6 +190,11 @@ std::size_t AssetsGroup::numberOfAssets() const {
 gfx::Image AssetsGroup::posterImage() const {
     if (numberOfAssets() == 0) return {};
     return detail::cachedThumbnail(*record_->assets.back(), detail::ThumbnailKind::Square, *context_);
+}
+
+AssetPtr AssetsGroup::posterAsset() const {
+    if (numberOfAssets() == 0) return nullptr;
+    return std::make_shared<Asset>(record_->assets.back(), context_);
 }
 
 void AssetsGroup::enumerateAssetsUsingBlock(const AssetsBlock& block) const {

@@ -25,8 +25,10 @@ struct GroupRecord;
 //   - every folder under Settings "libraryFolder" is an album (nested folders are albums of
 //     their own, named by their path below the library, "Trips/2019"; at most four levels;
 //     links and hidden folders are not followed);
-//   - Settings "albumFolder" is the saved-photos album ("Camera Roll" by default), the one the
-//     app writes to; it is listed first, and listed even while it does not exist yet;
+//   - the library folder's own pictures (a desktop's pictures folder holds photos beside its
+//     folders) are an album named as the folder, listed when it holds some;
+//   - Settings "albumFolder" is the saved-photos album (the app's own "ZGB Comics" by default),
+//     the one the app writes to; it is listed first, and listed even while it does not exist yet;
 //   - an asset is a JPEG or PNG file directly inside an album folder. Other files, links,
 //     hidden files and names that are not plain file names are skipped; pictures whose size
 //     cannot be read from their header are skipped too.
@@ -135,6 +137,10 @@ public:
     gfx::Image thumbnail() const;
     // Upright, aspect kept, longer side kAspectRatioThumbnailPixels (never enlarged).
     gfx::Image aspectRatioThumbnail() const;
+    // The same when the thumbnail cache holds them, else null: these never decode. (Screens
+    // take the others through AssetPictures, off the main thread.)
+    gfx::Image cachedThumbnail() const;
+    gfx::Image cachedAspectRatioThumbnail() const;
     const AssetRepresentation& defaultRepresentation() const { return representation_; }
 
     // The file (for the album writer and tests).
@@ -168,6 +174,8 @@ public:
     std::size_t numberOfAssets() const;
     // The newest asset's square thumbnail; null for an empty album.
     gfx::Image posterImage() const;
+    // The newest asset (whose thumbnail is the poster); null for an empty album.
+    std::shared_ptr<Asset> posterAsset() const;
 
     // Synchronous, on the calling thread; index 0 is the oldest asset.
     void enumerateAssetsUsingBlock(const AssetsBlock& block) const;
@@ -225,7 +233,8 @@ public:
     // and so does a missing access when no failure block is given.
     void assetForURL(std::string_view url, AssetResultBlock result, FailureBlock failure) const;
 
-    // Writes into the saved-photos album with a fresh file name ("IMG_0001.JPG", ...): a
+    // Writes into the saved-photos album with a fresh file name ("IMG_0001.JPG", ... after the
+    // highest number there, the next free one when taken meanwhile): a
     // picture as JPEG (quality 0.9, upright) or, when it has transparent pixels, as PNG; data
     // as it is when it is a JPEG or PNG. The write happens in the background, atomically, and
     // the completion runs on the main thread; the change notification follows a success.
@@ -233,6 +242,18 @@ public:
     void writeImageDataToSavedPhotosAlbum(std::vector<std::uint8_t> data, WriteCompletion completion) const;
     // Tests: every following write fails with this error (nullopt: writes work again).
     static void setWriteFailureForTesting(std::optional<Error> failure);
+    // Tests: runs after a write's temporary is complete, before it is named; false ends the
+    // write there as a kill would (the temporary stays behind, unclaimed).
+    static void setBeforeNamingHookForTesting(std::function<bool(const std::filesystem::path& temporary)> hook);
+    // Tests: runs each time a write has chosen a free name, just before it takes it.
+    static void setNameChosenHookForTesting(std::function<void(const std::filesystem::path& name)> hook);
+    // A write goes through a hidden temporary of the album's own naming
+    // (".zgbcomics-album-XXXXXX") that it names only where no file has the name, so nothing in
+    // the album is ever replaced. Start-up removes what a kill left of one: the regular files of
+    // `albumFolder` with that naming (or the ".IMG_<n>.JPG.tmp-XXXXXX" of earlier versions) that
+    // no live write holds; no other file. Gives the number removed.
+    static int removeLeftoversOfWrites(const std::filesystem::path& albumFolder);
+    static bool isLeftoverOfWrite(std::string_view name);
 
     const std::filesystem::path& libraryFolder() const;
     const std::filesystem::path& albumFolder() const;

@@ -8,6 +8,7 @@
 #include "platform/base/Settings.h"
 #include "platform/ext/ImagePickerController.h"
 #include "platform/gfx/Color.h"
+#include "platform/media/AssetPictures.h"
 #include "platform/media/Camera.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -129,6 +130,14 @@ TEST_F(ImagePickerControllerTest, TheLibraryListsAlbumsThenPhotosNewestFirstAndA
     auto grid = d.find<ui::CollectionView>();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->numberOfItemsInSection(0), 2);
+    // Posters and thumbnails come from workers: the main thread decodes no photo.
+    d.settle();
+    for (const auto& cell : grid->visibleCells()) {
+        auto thumb = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->subviews().at(0));
+        ASSERT_TRUE(thumb);
+        EXPECT_TRUE(thumb->image());
+    }
+    EXPECT_EQ(media::AssetPictures::decodeCounts().mainThread, 0);
     d.tapItem(*grid, 0, 0);
     d.waitFor([&] { return !recorder->calls.empty(); });
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"picked 24"}));

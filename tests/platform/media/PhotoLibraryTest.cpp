@@ -25,7 +25,7 @@ gfx::Image storedForRight(const gfx::Image& upright) {
     return gfx::Image(upright.bitmap(), 1.0, gfx::ImageOrientation::Left).fixOrientation();
 }
 
-// A library of generated pictures:
+// A library of generated pictures, "Camera Roll" its saved-photos album:
 //   Camera Roll/IMG_A.JPG   stored 800×600, EXIF orientation 6, taken 2020-01-02 10:00
 //   Camera Roll/IMG_B.jpg   1600×800, no EXIF, file time 2021-06-01
 //   Camera Roll/c.png       30×30 with transparency, file time 2019-01-01
@@ -38,6 +38,7 @@ protected:
     void SetUp() override {
         root = test::tempDir() / "Pictures";
         base::Settings::shared().setString("libraryFolder", root.string());
+        base::Settings::shared().setString("albumFolder", (root / "Camera Roll").string());
         const fs::path roll = root / "Camera Roll";
         writeFile(roll / "IMG_A.JPG", jpegWithExif(storedForRight(quadrants(600, 800)), 6, "2020:01:02 10:00:00"));
         writeFile(roll / "IMG_B.jpg", jpegWithExif(quadrants(1600, 800), 0, ""));

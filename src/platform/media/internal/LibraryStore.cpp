@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "platform/base/FileManager.h"
 #include "platform/base/Paths.h"
 #include "platform/base/ResetHooks.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
 #include "platform/media/internal/PictureHeader.h"
@@ -52,10 +54,18 @@ struct Caches {
     }
 };
 
+// Decodes by thread, so tests can hold screens to decoding nothing on the main thread.
+std::atomic<int> gMainThreadDecodes{0};
+std::atomic<int> gOtherDecodes{0};
+
 Caches& caches() {
     static Caches* instance = [] {
         auto* c = new Caches;
-        base::addResetHook([c] { c->clear(); });
+        base::addResetHook([c] {
+            c->clear();
+            gMainThreadDecodes = 0;
+            gOtherDecodes = 0;
+        });
         return c;
     }();
     return *instance;
@@ -146,7 +156,17 @@ std::vector<AlbumFolder> albumFolders(const LibraryContext& context, AssetsGroup
             out.push_back({context.albumFolder, *key, name, kAssetsGroupSavedPhotos});
         }
     }
-    if (types & kAssetsGroupAlbum) collectAlbums(context.libraryFolder, "", 0, saved, out);
+    if (types & kAssetsGroupAlbum) {
+        // A desktop's pictures folder holds photos of its own beside its folders of photos:
+        // they make an album named as the folder, listed when there are some.
+        const fs::path library = normalised(context.libraryFolder);
+        if (library != saved && !pictureNames(context.libraryFolder).empty()) {
+            std::string name = library.filename().string();
+            if (name.empty()) name = "Pictures";
+            out.push_back({context.libraryFolder, "", name, kAssetsGroupAlbum});
+        }
+        collectAlbums(context.libraryFolder, "", 0, saved, out);
+    }
     return out;
 }
 
@@ -216,7 +236,8 @@ std::optional<std::string> groupKeyFor(const LibraryContext& context, const fs::
     const fs::path library = normalised(context.libraryFolder);
     const fs::path relative = target.lexically_relative(library);
     const std::string text = relative.generic_string();
-    const bool inside = !relative.empty() && text != "." && text.rfind("..", 0) != 0;
+    if (text == ".") return std::string();  // the library folder's own pictures
+    const bool inside = !relative.empty() && text.rfind("..", 0) != 0;
     if (inside) return text;
     if (target == normalised(context.albumFolder)) return std::string(kOutsideSavedPhotosKey);
     return std::nullopt;
@@ -347,6 +368,8 @@ std::optional<std::uint64_t> idFromAssetURL(std::string_view url) {
 }
 
 gfx::Image decodeAsset(const AssetRecord& record, int minWidth, int minHeight) {
+    caches();  // its reset hook zeroes the counts
+    ++(base::RunLoop::isMainThread() ? gMainThreadDecodes : gOtherDecodes);
     // The file is opened only through its recorded path, which was listed from an album folder.
     auto data = base::FileManager::readFile(record.path, kMaxPictureFileBytes);
     if (!data) return {};
@@ -394,6 +417,20 @@ gfx::Image cachedThumbnail(const AssetRecord& record, ThumbnailKind kind, const 
     }
     return image;
 }
+
+gfx::Image thumbnailIfCached(const AssetRecord& record, ThumbnailKind kind) {
+    if (kind == ThumbnailKind::FullScreen) return {};
+    const std::string key = thumbnailKey(record, kind);
+    Caches& c = caches();
+    std::lock_guard lock(c.mutex);
+    if (auto it = c.lruIndex.find(key); it != c.lruIndex.end()) {
+        c.lru.splice(c.lru.begin(), c.lru, it->second);
+        return it->second->second;
+    }
+    return {};
+}
+
+std::pair<int, int> assetDecodeCounts() { return {gMainThreadDecodes.load(), gOtherDecodes.load()}; }
 
 void clearLibraryCaches() { caches().clear(); }
 

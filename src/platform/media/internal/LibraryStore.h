@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Image.h"
@@ -47,8 +48,9 @@ struct GroupRecord {
 // The key of the saved-photos album when its folder lies outside the library folder.
 inline constexpr std::string_view kOutsideSavedPhotosKey = "\x01saved-photos";
 
-// Where an album folder sits: its relative path below the library, or the saved-photos key
-// for the album folder outside it. nullopt for a folder that is neither.
+// Where an album folder sits: its relative path below the library ("" for the library folder
+// itself), or the saved-photos key for the album folder outside it. nullopt for a folder that
+// is neither.
 std::optional<std::string> groupKeyFor(const LibraryContext& context, const std::filesystem::path& folder);
 
 // The record of one file of an album folder (header read, cached by file time and size);
@@ -78,6 +80,10 @@ enum class ThumbnailKind { Square, AspectRatio, FullScreen };
 // Upright thumbnails from the shared cache, decoded on a miss (full-screen pictures are not
 // cached).
 gfx::Image cachedThumbnail(const AssetRecord& record, ThumbnailKind kind, const LibraryContext& context);
+// The thumbnail when the cache holds it, else null: never decodes.
+gfx::Image thumbnailIfCached(const AssetRecord& record, ThumbnailKind kind);
+// Decodes of library files so far: (on the main thread, on other threads).
+std::pair<int, int> assetDecodeCounts();
 
 // Access: resolves a not-yet-determined status with the prompt answer and returns the status;
 // the error that a status without access gives.
