@@ -70,6 +70,7 @@ void JDownloadVC::viewDidLoad() {
                        "headerViewTouched:");
     headerView_->addSubview(catcher);
 
+    navigationItem().setTitle("贴纸");
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         "返回", ui::BarButtonItemStyle::Plain,
         base::weakly(self, [](JDownloadVC& screen, ui::BarButtonItem&) { screen.backBtnPressed(); })));
@@ -81,7 +82,10 @@ void JDownloadVC::viewDidLayoutSubviews() {
     }
 }
 
-void JDownloadVC::viewWillAppear(bool) {
+void JDownloadVC::viewWillAppear(bool animated) {
+    // The editor that pushes the list hides the bar as it appears; the list needs its title and
+    // its back button.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
     fetchBanner();
     fetchList();
 }

@@ -3,6 +3,7 @@
 
 #include "ShopTestSupport.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -281,6 +282,31 @@ TEST_F(DownloadListTest, TheDetailOpensWithTheCheckInStateAndTheOverlayNeverStay
     EXPECT_EQ(detail->inputMarkState()->continue_1, 1);
     EXPECT_EQ(detail->inputMarkState()->need_times, 7);
     EXPECT_EQ(detail->butTag(), 0);
+}
+
+// The editor pushes the list from a screen without a bar (it hides the bar as it appears): the
+// list and the package detail it opens show the bar, with their titles and the way back.
+TEST_F(DownloadListTest, FromAScreenWithoutABarTheListAndTheDetailShowTheBar) {
+    serveList(nlohmann::json::array({listEntry(40, "dog", 0, 1)}));
+    service.reply("preview_exp", test::FakeReply::json(R"({"result":{"preview":[],"name":"狗"}})"));
+    service.reply("get_exp_info", test::FakeReply::json(R"({"status":1,"result":{"type":2,"join":1,"status":1}})"));
+    auto nav = driver.showInNavigation(std::make_shared<shop_test::StandInScreen>("editor"));
+    nav->setNavigationBarHidden(true, false);
+    screen = std::dynamic_pointer_cast<JDownloadVC>(ui::ScreenRegistry::shared().make(JDownloadVC::kStoryboard, JDownloadVC::kIdentifier));
+    nav->pushViewController(screen, true);
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.waitFor([&] { return screen->dataArray().size() == 1; });
+    driver.settle();
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_EQ(screen->navigationItem().title(), "贴纸");
+    ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->title(), "返回");
+
+    driver.tapRow({0, 0});
+    driver.waitFor([&] { return driver.stack().size() == 3; });
+    driver.advance(ui::ViewController::kPushDuration + ui::ProgressHUD::kAnimationDuration);
+    ASSERT_TRUE(std::dynamic_pointer_cast<JDownloadDetailVC>(driver.stack().back()));
+    EXPECT_FALSE(nav->isNavigationBarHidden());
 }
 
 TEST_F(DownloadListTest, HostileRepliesLeaveTheListAsItWas) {
