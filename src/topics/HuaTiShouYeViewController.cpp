@@ -6,6 +6,7 @@
 #include "kit/TimedTextHUD.h"
 #include "kit/Utility.h"
 #include "model/AppState.h"
+#include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Weak.h"
@@ -241,7 +242,9 @@ std::shared_ptr<ui::TableViewCell> HuaTiShouYeViewController::cellForRowAtIndexP
         tableView.dequeueReusableCellWithIdentifier(HuaTiShouYeTableViewCell::kInterfaceFile, indexPath));
     if (auto topic = huaTiTopicOf(arrayBottom_[static_cast<size_t>(indexPath.row)])) {
         const std::string id = topic->strID.value_or("");
-        cell->fill(*topic, std::find(arrayAdmin_.begin(), arrayAdmin_.end(), id) != arrayAdmin_.end());
+        // Signed out nobody administers a topic, whatever a reply lists.
+        const bool administered = std::find(arrayAdmin_.begin(), arrayAdmin_.end(), id) != arrayAdmin_.end();
+        cell->fill(*topic, administered && ZpUser::currentZpUser() != nullptr);
     }
     return cell;
 }
