@@ -59,7 +59,9 @@ void JDownloadVC::viewDidLoad() {
     const double width = mTableView_->bounds().width();
     headerView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, width, headerHeightForWidth(ui::Device::screenBounds().width())));
     headerImageView_ = std::make_shared<ui::ImageView>(headerView_->bounds());
-    headerImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    // The banner fills the header whole: drawn to fill its proportions it lost both ends of a
+    // wider picture (a row of stickers ran out at the right).
+    headerImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     headerImageView_->setClipsToBounds(true);
     headerImageView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     headerView_->addSubview(headerImageView_);
