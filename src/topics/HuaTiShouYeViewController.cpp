@@ -133,6 +133,9 @@ void HuaTiShouYeViewController::layoutTopicHome() {
 void HuaTiShouYeViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     layoutTopicHome();
+    // The badges follow the signed-in state: rows filled before a sign-in or sign-out are
+    // filled again.
+    if (tabView_ && (ZpUser::currentZpUser() != nullptr) != rowsFilledSignedIn_) tabView_->reloadData();
     if (auto nav = navigationController()) {
         nav->setNavigationBarHidden(false, false);
         nav->navigationBar()->setUserInteractionEnabled(true);
@@ -244,7 +247,8 @@ std::shared_ptr<ui::TableViewCell> HuaTiShouYeViewController::cellForRowAtIndexP
         const std::string id = topic->strID.value_or("");
         // Signed out nobody administers a topic, whatever a reply lists.
         const bool administered = std::find(arrayAdmin_.begin(), arrayAdmin_.end(), id) != arrayAdmin_.end();
-        cell->fill(*topic, administered && ZpUser::currentZpUser() != nullptr);
+        rowsFilledSignedIn_ = ZpUser::currentZpUser() != nullptr;
+        cell->fill(*topic, administered && rowsFilledSignedIn_);
     }
     return cell;
 }

@@ -109,6 +109,12 @@ TEST_F(TopicHomeTest, SignedOutNoRowShowsTheAdministratorsBadge) {
     auto admin = std::static_pointer_cast<HuaTiShouYeTableViewCell>(rows[0].cell);
     EXPECT_TRUE(admin->adminImageView->image().isNull());
     EXPECT_FALSE(d.findText("管理中"));
+    // Signed in meanwhile, the home shown again gives the rows their badges.
+    topics_test::signIn(10001);
+    home->viewWillAppear(false);
+    home->viewDidAppear(false);
+    d.settle();
+    EXPECT_TRUE(d.findText("管理中"));
 }
 
 TEST_F(TopicHomeTest, APullUpAppendsTheNextPageWithItsAdministeredTopicsAgain) {
