@@ -233,7 +233,7 @@ static std::shared_ptr<ui::Button> appRunFindButton(ui::View& root, const std::s
 
 static void addThemePageStep(ui::ScreenshotTour& tour, const std::string& name) {
     tour.addStep(name, [](ui::ScreenshotTour& t) {
-        appRunCloseOpened();
+        appRunToTabRoots(t);
         if (!appRunTopicsTop(t)) return false;
         auto detail = ui::ScreenRegistry::shared().make("GRStoryboard", "grExpressionDetailCollectionViewController");
         if (!detail) return false;

@@ -33,7 +33,9 @@
 #include "publish/JUploadViewController.h"
 #include "model/PictureItem.h"
 #include "platform/base/NotificationCenter.h"
+#include "publish/PublishKit.h"
 #include "publish/SharePicLibraryVC.h"
+#include "publish/ShareUploadVC.h"
 #include "stickers/shop/JDownloadVC.h"
 
 namespace app_tab_bar_flows_test {
@@ -213,6 +215,26 @@ TEST_F(TabBarFlows, TheMultiPictureEditorAndItsStickerPickerLeaveTheBarForTheTab
     seen.push_back(now());
     EXPECT_EQ(seen, (std::vector<std::string>{"JingXuanShouYeViewController + bar", "EditPicVC", "ExpressionVC", "EditPicVC",
                                               "JingXuanShouYeViewController + bar"}));
+    expectTheTabsBack();
+}
+
+// The text-only form over the tabs and the topic chooser it pushes, then the form closed.
+TEST_F(TabBarFlows, TheTextOnlyFormsTopicChooserLeavesTheBarForTheTabsRoot) {
+    start();
+    std::vector<std::string> seen{now()};
+    auto form = std::make_shared<ShareUploadVC>();
+    form->isOnlyText = true;
+    tabs->presentViewController(std::make_shared<ui::NavigationController>(form), false);
+    settle();
+    seen.push_back(now());
+    publish::pushTopicChooser(*form, nullptr);
+    settle();
+    seen.push_back(now());
+    tabs->dismissViewControllerAnimated(false);
+    settle();
+    seen.push_back(now());
+    EXPECT_EQ(seen, (std::vector<std::string>{"JingXuanShouYeViewController + bar", "ShareUploadVC",
+                                              "SearchHuaTiFromShareViewController", "JingXuanShouYeViewController + bar"}));
     expectTheTabsBack();
 }
 
