@@ -33,6 +33,8 @@
 #include "comics/ZPShowArticleTVC.h"
 #include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
+#include "publish/PublishKit.h"
+#include "publish/ShareUploadVC.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -232,7 +234,7 @@ static std::shared_ptr<ui::Button> appRunFindButton(ui::View& root, const std::s
 
 static void addThemePageStep(ui::ScreenshotTour& tour, const std::string& name) {
     tour.addStep(name, [](ui::ScreenshotTour& t) {
-        appRunCloseOpened();
+        appRunToTabRoots(t);
         if (!appRunTopicsTop(t)) return false;
         auto detail = ui::ScreenRegistry::shared().make("GRStoryboard", "grExpressionDetailCollectionViewController");
         if (!detail) return false;
@@ -725,13 +727,21 @@ void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan) {
         appRunCloseOpened();
         return false;
     });
-    // The topic chooser of the publish forms, as a form without a topic opens it.
+    // The topic chooser of the publish forms, as a form without a topic opens it: pushed on the
+    // form's own navigation controller (its plain bar), the text-only form presented over the
+    // tabs as the create item's press presents it.
     tour.addStep("topic-chooser", [](ui::ScreenshotTour& t) {
         appRunCloseOpened();
-        auto chooser = ui::ScreenRegistry::shared().make("Main", "SearchHuaTiFromShareViewController");
-        if (!chooser) return false;
-        ui::setValueForKey(chooser.get(), "pageType", std::any(int32_t{3}));
-        showOpenedScreen(chooser);
+        auto tabs = std::dynamic_pointer_cast<ZPTabBarController>(appRunRoot());
+        auto form = std::make_shared<ShareUploadVC>();
+        form->isOnlyText = true;
+        if (!tabs) return false;
+        tabs->presentViewController(std::make_shared<ui::NavigationController>(form), false);
+        t.settle();
+        publish::pushTopicChooser(*form, nullptr);
+        t.settle();
+        auto nav = form->navigationController();
+        auto chooser = nav ? nav->topViewController() : nullptr;
         auto shown = std::dynamic_pointer_cast<SearchHuaTiFromShareViewController>(chooser);
         appRunWaitUntil(t, [shown] { return shown && !shown->arrayRecommend().empty(); }, 5);
         if (shown && !shown->arrayRecommend().empty()) return true;

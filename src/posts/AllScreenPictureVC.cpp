@@ -1,6 +1,7 @@
 #include "posts/AllScreenPictureVC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/ShareSheet.h"
 #include "kit/PicAndNumButton.h"
@@ -435,10 +436,21 @@ void PicAllScreenVC::viewDidLoad() {
 void PicAllScreenVC::closePicAllScreenVC() { dismissViewControllerAnimated(false); }
 
 void PicAllScreenVC::pinchAction(ui::PinchGestureRecognizer& pinch) {
-    if (auto* v = pinch.view()) {
-        v->setTransform(v->transform().scaled(pinch.scale, pinch.scale));
-        pinch.scale = 1;
+    auto* v = pinch.view();
+    if (!v) return;
+    // Held between the picture's own size and half as large again, as the other viewers hold
+    // theirs: unbounded, a few quick notches out left a speck that neither the wheel nor a
+    // click could reach any more.
+    const double now = v->transform().a;
+    const double asked = now * pinch.scale;
+    pinch.scale = 1;
+    if (!(now > 0) || !std::isfinite(now)) {
+        v->setTransform(gfx::AffineTransform::identity());
+        return;
     }
+    if (std::isnan(asked)) return;
+    const double next = std::clamp(asked, 1.0, AllScreenPictureVC::kMaxZoom);
+    if (next != now) v->setTransform(v->transform().scaled(next / now, next / now));
 }
 
 bool PicAllScreenVC::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {

@@ -92,8 +92,8 @@ private:
     std::vector<std::shared_ptr<ui::ScrollView>> pages_;
 };
 
-// The older viewer of a post's pictures: pinch zoom and a bottom bar whose buttons do
-// nothing. No screen opens it.
+// The older viewer of a post's pictures: pinch zoom (between 1 and kMaxZoom) and a bottom bar
+// whose buttons do nothing. No screen opens it.
 class PicAllScreenVC : public ui::ViewController, public ui::GestureRecognizerDelegate {
 public:
     PicAllScreenVC();

@@ -156,8 +156,11 @@ void ZPSubLayerEliteMainCell::layoutSubviews() {
     genderIMG->setFrame({56 + std::min(w - 160, authorDisp->sizeThatFits({w - 160, 18}).width) + 4, 10, 14, 14});
     datetimeDisp->setFrame({56, 28, 120, 14});
     recommandDisp->setFrame({56, 28, 120, 14});
-    preTopicDisp->setFrame({w - 150, 8, 28, 16});
-    topicDispHeader->setFrame({w - 122, 8, 110, 16});
+    // "来自 #topic" as one phrase ending at the right margin (the topic at most 110 wide, cut
+    // after that): a short name left-aligned in its 110 points floated mid-row.
+    const double topicWidth = std::min(110.0, std::ceil(topicDispHeader->sizeThatFits({110, 16}).width));
+    topicDispHeader->setFrame({w - 12 - topicWidth, 8, topicWidth, 16});
+    preTopicDisp->setFrame({w - 12 - topicWidth - 28, 8, 28, 16});
     goTopicDetailBtn->setFrame({w - 150, 4, 140, 24});
     starIMG->setFrame({w - 30, 28, 16, 16});
     mainIMG->setFrame({0, 52, w, w});

@@ -23,7 +23,9 @@ void FirstTakePicCell::layoutSubviews() {
     const double w = bounds().width();
     const bool narrow = ui::Device::screenSize().width <= 320;
     takePhoto->setFrame(gfx::Rect(9 * w / 40, 9 * w / 40, 11 * w / 20, 7 * w / 16));
-    photoLabel->setFrame(gfx::Rect(9 * w / 40, 7 * w / 16 + 9 * w / 40 + (narrow ? 0 : 5), 11 * w / 20, 20));
+    // Across the whole cell, centred under the picture as before: the picture's width (11w/20,
+    // 51 pt on a 375-pt screen) cut "点击拍照" in 14 pt short.
+    photoLabel->setFrame(gfx::Rect(0, 7 * w / 16 + 9 * w / 40 + (narrow ? 0 : 5), w, 20));
     photoLabel->setFont(gfx::Font::system(narrow ? 10 : 14));
 }
 

@@ -105,6 +105,35 @@ PickerCopy pickerCopyAsset(const media::AssetPtr& asset, const std::filesystem::
     return out;
 }
 
+// The picker's grid: the flow layout's lines, except that a photo alone on its line (the last)
+// starts the line at the left edge as every full line does, where the flow layout centres it.
+class PickerGridLayout : public ui::CollectionViewFlowLayout {
+public:
+    std::vector<ui::CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const gfx::Rect& rect) const override {
+        auto all = ui::CollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
+        for (auto& a : all) startLoneItem(a);
+        return all;
+    }
+    std::optional<ui::CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+        const ui::IndexPath& indexPath) const override {
+        auto a = ui::CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(indexPath);
+        if (a) startLoneItem(*a);
+        return a;
+    }
+
+private:
+    bool sharesLine(const ui::CollectionViewLayoutAttributes& a, long item) const {
+        if (item < 0) return false;
+        auto other = ui::CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(
+            ui::IndexPath::forItem(item, a.indexPath.section));
+        return other && other->frame.y() == a.frame.y();
+    }
+    void startLoneItem(ui::CollectionViewLayoutAttributes& a) const {
+        if (!a.isCell() || sharesLine(a, a.indexPath.item() - 1) || sharesLine(a, a.indexPath.item() + 1)) return;
+        a.frame.origin.x = sectionInset().left;
+    }
+};
+
 }  // namespace
 
 std::optional<std::filesystem::path> SharePicLibraryVC::copyPath(const std::filesystem::path& folder,
@@ -185,7 +214,7 @@ void SharePicLibraryVC::viewDidLoad() {
         })));
     header->addSubview(selectLibraryGroupBtn);
 
-    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    auto layout = std::make_shared<PickerGridLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Vertical);
     layout->setMinimumInteritemSpacing(0.5);
     layout->setMinimumLineSpacing(0.5);

@@ -210,9 +210,10 @@ void ZpThemeDetailNewVC::processAuthorCell(ui::TableViewCell& base, const VidOra
         cell->recLabel->setText(Helper::handleTime(post.vidOra_datetime.value_or("")));
         cell->recLabel->setTextColor(gfx::Color::fromRGB255(135, 135, 135));
     }
-    // The top of the card: the cell's bands are (W - 20) and (W - 22) wide with the top corners rounded.
+    // The top of the card: the cell's bands are (W - 20) and (W - 22) wide with the top corners
+    // rounded, both 60 high as the cell makes them (the white band clips its last point).
     cell->boundView->setFrame({10, 0, W - 20, 60});
-    cell->backView->setFrame({1, 1, W - 22, 59});
+    cell->backView->setFrame({1, 1, W - 22, 60});
     // The 10 points under it continue the card's sides down to the picture.
     auto sides = themeTaggedView<ui::View>(*cell->contentView(), 3);
     sides->setFrame({10, 60, W - 20, 10});

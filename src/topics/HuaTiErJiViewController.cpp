@@ -72,7 +72,15 @@ void HuaTiErJiTableViewHead::viewDidLoad() {
     imgBackgroud->setClipsToBounds(true);
     labCount = std::make_shared<ui::Label>(gfx::Rect(0, width - 34, width, 24));
     labCount->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+    // The count's words are white over the topic's own picture: a shade over the picture's
+    // bottom (the second layout's) keeps them readable on a pale one.
+    auto shade = std::make_shared<ui::ImageView>(gfx::Rect(0, 0.79 * width, width, 0.21 * width));
+    shade->setImage(gfx::Image::named("bottom_black.png"));
+    shade->setContentMode(ui::ContentMode::ScaleToFill);
+    shade->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+    shade->setUserInteractionEnabled(false);
     view()->addSubview(imgBackgroud);
+    view()->addSubview(shade);
     view()->addSubview(labCount);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/TimedTextHUD.h"
 #include "kit/Utility.h"
 #include "model/AppState.h"
+#include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Weak.h"
@@ -132,6 +133,9 @@ void HuaTiShouYeViewController::layoutTopicHome() {
 void HuaTiShouYeViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     layoutTopicHome();
+    // The badges follow the signed-in state: rows filled before a sign-in or sign-out are
+    // filled again.
+    if (tabView_ && (ZpUser::currentZpUser() != nullptr) != rowsFilledSignedIn_) tabView_->reloadData();
     if (auto nav = navigationController()) {
         nav->setNavigationBarHidden(false, false);
         nav->navigationBar()->setUserInteractionEnabled(true);
@@ -241,7 +245,10 @@ std::shared_ptr<ui::TableViewCell> HuaTiShouYeViewController::cellForRowAtIndexP
         tableView.dequeueReusableCellWithIdentifier(HuaTiShouYeTableViewCell::kInterfaceFile, indexPath));
     if (auto topic = huaTiTopicOf(arrayBottom_[static_cast<size_t>(indexPath.row)])) {
         const std::string id = topic->strID.value_or("");
-        cell->fill(*topic, std::find(arrayAdmin_.begin(), arrayAdmin_.end(), id) != arrayAdmin_.end());
+        // Signed out nobody administers a topic, whatever a reply lists.
+        const bool administered = std::find(arrayAdmin_.begin(), arrayAdmin_.end(), id) != arrayAdmin_.end();
+        rowsFilledSignedIn_ = ZpUser::currentZpUser() != nullptr;
+        cell->fill(*topic, administered && rowsFilledSignedIn_);
     }
     return cell;
 }

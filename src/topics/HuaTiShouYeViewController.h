@@ -88,6 +88,8 @@ private:
 
     int64_t iPageNO_ = 0;
     uint64_t headerGeneration_ = 0;
+    // Whether the rows shown were filled signed in (their "管理中" badges depend on it).
+    bool rowsFilledSignedIn_ = false;
     std::shared_ptr<HuaTiTopicList> arrayTopLabels_;
     std::vector<HuaTiShouYeRow> arrayBottom_;
     std::vector<std::string> arrayAdmin_;

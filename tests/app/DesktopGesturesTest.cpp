@@ -198,14 +198,72 @@ TEST_F(DesktopViewer, TheOlderViewersPictureGrowsByTheStepsOfTheWheel) {
     ASSERT_TRUE(picture);
     const gfx::Point centre = picture->convertPointToView({picture->bounds().midX(), picture->bounds().midY()}, nullptr);
 
-    desktop.controlWheel(centre, 3);
+    desktop.controlWheel(centre, 2);
     d.advance(1);
-    // Each step applied once: 1.2³, not the running totals multiplied together.
-    EXPECT_NEAR(picture->transform().a, std::pow(1.2, 3), 1e-9);
-    desktop.controlWheel(centre, -3);
+    // Each step applied once: 1.2², not the running totals multiplied together.
+    EXPECT_NEAR(picture->transform().a, std::pow(1.2, 2), 1e-9);
+    desktop.controlWheel(centre, -2);
     d.advance(1);
     EXPECT_NEAR(picture->transform().a, 1.0, 1e-9);
     EXPECT_FALSE(d.presented().empty());
+}
+
+// Twenty quick notches either way leave the older viewer's picture between its own size and
+// half as large again, as the other viewers hold theirs; the wheel still reaches it and a
+// click still closes the viewer.
+TEST_F(DesktopViewer, TheOlderViewersZoomStaysBoundedAndAClickStillCloses) {
+    auto viewer = std::make_shared<PicAllScreenVC>();
+    viewer->vidOraOrShareData = post(4, 1);
+    viewer->current_picData = viewer->vidOraOrShareData->picList.front();
+    present(viewer);
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(viewer->view()->viewWithTag(1000));
+    ASSERT_TRUE(picture);
+    const gfx::Point centre = picture->convertPointToView({picture->bounds().midX(), picture->bounds().midY()}, nullptr);
+
+    desktop.controlWheel(centre, -20);
+    d.advance(1);
+    EXPECT_NEAR(picture->transform().a, 1.0, 1e-9);
+    EXPECT_NEAR(picture->transform().d, 1.0, 1e-9);
+    desktop.controlWheel(centre, 20);
+    d.advance(1);
+    EXPECT_NEAR(picture->transform().a, 1.5, 1e-9);
+    EXPECT_NEAR(picture->transform().d, 1.5, 1e-9);
+    desktop.controlWheel(centre, -1);
+    d.advance(1);
+    EXPECT_NEAR(picture->transform().a, 1.5 / 1.2, 1e-9);  // back by one notch from the bound
+    desktop.controlWheel(centre, -20);
+    d.advance(1);
+    desktop.click(centre);
+    d.advance(1);
+    d.settle();
+    EXPECT_TRUE(d.presented().empty());
+}
+
+// Two fingers pinching in hard, then spreading wide: the picture keeps between 1 and 1.5, and
+// a tap on it then closes the viewer.
+TEST_F(DesktopViewer, TheOlderViewersPinchesAreBoundedLikeTheWheel) {
+    auto viewer = std::make_shared<PicAllScreenVC>();
+    viewer->vidOraOrShareData = post(4, 1);
+    viewer->current_picData = viewer->vidOraOrShareData->picList.front();
+    present(viewer);
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(viewer->view()->viewWithTag(1000));
+    ASSERT_TRUE(picture);
+    const gfx::Point centre = picture->convertPointToView({picture->bounds().midX(), picture->bounds().midY()}, nullptr);
+
+    for (int i = 0; i < 5; ++i) d.pinch(centre, 200, 20);
+    d.advance(1);
+    EXPECT_NEAR(picture->transform().a, 1.0, 1e-9);
+    d.pinch(centre, 100, 130);
+    d.advance(1);
+    EXPECT_NEAR(picture->transform().a, 1.3, 1e-6);  // within the bounds a pinch is followed exactly
+    for (int i = 0; i < 5; ++i) d.pinch(centre, 20, 300);
+    d.advance(1);
+    EXPECT_NEAR(picture->transform().a, 1.5, 1e-9);
+    EXPECT_NEAR(picture->transform().d, 1.5, 1e-9);
+    d.tapAt(centre);
+    d.advance(1);
+    d.settle();
+    EXPECT_TRUE(d.presented().empty());
 }
 
 }  // namespace desktop_gestures_test

@@ -178,6 +178,25 @@ TEST_F(EditorTest, ChangePhotoPopsAndTheNextPictureKeepsTheLayers) {
     EXPECT_GT(editor->pictureImage().colorAt(600, 600).g, 0.5f);
 }
 
+// Another photo drops the filtered picture of the old one: the canvas and the merge show the new
+// photo, and the filter tool waits for the new picture to be prepared.
+TEST_F(EditorTest, AnotherPhotoDropsTheOldFilteredPicture) {
+    test::UiDriver d;
+    open(d, red);
+    ASSERT_TRUE(editor->filterPictureVC());
+    d.tapItem(*editor->filterPictureVC()->filterCollectionView(), 0, 2);
+    ASSERT_TRUE(editor->filteredImage());
+    editor->changeBackImage(editor_test::solid(200, gfx::Color::fromRGB255(20, 160, 20)));
+    EXPECT_FALSE(editor->filteredImage());
+    EXPECT_FALSE(editor->enterFilterBtn()->isEnabled());
+    d.settle();
+    d.advance(0.3);
+    EXPECT_TRUE(editor->enterFilterBtn()->isEnabled());
+    const gfx::Image merged = CameraEditPictureVC::decodeComic(CameraEditPictureVC::comicJpeg(*editor->backEditView()));
+    ASSERT_TRUE(merged);
+    EXPECT_GT(merged.colorAt(600, 600).g, 0.5f) << "the new photo, not the old one filtered";
+}
+
 TEST_F(EditorTest, DiscardAsksFirst) {
     struct Case {
         const char* answer;

@@ -246,6 +246,7 @@ TEST_F(FeaturedHomeTest, BannerTapsOpenByType) {
             } else {
                 EXPECT_EQ(standIn->text("url"), "http://127.0.0.1:9/h5.html");
                 EXPECT_EQ(standIn->text("strShare_title"), "夏日赛");
+                EXPECT_EQ(standIn->text("title"), "夏日赛") << "the page's bar names the banner";
                 EXPECT_EQ(standIn->text("strShare_word"), "画出来");
                 EXPECT_EQ(standIn->text("strShare_path"), "http://127.0.0.1:9/s.png");
                 EXPECT_EQ(standIn->text("strBanner_id"), "9");

@@ -133,6 +133,24 @@ TEST_F(EarlierHomeTopicsTest, TopicsPageAsksTypeTwoAndGroupsByTag) {
     EXPECT_EQ(count("list_singlepic2_theme_with_tag"), 2u);
 }
 
+// The topics page opened by itself (by name, pushed from a screen that hides the bar, as the
+// featured tab's root does) shows the bar with a title and a way back; its rows start below it.
+TEST_F(EarlierHomeTopicsTest, AloneTheTopicsPageHasTheBarAndItsRowsStartBelowIt) {
+    auto nav = driver.showInNavigation(std::make_shared<EarlierStandIn>("首页"));
+    nav->setNavigationBarHidden(true, false);
+    auto page = std::dynamic_pointer_cast<HomeTopicTableVC>(ui::ScreenRegistry::shared().make("Main", "homeTopicTableVC"));
+    ASSERT_TRUE(page);
+    nav->pushViewController(page, false);
+    waitForAction("list_singlepic2_theme_with_tag");
+    driver.waitFor([&] { return !page->refreshHeader()->isRefreshing(); });
+    driver.settle();
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_EQ(page->navigationItem().title(), "话题");
+    auto first = page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(first);
+    EXPECT_GE(first->convertRectToView(first->bounds(), nullptr).minY(), 64 - 0.5);
+}
+
 TEST_F(EarlierHomeTopicsTest, TopicRowGeometryOnANarrowScreen) {
     auto page = open<HomeTopicTableVC>("homeTopicTableVC");
     ASSERT_TRUE(page);

@@ -248,6 +248,34 @@ TEST_F(FirstGenerationFeedRowsTest, AloneThePageLoadsAndItsRequestsToTheContaine
     EXPECT_TRUE(container->asked.empty());
 }
 
+// A feed opened by itself (by name, pushed from a screen that hides the bar, as the featured
+// tab's root does) shows the bar with a title and a way back, and its rows start below it.
+TEST_F(FirstGenerationFeedRowsTest, AloneEachFeedHasTheBarAndItsRowsStartBelowIt) {
+    service.reply("list_singlepic2", okReply(json::array({post(1, 10002, "", 0, 1)})));
+    service.reply("list_my_article", okReply(json::array({post(2, 10001, "", 0, 1)})));
+    signIn(10001);
+    struct Case {
+        const char* identifier;
+        const char* title;
+    } cases[] = {{ZPEliteArticleVC::kIdentifier, "精选"}, {ZPMinePageVC::kIdentifier, "我的"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        auto root = std::make_shared<first_gen_feed_test::PushedStandIn>("首页");
+        auto nav = d.showInNavigation(root);
+        nav->setNavigationBarHidden(true, false);
+        auto feed = std::dynamic_pointer_cast<ZPFirstGenPostFeed>(ui::ScreenRegistry::shared().make("Main", c.identifier));
+        ASSERT_TRUE(feed);
+        nav->pushViewController(feed, false);
+        waitIdle(*feed);
+        ASSERT_FALSE(feed->dataArray.empty());
+        EXPECT_FALSE(nav->isNavigationBarHidden());
+        EXPECT_EQ(feed->navigationItem().title(), c.title);
+        auto first = feed->mainTable()->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(first);
+        EXPECT_GE(first->convertRectToView(first->bounds(), nullptr).minY(), 64 - 0.5);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -203,6 +203,41 @@ TEST(SubLayerRowsTest, ARecommendedPostShowsItsStar) {
     EXPECT_GT(none.b, 0.99f) << "no star: the white row";
 }
 
+// "来自 #topic" stands at the row's right edge as one phrase, however long the topic's name.
+TEST(SubLayerRowsTest, TheTopicLineEndsAtTheRightMargin) {
+    test::UiDriver d{test::UiDriver::kSmallScreen};
+    auto row = std::make_shared<ZPSubLayerEliteMainCell>();
+    auto& cell = *row;
+    cell.setFrame({0, 0, 320, 52 + 320});
+    cell.contentView()->setBackgroundColor(gfx::Color::white());
+    auto post = legacyPost(0, 0);
+    struct Case {
+        const char* name;
+        double within;  // a cut name ends within a character of the margin
+    } cases[] = {{"每日一画", 3}, {"猫", 3}, {"一个名字很长很长很长很长的话题", 12}};
+    for (const auto& [name, within] : cases) {
+        SCOPED_TRACE(name);
+        post->title = LegacyValue(std::string(name));
+        cell.cellConfigurationWithResult(*post);
+        cell.setNeedsLayout();
+        cell.layoutIfNeeded();
+        // The rightmost dark pixel of the topic line (y 8 to 24): the end of its text.
+        const gfx::Image drawn = ui::renderView(cell, 2, true);
+        int right = -1;
+        for (int y = 16; y < 48; ++y) {
+            for (int x = 0; x < drawn.pixelWidth(); ++x) {
+                if ((drawn.pixelARGB(x, y) & 0xFF) < 128 && x > right) right = x;
+            }
+        }
+        EXPECT_LE(right / 2.0, 320 - 12 + 1) << "the text ends at the margin";
+        EXPECT_GE(right / 2.0, 320 - 12 - within) << "the text ends at the margin";
+        // "来自" right before the topic's "#".
+        EXPECT_LE(cell.preTopicDisp->frame().maxX(), cell.topicDispHeader->frame().minX() + 0.01);
+        EXPECT_LE(cell.topicDispHeader->frame().minX() - cell.preTopicDisp->frame().maxX(), 2);
+        EXPECT_GE(cell.preTopicDisp->frame().minX(), 56 + 4) << "clear of the author's name";
+    }
+}
+
 TEST(SubLayerRowsTest, DeleteButtonByUidAndSaveOnlyWithAPicture) {
     test::UiDriver d{test::UiDriver::kSmallScreen};
     ZPSubLayerControlCell control;

@@ -2,6 +2,8 @@
 #include "platform/media/AssetPictures.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
+
 namespace publish_test {
 namespace {
 
@@ -20,6 +22,32 @@ TEST_F(MultiPictureTest, ThePickerShowsTheNewestAlbumNewestFirst) {
     d.settle();
     EXPECT_TRUE(cell(1)->thumbImage->image());
     EXPECT_EQ(media::AssetPictures::decodeCounts().mainThread, 0);
+}
+
+// "点击拍照" is shown whole under the camera picture (centred on the cell as before), and a
+// lone photo on the grid's last line starts it at the left edge like the lines above.
+TEST_F(MultiPictureTest, TheCameraCellsWordsShowWholeAndALoneLastPhotoStartsItsLine) {
+    const auto base = std::filesystem::file_time_type::clock::now() - std::chrono::hours(500);
+    for (int k = 11; k <= 12; ++k) {
+        write(root / "Camera Roll" / base::stringf("IMG_%04d.jpg", k), photo(k), base + std::chrono::hours(k));
+    }
+    test::UiDriver d;
+    openPicker(d);
+    auto grid = picker->libraryCollectionView;
+    ASSERT_EQ(grid->numberOfItemsInSection(0), 13);  // the camera and twelve photos: 4, 4, 4, 1
+    grid->setContentOffset({0, std::max(0.0, grid->contentSize().height - grid->bounds().height())});
+    d.settle();
+    auto frameOf = [&](long item) { return grid->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(item, 0))->frame; };
+    EXPECT_EQ(frameOf(12).x(), 0);
+    EXPECT_EQ(frameOf(12).y(), frameOf(8).maxY() + 0.5);
+    EXPECT_EQ(frameOf(11).x(), frameOf(3).x());  // full lines as they were
+    grid->setContentOffset({0, 0});
+    d.settle();
+    auto camera = std::dynamic_pointer_cast<FirstTakePicCell>(grid->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+    ASSERT_TRUE(camera);
+    auto label = camera->photoLabel;
+    EXPECT_GE(label->frame().width() + 0.01, std::ceil(label->sizeThatFits({0, 0}).width));
+    EXPECT_NEAR(label->frame().midX(), camera->bounds().width() / 2, 0.01);
 }
 
 TEST_F(MultiPictureTest, TicksStopAtNineWithTheLimitAlert) {

@@ -92,6 +92,51 @@ TEST_F(ShareUploadRequestTest, FormCarriesTheFourFieldsByNameThenOnePartPerPictu
     EXPECT_EQ(first.pixelHeight(), 20);
 }
 
+// The form as it goes over the wire, byte for byte: the boundary of the Content-Type header,
+// each part's headers, the four fields in their order before the picture, CRLF line ends, the
+// closing boundary.
+TEST_F(ShareUploadRequestTest, TheUploadsBodyByteForByte) {
+    signInAs("阿猫");
+    service.reply("add_mult_article", test::FakeReply::text(R"({"status":true,"result":88})"));
+    auto out = upload("一只\"猫\"\n第二行", 1, 31, {gfx::Image::filled(8, 6, gfx::Color::red())}, false, 6);
+    ASSERT_TRUE(out.reply);
+    const auto sent = service.lastRequest();
+    const std::string type = sent.header("Content-Type").value_or("");
+    const std::string prefix = "multipart/form-data; boundary=";
+    ASSERT_EQ(type.rfind(prefix, 0), 0u) << type;
+    const std::string boundary = type.substr(prefix.size());
+    ASSERT_FALSE(boundary.empty());
+    ASSERT_EQ(sent.parts.size(), 5u);
+    const std::string& jpeg = sent.parts[4].bytes;
+    ASSERT_EQ(gfx::Image::fromData(jpeg).pixelWidth(), 8) << "the picture's part is the picture's JPEG";
+
+    const std::string expected = "--" + boundary + "\r\n"
+                                 "Content-Disposition: form-data; name=\"description\"\r\n"
+                                 "\r\n"
+                                 "一只\"猫\"\n第二行\r\n"
+                                 "--" + boundary + "\r\n"
+                                 "Content-Disposition: form-data; name=\"file_count\"\r\n"
+                                 "\r\n"
+                                 "1\r\n"
+                                 "--" + boundary + "\r\n"
+                                 "Content-Disposition: form-data; name=\"hd_id\"\r\n"
+                                 "\r\n"
+                                 "6\r\n"
+                                 "--" + boundary + "\r\n"
+                                 "Content-Disposition: form-data; name=\"theme_id\"\r\n"
+                                 "\r\n"
+                                 "31\r\n"
+                                 "--" + boundary + "\r\n"
+                                 "Content-Disposition: form-data; name=\"uploadfile1\"; filename=\"uploadfile1.jpeg\"\r\n"
+                                 "Content-Type: image/jpeg\r\n"
+                                 "\r\n" + jpeg + "\r\n"
+                                 "--" + boundary + "--\r\n";
+    EXPECT_EQ(sent.rawBody, expected);
+    EXPECT_EQ(sent.header("Content-Length"), std::to_string(expected.size()));
+    // The boundary never occurs inside the parts.
+    EXPECT_EQ(jpeg.find(boundary), std::string::npos);
+}
+
 TEST_F(ShareUploadRequestTest, TextOnlyAndZeroCountSendOnlyTheFourFields) {
     service.reply("add_mult_article", test::FakeReply::text(R"({"status":true,"result":1})"));
     struct Case {

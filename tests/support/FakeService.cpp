@@ -402,6 +402,10 @@ void FakeService::Impl::handle(const httplib::Request& req, httplib::Response& r
             });
         }
     }
+    if (stream) {
+        const std::string& raw = stream->raw();
+        if (const size_t end = raw.find("\r\n\r\n"); end != std::string::npos) rec.rawBody = raw.substr(end + 4);
+    }
     if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
         rec.formFields = decodeForm(rec.body);
     }

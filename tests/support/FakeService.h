@@ -60,6 +60,9 @@ struct RecordedRequest {
     CookieHeader cookie = CookieHeader::Absent;
     std::string cookieValue;
     std::string body;  // raw body (empty for multipart)
+    // The bytes after the header block exactly as they arrived (a multipart body whole:
+    // boundaries, part headers, line ends; a chunked one with its chunk framing).
+    std::string rawBody;
 
     std::optional<std::string> header(std::string_view name) const;
     // valueText parsed as JSON; null when absent or not JSON.

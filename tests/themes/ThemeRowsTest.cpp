@@ -90,6 +90,24 @@ TEST_F(ThemePageTest, CardRowsShowThePost) {
     EXPECT_EQ(bar2->moreBtn->anyId, 1);
 }
 
+// The author row's white band is 60 high like its border band (the post cells' own look); a
+// fill, the first or a reused row's, leaves it so.
+TEST_F(ThemePageTest, TheAuthorBandKeepsItsSixtyPointsAtEveryFill) {
+    service.reply("show_singlepic2_theme",
+                  ok(themeRecord(json::array({themePost(801, 10002, "", 0), themePost(802, 10003, "", 0)}))));
+    signIn(10001);
+    open();
+    auto& table = *page->mainTableView;
+    const double W = driver.screenSize().width;
+    for (long section : {0L, 1L, 0L}) {
+        SCOPED_TRACE(section);
+        auto author = std::dynamic_pointer_cast<VidOraListAuthorCell>(page->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, section)));
+        ASSERT_TRUE(author);
+        EXPECT_EQ(author->boundView->frame(), gfx::Rect(10, 0, W - 20, 60));
+        EXPECT_EQ(author->backView->frame(), gfx::Rect(1, 1, W - 22, 60));
+    }
+}
+
 TEST_F(ThemePageTest, LikerSlotsOverflowAndTheFollowStates) {
     json many = json::array();
     for (int i = 0; i < 30; ++i) many.push_back(json{{"user_id", 20000 + i}, {"avatar_path", "p.jpg"}});

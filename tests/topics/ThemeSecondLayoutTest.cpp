@@ -51,6 +51,32 @@ TEST_F(ThemeSecondLayoutTest, TheCountReadsInRedAndTheTitleSitsCentred) {
     EXPECT_EQ(page->createButton()->tag(), 31);
 }
 
+// White words over the topic's picture, here under the layout's own shade: readable on a white
+// picture.
+TEST_F(ThemeSecondLayoutTest, TheCountReadsOverAWhitePicture) {
+    service.reply("list_theme_article", ok(nlohmann::json::array({secPost(1)})));
+    service.replyAt("/pics/white.png", topics_test::plainPicture(gfx::Color::white()));
+    service.reply("show_theme", ok({{"name", "每日一画"}, {"path2", service.url("/pics/white.png")}, {"cnt", 12},
+                                    {"admin_list", nlohmann::json::array()}}));
+    auto screen = ui::ScreenRegistry::shared().make("Main", "ZpThemeDetailSecVC");
+    HuaTiShouYeCellData topic;
+    topic.strID = "31";
+    ASSERT_TRUE(ui::setValueForKey(screen.get(), "huaTiData", std::any(topic)));
+    page = std::dynamic_pointer_cast<ZpThemeDetailSecVC>(screen);
+    d.useService(service);
+    d.showInNavigation(std::make_shared<ui::ViewController>())->pushViewController(page, false);
+    d.waitFor([&] {
+        for (const auto& r : service.requests()) {
+            if (r.path == "/pics/white.png") return true;
+        }
+        return false;
+    });
+    d.settle();
+    const gfx::Image shot = d.screenshot(test::tempDir() / "second-layout-count.png");
+    ASSERT_TRUE(shot);
+    EXPECT_LE(topics_test::groundLuminanceUnder(shot, *page->countLabel()), topics_test::kGroundForWhiteText);
+}
+
 // Either list, scrolled to its end, ends above the floating create button.
 TEST_F(ThemeSecondLayoutTest, BothListsScrollClearOfTheFloatingCreateButton) {
     service.reply("list_theme_article", ok(nlohmann::json::array({secPost(1), secPost(2), secPost(3), secPost(4), secPost(5)})));

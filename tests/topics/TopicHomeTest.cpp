@@ -79,6 +79,7 @@ TEST_F(TopicHomeTest, RepliesBecomeTheStripTheAdministeredAndTheOtherTopics) {
 }
 
 TEST_F(TopicHomeTest, TheTopicRowShowsNameCountAndTheCrownOfAnAdministeredTopic) {
+    topics_test::signIn(10001);
     service.reply("list_theme_main", ok(page({}, {topicJson(33, "上班", 7)}, {topicJson(34, "吃货", 12)})));
     test::UiDriver d;
     d.useService(service);
@@ -93,6 +94,27 @@ TEST_F(TopicHomeTest, TheTopicRowShowsNameCountAndTheCrownOfAnAdministeredTopic)
     EXPECT_TRUE(std::static_pointer_cast<HuaTiShouYeTableViewCell>(rows[1].cell)->adminImageView->image().isNull());
     // A numeric id becomes its decimal text.
     EXPECT_EQ(std::get<std::shared_ptr<HuaTiShouYeCellData>>(home->arrayBottom()[1])->strID, "34");
+}
+
+// Signed out nobody administers a topic: a reply's administered topics keep their place but
+// show neither "管理中" nor the crown.
+TEST_F(TopicHomeTest, SignedOutNoRowShowsTheAdministratorsBadge) {
+    service.reply("list_theme_main", ok(page({}, {topicJson(33, "上班", 7)}, {topicJson(34, "吃货", 12)})));
+    test::UiDriver d;
+    d.useService(service);
+    open(d);
+    auto rows = d.rows(home->tabView().get());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].texts, (std::vector<std::string>{"上班", "7"}));
+    auto admin = std::static_pointer_cast<HuaTiShouYeTableViewCell>(rows[0].cell);
+    EXPECT_TRUE(admin->adminImageView->image().isNull());
+    EXPECT_FALSE(d.findText("管理中"));
+    // Signed in meanwhile, the home shown again gives the rows their badges.
+    topics_test::signIn(10001);
+    home->viewWillAppear(false);
+    home->viewDidAppear(false);
+    d.settle();
+    EXPECT_TRUE(d.findText("管理中"));
 }
 
 TEST_F(TopicHomeTest, APullUpAppendsTheNextPageWithItsAdministeredTopicsAgain) {

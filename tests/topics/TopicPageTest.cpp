@@ -55,6 +55,22 @@ protected:
     std::shared_ptr<topics_test::StandInNavigation> camera;
 };
 
+// "已有…作品" is white over the topic's own picture: on a white picture a shade under it keeps
+// it readable.
+TEST_F(TopicPageTest, TheCountReadsOverAWhitePicture) {
+    service.reply("show_theme", ok({{"name", "每日一画"}, {"path2", service.url("/pics/white.png")}, {"cnt", 356},
+                                    {"admin_list", nlohmann::json::array()}}));
+    service.replyAt("/pics/white.png", topics_test::plainPicture(gfx::Color::white()));
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    d.useService(service);
+    open(d);
+    d.waitFor([&] { return !page->headViewScroll()->imgBackgroud->image().isNull(); });
+    d.settle();
+    const gfx::Image shot = d.screenshot(test::tempDir() / "topic-page-count.png");
+    ASSERT_TRUE(shot);
+    EXPECT_LE(topics_test::groundLuminanceUnder(shot, *page->headViewScroll()->labCount), topics_test::kGroundForWhiteText);
+}
+
 TEST_F(TopicPageTest, TheFirstAppearanceAsksForTheHeaderOnceAndFillsTheTopic) {
     replyTheme({});
     test::UiDriver d(test::UiDriver::kMediumScreen);

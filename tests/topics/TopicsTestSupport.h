@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <any>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,8 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Png.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/net/CookieJar.h"
 #include "platform/ui/KeyValueCoding.h"
@@ -59,6 +63,35 @@ inline nlohmann::json adminJson(int64_t userId, const std::string& nick, int64_t
     return {{"user_id", userId},  {"nickname", nick},       {"gender_id", 1},   {"path_square", nullptr},
             {"privilege", privilege}, {"is_m_friend", friendFlag}, {"is_in_black", 0}};
 }
+
+// A picture of one colour, as the service sends a topic's picture.
+inline test::FakeReply plainPicture(const gfx::Color& colour) {
+    const auto png = gfx::Png::encode(gfx::Image::filled(60, 60, colour));
+    return test::FakeReply::text(std::string(png.begin(), png.end()), "image/png");
+}
+
+// The median relative luminance (0 black … 1 white) of the pixels of a screenshot (scale 2)
+// under a view: the ground a text of the view stands on, the text being a small part of it.
+inline double groundLuminanceUnder(const gfx::Image& shot, const ui::View& view) {
+    const gfx::Rect area = view.convertRectToView(view.bounds(), nullptr);
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    std::vector<double> values;
+    for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+            const uint32_t p = shot.pixelARGB(x, y);
+            values.push_back(0.2126 * linear((p >> 16) & 0xFF) + 0.7152 * linear((p >> 8) & 0xFF) + 0.0722 * linear(p & 0xFF));
+        }
+    }
+    if (values.empty()) return 1;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// White text reads at 3:1 or better on a ground this dark or darker.
+constexpr double kGroundForWhiteText = 1.05 / 3 - 0.05;
 
 inline test::FakeReply ok(const nlohmann::json& result) {
     return test::FakeReply::json(nlohmann::json{{"status", true}, {"result", result}, {"error", nullptr}}.dump());

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -5,6 +7,8 @@
 #include "model/VidoraAndShareData.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "usercenter/screens/FriendshipView.h"
@@ -86,6 +90,42 @@ TEST_F(OtherUserCenterTest, TheFollowButtonFollowsTheProfile) {
         SCOPED_TRACE(c.status);
         openFor(10002, c.isFriend, c.inBlacklist);
         EXPECT_EQ(centre->friendshipBtn()->iStatus, c.status);
+    }
+}
+
+// The app's bar is coral: "关注" (0xF57B6E) and "已关注" (0x595757) stand on a white pill there,
+// in their own colours.
+TEST_F(OtherUserCenterTest, TheFollowButtonReadsOnTheCoralBar) {
+    usercenter_test::saveUser(10001);
+    struct Case {
+        int isFriend;
+        int64_t status;
+        int r, g, b;  // the label's colour
+    } cases[] = {{0, 1, 0xF5, 0x7B, 0x6E}, {1, 2, 0x59, 0x57, 0x57}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        openFor(10002, c.isFriend, 0);
+        ASSERT_EQ(centre->friendshipBtn()->iStatus, c.status);
+        driver.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
+        driver.settle();
+        const char* keep = std::getenv("ZGB_SNAPSHOT_DIR");
+        const std::string name = "other-centre-follow-" + std::to_string(c.status) + ".png";
+        const gfx::Image shot = driver.screenshot((keep ? std::filesystem::path(keep) : test::tempDir()) / name);
+        ASSERT_TRUE(shot);
+        const auto& button = *centre->friendshipBtn();
+        const gfx::Rect area = button.convertRectToView(button.bounds(), nullptr);
+        int white = 0, text = 0, total = 0;
+        for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
+            for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+                const uint32_t p = shot.pixelARGB(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                ++total;
+                if (r > 250 && g > 250 && b > 250) ++white;
+                if (std::abs(r - c.r) < 12 && std::abs(g - c.g) < 12 && std::abs(b - c.b) < 12) ++text;
+            }
+        }
+        EXPECT_GT(white, total / 3) << "a white ground under the label";
+        EXPECT_GT(text, 20) << "the label in its own colour";
     }
 }
 

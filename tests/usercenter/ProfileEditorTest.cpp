@@ -8,6 +8,7 @@
 #include "account/ImagePickerScreen.h"
 #include "model/AppState.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
@@ -178,7 +179,10 @@ TEST_F(ProfileEditorTest, AnUnfinishedProfileChecksTheNicknameThenCompletesTheRe
         driver.tapAlertButton("确定");
         driver.advance(ui::AlertView::kDismissDuration);
         EXPECT_EQ(editor->myNickLab->text(), c.nick);
+        base::LogCapture console;
         driver.tap(*editor->myCommitBtn);
+        // The editor's "+" check writes no line of its own (the registration pages' does).
+        EXPECT_FALSE(console.contains("长度:"));
         if (!c.shown.empty()) {
             driver.settle();
             EXPECT_TRUE(driver.findText(c.shown));

@@ -17,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LayoutHelpers.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "posts/FirstGenPostRows.h"
@@ -63,6 +64,13 @@ void ZPFirstGenPostFeed::viewDidLayoutSubviews() {
 
 void ZPFirstGenPostFeed::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    // A page of a container lives under the container's bar. Opened alone on a stack whose
+    // last screen hid the bar (the featured tab's root does), it would start under the status
+    // bar with no way back: it shows the bar, with its title.
+    if (auto nav = navigationController(); nav && parentViewController() == nav) {
+        navigationItem().setTitle(settings_.titleAlone);
+        nav->setNavigationBarHidden(false, animated);
+    }
     if (!settings_.subscribesKeyboard) return;
     auto weak = std::weak_ptr<ZPFirstGenPostFeed>(feedSelf());
     auto& center = base::NotificationCenter::defaultCenter();

@@ -63,6 +63,9 @@ public:
         bool presentsFromOwnScreen = false;
         // The page follows the keyboard by itself while shown (nobody else subscribes it).
         bool subscribesKeyboard = false;
+        // The bar's title when the page stands alone on a navigation stack (opened by name):
+        // the name its container's segment gives it.
+        const char* titleAlone = "精选";
     };
     // The delete confirmation's tag.
     static constexpr long kDeleteAlertTag = 1;

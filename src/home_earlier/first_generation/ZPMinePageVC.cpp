@@ -25,6 +25,7 @@ ZPFirstGenPostFeed::Settings mineSettings() {
     settings.topicButtonOpens = false;
     settings.presentsFromOwnScreen = true;
     settings.subscribesKeyboard = true;
+    settings.titleAlone = "我的";
     return settings;
 }
 

@@ -80,6 +80,17 @@ void HomeTopicTableVC::initRefreshHeaderController() {
     ui::setRefreshHeader(*tableView(), header_);
 }
 
+void HomeTopicTableVC::viewWillAppear(bool animated) {
+    ui::TableViewController::viewWillAppear(animated);
+    // Under a container the container's bar serves. Alone on a stack whose last screen hid the
+    // bar (the featured tab's root does), the page would start under the status bar with no
+    // way back.
+    if (auto nav = navigationController(); nav && parentViewController() == nav) {
+        navigationItem().setTitle("话题");
+        nav->setNavigationBarHidden(false, animated);
+    }
+}
+
 void HomeTopicTableVC::viewDidAppear(bool animated) {
     ui::TableViewController::viewDidAppear(animated);
     if (firstFlag) {

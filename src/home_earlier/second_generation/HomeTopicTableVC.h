@@ -34,6 +34,8 @@ public:
     int mPullType = 1;
 
     void viewDidLoad() override;
+    // Opened alone on a stack (not as a container's page), the page shows the bar with its title.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
     void initRefreshHeaderController();

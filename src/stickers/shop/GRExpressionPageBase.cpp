@@ -15,6 +15,8 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/WebImage.h"
 #include "service/HttpHandler.h"
 #include "stickers/shop/GRExpressionListTableViewCell.h"
@@ -60,7 +62,11 @@ void GRExpressionPageBase::viewWillAppear(bool animated) {
     ui::TableViewController::viewWillAppear(animated);
     auto table = tableView();
     const gfx::Rect f = table->frame();
-    const double cut = isFromCamera ? kHeightCutFromCamera : kHeightCut;
+    // The longer cut leaves room for a tab bar: only where one shows under the shop (opened by
+    // name with none, the pages stopped 49 above the screen's bottom over a blank band).
+    auto tabs = tabBarController();
+    const bool tabBarBelow = tabs && !tabs->isTabBarHiddenByPushedScreen() && !tabs->tabBar()->isHidden();
+    const double cut = isFromCamera || !tabBarBelow ? kHeightCutFromCamera : kHeightCut;
     table->setFrame({f.x(), f.y(), f.width(), ui::Device::screenBounds().height() - cut});
 }
 

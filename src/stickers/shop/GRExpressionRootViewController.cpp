@@ -1,5 +1,8 @@
 #include "stickers/shop/GRExpressionRootViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "model/GRUtil.h"
@@ -10,6 +13,7 @@
 #include "platform/base/Weak.h"
 #include "platform/ext/PageMenu.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -90,6 +94,14 @@ void GRExpressionRootViewController::buildPageMenu() {
     options.selectedTitleColor = kShopCoral;
     options.unselectedTitleColor = gfx::Color::black();
     options.pagesKeepTheirHeight = true;
+    // Items are 50 wide, or as wide as the widest kind name: a four-character name in 14 points
+    // was cut in the middle ("打…定").
+    ui::Label measure;
+    measure.setFont(options.itemFont);
+    for (const auto& page : viewControllerArray) {
+        measure.setText(page->title());
+        options.itemWidth = std::max(options.itemWidth, std::ceil(measure.sizeThatFits({0, 0}).width));
+    }
     std::vector<ext::PageMenuPage> pages;
     for (const auto& page : viewControllerArray) {
         addChildViewController(page);

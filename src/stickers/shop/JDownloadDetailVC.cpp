@@ -168,8 +168,10 @@ void JDownloadDetailVC::viewDidLoad() {
         })));
 }
 
-void JDownloadDetailVC::viewWillAppear(bool) {
+void JDownloadDetailVC::viewWillAppear(bool animated) {
     if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(true);
+    // Opened from the editor's package list or a topic page: the bar carries its cancel item.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
     mCollectionView_->setHidden(true);
     JNetworkManager::sharedManager()->fetchExpression(
         packageID_, base::weakly(std::static_pointer_cast<JDownloadDetailVC>(shared_from_this()),

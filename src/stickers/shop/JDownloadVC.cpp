@@ -59,7 +59,9 @@ void JDownloadVC::viewDidLoad() {
     const double width = mTableView_->bounds().width();
     headerView_ = std::make_shared<ui::View>(gfx::Rect(0, 0, width, headerHeightForWidth(ui::Device::screenBounds().width())));
     headerImageView_ = std::make_shared<ui::ImageView>(headerView_->bounds());
-    headerImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    // The banner fills the header whole: drawn to fill its proportions it lost both ends of a
+    // wider picture (a row of stickers ran out at the right).
+    headerImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     headerImageView_->setClipsToBounds(true);
     headerImageView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     headerView_->addSubview(headerImageView_);
@@ -70,6 +72,7 @@ void JDownloadVC::viewDidLoad() {
                        "headerViewTouched:");
     headerView_->addSubview(catcher);
 
+    navigationItem().setTitle("贴纸");
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         "返回", ui::BarButtonItemStyle::Plain,
         base::weakly(self, [](JDownloadVC& screen, ui::BarButtonItem&) { screen.backBtnPressed(); })));
@@ -81,7 +84,10 @@ void JDownloadVC::viewDidLayoutSubviews() {
     }
 }
 
-void JDownloadVC::viewWillAppear(bool) {
+void JDownloadVC::viewWillAppear(bool animated) {
+    // The editor that pushes the list hides the bar as it appears; the list needs its title and
+    // its back button.
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
     fetchBanner();
     fetchList();
 }

@@ -4,6 +4,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ FriendshipView::FriendshipView() : ui::View(gfx::Rect(0, 0, kWidth, kHeight)) {
              backLabelQuXiaoHeiDian}) {
         addSubview(part);
     }
+    // The button sits on the app's coral bar, where neither label colour reads: a white pill
+    // goes behind the follow and followed states (a plain layer, so the six parts stay the
+    // view's only subviews).
+    pill_ = ui::Layer::create();
+    pill_->setBackgroundColor(gfx::Color::white());
+    pill_->setCornerRadius(8);
+    pill_->setHidden(true);
+    layer()->insertSublayer(pill_, 0);
 }
 
 FriendshipView::~FriendshipView() = default;
@@ -49,17 +58,27 @@ void FriendshipView::showOnly(const std::shared_ptr<ui::View>& icon, const std::
     for (const auto& part : subviews()) part->setHidden(part != icon && part != label);
 }
 
+void FriendshipView::showPill(std::optional<gfx::Rect> frame) {
+    pill_->setHidden(!frame);
+    if (frame) pill_->setFrame(*frame);
+}
+
 void FriendshipView::setShowAddFriend() {
     iStatus = 1;
     showOnly(imageViewGuanZhu, frontLabelGuanZhu);
+    // Around the icon and "关注" (its text ends at the view's right edge).
+    showPill(gfx::Rect{6, -2, 66, kHeight + 4});
 }
 
 void FriendshipView::setShowAlreadyFriend() {
     iStatus = 2;
     showOnly(imageViewYiGuanZhu, backLabelYiGuanZhu);
+    showPill(gfx::Rect{-6, -2, 78, kHeight + 4});
 }
 
 void FriendshipView::setShowRemoveBlackList() {
     iStatus = 3;
     showOnly(imageViewQuXiaoHeiDian, backLabelQuXiaoHeiDian);
+    // An icon alone, drawn for the bar.
+    showPill(std::nullopt);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/View.h"
 
 namespace ui {
 class ImageView;
+class Layer;
 class Label;
 }  // namespace ui
 
@@ -39,4 +41,7 @@ public:
 
 private:
     void showOnly(const std::shared_ptr<ui::View>& icon, const std::shared_ptr<ui::View>& label);
+    void showPill(std::optional<gfx::Rect> frame);
+
+    std::shared_ptr<ui::Layer> pill_;
 };

@@ -280,8 +280,9 @@ void ZPEditPersonInfoTVC::closeModifyVC(ZPModifyNickNameViewController& editor) 
 
 int64_t ZPEditPersonInfoTVC::checkNickLength(std::string_view nickname) { return AccountRules::checkNickLength(nickname); }
 
+// The registration pages' check logs the match's length; the editor's own check is silent.
 bool ZPEditPersonInfoTVC::checkContainLawless(std::string_view nickname) {
-    return AccountRules::checkContainLawless(nickname);
+    return nickname.find('+') != std::string_view::npos;
 }
 
 void ZPEditPersonInfoTVC::clickBack() {

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "ShopTestSupport.h"
+#include "platform/gfx/Png.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -283,6 +285,31 @@ TEST_F(DownloadListTest, TheDetailOpensWithTheCheckInStateAndTheOverlayNeverStay
     EXPECT_EQ(detail->butTag(), 0);
 }
 
+// The editor pushes the list from a screen without a bar (it hides the bar as it appears): the
+// list and the package detail it opens show the bar, with their titles and the way back.
+TEST_F(DownloadListTest, FromAScreenWithoutABarTheListAndTheDetailShowTheBar) {
+    serveList(nlohmann::json::array({listEntry(40, "dog", 0, 1)}));
+    service.reply("preview_exp", test::FakeReply::json(R"({"result":{"preview":[],"name":"狗"}})"));
+    service.reply("get_exp_info", test::FakeReply::json(R"({"status":1,"result":{"type":2,"join":1,"status":1}})"));
+    auto nav = driver.showInNavigation(std::make_shared<shop_test::StandInScreen>("editor"));
+    nav->setNavigationBarHidden(true, false);
+    screen = std::dynamic_pointer_cast<JDownloadVC>(ui::ScreenRegistry::shared().make(JDownloadVC::kStoryboard, JDownloadVC::kIdentifier));
+    nav->pushViewController(screen, true);
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.waitFor([&] { return screen->dataArray().size() == 1; });
+    driver.settle();
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_EQ(screen->navigationItem().title(), "贴纸");
+    ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->title(), "返回");
+
+    driver.tapRow({0, 0});
+    driver.waitFor([&] { return driver.stack().size() == 3; });
+    driver.advance(ui::ViewController::kPushDuration + ui::ProgressHUD::kAnimationDuration);
+    ASSERT_TRUE(std::dynamic_pointer_cast<JDownloadDetailVC>(driver.stack().back()));
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+}
+
 TEST_F(DownloadListTest, HostileRepliesLeaveTheListAsItWas) {
     serveList(nlohmann::json::array({listEntry(31, "bear", 1, 1), "junk", 7}));
     open();
@@ -296,6 +323,42 @@ TEST_F(DownloadListTest, HostileRepliesLeaveTheListAsItWas) {
         EXPECT_EQ(screen->dataArray().size(), 1u) << body;
         EXPECT_FALSE(screen->mTableView()->tableHeaderView()) << "no banner in the reply, no header";
     }
+}
+
+// A banner wider than the header's proportions (750 × 300 in a 375 × 165 header) is shown
+// whole: its left and right edges are both in the picture people see.
+TEST_F(DownloadListTest, TheBannerIsShownToBothItsEdges) {
+    auto bitmap = gfx::Bitmap::create(750, 300);
+    ASSERT_TRUE(bitmap);
+    const uint32_t red = gfx::Color::red().argb32(), blue = gfx::Color::blue().argb32(),
+                   white = gfx::Color::white().argb32();
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 750; ++x) bitmap->row(y)[x] = x < 30 ? red : x >= 720 ? blue : white;
+    }
+    const auto bytes = gfx::Png::encode(gfx::Image(bitmap));
+    test::FakeReply picture;
+    picture.body.assign(bytes.begin(), bytes.end());
+    picture.contentType = "image/png";
+    service.replyAt("/app/pictures/banner_750x300.png", picture);
+    service.reply("list_exp_cat_banner",
+                  test::FakeReply::json(R"({"result":[{"exp_cat_id":31,"banner_path":"pictures/banner_750x300.png"}]})"));
+    serveList(nlohmann::json::array());
+    open();
+    driver.waitFor([&] { return !requestsFor("pictures/banner_750x300.png").empty(); });
+    driver.settle();
+    driver.advance(1);
+    auto header = screen->mTableView()->tableHeaderView();
+    ASSERT_TRUE(header);
+    const gfx::Rect r = header->convertRectToView(header->bounds(), nullptr);
+    EXPECT_EQ(r.size.height, 165);
+    const gfx::Image shot = driver.screenshot(test::tempDir() / "package-list-banner.png");
+    ASSERT_TRUE(shot);
+    const double scale = shot.pixelWidth() / r.size.width;
+    const int y = static_cast<int>((r.origin.y + r.size.height / 2) * scale);
+    // 0xRRGGBB of the opaque shot at x (points) on the header's middle line.
+    auto rgbAt = [&](double x) { return shot.bitmap()->pixel(static_cast<int>(x * scale), y) & 0xFFFFFFu; };
+    EXPECT_EQ(rgbAt(r.origin.x + 2), 0xFF0000u);
+    EXPECT_EQ(rgbAt(r.maxX() - 2), 0x0000FFu);
 }
 
 TEST_F(DownloadListTest, OneReplyBringsAtMostAThousandPackages) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
 #include "stickers/shop/GRExpressionListTableViewCell.h"
 #include "stickers/shop/GRExpressionRootViewController.h"
 #include "stickers/shop/GRExpressionTableViewController.h"
@@ -104,6 +106,64 @@ TEST_F(ShopListsTest, TheRootBuildsOnePagePerKindInReplyOrder) {
             EXPECT_TRUE(first->isFromCamera);
             EXPECT_EQ(first->tableView()->frame().height(), 667 - 104);
         }
+    }
+}
+
+// A four-character kind name in the menu's 14-point font needs more than the 50 points an
+// item is wide: every item is then as wide as the widest name, so none is cut ("打…定").
+TEST_F(ShopListsTest, EveryKindNameFitsItsMenuItem) {
+    service.reply("list_expression_cat", listReply(packages(1, 1)));
+    service.reply("list_expression_kind", test::FakeReply::json(
+        R"({"status":true,"result":{"list":[{"kind_id":-2,"kind_name":"最新"},{"kind_id":3,"kind_name":"打卡限定"},{"kind_id":1,"kind_name":"萌宠"}]}})"));
+    auto root = std::dynamic_pointer_cast<GRExpressionRootViewController>(
+        ui::ScreenRegistry::shared().make("Main", "grExpressionRootViewController"));
+    root->isFromCamera = true;
+    nav = driver.showInNavigation(root);
+    driver.waitFor([&] { return root->pageMenu() != nullptr; });
+    driver.settle();
+    ASSERT_EQ(root->pageMenu()->pageCount(), 3u);
+    double right = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto item = root->pageMenu()->menuItem(i);
+        ASSERT_TRUE(item);
+        auto label = item->titleLabel();
+        const std::string title = label->text();
+        SCOPED_TRACE(title);
+        const gfx::Rect frame = item->frame();
+        EXPECT_GE(frame.width(), 50);
+        EXPECT_GE(label->frame().width() + 0.01, std::ceil(label->sizeThatFits({0, 0}).width));
+        EXPECT_GE(frame.x(), right);  // side by side, not over each other
+        right = frame.maxX();
+    }
+    EXPECT_LE(right, 375);
+    EXPECT_EQ(root->pageMenu()->menuItem(1)->titleLabel()->text(), "打卡限定");
+}
+
+// Opened by name (not from an editor) the pages leave room for a tab bar only where one shows:
+// with none under them they reach the bottom of the screen, no blank band.
+TEST_F(ShopListsTest, AShopOpenedByNameLeavesRoomForATabBarOnlyWhereOneShows) {
+    service.reply("list_expression_cat", listReply(packages(1, 1)));
+    service.reply("list_expression_kind",
+                  test::FakeReply::json(R"({"status":true,"result":{"list":[{"kind_id":-2,"kind_name":"最新"}]}})"));
+    for (const bool inTabs : {false, true}) {
+        SCOPED_TRACE(inTabs ? "over a tab bar" : "no tab bar");
+        auto root = std::dynamic_pointer_cast<GRExpressionRootViewController>(
+            ui::ScreenRegistry::shared().make("Main", "grExpressionRootViewController"));
+        if (inTabs) {
+            auto tabs = std::make_shared<ui::TabBarController>();
+            tabs->setViewControllers({std::make_shared<ui::NavigationController>(root)});
+            driver.show(tabs);
+        } else {
+            driver.showInNavigation(root);
+        }
+        driver.waitFor([&] { return root->pageMenu() != nullptr; });
+        driver.settle();
+        ASSERT_FALSE(root->viewControllerArray.empty());
+        auto first = std::dynamic_pointer_cast<GRExpressionPageBase>(root->viewControllerArray.front());
+        auto table = first->tableView();
+        // Under the bar (64) and the menu (40) a page reaches the screen's bottom, or the tab
+        // bar's top (49 above it).
+        EXPECT_EQ(table->frame().height(), inTabs ? 667 - 64 - 40 - 49 : 667 - 64 - 40);
     }
 }
 
