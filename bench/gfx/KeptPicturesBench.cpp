@@ -23,10 +23,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/ProcessMemory.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
 
@@ -40,22 +40,6 @@ double keptCpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long keptStatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-    }
-    return -1;
-}
-
-bool keptResetPeak() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    return static_cast<bool>(out);
 }
 
 // A 4096 x 4096 picture of four flat fields of colour, as a PNG of about 65 KB.
@@ -80,8 +64,8 @@ void BM_FeedOfLargePngs(benchmark::State& state) {
     std::size_t keptBytes = 0;
     double peakMb = -1, seconds = 0, cpu = 0;
     for (auto _ : state) {
-        const bool reset = keptResetPeak();
-        const long before = keptStatusKb("VmRSS");
+        const bool reset = base::resetPeakResident();
+        const double before = static_cast<double>(base::residentBytes());
         const double cpu0 = keptCpuSeconds();
         const auto start = KeptClock::now();
         std::vector<gfx::Image> kept;
@@ -90,7 +74,7 @@ void BM_FeedOfLargePngs(benchmark::State& state) {
         }
         seconds = std::chrono::duration<double>(KeptClock::now() - start).count();
         cpu = keptCpuSeconds() - cpu0;
-        peakMb = reset ? static_cast<double>(keptStatusKb("VmHWM") - before) / 1024 : -1;
+        peakMb = reset ? (static_cast<double>(base::peakResidentBytes()) - before) / (1024 * 1024) : -1;
         pictures = 0;
         keptBytes = 0;
         for (const auto& k : kept) {

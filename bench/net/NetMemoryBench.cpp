@@ -21,6 +21,8 @@
 // printed beside each other as usual.
 //
 //   build/bench/net/bench_net_memory
+#include "ForkedServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -169,25 +171,10 @@ void memServeOne(int fd) {
 
 // Forks the server before the benchmark library or the client starts a thread.
 bool memStartServer() {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int yes = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 64) != 0) return false;
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    gServerPort = ntohs(addr.sin_port);
-    gServerPid = ::fork();
-    if (gServerPid < 0) return false;
-    if (gServerPid == 0) {
-        for (;;) {
-            int fd = ::accept(listener, nullptr, nullptr);
-            if (fd >= 0) std::thread(memServeOne, fd).detach();
-        }
-    }
-    ::close(listener);
+    bench_net::ForkedServer server;
+    if (!bench_net::startForkedServer(memServeOne, 64, server)) return false;
+    gServerPort = server.port;
+    gServerPid = server.pid;
     return true;
 }
 

@@ -13,6 +13,8 @@
 // app sets it (base::configureAllocator).
 //
 //   build/bench/net/bench_reply_read
+#include "ForkedServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -83,25 +85,10 @@ void replyServeOne(int fd) {
 }
 
 bool replyStartServer() {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int yes = 1;
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 16) != 0) return false;
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    gReplyPort = ntohs(addr.sin_port);
-    gReplyServer = ::fork();
-    if (gReplyServer < 0) return false;
-    if (gReplyServer == 0) {
-        for (;;) {
-            int fd = ::accept(listener, nullptr, nullptr);
-            if (fd >= 0) std::thread(replyServeOne, fd).detach();
-        }
-    }
-    ::close(listener);
+    bench_net::ForkedServer server;
+    if (!bench_net::startForkedServer(replyServeOne, 16, server)) return false;
+    gReplyPort = server.port;
+    gReplyServer = server.pid;
     return true;
 }
 
