@@ -265,6 +265,8 @@ def make_replies():
     write(t, "ok-duplicate-keys.json", '{"a": 1, "a": "2"}')
     write(t, "ok-deep-512.json", "[" * 512 + "]" * 512)
     write(t, "bad-deep-513.json", "[" * 513 + "]" * 513)
+    # The text ends at a NUL byte for every reader: nothing after it is read, brackets included.
+    write(t, "ok-text-ends-at-nul.json", b"44\x00\x00" + b"[" * 600)
     write(t, "bad-truncated.json", '{"errno": 0, "data": {"list": [1, 2')
     write(t, "bad-invalid-utf8.json", b'{"name": "\xff\xfe bad"}')
     write(t, "bad-lone-surrogate.json", r'{"s": "\ud800"}')

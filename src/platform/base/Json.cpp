@@ -39,6 +39,12 @@ bool jsonDepthWithin(std::string_view bytes, int limit) {
     return true;
 }
 
+// The parser ends the text at a NUL byte, as at the end of a C string (a file padded with zeros
+// after a power cut still reads); every pass over the text reads up to there and no further,
+// so the depth scan cannot refuse what the parser would read, nor the reply reader and the
+// parser disagree.
+std::string_view jsonText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
 template <class J>
 bool jsonIsEncodable(const J& value, int depth) {
     if (depth > kJsonMaxDepth) return false;
@@ -254,8 +260,9 @@ bool jsonRunReader(std::string_view bytes, JsonCappedReader& reader) {
 
 }  // namespace json_detail
 
-JsonReadResult readJsonCapped(std::string_view bytes, const JsonReadLimits& limits, JsonTopLevel top) {
-    json_detail::jsonCountMainThreadBytes(bytes.size());
+JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limits, JsonTopLevel top) {
+    json_detail::jsonCountMainThreadBytes(text.size());
+    const std::string_view bytes = json_detail::jsonText(text);
     JsonReadResult result;
     auto fail = [&](std::string why, bool refused) {
         result.error = std::move(why);
@@ -285,12 +292,13 @@ JsonReadResult readJsonCapped(std::string_view bytes, const JsonReadLimits& limi
 
 size_t jsonBytesReadOnMainThread() { return json_detail::gJsonMainThreadBytes.load(); }
 
-std::optional<nlohmann::json> parseJson(std::string_view bytes, std::string* error, JsonTopLevel top) {
-    auto fail = [&](std::string text) -> std::optional<nlohmann::json> {
-        if (error) *error = std::move(text);
+std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error, JsonTopLevel top) {
+    const std::string_view bytes = json_detail::jsonText(text);
+    auto fail = [&](std::string why) -> std::optional<nlohmann::json> {
+        if (error) *error = std::move(why);
         return std::nullopt;
     };
-    json_detail::jsonCountMainThreadBytes(bytes.size());
+    json_detail::jsonCountMainThreadBytes(text.size());
     if (!json_detail::jsonDepthWithin(bytes, kJsonMaxDepth)) {
         return fail(stringf("JSON nested deeper than %d levels", kJsonMaxDepth));
     }

@@ -151,6 +151,21 @@ TEST(Json, ParseReportsErrorsAndKeepsKindsApart) {
         EXPECT_EQ(why.empty(), c.ok);
     }
 
+    // The text ends at a NUL byte for every reader: what follows it (here brackets past the
+    // depth limit) neither refuses the value before it nor makes the reply reader and the parser
+    // disagree.
+    base::JsonReadLimits open;
+    open.maxListElements = open.maxValues = static_cast<std::size_t>(-1);
+    for (const std::string& text : {std::string("44\0\0", 4) + std::string(600, '['),
+                                   std::string("{\"a\":[1]}\0 trailing", 19)}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        const auto parsed = base::parseJson(text, &error, base::JsonTopLevel::Any);
+        ASSERT_TRUE(parsed) << error;
+        const auto read = base::readJsonCapped(text, open, base::JsonTopLevel::Any);
+        ASSERT_TRUE(read.value) << read.error;
+        EXPECT_EQ(*read.value, *parsed);
+    }
+
     // The error names a position, never the content.
     EXPECT_FALSE(base::parseJson(R"({"password": "hunter2secret" oops})", &error));
     EXPECT_EQ(error.find("hunter2secret"), std::string::npos);
