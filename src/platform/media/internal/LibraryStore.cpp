@@ -392,15 +392,9 @@ gfx::Image decodeAsset(const AssetRecord& record, int minWidth, int minHeight) {
 gfx::Image cachedThumbnail(const AssetRecord& record, ThumbnailKind kind, const LibraryContext& context) {
     // Full-screen pictures are large and follow the screen size: made afresh each time.
     if (kind == ThumbnailKind::FullScreen) return makeThumbnail(record, kind, context);
+    if (gfx::Image kept = thumbnailIfCached(record, kind)) return kept;
     const std::string key = thumbnailKey(record, kind);
     Caches& c = caches();
-    {
-        std::lock_guard lock(c.mutex);
-        if (auto it = c.lruIndex.find(key); it != c.lruIndex.end()) {
-            c.lru.splice(c.lru.begin(), c.lru, it->second);
-            return it->second->second;
-        }
-    }
     gfx::Image image = makeThumbnail(record, kind, context);
     if (!image) return image;
     const std::size_t bytes = imageBytes(image);
