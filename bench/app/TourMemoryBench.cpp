@@ -13,8 +13,6 @@
 //   build/bench/app/bench_tour_memory
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../AllocatorRuns.h"
 #include "app/AppRun.h"
 #include "platform/base/ProcessMemory.h"
 #include "platform/base/Settings.h"
@@ -72,26 +71,9 @@ BENCHMARK(BM_RepeatedTours)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* allocator = std::getenv("ZGB_BENCH_ALLOCATOR");
-    if (!allocator) {
-        int status = 0;
-        for (const char* name : {"kept", "app", "mapped"}) {
-            std::printf("\n---- allocator: %s\n", name);
-            std::fflush(stdout);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::setenv("ZGB_BENCH_ALLOCATOR", name, 1);
-                ::execv("/proc/self/exe", argv);
-                std::_Exit(127);
-            }
-            int childStatus = 0;
-            if (child < 0 || ::waitpid(child, &childStatus, 0) < 0 || childStatus != 0) status = 1;
-        }
-        return status;
-    }
-    base::setReturnsFreedMemory(std::string(allocator) == "app");
-    if (std::string(allocator) == "app") base::configureAllocator();
-    if (std::string(allocator) == "mapped") mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    const std::string allocator = bench_memory::chosenAllocator();
+    if (allocator.empty()) return bench_memory::runEachAllocator(argv);
+    bench_memory::applyAllocator(allocator);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <string>
 #include <thread>
 
 namespace bench_net {
@@ -16,6 +17,21 @@ struct ForkedServer {
     int port = 0;
     pid_t pid = -1;
 };
+
+// Reads a request up to the end of its head (64 KiB at most); false, with the connection
+// closed, when it ends before.
+inline bool readRequestHead(int fd, std::string& head) {
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        head.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
 
 inline bool startForkedServer(void (*serveOne)(int fd), int backlog, ForkedServer& server) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

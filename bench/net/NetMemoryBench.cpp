@@ -21,6 +21,7 @@
 // printed beside each other as usual.
 //
 //   build/bench/net/bench_net_memory
+#include "../AllocatorRuns.h"
 #include "ForkedServer.h"
 
 #include <benchmark/benchmark.h>
@@ -135,15 +136,7 @@ pid_t gServerPid = -1;
 
 void memServeOne(int fd) {
     std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            ::close(fd);
-            return;
-        }
-        head.append(buffer, static_cast<size_t>(n));
-    }
+    if (!bench_net::readRequestHead(fd, head)) return;
     const bool chunked = head.find("GET /chunked/") == 0;
     const size_t slash = head.find('/', 5);
     const long long total = slash == std::string::npos ? 0 : std::atoll(head.c_str() + slash + 1);
@@ -164,6 +157,7 @@ void memServeOne(int fd) {
     }
     if (open && chunked) ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
+    char buffer[4096];
     while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
     }
     ::close(fd);
@@ -243,31 +237,10 @@ BENCHMARK(BM_RepliesInFlight)
 
 }  // namespace
 
-// Runs this program again for each allocator setting, one after the other.
-int memRunEachAllocator(char** argv) {
-    int status = 0;
-    for (const char* name : {"kept", "app", "mapped"}) {
-        std::printf("\n---- allocator: %s\n", name);
-        std::fflush(stdout);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("ZGB_BENCH_ALLOCATOR", name, 1);
-            ::execv("/proc/self/exe", argv);
-            std::_Exit(127);
-        }
-        int childStatus = 0;
-        if (child < 0 || ::waitpid(child, &childStatus, 0) < 0 || childStatus != 0) status = 1;
-    }
-    return status;
-}
-
 int main(int argc, char** argv) {
-    const char* allocator = std::getenv("ZGB_BENCH_ALLOCATOR");
-    if (!allocator) return memRunEachAllocator(argv);
-    gAllocator = allocator;
-    base::setReturnsFreedMemory(gAllocator == "app");
-    if (gAllocator == "app") base::configureAllocator();
-    if (gAllocator == "mapped") mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    gAllocator = bench_memory::chosenAllocator();
+    if (gAllocator.empty()) return bench_memory::runEachAllocator(argv);
+    bench_memory::applyAllocator(gAllocator);
     if (!memStartServer()) {
         std::fprintf(stderr, "cannot start the reply server\n");
         return 1;

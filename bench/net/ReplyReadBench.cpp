@@ -49,15 +49,7 @@ pid_t gReplyServer = -1;
 // "POST /<elements>/app/list_usercenter_pic": {"status":true,"result":[0,0,…]} of that many.
 void replyServeOne(int fd) {
     std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            ::close(fd);
-            return;
-        }
-        head.append(buffer, static_cast<size_t>(n));
-    }
+    if (!bench_net::readRequestHead(fd, head)) return;
     const size_t slash = head.find('/');
     const long long elements = slash == std::string::npos ? 0 : std::atoll(head.c_str() + slash + 1);
     const std::string open = R"({"status":true,"result":[)", close = "]}";
@@ -79,6 +71,7 @@ void replyServeOne(int fd) {
     }
     if (ok) ::send(fd, close.data(), close.size(), MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
+    char buffer[4096];
     while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
     }
     ::close(fd);
