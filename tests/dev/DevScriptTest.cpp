@@ -161,6 +161,28 @@ TEST_F(DevScript, ARunWithNothingChangedOnlyBuildsAndStarts) {
     }
 }
 
+// Warnings as errors reach every command that configures build/, so a developer's build
+// matches CI's; the install builds the program alone (no test or bench) and installs it.
+TEST_F(DevScript, EveryCommandTakesWarningsAsErrorsAndTheInstallBuildsOnlyTheProgram) {
+    const auto hasCall = [](const std::vector<std::string>& calls, const std::string& prefix, const std::string& part) {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.starts_with(prefix) && c.find(part) != std::string::npos;
+        });
+    };
+    auto calls = dev({"build"}, {"ZGB_WERROR=ON"});
+    EXPECT_TRUE(hasCall(calls, "cmake -S", "-DZGB_WERROR=ON")) << devShow(calls);
+    calls = dev({"test", "--fast"}, {"ZGB_WERROR=ON"});
+    EXPECT_EQ(devCalls(calls, "cmake -S"), 0u) << "the build's configuration is the tests' own" << devShow(calls);
+    calls = dev({"run", "--headless"}, {"ZGB_WERROR=OFF"});
+    EXPECT_TRUE(hasCall(calls, "cmake -S", "-DZGB_WERROR=OFF")) << devShow(calls);
+
+    calls = dev({"install", (test::tempDir() / "prefix").string()});
+    const auto build = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("ninja"); });
+    ASSERT_EQ(devCalls(calls, "ninja"), 1u) << devShow(calls);
+    EXPECT_TRUE(build->starts_with("ninja -C build") && build->ends_with(" zgbcomics")) << devShow(calls);
+    EXPECT_TRUE(hasCall(calls, "cmake --install build --prefix", "prefix")) << devShow(calls);
+}
+
 TEST_F(DevScript, APackageRemovedOrAddedToTheListIsCheckedAgain) {
     dev({"run", "--headless"});
     EXPECT_EQ(devCalls(dev({"run", "--headless"}), "dpkg-query"), 0u);
