@@ -186,7 +186,7 @@ struct TypingWhileSearching {
 const std::vector<TypingWhileSearching>& typingWhileSearchingCases() {
     using K = KeyWhileSearching;
     static const std::vector<TypingWhileSearching> cases = {
-        {"上班族 at 60 ms a key", "上", {{K::Type, "班"}, {K::Type, "族"}}, "上班族", {"上", "上班族"}},
+        {"上班族 at 60 ms a key", "上", {{K::Type, "班族"}}, "上班族", {"上", "上班族"}},
         {"吃货 through the input method", "吃", {{K::Compose, "h"}, {K::Compose, "hu"}, {K::Compose, "huo"}, {K::Type, "货"}},
          "吃货", {"吃", "吃货"}},
         {"a key typed and taken back", "猫", {{K::Type, "咪"}, {K::Delete, ""}}, "猫", {"猫"}},
@@ -205,11 +205,17 @@ void typeWhileSearching(test::UiDriver& d, test::FakeService& service, const Typ
     for (const auto& key : c.keys) {
         ui::TextInput& field = *d.focusedInput();
         switch (key.kind) {
-        case KeyWhileSearching::Type: field.insertText(key.text); break;
-        case KeyWhileSearching::Compose: field.setMarkedText(key.text, {gfx::utf16Length(key.text), 0}); break;
-        case KeyWhileSearching::Delete: field.deleteBackward(); break;
+        case KeyWhileSearching::Type: d.typeWhileInFlight(key.text, 0.06); break;
+        case KeyWhileSearching::Compose:
+            // The input method's marked text, replaced by the character it commits.
+            field.setMarkedText(key.text, {gfx::utf16Length(key.text), 0});
+            d.advanceWhileInFlight(0.06);
+            break;
+        case KeyWhileSearching::Delete:
+            field.deleteBackward();
+            d.advanceWhileInFlight(0.06);
+            break;
         }
-        d.advanceWhileInFlight(0.06);
     }
     EXPECT_EQ(text(), c.finalText) << "every key is in the field";
     ASSERT_TRUE(service.waitForRequests(1));
