@@ -67,6 +67,15 @@ void ZPWelcomeVC::viewDidLoad() {
     pageControl->setNumberOfPages(static_cast<int>(imageNames_.size()));
     pageControl->setPageIndicatorTintColor(gfx::Color::fromRGB255(125, 125, 125));
     pageControl->setCurrentPageIndicatorTintColor(gfx::Color::fromRGB255(243, 121, 109));
+    // A tap beside the current dot moves the dot a page; the pages follow it, so the dot never
+    // names a page that is not shown.
+    pageControl->addTarget(ui::ControlEventValueChanged,
+                           [weakScroll = std::weak_ptr<ui::ScrollView>(scrollView_)](ui::Control& sender) {
+                               auto scroll = weakScroll.lock();
+                               if (!scroll) return;
+                               const int page = static_cast<ui::PageControl&>(sender).currentPage();
+                               scroll->setContentOffset({page * scroll->bounds().width(), 0}, true);
+                           });
     view()->addSubview(pageControl);
     pageControl_ = pageControl;
 

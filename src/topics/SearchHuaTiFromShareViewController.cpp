@@ -146,11 +146,13 @@ void SearchHuaTiFromShareViewController::viewDidLoad() {
     loadRecommended();
 }
 
-bool SearchHuaTiFromShareViewController::shouldChangeTextInRange(ui::SearchBar&, gfx::TextRange, const std::string&) {
-    return !bIsLoading;
+void SearchHuaTiFromShareViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
+    searchTextDidChange(searchText);
 }
 
-void SearchHuaTiFromShareViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
+std::string SearchHuaTiFromShareViewController::searchedText() const { return vcResult_->strSearch; }
+
+void SearchHuaTiFromShareViewController::applySearchText(const std::string& searchText) {
     if (base::isBlank(searchText)) {
         bShowNotResult = false;
         vcResult_->view()->setHidden(true);

@@ -46,7 +46,6 @@ public:
     const std::shared_ptr<SearchHuaTiResultViewController>& vcResult() const { return vcResult_; }
     std::shared_ptr<SearchHuaTiFromShareViewControllerDelete> chooserDelegate() const override;
 
-    bool shouldChangeTextInRange(ui::SearchBar& searchBar, gfx::TextRange range, const std::string& replacement) override;
     void textDidChange(ui::SearchBar& searchBar, const std::string& searchText) override;
 
     const std::vector<std::shared_ptr<HuaTiShouYeCellData>>& arrayRecommend() const { return arrayRecommend_; }
@@ -66,6 +65,10 @@ public:
     double heightForFooterInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+protected:
+    void applySearchText(const std::string& searchText) override;
+    std::string searchedText() const override;
 
 private:
     void loadRecommended();

@@ -43,7 +43,11 @@ void SearchHuaTiResultViewController::viewDidLoad() {
 }
 
 void SearchHuaTiResultViewController::setLoading(bool loading) {
-    if (auto parent = pParentVC.lock()) parent->bIsLoading = loading;
+    auto parent = pParentVC.lock();
+    if (!parent) return;
+    parent->bIsLoading = loading;
+    // Last of a reply's work: the holder may start the next search from here.
+    if (!loading) parent->searchDidEnd();
 }
 
 void SearchHuaTiResultViewController::append(const nlohmann::json& reply) {
@@ -55,8 +59,8 @@ void SearchHuaTiResultViewController::append(const nlohmann::json& reply) {
     }
     tabView_->reloadData();
     if (arrayList_.empty() && blkResultEmpty) blkResultEmpty();
-    setLoading(false);
     ++iPage;
+    setLoading(false);
 }
 
 void SearchHuaTiResultViewController::searchThemeFromServe(const std::string& text) {

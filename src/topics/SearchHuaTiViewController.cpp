@@ -122,12 +122,13 @@ void SearchHuaTiViewController::viewWillAppear(bool animated) {
     searchBar_->becomeFirstResponder();
 }
 
-bool SearchHuaTiViewController::shouldChangeTextInRange(ui::SearchBar&, gfx::TextRange, const std::string&) {
-    // One search at a time: edits wait for the running one's reply.
-    return !bIsLoading;
+void SearchHuaTiViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
+    searchTextDidChange(searchText);
 }
 
-void SearchHuaTiViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
+std::string SearchHuaTiViewController::searchedText() const { return vcResult_->strSearch; }
+
+void SearchHuaTiViewController::applySearchText(const std::string& searchText) {
     if (base::isBlank(searchText)) {
         showHistoryList();
         return;

@@ -18,8 +18,8 @@ class KeyboardFollower;
 // The topic search, titled "搜索话题", pushed by the topic home with `subType` (1 shows the
 // history first, 2 the recommended topics) and `bShowNotResult`. Under its search bar it stacks
 // the recommended topics (the topic home's rows), the history child and the results child;
-// every accepted edit starts a new search, and edits are refused while one runs. The lists'
-// bottoms follow the keyboard's overlap.
+// every edit starts a new search from page 0, and one typed while a search runs is searched when
+// that one has answered. The lists' bottoms follow the keyboard's overlap.
 class SearchHuaTiViewController : public SearchParentViewController,
                                   public ui::SearchBarDelegate,
                                   public ui::TableViewDataSource,
@@ -43,7 +43,6 @@ public:
     void viewWillAppear(bool animated) override;
     const char* typeName() const override { return "SearchHuaTiViewController"; }
 
-    bool shouldChangeTextInRange(ui::SearchBar& searchBar, gfx::TextRange range, const std::string& replacement) override;
     void textDidChange(ui::SearchBar& searchBar, const std::string& searchText) override;
 
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
@@ -53,6 +52,10 @@ public:
     double heightForFooterInSection(ui::TableView&, long) override { return 0.01; }
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+protected:
+    void applySearchText(const std::string& searchText) override;
+    std::string searchedText() const override;
 
 private:
     std::shared_ptr<SearchHuaTiViewController> self();

@@ -40,6 +40,31 @@ TEST_F(Welcome, ThePageIndicatorFollowsTheOffsetAndTheFirstPageCannotBePulledRig
     }
 }
 
+// A tap beside the current dot moves the dot a page that way, and the pages go with it: the
+// dot never names a page that is not shown.
+TEST_F(Welcome, ATapOnTheIndicatorTurnsThePagesWithTheDot) {
+    launch();
+    auto w = welcome();
+    ASSERT_TRUE(w);
+    auto& scroll = *w->scrollView();
+    const double width = scroll.bounds().width();
+    const gfx::Rect dots = w->pageControl()->frame();
+    const gfx::Point rightOfDots{dots.maxX() - 20, dots.midY()};
+    const gfx::Point leftOfDots{dots.minX() + 20, dots.midY()};
+    struct Step {
+        gfx::Point at;
+        int page;
+    };
+    for (const Step& step : {Step{rightOfDots, 1}, Step{rightOfDots, 2}, Step{leftOfDots, 1}, Step{rightOfDots, 2},
+                             Step{rightOfDots, 3}, Step{rightOfDots, 3}}) {
+        SCOPED_TRACE(step.page);
+        d.tapAt(step.at);
+        d.advance(1);
+        EXPECT_EQ(w->pageControl()->currentPage(), step.page);
+        EXPECT_EQ(scroll.contentOffset().x, step.page * width) << "the page the dot names is shown";
+    }
+}
+
 TEST_F(Welcome, PicturesAndIndicatorFollowTheScreen) {
     struct Case {
         gfx::Size screen;

@@ -605,6 +605,13 @@ void UiDriver::type(std::string_view text, Where where) {
     }
 }
 
+void UiDriver::typeWhileInFlight(std::string_view text, double secondsPerKey, Where where) {
+    for (const auto& key : keyPresses(text)) {
+        input(where).insertText(key);
+        advanceWhileInFlight(secondsPerKey);
+    }
+}
+
 void UiDriver::deleteBackward(int times, Where where) {
     for (int i = 0; i < times; ++i) {
         input(where).deleteBackward();

@@ -190,6 +190,9 @@ public:
     // as one), each through the input's delegate with its UTF-16 range.
     void type(std::string_view text, Where where = Where::current());
     void deleteBackward(int times = 1, Where where = Where::current());
+    // Types as type() does, a key every `secondsPerKey` on the clock, without waiting for
+    // background work: a reply held by FakeService::hold stays in flight meanwhile.
+    void typeWhileInFlight(std::string_view text, double secondsPerKey, Where where = Where::current());
     void pressReturn(Where where = Where::current());
 
     // Bars of the front-most navigation stack and tab bar (a bar item without a title, a

@@ -139,7 +139,7 @@ TEST_F(TopicSearchTest, OpensOnTheHistoryOrOnTheRecommendedTopics) {
     EXPECT_TRUE(d.findText("清空历史记录"));
 }
 
-TEST_F(TopicSearchTest, TypingIsRefusedWhileASearchRunsAndEachEditSearchesFromPageZero) {
+TEST_F(TopicSearchTest, AnEditWhileASearchRunsWaitsForItsReplyAndEachSearchStartsFromPageZero) {
     service.reply("search_theme", ok(nlohmann::json::array({found(4, "猫"), found(5, "猫咪")})));
     open(2);
     service.hold("search_theme");
@@ -147,16 +147,16 @@ TEST_F(TopicSearchTest, TypingIsRefusedWhileASearchRunsAndEachEditSearchesFromPa
     field.insertText("猫");
     EXPECT_TRUE(search->bIsLoading);
     field.insertText("咪");
-    EXPECT_EQ(search->searchBar()->text(), "猫");
+    EXPECT_EQ(search->searchBar()->text(), "猫咪");
+    ASSERT_TRUE(service.waitForRequests(1));
+    EXPECT_EQ(requestsFor("search_theme").size(), 1u) << "one search at a time";
     service.release("search_theme");
-    d.waitFor([&] { return !search->bIsLoading; });
+    d.waitFor([&] { return requestsFor("search_theme").size() == 2 && !search->bIsLoading; });
     EXPECT_EQ(search->vcResult()->arrayList().size(), 2u);
     EXPECT_EQ(search->vcResult()->iPage, 1);
-    d.type("咪");
-    EXPECT_EQ(search->searchBar()->text(), "猫咪");
-    d.waitFor([&] { return !search->bIsLoading; });
     const auto sent = requestsFor("search_theme");
     ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].value()["name"], "猫咪");
     EXPECT_EQ(sent[1].value()["page"], 0);
     EXPECT_FALSE(search->vcResult()->view()->isHidden());
     EXPECT_TRUE(d.findText("10个作品"));
@@ -165,6 +165,92 @@ TEST_F(TopicSearchTest, TypingIsRefusedWhileASearchRunsAndEachEditSearchesFromPa
     search->vcResult()->footerRereshing();
     d.waitFor([&] { return search->vcResult()->arrayList().size() == 4; });
     EXPECT_EQ(requestsFor("search_theme").back().value()["page"], 1);
+    EXPECT_EQ(requestsFor("search_theme").back().value()["name"], "猫咪");
+}
+
+// Keys that come while a search's reply is held: each lands in the field at once, no second
+// search goes out meanwhile, and when the reply has come one more search runs for the final
+// text (none when the text is back to what was searched).
+struct KeyWhileSearching {
+    enum Kind { Type, Compose, Delete } kind;
+    std::string text;
+};
+struct TypingWhileSearching {
+    const char* name;
+    std::string first;
+    std::vector<KeyWhileSearching> keys;
+    std::string finalText;
+    std::vector<std::string> searched;
+};
+
+const std::vector<TypingWhileSearching>& typingWhileSearchingCases() {
+    using K = KeyWhileSearching;
+    static const std::vector<TypingWhileSearching> cases = {
+        {"上班族 at 60 ms a key", "上", {{K::Type, "班族"}}, "上班族", {"上", "上班族"}},
+        {"吃货 through the input method", "吃", {{K::Compose, "h"}, {K::Compose, "hu"}, {K::Compose, "huo"}, {K::Type, "货"}},
+         "吃货", {"吃", "吃货"}},
+        {"a key typed and taken back", "猫", {{K::Type, "咪"}, {K::Delete, ""}}, "猫", {"猫"}},
+        {"the text emptied", "猫", {{K::Delete, ""}}, "", {"猫"}},
+    };
+    return cases;
+}
+
+// Runs one case on a search field that has the focus; `loading` reads the screen's flag.
+void typeWhileSearching(test::UiDriver& d, test::FakeService& service, const TypingWhileSearching& c,
+                        const std::function<bool()>& loading, const std::function<std::string()>& text) {
+    service.clearRequests();
+    service.hold("search_theme");
+    d.typeWhileInFlight(c.first, 0.06);
+    ASSERT_TRUE(loading());
+    for (const auto& key : c.keys) {
+        ui::TextInput& field = *d.focusedInput();
+        switch (key.kind) {
+        case KeyWhileSearching::Type: d.typeWhileInFlight(key.text, 0.06); break;
+        case KeyWhileSearching::Compose:
+            // The input method's marked text, replaced by the character it commits.
+            field.setMarkedText(key.text, {gfx::utf16Length(key.text), 0});
+            d.advanceWhileInFlight(0.06);
+            break;
+        case KeyWhileSearching::Delete:
+            field.deleteBackward();
+            d.advanceWhileInFlight(0.06);
+            break;
+        }
+    }
+    EXPECT_EQ(text(), c.finalText) << "every key is in the field";
+    ASSERT_TRUE(service.waitForRequests(1));
+    EXPECT_EQ(service.requestsFor("search_theme").size(), 1u) << "no second search while one runs";
+    service.release("search_theme");
+    d.waitFor([&] { return service.requestsFor("search_theme").size() == c.searched.size() && !loading(); });
+    d.settle();
+    std::vector<std::string> searched;
+    for (const auto& request : service.requestsFor("search_theme")) {
+        searched.push_back(request.value().value("name", "?"));
+        EXPECT_EQ(request.value()["page"], 0);
+    }
+    EXPECT_EQ(searched, c.searched);
+    EXPECT_EQ(text(), c.finalText);
+}
+
+TEST_F(TopicSearchTest, KeysTypedWhileASearchRunsStayAndTheFinalTextIsSearchedOnceItAnswers) {
+    service.reply("search_theme", ok(nlohmann::json::array({found(4, "上班族")})));
+    SearchHuaTiHistoryViewController::insertDB(historyTopic(8));
+    for (const auto& c : typingWhileSearchingCases()) {
+        SCOPED_TRACE(c.name);
+        open(2);
+        typeWhileSearching(d, service, c, [&] { return search->bIsLoading; }, [&] { return search->searchBar()->text(); });
+        // An emptied text shows the history, as an empty text does; any other the results.
+        const auto& shown = c.finalText.empty() ? search->vcHistory()->view() : search->vcResult()->view();
+        EXPECT_FALSE(shown->isHidden());
+        auto place = [&](const std::shared_ptr<ui::View>& v) {
+            const auto& all = search->view()->subviews();
+            return std::find(all.begin(), all.end(), v) - all.begin();
+        };
+        EXPECT_GT(place(shown), place(search->tabView()));
+        EXPECT_GT(place(shown), place(c.finalText.empty() ? search->vcResult()->view() : search->vcHistory()->view()));
+        d.navigation()->popViewControllerAnimated(false);
+        d.settle();
+    }
 }
 
 TEST_F(TopicSearchTest, NoMatchShowsTheNoticeOverTheRecommendedTopics) {
@@ -391,6 +477,18 @@ TEST_F(TopicChooserSearchTest, NoMatchShowsTheNoticeAndEmptyTextBringsTheListBac
     d.deleteBackward();
     EXPECT_FALSE(chooser->bShowNotResult);
     EXPECT_FALSE(d.findText("  没有匹配到相关话题"));
+}
+
+TEST_F(TopicChooserSearchTest, KeysTypedWhileASearchRunsStayAndTheFinalTextIsSearchedOnceItAnswers) {
+    service.reply("search_theme", ok(nlohmann::json::array({found(4, "上班族")})));
+    for (const auto& c : typingWhileSearchingCases()) {
+        SCOPED_TRACE(c.name);
+        openChooser(std::make_shared<ChoosingForm>(), 3);
+        typeWhileSearching(d, service, c, [&] { return chooser->bIsLoading; }, [&] { return chooser->searchBar()->text(); });
+        EXPECT_EQ(chooser->vcResult()->view()->isHidden(), c.finalText.empty());
+        d.navigation()->setViewControllers({d.stack().front()}, false);
+        d.settle();
+    }
 }
 
 TEST_F(TopicChooserSearchTest, BlanksSearchForNothing) {

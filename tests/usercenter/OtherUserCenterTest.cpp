@@ -6,6 +6,7 @@
 #include "PersonCenterTestSupport.h"
 #include "model/VidoraAndShareData.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -126,6 +127,67 @@ TEST_F(OtherUserCenterTest, TheFollowButtonReadsOnTheCoralBar) {
         }
         EXPECT_GT(white, total / 3) << "a white ground under the label";
         EXPECT_GT(text, 20) << "the label in its own colour";
+    }
+}
+
+// The pill stands clear of the window's edge and leaves room around what it carries: measured
+// on the picture, in points, from the label's last coloured pixel and the icon's first.
+TEST_F(OtherUserCenterTest, TheFollowPillPadsItsIconAndTextAndKeepsClearOfTheEdge) {
+    usercenter_test::saveUser(10001);
+    service.reply("add_friend", test::FakeReply::json(R"({"status":true,"result":true})"));
+    struct Case {
+        int isFriend;
+        int64_t status;
+        int r, g, b;  // the label's colour
+    } cases[] = {{0, 1, 0xF5, 0x7B, 0x6E}, {1, 2, 0x59, 0x57, 0x57}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        openFor(10002, c.isFriend, 0);
+        ASSERT_EQ(centre->friendshipBtn()->iStatus, c.status);
+        driver.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
+        driver.settle();
+        const gfx::Image shot = driver.screenshot(test::tempDir() / "other-centre-pill.png");
+        ASSERT_TRUE(shot);
+        const auto& button = *centre->friendshipBtn();
+        const gfx::Rect area = button.convertRectToView(button.bounds(), nullptr);
+        auto whiteAt = [&](int x, int y) {
+            const uint32_t p = shot.pixelARGB(x, y);
+            return ((p >> 16) & 0xFF) > 240 && ((p >> 8) & 0xFF) > 240 && (p & 0xFF) > 240;
+        };
+        // Inside the label's frame the ground is the pill's: coloured pixels there are text.
+        const auto& label = c.status == 1 ? *button.frontLabelGuanZhu : *button.backLabelYiGuanZhu;
+        const gfx::Rect labelArea = label.convertRectToView(label.bounds(), nullptr);
+        int textEnd = -1;
+        for (int y = static_cast<int>(labelArea.minY() * 2); y < static_cast<int>(labelArea.maxY() * 2); ++y) {
+            for (int x = static_cast<int>(labelArea.minX() * 2); x < static_cast<int>(labelArea.maxX() * 2); ++x) {
+                const uint32_t p = shot.pixelARGB(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (std::abs(r - c.r) < 12 && std::abs(g - c.g) < 12 && std::abs(b - c.b) < 12 && x > textEnd) textEnd = x;
+            }
+        }
+        ASSERT_GT(textEnd, 0) << "the label is drawn";
+        const int row = static_cast<int>(area.midY() * 2);
+        int pillEnd = textEnd + 1;
+        while (pillEnd < shot.pixelWidth() && whiteAt(pillEnd, row)) ++pillEnd;
+        // The icon's first inked pixel, then the pill's white to its left.
+        const auto& icon = c.status == 1 ? *button.imageViewGuanZhu : *button.imageViewYiGuanZhu;
+        const gfx::Rect iconArea = icon.convertRectToView(icon.bounds(), nullptr);
+        int iconStart = static_cast<int>(iconArea.maxX() * 2);
+        for (int y = static_cast<int>(iconArea.minY() * 2); y < static_cast<int>(iconArea.maxY() * 2); ++y) {
+            for (int x = static_cast<int>(iconArea.minX() * 2); x < iconStart; ++x) {
+                if (!whiteAt(x, y)) iconStart = x;
+            }
+        }
+        int pillStart = iconStart;
+        while (pillStart > 0 && whiteAt(pillStart - 1, row)) --pillStart;
+        EXPECT_GE((pillEnd - 1 - textEnd) / 2.0, 7) << "room after the last character";
+        EXPECT_GE((iconStart - pillStart) / 2.0, 5) << "room before the icon";
+        EXPECT_GE((shot.pixelWidth() - pillEnd) / 2.0, 10) << "a margin from the window's edge";
+        // The pill's end past the view takes the tap as the rest of it does.
+        service.clearRequests();
+        driver.tapAt({(pillEnd - 4) / 2.0, area.midY()});
+        waitForAction("add_friend", 1);
+        driver.advance(2);
     }
 }
 

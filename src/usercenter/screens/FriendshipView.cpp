@@ -63,17 +63,28 @@ void FriendshipView::showPill(std::optional<gfx::Rect> frame) {
     if (frame) pill_->setFrame(*frame);
 }
 
+void FriendshipView::showPillAround(const ui::View& icon) {
+    // The labels are right-aligned: their text ends at the view's right edge, so the pill
+    // reaches kPillPadding past it (the screen leaves that room in the bar).
+    const double left = icon.frame().minX() - kPillPadding;
+    showPill(gfx::Rect{left, -2, kWidth + kPillPadding - left, kHeight + 4});
+}
+
+bool FriendshipView::pointInside(const gfx::Point& point, const ui::Event* event) const {
+    if (!pill_->isHidden() && pill_->frame().contains(point)) return true;
+    return ui::View::pointInside(point, event);
+}
+
 void FriendshipView::setShowAddFriend() {
     iStatus = 1;
     showOnly(imageViewGuanZhu, frontLabelGuanZhu);
-    // Around the icon and "关注" (its text ends at the view's right edge).
-    showPill(gfx::Rect{6, -2, 66, kHeight + 4});
+    showPillAround(*imageViewGuanZhu);
 }
 
 void FriendshipView::setShowAlreadyFriend() {
     iStatus = 2;
     showOnly(imageViewYiGuanZhu, backLabelYiGuanZhu);
-    showPill(gfx::Rect{-6, -2, 78, kHeight + 4});
+    showPillAround(*imageViewYiGuanZhu);
 }
 
 void FriendshipView::setShowRemoveBlackList() {

@@ -18,6 +18,9 @@ class FriendshipView : public ui::View {
 public:
     static constexpr double kWidth = 70;
     static constexpr double kHeight = 24;
+    // The white pill behind the follow and followed states reaches this far beyond the icon
+    // and the text on either side.
+    static constexpr double kPillPadding = 8;
 
     // initView: the six parts, all hidden, iStatus 0.
     FriendshipView();
@@ -37,11 +40,14 @@ public:
     std::shared_ptr<ui::ImageView> imageViewQuXiaoHeiDian;
     std::shared_ptr<ui::Label> backLabelQuXiaoHeiDian;
 
+    // The whole pill takes the tap, not only the view under it.
+    bool pointInside(const gfx::Point& point, const ui::Event* event) const override;
     const char* typeName() const override { return "FriendshipView"; }
 
 private:
     void showOnly(const std::shared_ptr<ui::View>& icon, const std::shared_ptr<ui::View>& label);
     void showPill(std::optional<gfx::Rect> frame);
+    void showPillAround(const ui::View& icon);
 
     std::shared_ptr<ui::Layer> pill_;
 };

@@ -76,8 +76,11 @@ void OtherUserCenterVC::viewDidLoad() {
     friendshipBtn_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto vc = weak.lock()) vc->friendshipEvent();
     }));
+    // The phone pulled the bare label toward the edge (−10); the white pill reaches
+    // FriendshipView::kPillPadding past it, so the space keeps the pill's edge as far from the
+    // window's edge as the back button's disc is on the other side.
     navigationItem().setRightBarButtonItems(
-        {ui::BarButtonItem::fixedSpace(-10), std::make_shared<ui::BarButtonItem>(friendshipBtn_)});
+        {ui::BarButtonItem::fixedSpace(4), std::make_shared<ui::BarButtonItem>(friendshipBtn_)});
 
     notificationName = "otherUserCenter_" + std::to_string(user_id);
     reloadObserver_ = base::NotificationCenter::defaultCenter().addObserver(notificationName, [weak](const base::Notification& n) {
