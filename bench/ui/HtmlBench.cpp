@@ -88,6 +88,20 @@ std::string articles(size_t bytes) {
     return out + "</body></html>";
 }
 
+// `count` words of Chinese text (each character a word of its own) in paragraphs of a hundred.
+std::string plainWords(size_t count) {
+    std::string out = "<p>";
+    for (size_t i = 0; i < count; ++i) out += i % 100 == 99 ? "字</p><p>" : "字";
+    return out + "</p>";
+}
+
+// `bytes` of right-to-left and left-to-right override marks (U+202E, U+202D) and nothing else.
+std::string directionMarks(size_t bytes) {
+    std::string out = "<p>";
+    for (size_t i = 0; out.size() < bytes; ++i) out += i % 2 ? "\xE2\x80\xAD" : "\xE2\x80\xAE";
+    return out + "</p>";
+}
+
 const std::map<std::string, std::function<std::string()>>& pages() {
     static const std::map<std::string, std::function<std::string()>> all = {
         {"colspan-max", [] { return std::string("<table><tr><td colspan=2147483647>a</td></tr></table>"); }},
@@ -127,6 +141,9 @@ const std::map<std::string, std::function<std::string()>>& pages() {
         {"articles-100KB", [] { return articles(100000); }},
         {"articles-400KB", [] { return articles(400000); }},
         {"articles-1.9MB", [] { return articles(1900000); }},
+        {"words-199000", [] { return plainWords(199000); }},
+        {"wide-box-words-199000", [] { return "<div style=\"width:60000px;height:10px\"></div>" + plainWords(199000); }},
+        {"direction-marks-1.9MB", [] { return directionMarks(1900000); }},
     };
     return all;
 }
@@ -149,9 +166,12 @@ HtmlRun runPage(const std::string& html) {
     start = HtmlClock::now();
     run.size = doc->layout(375, 667);
     run.layout = htmlBenchSeconds(start);
+    // The first screen as the web view draws it: a page wider than the view scaled to fit.
+    const double scale = run.size.width > 375 ? 375 / run.size.width : 1;
     auto context = gfx::Context::create(gfx::Size(375, 667));
     start = HtmlClock::now();
-    doc->draw(*context, gfx::Rect(0, 0, 375, 667));
+    context->scaleBy(scale, scale);
+    doc->draw(*context, gfx::Rect(0, 0, 375 / scale, 667 / scale));
     run.draw = htmlBenchSeconds(start);
     run.work = doc->work();
     return run;

@@ -335,9 +335,10 @@ TEST_F(WebPageTest, TheSessionCookieGoesOnlyToTheServiceOrigin) {
     net::CookieJar::shared().removeAll();
 }
 
-// A picture is kept at the size the page shows it (scaled on a worker, so the full decode goes
-// once its copy is made); until then it may hold a whole decode, so only two are on their way
-// at once.
+// A picture is decoded to cover the view's width (750 pixels here) and kept at the size the
+// page shows it (scaled on a worker, so the decode goes once its copy is made). Until then it
+// holds its decode, so pictures are fetched at once only while what they are expected to hold
+// stays within the page's picture memory.
 TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
     std::string body = "<body style=\"margin:0\">";
     for (int i = 0; i < 5; ++i) {
@@ -346,27 +347,36 @@ TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
         body += "<img src=\"" + path + "\" width=\"50\" height=\"50\">";
     }
     service.replyAt("/h5/big.html", FakeReply::text(body));
-    web->loadRequest(service.url("h5/big.html"));
-    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
-    size_t mostInFlight = 0;
-    EXPECT_TRUE(base::RunLoop::main().runUntil([&] {
-        mostInFlight = std::max(mostInFlight, web->picturesInFlight());
-        return web->pendingPictureCount() == 0;
-    }));
-    base::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(mostInFlight, 2u);
-    // 50 points at the screen's 2 pixels a point.
-    EXPECT_EQ(web->pagePictureBytes(), 5u * 100 * 100 * 4);
-    for (int i = 0; i < 5; ++i) {
-        const gfx::Image kept = web->pagePicture(service.url("pics/big" + std::to_string(i) + ".png"));
-        EXPECT_EQ(kept.pixelWidth(), 100) << i;
-        EXPECT_EQ(kept.pixelHeight(), 100) << i;
+    struct Case {
+        size_t pictureMemory;
+        size_t mostInFlight;
+    };
+    // 750 × 750 × 4 bytes expected of each on its way: 2,250,000.
+    for (const Case c : {Case{64u << 20, 5}, Case{5000000, 2}, Case{3000000, 1}}) {
+        ui::WebView::setPageLimits(ui::HtmlLimits{.maxPictureBytes = c.pictureMemory});
+        net::ImageLoader::setShared(std::make_shared<net::ImageLoader>());
+        web->loadRequest(service.url("h5/big.html"));
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+        size_t mostInFlight = 0;
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] {
+            mostInFlight = std::max(mostInFlight, web->picturesInFlight());
+            return web->pendingPictureCount() == 0;
+        }));
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(mostInFlight, c.mostInFlight) << c.pictureMemory;
+        // 50 points at the screen's 2 pixels a point.
+        EXPECT_EQ(web->pagePictureBytes(), 5u * 100 * 100 * 4) << c.pictureMemory;
+        for (int i = 0; i < 5; ++i) {
+            const gfx::Image kept = web->pagePicture(service.url("pics/big" + std::to_string(i) + ".png"));
+            EXPECT_EQ(kept.pixelWidth(), 100) << i;
+            EXPECT_EQ(kept.pixelHeight(), 100) << i;
+        }
+        const gfx::Image shot = ui::renderView(*web, 1.0);
+        EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
+        EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
+        EXPECT_TRUE(pixelIs(shot, 225, 25, gfx::Color::red()));
+        EXPECT_TRUE(pixelIs(shot, 275, 25, gfx::Color::white()));
     }
-    const gfx::Image shot = ui::renderView(*web, 1.0);
-    EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
-    EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
-    EXPECT_TRUE(pixelIs(shot, 225, 25, gfx::Color::red()));
-    EXPECT_TRUE(pixelIs(shot, 275, 25, gfx::Color::white()));
 }
 
 // Past the page's picture memory a picture shows as an empty box, and the pictures not yet
