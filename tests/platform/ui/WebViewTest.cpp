@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/FixedTextMeasurer.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
+#include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
 namespace webview_test {
@@ -422,6 +424,80 @@ TEST_F(WebPageTest, PicturesComeOnlyFromThePageOriginOrTheAllowedOnes) {
     EXPECT_EQ(fetched, (std::vector<std::string>{"127.0.0.1/pics/red.png", "localhost/pics/allowed.png",
                                                  "localhost/pics/blue.png"}));
     EXPECT_EQ(otherPort.requestCount(), 0u);
+}
+
+// Pictures arriving lay the page out again on a worker, never on the main thread: once for
+// those taken in while none was being laid out, then at most every half second on the clock
+// while more are on their way, and once when the last has come. A new width goes the same way.
+TEST_F(WebPageTest, RelayoutsRunOnAWorkerAtMostEveryHalfSecondAndOnceAtTheEnd) {
+    service.replyAt("/pics/a.png", pictureReply(20, 10, gfx::Color::red()));
+    service.replyAt("/pics/c.png", pictureReply(20, 20, gfx::Color::red()));
+    service.replyAt("/pics/slow.png", pictureReply(20, 40, gfx::Color::blue(), 1.0));
+    service.replyAt("/h5/pictures.html",
+                    FakeReply::text("<body style=\"margin:0\"><style>img{display:block}</style>"
+                                    "<p style=\"margin:0;height:100px\">字</p>"
+                                    "<img src=\"/pics/a.png\"><img src=\"/pics/c.png\"><img src=\"/pics/slow.png\">"));
+    const size_t mainLayoutsBefore = ui::HtmlDocument::mainThreadLayouts();
+    web->loadRequest(service.url("h5/pictures.html"));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    EXPECT_EQ(web->pageSize().height, 100);
+    // The two quick pictures: the first laid out at once, the second waits for the clock.
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return web->pendingPictureCount() == 1 && !web->isLayingOutPage(); }));
+    base::RunLoop::main().runUntilIdle(0.2);
+    EXPECT_EQ(web->relayoutCount(), 1u);
+    const double firstHeight = web->pageSize().height;
+    EXPECT_TRUE(firstHeight == 110 || firstHeight == 120) << firstHeight;
+    EXPECT_DOUBLE_EQ(base::RunLoop::main().nextFireDate(), test::clock().now() + 0.5);
+    // Half a second on: the second, and the slow one (which the loop waits for) once it has come.
+    base::RunLoop::main().advance(0.5);
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return web->pendingPictureCount() == 0 && !web->isLayingOutPage(); }));
+    base::RunLoop::main().runUntilIdle();
+    const size_t relayouts = web->relayoutCount();
+    EXPECT_TRUE(relayouts == 2 || relayouts == 3) << relayouts;
+    EXPECT_EQ(web->pageSize().height, 170);
+
+    // A new width: laid out on a worker too, the page shown before drawn meanwhile.
+    web->setFrame(gfx::Rect(0, 0, 300, 603));
+    web->layoutIfNeeded();
+    EXPECT_EQ(web->relayoutCount(), relayouts + 1);
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLayingOutPage(); }));
+    EXPECT_EQ(web->pageSize(), gfx::Size(300, 170));
+    EXPECT_EQ(ui::HtmlDocument::mainThreadLayouts(), mainLayoutsBefore);
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 10, 105, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 10, 150, gfx::Color::blue()));
+}
+
+// A page scaled to fit because one box is 60,000 points wide: its text, far too small to
+// read, is sketched rather than shaped, a frame draws the page once for the tiles it lacks,
+// and a frame where nothing changed draws it not at all.
+TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "<p style=\"margin:0;font-size:100px;line-height:1000px\">字字字字字字</p>";
+    service.replyAt("/h5/wide.html", FakeReply::text("<body style=\"margin:0\"><div style=\"width:60000px;height:1000px;"
+                                                     "background:#ff0000\"></div>" + text));
+    web->setScalesPageToFit(true);
+    web->loadRequest(service.url("h5/wide.html"));
+    settle();
+    // 81,000 points high (two lines of three characters a paragraph), at 375 / 60,000.
+    EXPECT_EQ(web->pageSize(), gfx::Size(375, 506.25));
+    const gfx::Image first = ui::renderView(*web, 2.0);
+    EXPECT_EQ(web->pageDrawCount(), 1u);
+    const ui::HtmlDrawWork work = web->lastPageDrawWork();
+    EXPECT_EQ(work.textRuns, 0u);
+    EXPECT_EQ(work.textRunsSketched, 40u * 6);
+    EXPECT_TRUE(pixelIs(first, 700, 5, gfx::Color::red()));  // the box, 6.25 points high
+    int inked = 0;  // the sketched lines below it, 1.9 points long
+    for (int y = 20; y < 1000; ++y) inked += !pixelIs(first, 2, y, gfx::Color::white());
+    EXPECT_GE(inked, 79);
+    EXPECT_TRUE(pixelIs(first, 700, 200, gfx::Color::white()));
+
+    const gfx::Image again = ui::renderView(*web, 2.0);
+    EXPECT_EQ(web->pageDrawCount(), 1u);
+    EXPECT_GT(web->pageTilesReused(), 0u);
+    for (int y = 0; y < 1000; y += 7) EXPECT_EQ(again.pixelARGB(2, y), first.pixelARGB(2, y)) << y;
 }
 
 TEST_F(WebViewTest, DecisionHookAllowsTheVotePageAndCancelsEveryOtherNavigation) {
