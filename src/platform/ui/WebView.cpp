@@ -246,11 +246,21 @@ public:
                 gfx::Rect(mx0 * kTile, my0 * kTile, (mx1 - mx0) * kTile, (my1 - my0) * kTile).intersection(bounds());
             if (!area.isEmpty()) addTile(area, pixelsPerPoint);
         }
+        // A tile lands on whole device pixels (a scroll offset may be fractional), so it is
+        // copied, not resampled: at most half a pixel off, never blurred.
+        const bool upright = toPixels.b == 0 && toPixels.c == 0;
         for (auto& tile : tiles_) {
             if (!tile.rect.intersects(clip)) continue;
             if (tile.drawnInFrame != frame_) ++tilesReused;
             tile.usedInFrame = frame_;
-            context.drawImage(tile.image, tile.rect);
+            gfx::Rect at = tile.rect;
+            if (upright) {
+                const double x = toPixels.a * at.x() + toPixels.tx;
+                const double y = toPixels.d * at.y() + toPixels.ty;
+                at = gfx::Rect(at.x() + (std::round(x) - x) / toPixels.a, at.y() + (std::round(y) - y) / toPixels.d,
+                               at.width(), at.height());
+            }
+            context.drawImage(tile.image, at);
         }
         trimTiles();
     }

@@ -163,8 +163,11 @@ public:
     std::string linkAtPoint(const gfx::Point& point) const;
     // Memory of the pictures the page shown keeps, bytes.
     size_t pagePictureBytes() const { return document_ ? document_->pictureBytes() : 0; }
-    // The copy the page shown keeps of the picture at `url` (null when none is kept).
-    gfx::Image pagePicture(const std::string& url) const { return document_ ? document_->keptPicture(url) : gfx::Image(); }
+    // The copy the page shown keeps of the picture at `url` (null when none is kept, and while
+    // a worker lays the page out).
+    gfx::Image pagePicture(const std::string& url) const {
+        return document_ && !isLayingOutPage() ? document_->keptPicture(url) : gfx::Image();
+    }
     // Pictures of the page still to come: waiting, being fetched, or being scaled to be kept.
     size_t pendingPictureCount() const { return pictureQueue_.size() + pictureLoads_.size() + picturesScaling_; }
     // Pictures fetched or scaled at once: each may hold its decode until its copy is kept.
