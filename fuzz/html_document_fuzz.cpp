@@ -1,7 +1,8 @@
 // libFuzzer target for web pages: any bytes may arrive as a page in a web view. The page is
-// checked, parsed, laid out at two widths and drawn into a small surface. Nothing may crash or
-// hang; a refusal says why; the work the document reports stays within its limits; the page
-// has a finite size at least as wide as the view; the pictures it asks for are distinct http(s)
+// checked, parsed, laid out at two widths and drawn into a small surface, once more shrunk to a
+// two-hundredth (where no text can be read, so none is shaped). Nothing may crash or hang; a
+// refusal says why; the work the document reports stays within its limits; the page has a
+// finite size at least as wide as the view; the pictures it asks for are distinct http(s)
 // addresses, no more of them than allowed; the style text the engine is given stays within
 // the page's size. The same bytes read as a style sheet: what the limits keep has no comment
 // left, and reads again the same, all of it kept.
@@ -87,6 +88,13 @@ int zgbFuzzHtmlDocument(const std::uint8_t* data, std::size_t size) {
         // A small surface: a large one costs its clearing and a fresh mapping on every input.
         auto context = gfx::Context::create(gfx::Size{100, 150});
         page->draw(*context, gfx::Rect(0, 0, 200, 120));
+        // Shrunk as a page 200 times wider than the view is: text of any size (at most 512
+        // points) is under 3 pixels, sketched, never shaped.
+        context->save();
+        context->scaleBy(0.005, 0.005);
+        page->draw(*context, gfx::Rect(0, 0, 20000, 30000));
+        context->restore();
+        zgbFuzzCheck(page->drawWork().textRuns == 0, kTarget, "text shaped where it cannot be read");
         (void)page->linkAt(gfx::Point{20, 20});
         (void)page->anchorTop("top");
 

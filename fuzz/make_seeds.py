@@ -365,6 +365,15 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
           '<p style="content:\'/* kept */\';margin:0 /* cut">d</p>')
     # Bytes that are no UTF-8 reach the sheet as U+FFFD, three bytes each.
     write(t, "ok-css-invalid-utf8.html", b"<style>i" + b"\xe2" * 300 + b"::before{content:'x'</style><i>i</i>")
+    # A page wider than the view (scaled to fit, its text too small to read), a flood of
+    # direction marks (runs of nothing to draw), and more pictures than the page fetches.
+    write(t, "ok-wide-page.html", '<body style="margin:0"><div style="width:60000px;height:40px;background:#f00">'
+          '</div>' + "<p>字字字 word <u>线</u></p>" * 60 + '<p style="font-size:400px">大</p>')
+    write(t, "ok-direction-marks.html", "<p>" + "\u202e\u202d" * 400 + " 字 <u>" + "\u202e" * 100 + "</u> a\u200b\ufeffb"
+          "</p><pre>" + "\u2066\u2069" * 60 + "</pre>")
+    write(t, "ok-many-pictures.html", "".join('<img src="/p/%d.png" width="%d">' % (i, i % 7) for i in range(40)) +
+          '<div style="background:url(/bg.png) repeat;height:30px"></div><ul style="list-style-image:url(/m.png)">'
+          '<li>x</ul>' + '<img src="/p/1.png">' * 5)
     write(t, "bad-deep-nesting.html", "<div>" * 300)
     write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
 

@@ -1,8 +1,16 @@
 // Web pages through HtmlDocument: hostile but small pages (huge spans, nested tables, long
 // selectors, style sheets the engine's CSS parser reads in quadratic time, var() text that
-// doubles) and heavy legal ones (2 MB of newlines, one 2 MB word, wide tables), each timed
-// beside an ordinary page of articles timed in the same benchmark (ratios of medians), wall
-// time (ms, ratio) beside this thread's CPU time (cpu_ms, cpu_ratio).
+// doubles) and heavy legal ones (2 MB of newlines, one 2 MB word, wide tables, a 60,000-point
+// box that scales the page to fit, 1.9 MB of direction marks), each timed beside an ordinary
+// page of articles timed in the same benchmark (ratios of medians), wall time (ms, ratio)
+// beside this thread's CPU time (cpu_ms, cpu_ratio).
+//
+// BM_FirstScreen draws the first screen of a laid-out page again (what each frame without
+// kept tiles cost), beside the same for 199,000 words of plain text. BM_RelayoutStorm: 200
+// small pictures arriving five at a time over 199,000 words, the page laid out again on the
+// main thread after each arrival (as the web view did) or as the web view does now (one
+// layout at a time on a worker, the arrivals meanwhile taken in when it is back, one at the
+// end): main_cpu_ms is the main thread's CPU, cpu_ms the whole storm's (worker included).
 //
 // `bench_html --page NAME` (or `--file PATH`) runs one page once (parse, lay out 375 wide, draw the first screen)
 // and prints the time of each step and the process's peak memory: the probe for pages that
@@ -20,6 +28,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/Context.h"
@@ -88,6 +97,20 @@ std::string articles(size_t bytes) {
     return out + "</body></html>";
 }
 
+// `count` words of Chinese text (each character a word of its own) in paragraphs of a hundred.
+std::string plainWords(size_t count) {
+    std::string out = "<p>";
+    for (size_t i = 0; i < count; ++i) out += i % 100 == 99 ? "字</p><p>" : "字";
+    return out + "</p>";
+}
+
+// `bytes` of right-to-left and left-to-right override marks (U+202E, U+202D) and nothing else.
+std::string directionMarks(size_t bytes) {
+    std::string out = "<p>";
+    for (size_t i = 0; out.size() < bytes; ++i) out += i % 2 ? "\xE2\x80\xAD" : "\xE2\x80\xAE";
+    return out + "</p>";
+}
+
 const std::map<std::string, std::function<std::string()>>& pages() {
     static const std::map<std::string, std::function<std::string()>> all = {
         {"colspan-max", [] { return std::string("<table><tr><td colspan=2147483647>a</td></tr></table>"); }},
@@ -127,6 +150,14 @@ const std::map<std::string, std::function<std::string()>>& pages() {
         {"articles-100KB", [] { return articles(100000); }},
         {"articles-400KB", [] { return articles(400000); }},
         {"articles-1.9MB", [] { return articles(1900000); }},
+        {"words-199000", [] { return plainWords(199000); }},
+        {"wide-box-words-199000", [] { return "<div style=\"width:60000px;height:10px\"></div>" + plainWords(199000); }},
+        {"direction-marks-1.9MB", [] { return directionMarks(1900000); }},
+        {"pictures-200-words-199000", [] {
+             std::string out;
+             for (int i = 0; i < 200; ++i) out += "<img src=\"/p/" + std::to_string(i) + ".png\">";
+             return out + plainWords(199000);
+         }},
     };
     return all;
 }
@@ -149,9 +180,12 @@ HtmlRun runPage(const std::string& html) {
     start = HtmlClock::now();
     run.size = doc->layout(375, 667);
     run.layout = htmlBenchSeconds(start);
+    // The first screen as the web view draws it: a page wider than the view scaled to fit.
+    const double scale = run.size.width > 375 ? 375 / run.size.width : 1;
     auto context = gfx::Context::create(gfx::Size(375, 667));
     start = HtmlClock::now();
-    doc->draw(*context, gfx::Rect(0, 0, 375, 667));
+    context->scaleBy(scale, scale);
+    doc->draw(*context, gfx::Rect(0, 0, 375 / scale, 667 / scale));
     run.draw = htmlBenchSeconds(start);
     run.work = doc->work();
     return run;
@@ -181,6 +215,113 @@ void BM_PageBesideArticles(benchmark::State& state, const std::string& name, siz
     state.counters["ratio"] = htmlBenchMedian(ours) / htmlBenchMedian(ref);
     state.counters["cpu_ms"] = htmlBenchMedian(oursCpu) * 1e3;
     state.counters["cpu_ratio"] = htmlBenchMedian(oursCpu) / std::max(1e-9, htmlBenchMedian(refCpu));
+}
+
+std::unique_ptr<ui::HtmlDocument> laidOutPage(const std::string& html) {
+    std::string error;
+    auto doc = ui::HtmlDocument::parse(html, "http://127.0.0.1/page.html", &error);
+    if (doc) doc->layout(375, 667);
+    return doc;
+}
+
+// The first screen drawn as the web view draws it (scaled to fit), again and again.
+void BM_FirstScreen(benchmark::State& state, const std::string& name) {
+    auto page = laidOutPage(pages().at(name)());
+    auto reference = laidOutPage(pages().at("words-199000")());
+    if (!page || !reference) {
+        state.SkipWithError("page refused");
+        return;
+    }
+    auto drawFirstScreen = [](ui::HtmlDocument& doc) {
+        const double scale = doc.size().width > 375 ? 375 / doc.size().width : 1;
+        auto context = gfx::Context::create(gfx::Size(375, 667), 2);
+        context->scaleBy(scale, scale);
+        doc.draw(*context, gfx::Rect(0, 0, 375 / scale, 667 / scale));
+    };
+    std::vector<double> ours, ref, oursCpu, refCpu;
+    for (auto _ : state) {
+        auto start = HtmlClock::now();
+        double cpu = htmlBenchCpuSeconds();
+        drawFirstScreen(*reference);
+        ref.push_back(htmlBenchSeconds(start));
+        refCpu.push_back(htmlBenchCpuSeconds() - cpu);
+        start = HtmlClock::now();
+        cpu = htmlBenchCpuSeconds();
+        drawFirstScreen(*page);
+        ours.push_back(htmlBenchSeconds(start));
+        oursCpu.push_back(htmlBenchCpuSeconds() - cpu);
+        state.SetIterationTime(ours.back());
+    }
+    const ui::HtmlDrawWork& work = page->drawWork();
+    state.counters["shaped"] = static_cast<double>(work.textRuns);
+    state.counters["sketched"] = static_cast<double>(work.textRunsSketched);
+    state.counters["words_ms"] = htmlBenchMedian(ref) * 1e3;
+    state.counters["ratio"] = htmlBenchMedian(ours) / htmlBenchMedian(ref);
+    state.counters["cpu_ms"] = htmlBenchMedian(oursCpu) * 1e3;
+    state.counters["cpu_ratio"] = htmlBenchMedian(oursCpu) / std::max(1e-9, htmlBenchMedian(refCpu));
+}
+
+void BM_RelayoutStorm(benchmark::State& state, bool onWorker) {
+    const std::string html = pages().at("pictures-200-words-199000")();
+    const std::string reference = pages().at("words-199000")();
+    const gfx::Image picture = gfx::Image::filled(8, 8, gfx::Color::red());
+    std::vector<double> wall, mainCpu, wholeCpu, ref, refCpu;
+    size_t layouts = 0;
+    for (auto _ : state) {
+        auto start = HtmlClock::now();
+        double cpu = htmlBenchCpuSeconds();
+        benchmark::DoNotOptimize(laidOutPage(reference));
+        ref.push_back(htmlBenchSeconds(start));
+        refCpu.push_back(htmlBenchCpuSeconds() - cpu);
+
+        auto page = laidOutPage(html);
+        const std::vector<std::string> urls = page->takePictureRequests();
+        start = HtmlClock::now();
+        cpu = htmlBenchCpuSeconds();
+        double workerCpu = 0;
+        layouts = 0;
+        std::thread worker;
+        std::vector<std::string> waiting;  // arrived while the worker lays the page out
+        auto layOutOnWorker = [&] {
+            ++layouts;
+            worker = std::thread([&] {
+                const double begin = htmlBenchCpuSeconds();
+                page->layout(375, 667);
+                workerCpu += htmlBenchCpuSeconds() - begin;
+            });
+        };
+        for (size_t i = 0; i < urls.size(); i += 5) {
+            for (size_t j = i; j < std::min(urls.size(), i + 5); ++j) {
+                if (worker.joinable()) {
+                    waiting.push_back(urls[j]);
+                } else {
+                    page->setPicture(urls[j], picture);
+                }
+            }
+            if (!onWorker) {
+                ++layouts;
+                page->layout(375, 667);
+            } else if (!worker.joinable()) {
+                layOutOnWorker();
+            }
+        }
+        if (onWorker) {
+            worker.join();
+            for (const auto& url : waiting) page->setPicture(url, picture);
+            layOutOnWorker();
+            worker.join();
+        }
+        wall.push_back(htmlBenchSeconds(start));
+        mainCpu.push_back(htmlBenchCpuSeconds() - cpu);
+        wholeCpu.push_back(mainCpu.back() + workerCpu);
+        state.SetIterationTime(wall.back());
+    }
+    state.counters["layouts"] = static_cast<double>(layouts);
+    state.counters["main_cpu_ms"] = htmlBenchMedian(mainCpu) * 1e3;
+    state.counters["cpu_ms"] = htmlBenchMedian(wholeCpu) * 1e3;
+    state.counters["words_ms"] = htmlBenchMedian(ref) * 1e3;
+    state.counters["ratio"] = htmlBenchMedian(wall) / htmlBenchMedian(ref);
+    state.counters["cpu_ratio"] = htmlBenchMedian(wholeCpu) / std::max(1e-9, htmlBenchMedian(refCpu));
 }
 
 int probe(const std::string& name, std::string html) {
@@ -235,10 +376,23 @@ int main(int argc, char** argv) {
              {"css-selector-40KB", 45000}, {"css-not-nest-60KB", 65000}, {"css-media-nest-2000", 35000},
              {"css-stray-braces-20000", 25000}, {"css-comments-200000", 400000}, {"css-group-10000", 35000},
              {"css-not-arguments-500x1KB", 400000}, {"css-declarations-applied", 200000}, {"css-var-doubling-26", 1000},
-             {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-400KB", 400000}}) {
+             {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-400KB", 400000},
+             {"wide-box-words-199000", 400000}, {"direction-marks-1.9MB", 1900000}}) {
         benchmark::RegisterBenchmark(("BM_PageBesideArticles/" + name).c_str(), BM_PageBesideArticles, name, reference)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* name : {"wide-box-words-199000", "direction-marks-1.9MB"}) {
+        benchmark::RegisterBenchmark((std::string("BM_FirstScreen/") + name).c_str(), BM_FirstScreen, std::string(name))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const bool onWorker : {false, true}) {
+        benchmark::RegisterBenchmark(onWorker ? "BM_RelayoutStorm/on-a-worker" : "BM_RelayoutStorm/after-each-arrival",
+                                     BM_RelayoutStorm, onWorker)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

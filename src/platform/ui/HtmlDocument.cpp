@@ -1,6 +1,7 @@
 #include "platform/ui/HtmlDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include <litehtml/litehtml.h>
 
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Font.h"
@@ -232,6 +234,10 @@ public:
     gfx::Context* context_ = nullptr;
     HtmlPageGuard guard_;
     std::optional<litehtml::position> drawArea_;  // while drawing
+    double pixelsPerPoint_ = 1;                   // while drawing
+    std::optional<gfx::Rect> sketch_;             // strokes of small text not yet filled
+    gfx::Color sketchColor_;
+    HtmlDrawWork drawWork_;
 
     std::string resolve(const char* src, const char* baseurl) const {
         const std::string base = baseurl && *baseurl ? htmlResolve(baseURL_, baseurl) : baseURL_;
@@ -299,8 +305,37 @@ public:
                p.top() - slack > a.bottom();
     }
 
+    // Strokes standing for text too small to read, joined along a line (one fill for the
+    // words of a line); drawn before anything else is.
+    void sketch(gfx::Context& ctx, const gfx::Rect& stroke, const gfx::Color& color) {
+        if (sketch_ && clips_.empty() && sketchColor_ == color && sketch_->minY() == stroke.minY() &&
+            sketch_->height() == stroke.height() && stroke.minX() >= sketch_->minX() &&
+            stroke.minX() <= sketch_->maxX() + stroke.height() * 2) {
+            sketch_ = gfx::Rect(sketch_->minX(), sketch_->minY(), std::max(sketch_->maxX(), stroke.maxX()) - sketch_->minX(),
+                                stroke.height());
+            return;
+        }
+        flushSketch(ctx);
+        if (!clips_.empty()) {
+            beginDraw(ctx);
+            ctx.setFillColor(color);
+            ctx.fillRect(stroke);
+            ctx.restore();
+            return;
+        }
+        sketch_ = stroke;
+        sketchColor_ = color;
+    }
+    void flushSketch(gfx::Context& ctx) {
+        if (!sketch_) return;
+        ctx.setFillColor(sketchColor_);
+        ctx.fillRect(*sketch_);
+        sketch_.reset();
+    }
+
     // Applies the engine's clip boxes for one drawing call.
-    void beginDraw(gfx::Context& ctx) const {
+    void beginDraw(gfx::Context& ctx) {
+        if (sketch_) flushSketch(ctx);
         ctx.save();
         for (const auto& clip : clips_) ctx.clipToRect(htmlRect(clip));
     }
@@ -340,11 +375,31 @@ public:
         const double ascent = std::ceil(font->metrics.ascender);
         const double descent = std::ceil(font->metrics.descender);
         const double baseline = pos.bottom() - descent;
-        beginDraw(*ctx);
         const gfx::Color c = htmlColor(color);
-        const bool blank = std::all_of(text, text + std::char_traits<char>::length(text),
-                                       [](char ch) { return htmlIsSpace(static_cast<unsigned char>(ch)); });
-        if (!blank) ctx->drawText(text, gfx::Point{static_cast<double>(pos.x), baseline - ascent}, font->font, c);
+        const std::string_view run(text);
+        const bool shows = htmlShowsInk(run);
+        const bool decorated = (font->decoration & (litehtml::font_decoration_underline |
+                                                    litehtml::font_decoration_linethrough |
+                                                    litehtml::font_decoration_overline)) != 0;
+        // Text too small to read at this scale: one stroke for the words of a line, no shaping.
+        if (shows && font->font.size() * pixelsPerPoint_ < kHtmlSketchPixels) {
+            ++drawWork_.textRunsSketched;
+            const gfx::Rect stroke(pos.x, baseline - ascent * 0.6, pos.width, ascent * 0.6);
+            sketch(*ctx, stroke, c.withAlpha(c.a * 0.4f));
+            return;
+        }
+        if (!shows && !decorated) {
+            ++drawWork_.textRunsSkipped;
+            return;
+        }
+        flushSketch(*ctx);
+        beginDraw(*ctx);
+        if (shows) {
+            ++drawWork_.textRuns;
+            ctx->drawText(text, gfx::Point{static_cast<double>(pos.x), baseline - ascent}, font->font, c);
+        } else {
+            ++drawWork_.textRunsSkipped;
+        }
         const double thickness = std::max(1.0, font->font.size() / 16.0);
         ctx->setFillColor(c);
         if (font->decoration & litehtml::font_decoration_underline) {
@@ -642,8 +697,15 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const s
     return std::unique_ptr<HtmlDocument>(new HtmlDocument(std::move(impl)));
 }
 
+namespace {
+std::atomic<size_t> htmlMainThreadLayouts{0};
+}
+
+size_t HtmlDocument::mainThreadLayouts() { return htmlMainThreadLayouts.load(); }
+
 gfx::Size HtmlDocument::layout(double width, double viewportHeight) {
     auto& s = *impl_;
+    if (base::RunLoop::isMainThread()) ++htmlMainThreadLayouts;
     const int w = std::max(1, static_cast<int>(std::floor(width)));
     s.container->viewportWidth_ = w;
     s.container->viewportHeight_ = std::max(1, static_cast<int>(std::lround(viewportHeight)));
@@ -665,13 +727,18 @@ void HtmlDocument::draw(gfx::Context& context, const gfx::Rect& clip) {
     auto& s = *impl_;
     litehtml::position area(static_cast<int>(std::floor(clip.minX())), static_cast<int>(std::floor(clip.minY())),
                             static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
-    s.container->clips_.clear();
-    s.container->drawArea_ = area;
+    auto& c = *s.container;
+    c.clips_.clear();
+    c.drawArea_ = area;
+    c.drawWork_ = {};
+    const gfx::AffineTransform toPixels = context.pixelTransform();
+    c.pixelsPerPoint_ = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
     context.save();
     try {
         s.document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
     } catch (const std::exception&) {
     }
+    c.flushSketch(context);
     context.restore();
     s.container->clips_.clear();
     s.container->drawArea_.reset();
@@ -711,6 +778,8 @@ std::optional<double> HtmlDocument::anchorTop(std::string_view id) {
 }
 
 const HtmlWork& HtmlDocument::work() const { return impl_->container->guard_.work(); }
+
+const HtmlDrawWork& HtmlDocument::drawWork() const { return impl_->container->drawWork_; }
 
 const std::string& HtmlDocument::title() const { return impl_->container->title_; }
 

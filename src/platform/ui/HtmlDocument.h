@@ -23,12 +23,19 @@ struct HtmlPictureSize {
     bool scaledDown = false;  // smaller than the picture came
 };
 
+// What the last draw of a page did, counted so drawing can be checked without timing.
+struct HtmlDrawWork {
+    size_t textRuns = 0;          // runs of text shaped and drawn
+    size_t textRunsSketched = 0;  // runs too small to read at the scale drawn: a stroke of their colour instead
+    size_t textRunsSkipped = 0;   // runs with nothing to show (direction and other format marks alone)
+};
+
 // One HTML page laid out and painted by litehtml through our own document container: text
 // with pango and the app's font table (CJK included, wrapping between CJK characters), boxes,
 // borders and pictures with gfx. No scripts run, no outside style sheets are fetched (<style>
 // and style attributes apply). Coordinates are points; one CSS pixel is one point.
-// One thread at a time: a page may be parsed and first laid out on a worker, then handed to
-// the main thread.
+// One thread at a time: a web view parses and lays a page out on a worker, and leaves it
+// alone on the main thread until the worker is done with it.
 class HtmlDocument {
 public:
     // Checks the page against `limits` and parses it; nullptr with a reason in `error` when
@@ -47,9 +54,15 @@ public:
     // Lays the page out `width` points wide for a viewport `viewportHeight` high; answers the
     // page's size (wider than `width` when the content does not fit).
     gfx::Size layout(double width, double viewportHeight);
+    // Layouts of any page run on the main thread so far (tests: a web view lays pages out on
+    // workers).
+    static size_t mainThreadLayouts();
     gfx::Size size() const;
     // Paints the parts of the page inside `clip` (page coordinates), origin at the top left.
+    // Text smaller than a few device pixels (a wide page scaled to fit) is sketched as a
+    // stroke of its colour rather than shaped.
     void draw(gfx::Context& context, const gfx::Rect& clip);
+    const HtmlDrawWork& drawWork() const;
 
     // The resolved address of the link under `point`, or "" (a click on the page).
     std::string linkAt(gfx::Point point);

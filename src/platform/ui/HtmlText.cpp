@@ -69,4 +69,19 @@ size_t htmlCountPieces(std::string_view text) {
     return pieces;
 }
 
+bool htmlIsInvisibleFormat(char32_t cp) {
+    return cp == 0x00AD || cp == 0x034F || cp == 0x061C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           cp == 0xFEFF || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+bool htmlShowsInk(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const char32_t cp = htmlNextCodePoint(text, i);
+        if (cp < 0x80 ? !htmlIsSpace(static_cast<unsigned char>(cp)) : !htmlIsInvisibleFormat(cp)) return true;
+    }
+    return false;
+}
+
 }  // namespace ui::html_detail

@@ -26,6 +26,13 @@ inline bool htmlIsWide(char32_t cp) { return cp >= 0x2E80 && !(cp >= 0xD800 && c
 bool htmlIsClosingPunctuation(char32_t cp);
 // Punctuation that stays with the character after it ("（" never ends a line).
 bool htmlIsOpeningPunctuation(char32_t cp);
+// Characters that show nothing of their own: direction marks and overrides, joiners, word
+// joiners, variation selectors, the byte order mark.
+bool htmlIsInvisibleFormat(char32_t cp);
+// Whether `text` has anything to draw (a character that is neither white space nor invisible).
+bool htmlShowsInk(std::string_view text);
+// Text shown smaller than this many device pixels cannot be read: it is sketched, not shaped.
+inline constexpr double kHtmlSketchPixels = 3.0;
 // Pieces of plain text, counted as the container's split_text cuts it (without the slicing of
 // long words).
 size_t htmlCountPieces(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
+#include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/ResetHooks.h"
 #include "platform/base/RunLoop.h"
@@ -188,24 +190,127 @@ std::string WebRequest::mainDocumentPath() const {
 }
 
 // The page's surface inside the scroll view: paints the laid-out page, scaled when it was
-// fitted to the view.
+// fitted to the view, through tiles kept while nothing changes. A frame draws the page once at
+// most, for the tiles it lacks (together, so the engine walks the page once); while a worker
+// lays the page out, only the tiles kept show.
 class WebPageView : public View {
 public:
     using View::View;
     std::shared_ptr<HtmlDocument> document;
     double scale = 1;
+    bool busy = false;  // the page is being laid out on a worker
     WebView* owner = nullptr;  // cleared when the web view goes
+    size_t pageDraws = 0;
+    size_t tilesReused = 0;
+
+    // Tiles are squares of this many points of the page view, kept up to kTileBytes (a few
+    // screens at the screen's scale), the least recently drawn let go first.
+    static constexpr double kTile = 256;
+    static constexpr size_t kTileBytes = size_t{24} << 20;
+
+    void dropTiles() {
+        tiles_.clear();
+        tileBytes_ = 0;
+    }
 
     void draw(gfx::Context& context, const gfx::Rect& rect) override {
         if (!document || scale <= 0) return;
-        const gfx::Rect clip = context.clipBoundingBox().intersection(rect);
+        const gfx::Rect clip = context.clipBoundingBox().intersection(rect).intersection(bounds());
         if (clip.isEmpty()) return;
-        context.save();
-        context.scaleBy(scale, scale);
-        document->draw(context, gfx::Rect(clip.x() / scale, clip.y() / scale, clip.width() / scale, clip.height() / scale));
-        context.restore();
+        const gfx::AffineTransform toPixels = context.pixelTransform();
+        const double pixelsPerPoint = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
+        if (!(pixelsPerPoint > 0) || !std::isfinite(pixelsPerPoint)) return;
+        if (pixelsPerPoint != tileScale_) {
+            dropTiles();
+            tileScale_ = pixelsPerPoint;
+        }
+        ++frame_;
+        const int x0 = static_cast<int>(std::floor(clip.minX() / kTile));
+        const int y0 = static_cast<int>(std::floor(clip.minY() / kTile));
+        const int x1 = static_cast<int>(std::ceil(clip.maxX() / kTile));
+        const int y1 = static_cast<int>(std::ceil(clip.maxY() / kTile));
+        // The cells no kept tile covers, as one rectangle drawn at once.
+        int mx0 = x1, my0 = y1, mx1 = x0, my1 = y0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const gfx::Rect cell = gfx::Rect(x * kTile, y * kTile, kTile, kTile).intersection(bounds());
+                const bool kept = std::any_of(tiles_.begin(), tiles_.end(), [&](const Tile& t) {
+                    return t.rect.contains(cell);
+                });
+                if (kept) continue;
+                mx0 = std::min(mx0, x), my0 = std::min(my0, y), mx1 = std::max(mx1, x + 1), my1 = std::max(my1, y + 1);
+            }
+        }
+        if (mx0 < mx1 && !busy) {
+            const gfx::Rect area =
+                gfx::Rect(mx0 * kTile, my0 * kTile, (mx1 - mx0) * kTile, (my1 - my0) * kTile).intersection(bounds());
+            if (!area.isEmpty()) addTile(area, pixelsPerPoint);
+        }
+        // A tile lands on whole device pixels (a scroll offset may be fractional), so it is
+        // copied, not resampled: at most half a pixel off, never blurred.
+        const bool upright = toPixels.b == 0 && toPixels.c == 0;
+        for (auto& tile : tiles_) {
+            if (!tile.rect.intersects(clip)) continue;
+            if (tile.drawnInFrame != frame_) ++tilesReused;
+            tile.usedInFrame = frame_;
+            gfx::Rect at = tile.rect;
+            if (upright) {
+                const double x = toPixels.a * at.x() + toPixels.tx;
+                const double y = toPixels.d * at.y() + toPixels.ty;
+                at = gfx::Rect(at.x() + (std::round(x) - x) / toPixels.a, at.y() + (std::round(y) - y) / toPixels.d,
+                               at.width(), at.height());
+            }
+            context.drawImage(tile.image, at);
+        }
+        trimTiles();
     }
     const char* typeName() const override { return "WebPageView"; }
+
+private:
+    struct Tile {
+        gfx::Rect rect;  // points of this view, on the grid of kTile
+        gfx::Image image;
+        size_t bytes = 0;
+        uint64_t drawnInFrame = 0;
+        uint64_t usedInFrame = 0;
+    };
+
+    void addTile(const gfx::Rect& area, double pixelsPerPoint) {
+        const int pixelWidth = static_cast<int>(std::ceil(area.width() * pixelsPerPoint));
+        const int pixelHeight = static_cast<int>(std::ceil(area.height() * pixelsPerPoint));
+        auto surface = gfx::Context::create(gfx::Size(pixelWidth / pixelsPerPoint, pixelHeight / pixelsPerPoint), pixelsPerPoint);
+        if (!surface) return;
+        surface->translateBy(-area.x(), -area.y());
+        surface->scaleBy(scale, scale);
+        ++pageDraws;
+        document->draw(*surface, gfx::Rect(area.x() / scale, area.y() / scale, area.width() / scale, area.height() / scale));
+        Tile tile;
+        tile.image = surface->makeImage();
+        tile.rect = gfx::Rect(area.x(), area.y(), tile.image.size().width, tile.image.size().height);
+        tile.bytes = size_t(pixelWidth) * size_t(pixelHeight) * 4;
+        tile.drawnInFrame = frame_;
+        tileBytes_ += tile.bytes;
+        tiles_.push_back(std::move(tile));
+    }
+
+    // Past the allowance, the tiles this frame did not draw go, least recently drawn first.
+    void trimTiles() {
+        while (tileBytes_ > kTileBytes) {
+            auto oldest = tiles_.end();
+            for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
+                if (it->usedInFrame == frame_) continue;
+                if (oldest == tiles_.end() || it->usedInFrame < oldest->usedInFrame) oldest = it;
+            }
+            if (oldest == tiles_.end()) return;
+            tileBytes_ -= oldest->bytes;
+            tiles_.erase(oldest);
+        }
+    }
+
+    std::vector<Tile> tiles_;
+    size_t tileBytes_ = 0;
+    double tileScale_ = 0;
+    uint64_t frame_ = 0;
 };
 
 WebView::WebView(const gfx::Rect& frame) : View(frame) {
@@ -266,7 +371,7 @@ void WebView::setPageLimits(std::optional<HtmlLimits> limits) {
 void WebView::setScalesPageToFit(bool scales) {
     if (scalesPageToFit_ == scales) return;
     scalesPageToFit_ = scales;
-    layoutPage(true);
+    if (document_ && laidOutWidth_ > 0) showPageOfSize(laidOutSize_);
 }
 
 gfx::Size WebView::pageSize() const { return document_ ? pageView_->frame().size : gfx::Size(); }
@@ -274,42 +379,104 @@ gfx::Size WebView::pageSize() const { return document_ ? pageView_->frame().size
 std::string WebView::pageTitle() const { return document_ ? document_->title() : std::string(); }
 
 std::string WebView::linkAtPoint(const gfx::Point& point) const {
-    if (!document_ || pageScale_ <= 0) return {};
+    if (!document_ || pageScale_ <= 0 || isLayingOutPage()) return {};
     const gfx::Point inPage = convertPointToView(point, pageView_.get());
     return document_->linkAt(gfx::Point{inPage.x / pageScale_, inPage.y / pageScale_});
 }
 
-void WebView::layoutSubviews() {
-    View::layoutSubviews();
-    layoutPage(false);
+size_t WebView::pageDrawCount() const { return pageView_->pageDraws; }
+
+size_t WebView::pageTilesReused() const { return pageView_->tilesReused; }
+
+HtmlDrawWork WebView::lastPageDrawWork() const {
+    return document_ && !isLayingOutPage() ? document_->drawWork() : HtmlDrawWork();
 }
 
-// Lays the page out at the view's width (again when the width changed, or when forced after a
-// picture arrived) and sizes the page surface and the scroll content to it.
-void WebView::layoutPage(bool force) {
-    const double width = bounds().width();
-    if (!document_ || width <= 0) return;
-    if (!force && width == laidOutWidth_) return;
-    laidOutWidth_ = width;
-    showPageOfSize(document_->layout(width, bounds().height()));
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    scheduleRelayout();
 }
 
 void WebView::showPageOfSize(const gfx::Size& page) {
     const double width = laidOutWidth_;
+    laidOutSize_ = page;
     pageScale_ = scalesPageToFit_ && page.width > width ? width / page.width : 1.0;
     const gfx::Size shown{page.width * pageScale_, page.height * pageScale_};
     pageView_->document = document_;
     pageView_->scale = pageScale_;
+    pageView_->dropTiles();
     pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(shown);
+}
+
+void WebView::relayoutForPictures() {
+    picturesChanged_ = true;
+    scheduleRelayout();
+}
+
+// One layout at a time, on a worker: at the view's width when it changed (at once), or for the
+// pictures arrived since the last (at most every kRelayoutInterval, and at once when none is
+// left to come). A request while one runs is taken up when it is back.
+void WebView::scheduleRelayout() {
+    const double width = bounds().width();
+    if (!document_ || width <= 0 || layingOut_) return;
+    const bool newWidth = width != laidOutWidth_;
+    if (!newWidth && !picturesChanged_) return;
+    const double now = base::Clock::shared().now();
+    const double due = lastRelayoutAt_ + kRelayoutInterval;
+    if (!newWidth && pendingPictureCount() > 0 && now < due) {
+        if (!relayoutTimer_) {
+            relayoutTimer_ = base::RunLoop::main().after(due - now, [weak = weak_from_this()] {
+                auto strong = std::static_pointer_cast<WebView>(weak.lock());
+                if (!strong) return;
+                strong->relayoutTimer_.reset();
+                strong->scheduleRelayout();
+            });
+        }
+        return;
+    }
+    if (relayoutTimer_) std::exchange(relayoutTimer_, nullptr)->invalidate();
+    picturesChanged_ = false;
+    lastRelayoutAt_ = now;
+    ++relayouts_;
+    layingOut_ = document_;
+    pageView_->busy = true;
+    base::DispatchQueue::global()->async([weak = weak_from_this(), page = document_, width, height = bounds().height()] {
+        const gfx::Size size = page->layout(width, height);
+        base::RunLoop::main().post([weak, page, width, size] {
+            if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) strong->layoutLanded(page, width, size);
+        });
+    });
+}
+
+void WebView::layoutLanded(const std::shared_ptr<HtmlDocument>& document, double width, const gfx::Size& size) {
+    if (layingOut_ != document) return;
+    layingOut_.reset();
+    pageView_->busy = false;
+    if (document != document_) {
+        scheduleRelayout();
+        return;
+    }
+    laidOutWidth_ = width;
+    showPageOfSize(size);
+    for (auto& task : std::exchange(whenFree_, {})) task();
     requestPictures();
+    scheduleRelayout();
+}
+
+void WebView::whenPageFree(std::function<void()> task) {
+    if (isLayingOutPage()) {
+        whenFree_.push_back(std::move(task));
+    } else {
+        task();
+    }
 }
 
 // Pictures and backgrounds come from the page's own origin or the allowed ones; other
 // addresses (another port of the same host, the machine's own services) stay empty.
 void WebView::requestPictures() {
-    if (!document_) return;
+    if (!document_ || isLayingOutPage()) return;
     const auto page = net::Url::parse(net::escapeUrl(pageURL_));
     for (auto& url : document_->takePictureRequests()) {
         const auto address = net::Url::parse(net::escapeUrl(url));
@@ -319,71 +486,96 @@ void WebView::requestPictures() {
     startPictures();
 }
 
-// A picture is fetched, decoded at full size and then scaled to what the page shows: until its
-// copy is kept it may hold a whole decode (64 MiB for a 4096 × 4096 picture of a few KB), so a
-// page has at most kMaxPicturesInFlight of them on their way at once.
+// A picture is decoded no larger than it takes to cover the view's width on the screen (a
+// page shows it at most that wide unless it says otherwise), then scaled to what the page
+// shows, which lets the decode go. Until then it holds its decode, so pictures are fetched
+// at once only while the decodes arrived and not let go, and those expected of the pictures
+// on their way (each as large as the largest the page has had, or the cover), stay within the
+// page's picture memory; and never more than kMaxPicturesInFlight.
 void WebView::startPictures() {
-    while (document_ && !pictureQueue_.empty() && pictureLoads_.size() + picturesScaling_ < kMaxPicturesInFlight) {
+    const double screenScale = Device::screenScale();
+    const int side = std::max(1, static_cast<int>(std::ceil(std::max(bounds().width(), 1.0) * screenScale)));
+    const size_t coverBytes = size_t(side) * size_t(side) * 4;
+    const size_t expected = std::max(coverBytes, largestPictureBytes_);
+    const size_t allowance = pageLimits().maxPictureBytes;
+    while (document_ && !pictureQueue_.empty() && picturesInFlight() < kMaxPicturesInFlight &&
+           (picturesInFlight() == 0 || heldPictureBytes_ + (pictureLoads_.size() + 1) * expected <= allowance)) {
         std::string url = std::move(pictureQueue_.front());
         pictureQueue_.pop_front();
         std::weak_ptr<View> weak = weak_from_this();
         std::weak_ptr<HtmlDocument> page = document_;
+        net::ImageOptions options;
+        options.cover = gfx::PixelSize{side, side};
         auto token = net::ImageLoader::shared().load(
-            url, {}, [weak, page, url](const gfx::Image& image, const std::optional<net::ImageError>& error, net::ImageSource) {
+            url, options, [weak, page, url](const gfx::Image& image, const std::optional<net::ImageError>& error, net::ImageSource) {
                 auto strong = std::static_pointer_cast<WebView>(weak.lock());
                 auto document = page.lock();
                 if (!strong || !document || strong->document_ != document) return;
                 auto& loads = strong->pictureLoads_;
                 loads.erase(std::remove_if(loads.begin(), loads.end(), [&](const auto& l) { return l.first == url; }),
                             loads.end());
-                if (!error) strong->keepPicture(document, url, image);
-                // Past the page's picture memory the rest would only be fetched to be let go.
-                if (document->pictureMemoryFull()) strong->pictureQueue_.clear();
+                if (!error) strong->pictureArrived(document, url, image);
                 strong->startPictures();
             });
         pictureLoads_.emplace_back(std::move(url), std::move(token));
     }
 }
 
-// A picture arrived: its size is taken for the layout at once, and a copy no larger than the
-// page shows it is kept. Scaling a large picture runs on a worker, which lets the full decode
-// go as soon as the copy is made.
+// A picture arrived: it holds its decode until its copy is kept; taken in now, or once the
+// layout running on a worker is back.
+void WebView::pictureArrived(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image) {
+    const size_t bytes = size_t(image.pixelWidth()) * size_t(image.pixelHeight()) * 4;
+    heldPictureBytes_ += bytes;
+    largestPictureBytes_ = std::max(largestPictureBytes_, bytes);
+    ++picturesScaling_;
+    whenPageFree([weak = std::weak_ptr<View>(weak_from_this()), page = std::weak_ptr<HtmlDocument>(document), url, image] {
+        auto strong = std::static_pointer_cast<WebView>(weak.lock());
+        auto document = page.lock();
+        if (!strong) return;
+        --strong->picturesScaling_;
+        if (document && strong->document_ == document) strong->keepPicture(document, url, image);
+    });
+}
+
+void WebView::pictureLetGo(size_t bytes) {
+    heldPictureBytes_ -= std::min(heldPictureBytes_, bytes);
+    // Past the page's picture memory the rest would only be fetched to be let go.
+    if (document_ && document_->pictureMemoryFull()) pictureQueue_.clear();
+    startPictures();
+}
+
+// A picture's size is taken for the layout at once, and a copy no larger than the page shows
+// it is kept. Scaling a large picture runs on a worker, which lets the decode go as soon as
+// the copy is made.
 void WebView::keepPicture(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image) {
+    const size_t bytes = size_t(image.pixelWidth()) * size_t(image.pixelHeight()) * 4;
     const HtmlPictureSize size = document->admitPicture(url, image, Device::screenScale());
     if (size.pixelWidth == 0 || !size.scaledDown) {
         if (size.pixelWidth > 0) document->keepPicture(url, image);
-        layoutAfterPictures();
+        relayoutForPictures();
+        pictureLetGo(bytes);
         return;
     }
     ++picturesScaling_;
     base::DispatchQueue::global()->async([weak = weak_from_this(), page = std::weak_ptr<HtmlDocument>(document), url,
-                                          image = gfx::Image(image), size]() mutable {
+                                          image = gfx::Image(image), size, bytes]() mutable {
         gfx::Image kept = HtmlDocument::pictureAtSize(image, size);
         image = gfx::Image();
-        base::RunLoop::main().post([weak, page, url, kept = std::move(kept)] {
+        base::RunLoop::main().post([weak, page, url, kept = std::move(kept), bytes] {
             auto strong = std::static_pointer_cast<WebView>(weak.lock());
             if (!strong) return;
-            --strong->picturesScaling_;
-            auto document = page.lock();
-            if (document && strong->document_ == document) {
-                document->keepPicture(url, kept);
-                strong->layoutAfterPictures();
-            }
-            strong->startPictures();
+            strong->whenPageFree([weak, page, url, kept, bytes] {
+                auto strong = std::static_pointer_cast<WebView>(weak.lock());
+                if (!strong) return;
+                --strong->picturesScaling_;
+                auto document = page.lock();
+                if (document && strong->document_ == document) {
+                    document->keepPicture(url, kept);
+                    strong->relayoutForPictures();
+                    strong->pictureLetGo(bytes);
+                }
+            });
         });
-    });
-}
-
-// Pictures arriving together cost one layout: it runs in a later turn, after the arrivals
-// already queued.
-void WebView::layoutAfterPictures() {
-    if (relayoutPosted_) return;
-    relayoutPosted_ = true;
-    base::RunLoop::main().post([weak = weak_from_this()] {
-        auto strong = std::static_pointer_cast<WebView>(weak.lock());
-        if (!strong) return;
-        strong->relayoutPosted_ = false;
-        strong->layoutPage(true);
     });
 }
 
@@ -391,11 +583,22 @@ void WebView::cancelPictures() {
     for (auto& [url, token] : pictureLoads_) token.cancel();
     pictureLoads_.clear();
     pictureQueue_.clear();
+    heldPictureBytes_ = 0;
+    largestPictureBytes_ = 0;
 }
 
+// A tap while the page is being laid out is looked up once the layout is back.
 void WebView::pageTapped(const gfx::Point& pointInPage) {
     if (!document_ || pageScale_ <= 0) return;
-    const std::string url = document_->linkAt(gfx::Point{pointInPage.x / pageScale_, pointInPage.y / pageScale_});
+    const gfx::Point inPage{pointInPage.x / pageScale_, pointInPage.y / pageScale_};
+    whenPageFree([weak = weak_from_this(), page = std::weak_ptr<HtmlDocument>(document_), inPage] {
+        auto strong = std::static_pointer_cast<WebView>(weak.lock());
+        if (strong && strong->document_ && strong->document_ == page.lock()) strong->linkTapped(inPage);
+    });
+}
+
+void WebView::linkTapped(const gfx::Point& inPage) {
+    const std::string url = document_->linkAt(inPage);
     if (url.empty()) return;
     // A "#name" link within the page shown scrolls to the name once the delegate agrees.
     const size_t hash = url.find('#');
@@ -581,13 +784,19 @@ void WebView::pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page
     cancelPictures();
     document_ = std::move(page);
     pageURL_ = request_.url;
-    if (laidOutWidth > 0 && laidOutWidth == bounds().width()) {
-        laidOutWidth_ = laidOutWidth;
-        showPageOfSize(document_->size());
-    } else {
-        laidOutWidth_ = -1;
-        layoutPage(true);
-    }
+    // A layout of the page before goes on alone; what waited for it finds its page gone.
+    layingOut_.reset();
+    pageView_->busy = false;
+    for (auto& task : std::exchange(whenFree_, {})) task();
+    picturesChanged_ = false;
+    lastRelayoutAt_ = -1e18;
+    if (relayoutTimer_) std::exchange(relayoutTimer_, nullptr)->invalidate();
+    // Shown as the worker laid it out; laid out again on a worker when the view's width has
+    // changed meanwhile.
+    laidOutWidth_ = laidOutWidth > 0 ? laidOutWidth : -1;
+    showPageOfSize(laidOutWidth > 0 ? document_->size() : gfx::Size());
+    requestPictures();
+    scheduleRelayout();
     scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
     loading_ = false;
     response_ = std::move(response);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 #include "platform/net/Response.h"
 #include "platform/ui/HtmlDocument.h"
 #include "platform/ui/View.h"
+
+namespace base {
+class Timer;
+}
 
 namespace ui {
 
@@ -80,11 +85,13 @@ public:
 // gets the cookies that reach the service's host (its session): cookies know no ports, so a
 // page of any other origin gets none of them and cannot set them.
 //
-// The page is parsed and first laid out on a worker (the load finishes when it is back), then
-// laid out again on the main thread at the view's width within the page's layout budget, and
+// The page is parsed and first laid out on a worker (the load finishes when it is back), and
 // scrolls in `scrollView()`; its pictures and CSS backgrounds come through net::ImageLoader
-// from the page's own origin or an allowed one (others stay empty), and the page is laid out
-// again as each arrives. No scripts run. A tap on a link asks the delegate (LinkClicked) and
+// from the page's own origin or an allowed one (others stay empty). Every later layout (a new
+// width, pictures arrived) runs on a worker too, one at a time: the page is not touched on the
+// main thread meanwhile, which draws what it kept of the last layout. Pictures arriving cost a
+// relayout at most every kRelayoutInterval seconds, and one when the last has come. The page
+// is drawn in tiles kept while nothing changes. No scripts run. A tap on a link asks the delegate (LinkClicked) and
 // then loads it; a "#name" link to the same page scrolls there instead. A reply over the page
 // limits, or one that is no page at all, fails with UnreadablePage and the page shown before
 // stays.
@@ -95,7 +102,11 @@ public:
 class WebView : public View {
 public:
     static constexpr int kMaxRedirects = 10;
-    static constexpr size_t kMaxPicturesInFlight = 2;
+    // Pictures fetched at once, at most; fewer while those already on their way may hold more
+    // than the page's picture memory (see startPictures).
+    static constexpr size_t kMaxPicturesInFlight = 16;
+    // Pictures arriving lay the page out again at most this often (seconds; the last one at once).
+    static constexpr double kRelayoutInterval = 0.5;
 
     explicit WebView(const gfx::Rect& frame = {});
     ~WebView() override;
@@ -152,12 +163,25 @@ public:
     std::string linkAtPoint(const gfx::Point& point) const;
     // Memory of the pictures the page shown keeps, bytes.
     size_t pagePictureBytes() const { return document_ ? document_->pictureBytes() : 0; }
-    // The copy the page shown keeps of the picture at `url` (null when none is kept).
-    gfx::Image pagePicture(const std::string& url) const { return document_ ? document_->keptPicture(url) : gfx::Image(); }
+    // The copy the page shown keeps of the picture at `url` (null when none is kept, and while
+    // a worker lays the page out).
+    gfx::Image pagePicture(const std::string& url) const {
+        return document_ && !isLayingOutPage() ? document_->keptPicture(url) : gfx::Image();
+    }
     // Pictures of the page still to come: waiting, being fetched, or being scaled to be kept.
     size_t pendingPictureCount() const { return pictureQueue_.size() + pictureLoads_.size() + picturesScaling_; }
-    // Pictures fetched or scaled at once: each may hold a full decode until its copy is kept.
+    // Pictures fetched or scaled at once: each may hold its decode until its copy is kept.
     size_t picturesInFlight() const { return pictureLoads_.size() + picturesScaling_; }
+    // Layouts of the pages shown after their first (each on a worker).
+    size_t relayoutCount() const { return relayouts_; }
+    // Whether a layout of the page shown runs on a worker now.
+    bool isLayingOutPage() const { return layingOut_ != nullptr && layingOut_ == document_; }
+    // Drawing of the page: times the page itself was drawn (once a frame at most, for the tiles
+    // the frame lacked), tiles drawn again from what was kept, and the text the last page draw
+    // did (nothing while the page is laid out).
+    size_t pageDrawCount() const;
+    size_t pageTilesReused() const;
+    HtmlDrawWork lastPageDrawWork() const;
 
     const char* typeName() const override { return "WebView"; }
 
@@ -174,14 +198,21 @@ private:
     // finishes; or nothing, and it fails with `why`.
     void pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page, const std::string& why,
                     double laidOutWidth, net::Response response);
-    void layoutPage(bool force);
     void showPageOfSize(const gfx::Size& page);
+    // Asks for a layout of the page (pictures arrived); scheduleRelayout starts it when due.
+    void relayoutForPictures();
+    void scheduleRelayout();
+    void layoutLanded(const std::shared_ptr<HtmlDocument>& document, double width, const gfx::Size& size);
+    // Runs `task` on the page shown now, or once the layout running on a worker is back.
+    void whenPageFree(std::function<void()> task);
     void requestPictures();
     void startPictures();
+    void pictureArrived(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image);
     void keepPicture(const std::shared_ptr<HtmlDocument>& document, const std::string& url, const gfx::Image& image);
-    void layoutAfterPictures();
+    void pictureLetGo(size_t bytes);
     void cancelPictures();
     void pageTapped(const gfx::Point& pointInPage);
+    void linkTapped(const gfx::Point& inPage);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     WebRequest request_;
@@ -196,11 +227,23 @@ private:
     std::shared_ptr<HtmlDocument> document_;
     std::string pageURL_;  // the address the page shown came from
     double laidOutWidth_ = -1;
+    gfx::Size laidOutSize_;
     double pageScale_ = 1;
+    // The page a worker lays out now (the main thread leaves it alone until it is back), the
+    // work waiting for it, and whether pictures changed since the last layout began.
+    std::shared_ptr<HtmlDocument> layingOut_;
+    std::vector<std::function<void()>> whenFree_;
+    bool picturesChanged_ = false;
+    double lastRelayoutAt_ = -1e18;
+    std::shared_ptr<base::Timer> relayoutTimer_;
+    size_t relayouts_ = 0;
     std::deque<std::string> pictureQueue_;
     std::vector<std::pair<std::string, net::ImageLoadToken>> pictureLoads_;
-    bool relayoutPosted_ = false;
     size_t picturesScaling_ = 0;
+    // Bytes of the decodes arrived and not yet let go (their copies not yet kept), and the
+    // largest decode the page has had: what each picture on its way is expected to hold.
+    size_t heldPictureBytes_ = 0;
+    size_t largestPictureBytes_ = 0;
 };
 
 }  // namespace ui

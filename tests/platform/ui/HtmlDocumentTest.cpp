@@ -311,4 +311,43 @@ TEST_F(HtmlPageTest, ListItemsAreNumberedFromTheListStart) {
     EXPECT_FALSE(same(fromFive, fromSix));
 }
 
+// Text is drawn only where it shows: a run of direction marks alone (a flood of U+202E and
+// U+202D, 3 KB here, in 256-byte slices) draws nothing and is not shaped, and text too small to
+// read at the scale drawn (under 3 device pixels) is sketched as one stroke a line.
+TEST_F(HtmlPageTest, TextIsShapedOnlyWhereItShows) {
+    std::string marks;
+    for (int i = 0; i < 1000; ++i) marks += i % 2 ? "\u202D" : "\u202E";
+    const std::string body = "<body style=\"margin:0;font-size:10px;line-height:20px\">";
+    struct Case {
+        const char* name;
+        std::string html;
+        double scale;  // of the page, drawn at 2 pixels a point
+        size_t shaped, sketched, skipped;
+    };
+    const Case cases[] = {
+        {"direction marks", body + "<p>" + marks + " 字 a</p>", 1, 2, 0, 12},
+        {"ten words", body + "<p>" + repeat("字", 10) + "</p>", 1, 10, 0, 0},
+        {"ten words at a tenth", body + "<p>" + repeat("字", 10) + "</p>", 0.1, 0, 10, 0},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(c.html);
+        ASSERT_TRUE(doc) << c.name;
+        // (Measured by the fixed metrics, each slice of marks fills a line of its own.)
+        auto context = gfx::Context::create(gfx::Size(375, 300), 2);
+        context->scaleBy(c.scale, c.scale);
+        doc->draw(*context, gfx::Rect(0, 0, 375 / c.scale, 300 / c.scale));
+        const ui::HtmlDrawWork& work = doc->drawWork();
+        EXPECT_EQ(work.textRuns, c.shaped) << c.name;
+        EXPECT_EQ(work.textRunsSketched, c.sketched) << c.name;
+        EXPECT_GE(work.textRunsSkipped, c.skipped) << c.name;
+        // The words show, shaped or sketched.
+        const gfx::Image shot = context->makeImage();
+        int inked = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 750; ++x) inked += (shot.pixelARGB(x, y) >> 24) != 0;
+        }
+        EXPECT_GT(inked, 0) << c.name;
+    }
+}
+
 }  // namespace html_document_test

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/FixedTextMeasurer.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
+#include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
 namespace webview_test {
@@ -335,9 +337,10 @@ TEST_F(WebPageTest, TheSessionCookieGoesOnlyToTheServiceOrigin) {
     net::CookieJar::shared().removeAll();
 }
 
-// A picture is kept at the size the page shows it (scaled on a worker, so the full decode goes
-// once its copy is made); until then it may hold a whole decode, so only two are on their way
-// at once.
+// A picture is decoded to cover the view's width (750 pixels here) and kept at the size the
+// page shows it (scaled on a worker, so the decode goes once its copy is made). Until then it
+// holds its decode, so pictures are fetched at once only while what they are expected to hold
+// stays within the page's picture memory.
 TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
     std::string body = "<body style=\"margin:0\">";
     for (int i = 0; i < 5; ++i) {
@@ -346,27 +349,36 @@ TEST_F(WebPageTest, PicturesAreKeptAtTheSizeThePageShowsThem) {
         body += "<img src=\"" + path + "\" width=\"50\" height=\"50\">";
     }
     service.replyAt("/h5/big.html", FakeReply::text(body));
-    web->loadRequest(service.url("h5/big.html"));
-    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
-    size_t mostInFlight = 0;
-    EXPECT_TRUE(base::RunLoop::main().runUntil([&] {
-        mostInFlight = std::max(mostInFlight, web->picturesInFlight());
-        return web->pendingPictureCount() == 0;
-    }));
-    base::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(mostInFlight, 2u);
-    // 50 points at the screen's 2 pixels a point.
-    EXPECT_EQ(web->pagePictureBytes(), 5u * 100 * 100 * 4);
-    for (int i = 0; i < 5; ++i) {
-        const gfx::Image kept = web->pagePicture(service.url("pics/big" + std::to_string(i) + ".png"));
-        EXPECT_EQ(kept.pixelWidth(), 100) << i;
-        EXPECT_EQ(kept.pixelHeight(), 100) << i;
+    struct Case {
+        size_t pictureMemory;
+        size_t mostInFlight;
+    };
+    // 750 × 750 × 4 bytes expected of each on its way: 2,250,000.
+    for (const Case c : {Case{64u << 20, 5}, Case{5000000, 2}, Case{3000000, 1}}) {
+        ui::WebView::setPageLimits(ui::HtmlLimits{.maxPictureBytes = c.pictureMemory});
+        net::ImageLoader::setShared(std::make_shared<net::ImageLoader>());
+        web->loadRequest(service.url("h5/big.html"));
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+        size_t mostInFlight = 0;
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] {
+            mostInFlight = std::max(mostInFlight, web->picturesInFlight());
+            return web->pendingPictureCount() == 0;
+        }));
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(mostInFlight, c.mostInFlight) << c.pictureMemory;
+        // 50 points at the screen's 2 pixels a point.
+        EXPECT_EQ(web->pagePictureBytes(), 5u * 100 * 100 * 4) << c.pictureMemory;
+        for (int i = 0; i < 5; ++i) {
+            const gfx::Image kept = web->pagePicture(service.url("pics/big" + std::to_string(i) + ".png"));
+            EXPECT_EQ(kept.pixelWidth(), 100) << i;
+            EXPECT_EQ(kept.pixelHeight(), 100) << i;
+        }
+        const gfx::Image shot = ui::renderView(*web, 1.0);
+        EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
+        EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
+        EXPECT_TRUE(pixelIs(shot, 225, 25, gfx::Color::red()));
+        EXPECT_TRUE(pixelIs(shot, 275, 25, gfx::Color::white()));
     }
-    const gfx::Image shot = ui::renderView(*web, 1.0);
-    EXPECT_TRUE(pixelIs(shot, 25, 25, gfx::Color::red()));
-    EXPECT_TRUE(pixelIs(shot, 125, 25, gfx::Color::red()));
-    EXPECT_TRUE(pixelIs(shot, 225, 25, gfx::Color::red()));
-    EXPECT_TRUE(pixelIs(shot, 275, 25, gfx::Color::white()));
 }
 
 // Past the page's picture memory a picture shows as an empty box, and the pictures not yet
@@ -412,6 +424,80 @@ TEST_F(WebPageTest, PicturesComeOnlyFromThePageOriginOrTheAllowedOnes) {
     EXPECT_EQ(fetched, (std::vector<std::string>{"127.0.0.1/pics/red.png", "localhost/pics/allowed.png",
                                                  "localhost/pics/blue.png"}));
     EXPECT_EQ(otherPort.requestCount(), 0u);
+}
+
+// Pictures arriving lay the page out again on a worker, never on the main thread: once for
+// those taken in while none was being laid out, then at most every half second on the clock
+// while more are on their way, and once when the last has come. A new width goes the same way.
+TEST_F(WebPageTest, RelayoutsRunOnAWorkerAtMostEveryHalfSecondAndOnceAtTheEnd) {
+    service.replyAt("/pics/a.png", pictureReply(20, 10, gfx::Color::red()));
+    service.replyAt("/pics/c.png", pictureReply(20, 20, gfx::Color::red()));
+    service.replyAt("/pics/slow.png", pictureReply(20, 40, gfx::Color::blue(), 1.0));
+    service.replyAt("/h5/pictures.html",
+                    FakeReply::text("<body style=\"margin:0\"><style>img{display:block}</style>"
+                                    "<p style=\"margin:0;height:100px\">字</p>"
+                                    "<img src=\"/pics/a.png\"><img src=\"/pics/c.png\"><img src=\"/pics/slow.png\">"));
+    const size_t mainLayoutsBefore = ui::HtmlDocument::mainThreadLayouts();
+    web->loadRequest(service.url("h5/pictures.html"));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
+    EXPECT_EQ(web->pageSize().height, 100);
+    // The two quick pictures: the first laid out at once, the second waits for the clock.
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return web->pendingPictureCount() == 1 && !web->isLayingOutPage(); }));
+    base::RunLoop::main().runUntilIdle(0.2);
+    EXPECT_EQ(web->relayoutCount(), 1u);
+    const double firstHeight = web->pageSize().height;
+    EXPECT_TRUE(firstHeight == 110 || firstHeight == 120) << firstHeight;
+    EXPECT_DOUBLE_EQ(base::RunLoop::main().nextFireDate(), test::clock().now() + 0.5);
+    // Half a second on: the second, and the slow one (which the loop waits for) once it has come.
+    base::RunLoop::main().advance(0.5);
+    EXPECT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return web->pendingPictureCount() == 0 && !web->isLayingOutPage(); }));
+    base::RunLoop::main().runUntilIdle();
+    const size_t relayouts = web->relayoutCount();
+    EXPECT_TRUE(relayouts == 2 || relayouts == 3) << relayouts;
+    EXPECT_EQ(web->pageSize().height, 170);
+
+    // A new width: laid out on a worker too, the page shown before drawn meanwhile.
+    web->setFrame(gfx::Rect(0, 0, 300, 603));
+    web->layoutIfNeeded();
+    EXPECT_EQ(web->relayoutCount(), relayouts + 1);
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLayingOutPage(); }));
+    EXPECT_EQ(web->pageSize(), gfx::Size(300, 170));
+    EXPECT_EQ(ui::HtmlDocument::mainThreadLayouts(), mainLayoutsBefore);
+    const gfx::Image shot = ui::renderView(*web, 1.0);
+    EXPECT_TRUE(pixelIs(shot, 10, 105, gfx::Color::red()));
+    EXPECT_TRUE(pixelIs(shot, 10, 150, gfx::Color::blue()));
+}
+
+// A page scaled to fit because one box is 60,000 points wide: its text, far too small to
+// read, is sketched rather than shaped, a frame draws the page once for the tiles it lacks,
+// and a frame where nothing changed draws it not at all.
+TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "<p style=\"margin:0;font-size:100px;line-height:1000px\">字字字字字字</p>";
+    service.replyAt("/h5/wide.html", FakeReply::text("<body style=\"margin:0\"><div style=\"width:60000px;height:1000px;"
+                                                     "background:#ff0000\"></div>" + text));
+    web->setScalesPageToFit(true);
+    web->loadRequest(service.url("h5/wide.html"));
+    settle();
+    // 81,000 points high (two lines of three characters a paragraph), at 375 / 60,000.
+    EXPECT_EQ(web->pageSize(), gfx::Size(375, 506.25));
+    const gfx::Image first = ui::renderView(*web, 2.0);
+    EXPECT_EQ(web->pageDrawCount(), 1u);
+    const ui::HtmlDrawWork work = web->lastPageDrawWork();
+    EXPECT_EQ(work.textRuns, 0u);
+    EXPECT_EQ(work.textRunsSketched, 40u * 6);
+    EXPECT_TRUE(pixelIs(first, 700, 5, gfx::Color::red()));  // the box, 6.25 points high
+    int inked = 0;  // the sketched lines below it, 1.9 points long
+    for (int y = 20; y < 1000; ++y) inked += !pixelIs(first, 2, y, gfx::Color::white());
+    EXPECT_GE(inked, 79);
+    EXPECT_TRUE(pixelIs(first, 700, 200, gfx::Color::white()));
+
+    const gfx::Image again = ui::renderView(*web, 2.0);
+    EXPECT_EQ(web->pageDrawCount(), 1u);
+    EXPECT_GT(web->pageTilesReused(), 0u);
+    for (int y = 0; y < 1000; y += 7) EXPECT_EQ(again.pixelARGB(2, y), first.pixelARGB(2, y)) << y;
 }
 
 TEST_F(WebViewTest, DecisionHookAllowsTheVotePageAndCancelsEveryOtherNavigation) {
