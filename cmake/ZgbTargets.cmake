@@ -4,26 +4,34 @@
 set(ZGB_SRC_ROOT "${PROJECT_SOURCE_DIR}/src")
 set(ZGB_TESTS_ROOT "${PROJECT_SOURCE_DIR}/tests")
 
-add_library(zgb_options INTERFACE)
+# zgb_flags: what every unit compiles with; zgb_options adds the json types compiled once.
+add_library(zgb_flags INTERFACE)
 # -pthread everywhere: pango's and SDL's flags bring it (it defines _REENTRANT), and the
 # shared precompiled header is only valid where every target compiles with the same macros.
-target_compile_options(zgb_options INTERFACE -pthread -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+target_compile_options(zgb_flags INTERFACE -pthread -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 # File names in the code (__FILE__ in test assertions) and in debug information are relative
 # to the checkout, so a compile's preprocessed text is the same in every clone and ccache
 # shares it between them.
-target_compile_options(zgb_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+target_compile_options(zgb_flags INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
 if(ZGB_WERROR)
-  target_compile_options(zgb_options INTERFACE -Werror)
+  target_compile_options(zgb_flags INTERFACE -Werror)
 endif()
 if(ZGB_SANITIZE)
   # The sanitizers' instrumentation makes GCC report "may be used uninitialized" inside the
   # standard library's own headers (std::function, std::optional): known false positives.
-  target_compile_options(zgb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+  target_compile_options(zgb_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
                          -Wno-maybe-uninitialized)
-  target_link_options(zgb_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(zgb_flags INTERFACE -fsanitize=address,undefined)
 endif()
-target_include_directories(zgb_options INTERFACE "${ZGB_SRC_ROOT}")
-target_link_libraries(zgb_options INTERFACE Threads::Threads nlohmann_json::nlohmann_json)
+target_include_directories(zgb_flags INTERFACE "${ZGB_SRC_ROOT}")
+target_link_libraries(zgb_flags INTERFACE Threads::Threads nlohmann_json::nlohmann_json)
+
+# The json types the precompiled header declares extern (cmake/zgb_json_instances.h).
+add_library(zgb_json STATIC "${PROJECT_SOURCE_DIR}/cmake/zgb_json_instances.cpp")
+target_link_libraries(zgb_json PRIVATE zgb_flags)
+
+add_library(zgb_options INTERFACE)
+target_link_libraries(zgb_options INTERFACE zgb_flags zgb_json)
 
 # Test code is compiled for a short build rather than for speed: -O1 compiles the test batches
 # a quarter sooner than -O2 and the cases run as fast (the code under test keeps its flags).
@@ -40,6 +48,8 @@ target_link_libraries(zgb_pch PUBLIC zgb_options)
 target_precompile_headers(zgb_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
 include(PchChecksum)
 zgb_pch_checksum(zgb_pch "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
+# zgb_pch.h includes it: its checksum is taken again when it changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/zgb_json_instances.h")
 
 function(zgb_use_common target)
   target_link_libraries(${target} PRIVATE zgb_options)
