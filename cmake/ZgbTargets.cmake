@@ -35,12 +35,17 @@ target_link_libraries(zgb_options INTERFACE zgb_flags zgb_json)
 
 # Test code is compiled for a short build rather than for speed: -O1 compiles the test batches
 # a quarter sooner than -O2 and the cases run as fast (the code under test keeps its flags).
-# The tests' precompiled header and every target that reuses it take the same level.
+# Under the sanitizers the test code is not optimized at all: instrumented, -O0 compiles it in
+# half the time of -O1 and still checks every access; the warnings that need optimization are
+# the normal build's. The tests' precompiled header and every target that reuses it take the
+# same level.
 add_library(zgb_test_options INTERFACE)
-if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+if(ZGB_SANITIZE)
+  set(ZGB_TEST_OPTIMIZE -O0)
+elseif(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(ZGB_TEST_OPTIMIZE -O1)
-  target_compile_options(zgb_test_options INTERFACE ${ZGB_TEST_OPTIMIZE})
 endif()
+target_compile_options(zgb_test_options INTERFACE ${ZGB_TEST_OPTIMIZE})
 
 # The precompiled header is built once and reused by every target.
 add_library(zgb_pch STATIC "${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp")
@@ -115,5 +120,21 @@ function(zgb_add_subfolders dir)
     if(IS_DIRECTORY "${dir}/${child}" AND EXISTS "${dir}/${child}/CMakeLists.txt")
       add_subdirectory("${dir}/${child}")
     endif()
+  endforeach()
+endfunction()
+
+# zgb_exclude_from_all(<word> <dir>): programs under <dir> whose name holds <word> are built
+# only when asked for by name.
+function(zgb_exclude_from_all word dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND target MATCHES "${word}")
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    zgb_exclude_from_all(${word} "${subdir}")
   endforeach()
 endfunction()
