@@ -365,6 +365,21 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
           '<p style="content:\'/* kept */\';margin:0 /* cut">d</p>')
     # Bytes that are no UTF-8 reach the sheet as U+FFFD, three bytes each.
     write(t, "ok-css-invalid-utf8.html", b"<style>i" + b"\xe2" * 300 + b"::before{content:'x'</style><i>i</i>")
+    # Repeated backgrounds: tiles of a point or none, along x, y or neither, boxes 60,000 points
+    # square; each box is one fill of what shows of it.
+    write(t, "ok-tiled-backgrounds.html", "<style>div{height:3px;background:url(t.png)} .a{background-size:1px 1px}"
+          " .b{background-repeat:repeat-x;background-position:-7px 3px} .c{background-repeat:repeat-y;"
+          "background-size:0 5px} .d{background-repeat:no-repeat;background-position:100% 50%}"
+          " .e{width:60000px;height:60000px;background-size:1px} .f{background-size:1px 99999px}</style>"
+          '<body style="background:url(b.png) 3px 4px;background-size:1px 2px"><div class=a></div><div class=b></div>'
+          '<div class=c></div><div class=d></div><div class=e></div><div class="e f" style="border-radius:5px"></div>')
+    write(t, "ok-huge-tiled-boxes.html",
+          '<div style="width:60000px;height:60000px;background:url(p.png);background-size:1px"></div>' * 20)
+    # Many selectors over many elements: the engine offers each selector to each element, until
+    # the page's budgets are spent (a rule's declarations read into every element it matches).
+    write(t, "ok-selector-flood.html", "<style>" + "".join("p.c%d{x:1}" % i for i in range(100)) +
+          "</style>" + "<p class=c1>" * 230)
+    write(t, "ok-declarations-flood.html", "<style>*{" + "color:red;" * 150 + "}</style>" + "<p>" * 800)
     write(t, "bad-deep-nesting.html", "<div>" * 300)
     write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
 
