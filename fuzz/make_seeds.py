@@ -375,11 +375,9 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
           '<div class=c></div><div class=d></div><div class=e></div><div class="e f" style="border-radius:5px"></div>')
     write(t, "ok-huge-tiled-boxes.html",
           '<div style="width:60000px;height:60000px;background:url(p.png);background-size:1px"></div>' * 20)
-    # Many selectors over many elements: the engine offers each selector to each element, until
-    # the page's budgets are spent (a rule's declarations read into every element it matches).
-    write(t, "ok-selector-flood.html", "<style>" + "".join("p.c%d{x:1}" % i for i in range(100)) +
-          "</style>" + "<p class=c1>" * 230)
-    write(t, "ok-declarations-flood.html", "<style>*{" + "color:red;" * 150 + "}</style>" + "<p>" * 800)
+    # Many selectors over many elements: the engine offers each selector to each element (768
+    # selectors over 300 paragraphs), until the page's matching budget is spent.
+    write(t, "ok-selector-flood.html", "<style>" + ("p.c," * 255 + "p.c{x:1}") * 3 + "</style>" + "<p>" * 300)
     write(t, "bad-deep-nesting.html", "<div>" * 300)
     write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
 

@@ -960,21 +960,29 @@ void Context::drawTiledImage(const Image& image, const Rect& tileRect, const Rec
     // as it draws, at the cost of what is drawn); one pixel, the picture's mean, across a side
     // shorter than a device pixel, which then shows the same everywhere along it.
     const bool thinX = tileX < 1, thinY = tileY < 1;
-    const int copyX = thinX ? 1 : std::clamp(static_cast<int>(std::lround(tileX)), 1, uprightX);
-    const int copyY = thinY ? 1 : std::clamp(static_cast<int>(std::lround(tileY)), 1, uprightY);
+    int copyX = thinX ? 1 : std::clamp(static_cast<int>(std::lround(tileX)), 1, uprightX);
+    int copyY = thinY ? 1 : std::clamp(static_cast<int>(std::lround(tileY)), 1, uprightY);
+    // A copy larger than the area drawn (in device pixels) is not worth making: cairo then
+    // filters the picture itself as it draws, at the cost of the area.
+    const double areaPixels = area.width() * perX * area.height() * perY;
+    const bool worthCopying = thinX || thinY || static_cast<double>(copyX) * copyY <= areaPixels;
     Image upright;
     std::shared_ptr<const PlacedPixels> kept;
     const std::uint8_t* pixels = nullptr;
     int pixelsX = 0, pixelsY = 0, stride = 0;
     if (copyX == uprightX && copyY == uprightY && image.orientation() == ImageOrientation::Up) {
-        upright = image.fixOrientation();
-    } else if ((kept = ScaledPictures::shared().scaled(image, copyX, copyY))) {
+        upright = image;
+    } else if (worthCopying && (kept = ScaledPictures::shared().scaled(image, copyX, copyY))) {
         pixels = kept->data();
         pixelsX = kept->width();
         pixelsY = kept->height();
         stride = kept->stride();
+    } else if (thinX || thinY) {
+        upright = scalePicture(image, copyX, copyY);  // a row or column of means, or one: small
     } else {
-        upright = scalePicture(image, copyX, copyY);  // too large to keep: made for this drawing
+        upright = image.fixOrientation();
+        copyX = uprightX;
+        copyY = uprightY;
     }
     if (!pixels) {
         if (!upright) return;

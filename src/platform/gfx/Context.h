@@ -159,9 +159,10 @@ public:
     // The picture stretched into `tile` and repeated from there along x and/or y, drawn only
     // inside `area` (and the clip): one fill of a repeating pattern however many tiles it
     // holds, through a copy of the picture scaled once to the tile's device pixels (kept in
-    // ScaledPictures, never larger than the picture; cairo enlarges as it draws). A tile less
-    // than a device pixel wide (or high) shows as the picture's mean across it. Without either
-    // repeat it is drawImage into `tile` under `area`.
+    // ScaledPictures; none larger than the picture, which cairo enlarges as it draws, nor than
+    // the area drawn, where cairo filters the picture itself). A tile less than a device pixel
+    // wide (or high) shows as the picture's mean across it. Without either repeat it is
+    // drawImage into `tile` under `area`.
     void drawTiledImage(const Image& image, const Rect& tile, const Rect& area, bool repeatX, bool repeatY);
 
     // Pictures painted by every context of this process so far: each drawImage (each cell of a

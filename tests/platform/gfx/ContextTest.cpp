@@ -278,7 +278,8 @@ TEST(Context, TiledPicturesAreOneFillOfTheirCopyAtTheTilesPixels) {
     }
 
     // The copy at the tile's pixels is made once and kept; a tile larger than the picture is
-    // enlarged as it is drawn, with no copy of its size.
+    // enlarged as it is drawn, and one larger than the area drawn filtered as it is drawn, with
+    // no copy of their size.
     gfx::ScaledPictures::shared().removeAll();
     auto checks = gfx::Bitmap::create(100, 100);
     for (int y = 0; y < 100; ++y) {
@@ -290,6 +291,7 @@ TEST(Context, TiledPicturesAreOneFillOfTheirCopyAtTheTilesPixels) {
     EXPECT_EQ(gfx::ScaledPictures::shared().count(), 1u);
     EXPECT_TRUE(ctxNear(ctxPixel(ctx->makeImage(), 20.2, 20.2), 0xFFFF8080u, 3));  // half red, half white
     ctx->drawTiledImage(fine, Rect(0, 0, 5000, 5000), Rect(0, 0, 40, 40), true, true);
+    ctx->drawTiledImage(fine, Rect(0, 0, 30, 30), Rect(0, 0, 10, 10), true, true);
     EXPECT_EQ(gfx::ScaledPictures::shared().count(), 1u);
     EXPECT_EQ(gfx::ScaledPictures::shared().byteSize(), 2u * 2 * 4);
     gfx::ScaledPictures::shared().removeAll();
