@@ -3,12 +3,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/gfx/internal/ArcGeometry.h"
 #include "platform/gfx/internal/Blur.h"
 #include "platform/gfx/internal/PangoText.h"
@@ -37,6 +39,10 @@ cairo_matrix_t contextCairoMatrix(const AffineTransform& t) {
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     return m;
 }
+
+std::atomic<std::uint64_t> gPicturesPainted{0};
+
+void contextCountPicturePaint() { gPicturesPainted.fetch_add(1, std::memory_order_relaxed); }
 
 bool contextRectUsable(const Rect& r) {
     return !r.isNull() && std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
@@ -102,6 +108,7 @@ struct Context::Impl {
             if (setPatternSource(*pattern, keep)) {
                 cairo_clip_preserve(cr);
                 cairo_paint_with_alpha(cr, state.alpha);
+                contextCountPicturePaint();
             }
             cairo_restore(cr);
             if (!preserve) cairo_new_path(cr);
@@ -119,7 +126,10 @@ struct Context::Impl {
         if (const Image* pattern = color.patternImage()) {
             cairo_push_group(cr);
             Image keep;
-            if (setPatternSource(*pattern, keep)) cairo_stroke_preserve(cr);
+            if (setPatternSource(*pattern, keep)) {
+                cairo_stroke_preserve(cr);
+                contextCountPicturePaint();
+            }
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, state.alpha);
             if (!preserve) cairo_new_path(cr);
@@ -175,6 +185,7 @@ struct Context::Impl {
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
         const cairo_matrix_t m = contextCairoMatrix(storedToUser.inverted());
         cairo_pattern_set_matrix(pattern, &m);
+        contextCountPicturePaint();
         cairo_matrix_t ctm;
         cairo_get_matrix(cr, &ctm);
         const AffineTransform toDevice = storedToUser.concat(AffineTransform{ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0, ctm.y0});
@@ -233,6 +244,7 @@ struct Context::Impl {
                 .concat(AffineTransform::makeTranslation(to.x(), to.y()));
         const cairo_matrix_t m = contextCairoMatrix(toUser.inverted());
         cairo_pattern_set_matrix(pattern, &m);
+        contextCountPicturePaint();
         withPathAside([&] {
             cairo_save(cr);
             cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
@@ -858,6 +870,7 @@ void Context::drawRawBitmap(const Image& image, const Rect& rect) {
 
 void Context::drawPlacedPicture(const PlacedPicture& picture) {
     if (!picture) return;
+    contextCountPicturePaint();
     cairo_t* cr = impl_->cr;
     // Straight into this context's own pixels when nothing but a clip of whole pixels lies
     // between: no group, full alpha. Anything else goes through the drawing library.
@@ -918,6 +931,105 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
         impl_->fillCurrent(Color::pattern(image), FillRule::Winding, false);
     });
 }
+
+void Context::drawTiledImage(const Image& image, const Rect& tileRect, const Rect& areaRect, bool repeatX,
+                             bool repeatY) {
+    if (!image || !contextRectUsable(tileRect) || areaRect.isNull()) return;
+    const Rect tile = tileRect.standardized();
+    // Only what the area and the clip let show is filled: a huge box costs what is drawn of it.
+    Rect area = areaRect.standardized().intersection(clipBoundingBox());
+    if (!repeatX) area = area.intersection(Rect(tile.x(), area.y(), tile.width(), area.height()));
+    if (!repeatY) area = area.intersection(Rect(area.x(), tile.y(), area.width(), tile.height()));
+    if (area.isEmpty() || !contextRectUsable(area)) return;
+    if (!repeatX && !repeatY) {
+        save();
+        clipToRect(area);
+        drawImage(image, tile);
+        restore();
+        return;
+    }
+    // Device pixels along the tile's sides.
+    const AffineTransform toPixels = pixelTransform();
+    const double perX = std::hypot(toPixels.a, toPixels.b), perY = std::hypot(toPixels.c, toPixels.d);
+    const double tileX = tile.width() * perX, tileY = tile.height() * perY;
+    if (!std::isfinite(tileX) || !std::isfinite(tileY)) return;
+    const bool turned = orientationSwapsSides(image.orientation());
+    const int uprightX = turned ? image.pixelHeight() : image.pixelWidth();
+    const int uprightY = turned ? image.pixelWidth() : image.pixelHeight();
+    // The copy tiled: the tile's device pixels, never more than the picture has (cairo enlarges
+    // as it draws, at the cost of what is drawn); one pixel, the picture's mean, across a side
+    // shorter than a device pixel, which then shows the same everywhere along it.
+    const bool thinX = tileX < 1, thinY = tileY < 1;
+    int copyX = thinX ? 1 : std::clamp(static_cast<int>(std::lround(tileX)), 1, uprightX);
+    int copyY = thinY ? 1 : std::clamp(static_cast<int>(std::lround(tileY)), 1, uprightY);
+    // A copy larger than the area drawn (in device pixels) is not worth making: cairo then
+    // filters the picture itself as it draws, at the cost of the area.
+    const double areaPixels = area.width() * perX * area.height() * perY;
+    const bool worthCopying = thinX || thinY || static_cast<double>(copyX) * copyY <= areaPixels;
+    Image upright;
+    std::shared_ptr<const PlacedPixels> kept;
+    const std::uint8_t* pixels = nullptr;
+    int pixelsX = 0, pixelsY = 0, stride = 0;
+    if (copyX == uprightX && copyY == uprightY && image.orientation() == ImageOrientation::Up) {
+        upright = image;
+    } else if (worthCopying && (kept = ScaledPictures::shared().scaled(image, copyX, copyY))) {
+        pixels = kept->data();
+        pixelsX = kept->width();
+        pixelsY = kept->height();
+        stride = kept->stride();
+    } else if (thinX || thinY) {
+        upright = scalePicture(image, copyX, copyY);  // a row or column of means, or one: small
+    } else {
+        upright = image.fixOrientation();
+        copyX = uprightX;
+        copyY = uprightY;
+    }
+    if (!pixels) {
+        if (!upright) return;
+        pixels = upright.bitmap()->data();
+        pixelsX = upright.bitmap()->width();
+        pixelsY = upright.bitmap()->height();
+        stride = upright.bitmap()->stride();
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, pixelsX, pixelsY, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    // User space to the copy's pixels: the tile onto the copy, its origin moved to the repeat
+    // just before the area (small pattern coordinates, whatever the box's place on the page); a
+    // thin side at one copy pixel a device pixel.
+    auto axis = [](bool repeat, bool thin, double start, double length, double areaStart, int copy, double per,
+                   double& origin, double& scale) {
+        origin = start;
+        if (repeat && !thin) origin -= std::ceil((start - areaStart) / length) * length;
+        scale = thin ? per : copy / length;
+    };
+    double originX, originY, scaleX, scaleY;
+    axis(repeatX, thinX, tile.x(), tile.width(), area.x(), copyX, perX, originX, scaleX);
+    axis(repeatY, thinY, tile.y(), tile.height(), area.y(), copyY, perY, originY, scaleY);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, scaleX, 0, 0, scaleY, -originX * scaleX, -originY * scaleY);
+    cairo_pattern_set_matrix(pattern, &m);
+    contextCountPicturePaint();
+    cairo_t* cr = impl_->cr;
+    impl_->withPathAside([&] {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+        cairo_clip(cr);
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, impl_->state.alpha);
+        cairo_restore(cr);
+    });
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+}
+
+std::uint64_t Context::picturesPainted() { return gPicturesPainted.load(std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------- text
 
