@@ -189,10 +189,26 @@ std::shared_ptr<ResponseObject> ResponseObject::fromJson(const nlohmann::json& o
 
 #undef ZGB_LEGACY
 
-std::shared_ptr<ResponseObject> ResponseObject::fromJsonText(std::string_view text) {
-    // Read with the caps of every reply (lists of 1,000, the tree charged to the memory budget):
-    // the screens of the first generation hand their replies' text here on the main thread.
-    auto reply = net::readJsonReply(text, "first-generation reply");
-    if (!reply) return nullptr;
-    return fromJson(*reply.value);
+LegacyReply ResponseObject::fromReply(std::string_view body, DataTransform::Mapping mapping, std::string_view what) {
+    net::JsonReplyLimits limits;
+    limits.renameKey = [mapping](std::string& key) { DataTransform::renameKey(key, mapping); };
+    auto read = net::readJsonReply(body, what, limits);
+    LegacyReply reply;
+    if (!read) {
+        reply.tooLarge = read.refused;
+        return reply;
+    }
+    reply.charge = std::move(read.charge);
+    const nlohmann::json& tree = *read.value;
+    const auto status = tree.find("status");
+    if (status != tree.end() && status->is_boolean() && !status->get<bool>()) {
+        reply.refused = true;
+        const auto& error = base::valueForKey(tree, "error");
+        if (error.is_object()) {
+            const auto& message = base::valueForKey(error, "message");
+            if (message.is_string()) reply.message = message.get<std::string>();
+        }
+    }
+    reply.response = fromJson(tree);
+    return reply;
 }
