@@ -114,6 +114,28 @@ TEST_F(FirstGenerationFeedRowsTest, ThePullDownLoadsTwoPagesWithoutRepeatsAndMar
     EXPECT_EQ(feed->needEndedPageNo, 1);
 }
 
+// Both feeds' pages are read into records on the worker that received them: pages of many posts
+// (a few KB each) leave the main thread no JSON to read, and a list keeps its first 1,000.
+TEST_F(FirstGenerationFeedRowsTest, PagesOfManyPostsAreReadOffTheMainThread) {
+    json many = json::array();
+    for (int i = 0; i < 1200; ++i) many.push_back({{"id", 5000 + i}});
+    service.reply("list_singlepic2", okReply(many));
+    service.reply("list_singlepic2_theme_in_singlepic2", okReply(many));
+    service.reply("list_my_article", okReply(many));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    auto elite = open<ZPEliteArticleVC>();
+    waitFor("list_rec_group", 1);
+    waitIdle(*elite);
+    EXPECT_EQ(elite->dataArray.size(), 1000u);  // the second page repeats the first
+    EXPECT_EQ(elite->insertArray.size(), 1000u);
+    auto mine = open<ZPMinePageVC>();
+    waitFor("list_my_article", 1);
+    waitIdle(*mine);
+    EXPECT_EQ(mine->dataArray.size(), 1000u);
+    EXPECT_EQ(mine->dataArray.back()->xx_id.integerValue(), 5999);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a page was read on the main thread";
+}
+
 TEST_F(FirstGenerationFeedRowsTest, TopicAndComicRowsCloseFixedSections) {
     const struct {
         int topics, groups, posts;
