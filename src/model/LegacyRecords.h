@@ -21,7 +21,8 @@ class BudgetHold;
 // leaves nothing, an object becomes the property's record, a list becomes a list whose
 // objects become the registered element record. Numbers and texts are kept as they came.
 // Elements of a record list that are not objects, and objects in a list of numbers, are
-// skipped, so no reply breaks a record.
+// skipped, so no reply breaks a record. A text longer than any view lays out (gfx::kMaxLaidOutUnits)
+// keeps only what one would show.
 
 using LegacyList = std::optional<std::vector<LegacyValue>>;
 

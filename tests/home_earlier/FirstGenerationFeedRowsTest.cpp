@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 #include "support/TestEnv.h"
 
@@ -83,6 +84,26 @@ TEST_F(FirstGenerationFeedRowsTest, RowHeightsByKind) {
     // A long description takes more lines than a short one.
     feed->dataArray[0]->xx_description = LegacyValue(std::string(400, 'x'));
     EXPECT_GT(feed->heightOfKind(2, 0), 19.5 * 2 + 9 - 1e-9);
+}
+
+// A text far longer than a row lays out (a description and a comment of 200,000 emoji codes,
+// 1.6 MB each) reaches the rows as the part a view lays out: the rows measure and show the same
+// lines, and the main thread never copies the rest at every fill.
+TEST_F(FirstGenerationFeedRowsTest, ALongTextReachesTheRowsAsWhatTheyLayOut) {
+    std::string markup;
+    for (int i = 0; i < 200000; ++i) markup += i % 100 == 99 ? "[1,e001]\n" : "[2,e002]";
+    json flood = post(1, 10002, markup, 0, 1);
+    flood["comment_list"][0]["content"] = markup;
+    auto feed = openElite(json::array({flood}), json::array(), 0, 0);
+    ASSERT_EQ(feed->dataArray.size(), 1u);
+    const Result& shown = *feed->dataArray[0];
+    EXPECT_LT(shown.xx_description.stringValue().size(), 12000u);
+    EXPECT_LT((*shown.comment_list)[0]->content.stringValue().size(), 12000u);
+    EXPECT_EQ(markup.compare(0, shown.xx_description.stringValue().size(), shown.xx_description.stringValue()), 0);
+    const double width = feed->mainTable()->bounds().width();
+    EXPECT_EQ(feed->heightOfKind(2, 0), static_cast<double>(first_gen_post::descriptionLineCount(markup, width)) * 19.5 + 9);
+    EXPECT_EQ(feed->heightOfKind(5, 0),
+              static_cast<double>(9 * first_gen_post::commentLineCount("读者0 : " + markup, width) + 12));
 }
 
 TEST_F(FirstGenerationFeedRowsTest, RowKindsAreWorkedOutOncePerChangeOfThePosts) {

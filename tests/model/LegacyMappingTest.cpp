@@ -9,6 +9,7 @@
 #include "model/LegacyRecords.h"
 #include "platform/base/Json.h"
 #include "platform/base/SourceTree.h"
+#include "platform/base/Text.h"
 
 namespace {
 
@@ -202,6 +203,42 @@ TEST(LegacyMappingTest, TextValuesAreNeverRenamed) {
     EXPECT_EQ((*whole->result)[0]->xx_description.text(), "xx_description");
     EXPECT_EQ((*whole->result)[0]->title.text(), "say \"xx_id");
     EXPECT_EQ((*(*whole->result)[0]->comment_list)[0]->content.text(), "xx_id");
+}
+
+// A text keeps what a view lays out of it (10,000 UTF-16 units and one more, line breaks not
+// counted, a character never split), so every view shows what it showed of the whole text.
+TEST(LegacyMappingTest, ALongTextKeepsWhatAViewLaysOut) {
+    std::string cat = "\xF0\x9F\x90\xB1";  // two UTF-16 units
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t units;  // kept, line breaks not counted
+    } cases[] = {
+        {"at the cap and one more", std::string(10001, 'a'), 10001},
+        {"longer", std::string(30000, 'a'), 10001},
+        {"line breaks are not counted", [] {
+             std::string t;
+             for (int i = 0; i < 3000; ++i) t += "\r\n好看好看";
+             return t;
+         }(), 10001},
+        {"a pair is not split", [&] {
+             std::string t;
+             for (int i = 0; i < 6000; ++i) t += cat;
+             return t;
+         }(), 10002},
+    };
+    for (const auto& c : cases) {
+        auto read = legacyRead(json{{"result", json::array({{{"description", c.text}, {"title", c.text}}})}}.dump());
+        ASSERT_TRUE(read && read->result && read->result->size() == 1) << c.name;
+        for (const LegacyValue* kept : {&(*read->result)[0]->xx_description, &(*read->result)[0]->title}) {
+            const std::string text = kept->stringValue();
+            EXPECT_EQ(c.text.compare(0, text.size(), text), 0) << c.name;
+            std::string clean = text;
+            std::erase_if(clean, [](char ch) { return ch == '\r' || ch == '\n'; });
+            EXPECT_EQ(base::utf16Length(clean), c.units) << c.name;
+            EXPECT_TRUE(base::isValidUtf8(text)) << c.name;
+        }
+    }
 }
 
 TEST(LegacyMappingTest, RecordsAreFilledByPropertyNameWithTheirRegisteredElementTypes) {
