@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/Log.h"
 #include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 #include "support/TestEnv.h"
@@ -144,11 +145,14 @@ TEST_F(FirstGenerationFeedRowsTest, PagesOfManyPostsAreReadOffTheMainThread) {
     service.reply("list_singlepic2_theme_in_singlepic2", okReply(many));
     service.reply("list_my_article", okReply(many));
     const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    base::LogCapture log;
     auto elite = open<ZPEliteArticleVC>();
     waitFor("list_rec_group", 1);
     waitIdle(*elite);
     EXPECT_EQ(elite->dataArray.size(), 1000u);  // the second page repeats the first
     EXPECT_EQ(elite->insertArray.size(), 1000u);
+    // The repeats are named in one line, not one a post.
+    EXPECT_TRUE(log.contains("重复数据 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009, …已经被过滤 (1000)"));
     auto mine = open<ZPMinePageVC>();
     waitFor("list_my_article", 1);
     waitIdle(*mine);

@@ -139,13 +139,21 @@ void ZPEliteArticleVC::insertedRowSelected(int kind, long section) {
 // ---- loading
 
 void ZPEliteArticleVC::appendFiltered(const std::vector<std::shared_ptr<Result>>& posts) {
+    // The repeats in one line per page (a line per post would cost a page of 1,000 as many): the
+    // first ten ids, then the count.
+    std::string repeats;
+    size_t repeated = 0;
     for (const auto& post : posts) {
         if (recommandedVidOraIDs.count(post->xx_id.integerValue())) {
-            base::Log::linef("重复数据 %s已经被过滤", post->xx_id.stringValue().c_str());
+            if (repeated < 10) repeats += (repeated ? ", " : "") + post->xx_id.stringValue();
+            if (repeated == 10) repeats += ", …";
+            ++repeated;
             continue;
         }
         dataArray.push_back(post);
     }
+    if (repeated == 1) base::Log::line("重复数据 " + repeats + "已经被过滤");
+    if (repeated > 1) base::Log::line("重复数据 " + repeats + "已经被过滤 (" + std::to_string(repeated) + ")");
     setMasksStale();
 }
 
