@@ -31,6 +31,20 @@ bool send(std::string_view base, std::string_view path, std::string_view method,
     return true;
 }
 
+bool sendReading(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+                 Reader read) {
+    auto request = net::operationRequest(base, path, method, params);
+    if (!request) return false;
+    net::HttpClient client;
+    client.sendReading(std::move(*request), [read = std::move(read)](net::Response response) -> std::function<void()> {
+        if (!read) return {};
+        response = net::acceptOnly2xx(std::move(response));
+        if (response.error) return read(std::nullopt, ServiceError::transport(*response.error, response.status));
+        return read(std::move(response.body), std::nullopt);
+    });
+    return true;
+}
+
 bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
               JsonCompletion completion, base::JsonTopLevel top) {
     auto request = net::operationRequest(base, path, method, params);

@@ -25,6 +25,15 @@ using Completion = std::function<void(const std::optional<std::string>& bytes, c
 bool send(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
           Completion completion);
 
+// What reads a request's outcome on a pool worker: the body of a 2xx reply (still charged to
+// the memory budget), or the transport error (any other status counts as one, its body unread).
+// The task it returns runs on the main thread.
+using Reader = std::function<std::function<void()>(std::optional<std::string> bytes, std::optional<base::Error> error)>;
+
+// `send`, with the outcome read off the main thread by `read`.
+bool sendReading(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+                 Reader read);
+
 // What a request whose reply is read as JSON ends with, on the main thread: the reply, read on a
 // worker (net::readJsonReply: lists capped, the tree charged to the memory budget while the
 // completion runs), nothing when the body is not JSON of the kind asked; or the transport error

@@ -10,7 +10,6 @@
 #include "kit/Helper.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/AppState.h"
-#include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
 #include "model/ZPPersonLoginInfo.h"
@@ -66,14 +65,14 @@ void ZPTopicDetailVC::praisesTouched(ui::Control& sender) {
     auto held = dataArray[static_cast<size_t>(tag)];
     first_gen_post::sendLike(
         post->xx_id.integerValue(),
-        base::weakly(self(), [held](ZPTopicDetailVC& vc, const std::string& bytes) {
+        base::weakly(self(), [held](ZPTopicDetailVC& vc, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
             // A refused like changes nothing.
-            if (first_gen_post::replyRefused(bytes)) {
+            if (first_gen_post::replyRefused(reply)) {
                 vc.hidHUD();
                 return;
             }
-            first_gen_post::applyLike(*held, first_gen_post::replyUid(bytes));
+            first_gen_post::applyLike(*held, first_gen_post::replyUid(reply));
             // The post is found again: the list may have been reloaded meanwhile.
             const auto at = std::find(vc.dataArray.begin(), vc.dataArray.end(), held);
             vc.setMasksStale();
@@ -208,8 +207,8 @@ void ZPTopicDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t inde
     if (index < 0) return;
     first_gen_post::sendDrop(
         articleId, userId,
-        base::weakly(self(), [articleId](ZPTopicDetailVC& vc, const std::string& bytes) {
-            if (first_gen_post::replyRefused(bytes)) return;
+        base::weakly(self(), [articleId](ZPTopicDetailVC& vc, const LegacyReply& reply) {
+            if (first_gen_post::replyRefused(reply)) return;
             // The post that was asked about goes, wherever the list has moved it.
             first_gen_post::removePost(vc.dataArray, articleId);
             vc.setMasksStale();
@@ -303,9 +302,9 @@ void ZPTopicDetailVC::submitTouched() {
 void ZPTopicDetailVC::submitComment(int64_t articleId, const std::string& content, int64_t tag) {
     first_gen_post::sendComment(
         articleId, content,
-        base::weakly(self(), [tag](ZPTopicDetailVC& vc, const std::string& bytes) {
+        base::weakly(self(), [tag](ZPTopicDetailVC& vc, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_COMMENT_VIDORA");
-            const auto comment = first_gen_post::commentOfReply(bytes);
+            const auto comment = first_gen_post::commentOfReply(reply);
             if (comment) {
                 if (Result* post = vc.postAt(tag)) {
                     first_gen_post::keepNewestFive(*post, comment);

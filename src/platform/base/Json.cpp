@@ -125,6 +125,7 @@ public:
     bool end_array() { return close(); }
     bool key(std::string& k) {
         if (skip_ > 0) return true;
+        if (limits_.renameKey) limits_.renameKey(k);
         bytes_ += jsonMemberBytes(k.size());
         if (root_) key_ = k;
         return true;

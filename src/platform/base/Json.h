@@ -33,6 +33,9 @@ struct JsonReadLimits {
     // Asked for the tree's bytes once the text has been read through and before anything is
     // built; false refuses the reply. Unset: the tree is built without asking.
     std::function<bool(size_t bytes)> reserve;
+    // Called with each key kept, before it is counted; may rewrite it (so the tree holds the
+    // names its records are filled by, with nothing rewritten in the text). Unset: keys as sent.
+    std::function<void(std::string& key)> renameKey;
 };
 
 struct JsonReadResult {

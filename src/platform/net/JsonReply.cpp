@@ -15,6 +15,7 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     base::JsonReadLimits caps;
     caps.maxListElements = limits.maxListElements;
     caps.maxValues = limits.maxValues;
+    caps.renameKey = limits.renameKey;
     caps.reserve = [&](size_t bytes) {
         reply.charge = budget.hold(bytes);
         return reply.charge != nullptr;

@@ -25,6 +25,8 @@ struct JsonReplyLimits {
     size_t maxValues = 200000;
     // nullptr: MemoryBudget::shared() (sendForJson: the client's budget)
     MemoryBudget* budget = nullptr;
+    // Keys rewritten as they are read (base::JsonReadLimits::renameKey); runs on the reader's thread.
+    std::function<void(std::string& key)> renameKey;
 };
 
 // A reply read into a tree whose bytes are charged to the memory budget for as long as

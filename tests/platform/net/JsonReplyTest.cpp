@@ -1,5 +1,6 @@
 #include "NetTestFixture.h"
 
+#include <atomic>
 #include <malloc.h>
 
 #include <nlohmann/json.hpp>
@@ -116,6 +117,40 @@ TEST(JsonReply, TheTreeIsChargedBeforeItIsBuiltAndWhatDoesNotFitIsRefused) {
         EXPECT_NE(refused.error.find(c.error), std::string::npos) << c.name << ": " << refused.error;
         EXPECT_EQ(budget.inUse(), 0u) << c.name;
     }
+}
+
+// Keys can be renamed as they are read (the first-generation records' names): the tree holds the
+// new names and is charged at their length, and the hook is asked once a pass for each key kept,
+// never for a key in a row left out, so its work follows the tree, not the text.
+TEST(JsonReply, KeysAreRenamedAsTheyAreReadAndChargedAtTheirNewLength) {
+    const std::string body = R"({"k":1,"result":)" + jsonReplyRepeat(R"({"k":2,"other":3})", 1200) + "}";
+    std::atomic<size_t> asked{0};
+    net::MemoryBudget budget(8 << 20);
+    net::JsonReplyLimits limits{.budget = &budget};
+    limits.renameKey = [&asked](std::string& key) {
+        ++asked;
+        if (key == "k") key = "a_name_longer_than_fifteen";
+    };
+    auto renamed = net::readJsonReply(body, "list", limits);
+    ASSERT_TRUE(renamed) << renamed.error;
+    EXPECT_EQ(renamed.value->at("a_name_longer_than_fifteen"), 1);
+    EXPECT_FALSE(renamed.value->contains("k"));
+    EXPECT_EQ(renamed.value->at("result").size(), 1000u);
+    EXPECT_EQ(renamed.value->at("result")[999].at("a_name_longer_than_fifteen"), 2);
+    EXPECT_EQ(renamed.value->at("result")[999].at("other"), 3);
+    // Two passes over 2 + 1,000 × 2 keys kept; the 200 rows left out ask nothing.
+    EXPECT_EQ(asked.load(), 2u * (2 + 1000 * 2));
+
+    // Charged as if the reply had sent the long names.
+    std::string sentLong = body;
+    for (size_t at = 0; (at = sentLong.find(R"("k")", at)) != std::string::npos;) {
+        sentLong.replace(at, 3, R"("a_name_longer_than_fifteen")");
+    }
+    net::MemoryBudget other(8 << 20);
+    auto plain = net::readJsonReply(sentLong, "list", {.budget = &other});
+    ASSERT_TRUE(plain && renamed.charge && plain.charge);
+    EXPECT_EQ(renamed.charge->bytes(), plain.charge->bytes());
+    EXPECT_EQ(*renamed.value, *plain.value);
 }
 
 // Unreadable replies say where, never what; a reply that must be an object fails at its first
