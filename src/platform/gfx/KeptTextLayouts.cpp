@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ResetHooks.h"
 #include "platform/gfx/internal/KeptText.h"
 
 namespace gfx {
@@ -101,8 +102,17 @@ struct KeptTextStore {
 };
 
 KeptTextStore& keptTextStore() {
-    // Never destroyed: frames may be drawn while the process ends.
-    static auto* store = new KeptTextStore();
+    static KeptTextStore* store = [] {
+        auto* made = new KeptTextStore();  // never destroyed: frames may be drawn while the process ends
+        base::addResetHook([made] {
+            std::lock_guard lock(made->mutex);
+            made->entries.clear();
+            made->index.clear();
+            made->bytes = 0;
+            made->capacity = KeptTextLayouts::kDefaultCapacity;
+        });
+        return made;
+    }();
     return *store;
 }
 

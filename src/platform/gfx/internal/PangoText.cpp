@@ -156,6 +156,18 @@ TextMetrics pangoLayoutMetrics(PangoLayout* layout, int maxLines) {
 
 namespace {
 
+// Whether a paragraph of the text is longer than pango breaks quickly by itself.
+bool pangoTextHasLongParagraph(const std::string& s) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nl = s.find('\n', start);
+        const std::size_t end = nl == std::string::npos ? s.size() : nl + 1;
+        if (end - start > kDirectLayoutBytes) return true;
+        if (nl == std::string::npos) return false;
+        start = end;
+    }
+}
+
 bool pangoTextIsCharStart(const std::string& s, std::size_t i) {
     return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
 }
@@ -203,8 +215,10 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         }
     } else {
         // Lines found to start below stopBelow end the text two lines further (the one past it
-        // is whole, and pango still sees that more follows).
-        const bool byHeight = stopBelow < 1e9;
+        // is whole, and pango still sees that more follows). Paragraphs that are all short
+        // need no windows, and their blocks stop there by themselves.
+        const bool byHeight = stopBelow < 1e9 && (maxLines > 0 || pangoTextHasLongParagraph(s));
+        if (stopBelow < 1e9 && !byHeight && maxLines <= 0) return text;
         const long long stop = byHeight ? std::llround(std::max(0.0, stopBelow) * PANGO_SCALE) : 0;
         const long long spacing = std::lround(std::max(0.0, text.paragraphStyle().lineSpacing) * PANGO_SCALE);
         auto past = [&](long long top, std::size_t starts) {
@@ -284,12 +298,9 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
                     PangoRectangle logical;
                     pango_layout_iter_get_line_extents(iter, nullptr, &logical);
                     const long long top = posTop + logical.y;
-                    if (!last && index == lines - 1) {
-                        // The window's last line is laid out again from its start.
-                        next = pos + start;
-                        nextTop = top;
-                        break;
-                    }
+                    // Every line's start is final, the window's last one's too (the line
+                    // before it ends inside the window); that line itself is laid out again
+                    // from its start in the next window.
                     if (!line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
                         !attrs[charIndex].is_line_break) {
                         breaksInWords.push_back(pos + start);
@@ -299,6 +310,11 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
                         break;
                     }
                     past(top, starts);
+                    if (!last && index == lines - 1) {
+                        next = pos + start;
+                        nextTop = top;
+                        break;
+                    }
                 }
                 if (!pango_layout_iter_next_line(iter)) break;
             }
