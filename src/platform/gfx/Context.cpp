@@ -990,7 +990,18 @@ void Context::Impl::drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept,
         // once a line past its bottom, or the text's end, is laid out.
         int fitting = 0;
         bool past = false;
+        // Lines are looked through only once the blocks reach below the rectangle (a tall text
+        // scrolled through is not counted again at every frame).
+        bool below = false;
+        if (!kept.blocks.blocks.empty()) {
+            const auto& last = kept.blocks.blocks.back();
+            PangoRectangle logical;
+            pango_layout_get_extents(last.layout, nullptr, &logical);
+            below = static_cast<double>(last.top + logical.y + logical.height) / PANGO_SCALE > height + 0.5;
+        }
+        if (!below) fitting = kept.blocks.lineCount();
         for (const auto& block : kept.blocks.blocks) {
+            if (!below) break;
             PangoLayoutIter* iter = pango_layout_get_iter(block.layout);
             do {
                 PangoRectangle logical;
