@@ -13,6 +13,8 @@
 #include "platform/gfx/ScaledPicture.h"
 #include "platform/gfx/internal/ArcGeometry.h"
 #include "platform/gfx/internal/Blur.h"
+#include "platform/gfx/ScaledPicture.h"
+#include "platform/gfx/internal/KeptText.h"
 #include "platform/gfx/internal/PangoText.h"
 
 namespace gfx {
@@ -71,7 +73,7 @@ struct Context::Impl {
     PangoContext* pango = nullptr;
 
     ~Impl() {
-        layouts.clear();  // before the pango context their layouts use
+        layouts.clear();  // before the pango context their layouts use (they hold it too)
         if (pango) g_object_unref(pango);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
@@ -299,50 +301,48 @@ struct Context::Impl {
         }
     }
 
-    // One pango context for the life of this context, brought up to date with the current
-    // transform before each use (pango lays out again only when the scale or turn changed).
+    // One pango context for the life of this context, brought up to date when the transform's
+    // scale or turn changed (each update lays out every layout made in it again at its next
+    // use, so a mere move does not update it).
+    std::string pangoResolution;
     PangoContext* pangoContext() {
+        std::string resolution = detail::keptTextResolution(cr);
         if (!pango) {
             pango = pango_cairo_create_context(cr);
             detail::preparePangoContext(pango);
-        } else {
+        } else if (resolution != pangoResolution) {
             pango_cairo_update_context(cr, pango);
         }
+        pangoResolution = std::move(resolution);
         return pango;
     }
 
     // Laid-out text by everything that shapes it (text, fonts, colours, paragraph, box, the
     // transform's scale and turn): drawing the same text again in this context skips shaping.
-    struct KeptLayout {
-        std::string key;
-        detail::PangoBlocks blocks;
-        int maxLines = 0;
-        double shownHeight = 0;
-    };
+    // Frames of the screen keep theirs from one frame to the next instead (KeptTextLayouts).
     static constexpr std::size_t kKeptLayouts = 16;
-    std::vector<KeptLayout> layouts;  // the most recently used last
+    std::vector<std::unique_ptr<detail::KeptTextLayout>> layouts;  // the most recently used last
 
-    KeptLayout* findLayout(const std::string& key) {
+    detail::KeptTextLayout& layoutFor(std::string key) {
         for (std::size_t i = 0; i < layouts.size(); ++i) {
-            if (layouts[i].key != key) continue;
+            if (layouts[i]->key != key) continue;
             std::rotate(layouts.begin() + static_cast<std::ptrdiff_t>(i), layouts.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                         layouts.end());
-            return &layouts.back();
+            return *layouts.back();
         }
-        return nullptr;
-    }
-
-    KeptLayout& keepLayout(std::string key) {
         if (layouts.size() >= kKeptLayouts) layouts.erase(layouts.begin());
-        KeptLayout kept;
-        kept.key = std::move(key);
-        layouts.push_back(std::move(kept));
-        return layouts.back();
+        layouts.push_back(std::make_unique<detail::KeptTextLayout>());
+        layouts.back()->key = std::move(key);
+        return *layouts.back();
     }
 
     // Draws text within the caps in `r`: at most `maxLines` lines (0: all), and no more than
     // fit the rectangle's height (at least one).
     void drawLaidOutText(const AttributedString& text, const Rect& r, int maxLines);
+    // The same with the layout kept in `kept`, laid out as far as the clip and the rectangle
+    // need so far.
+    void drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept, const AttributedString& text, const Rect& r,
+                      int maxLines);
 
     // Text whose box, grown by two of its largest font sizes on every side, misses the clip
     // cannot leave a mark: it is not laid out at all (a band of a split merge skips most text).
@@ -1062,56 +1062,98 @@ std::string contextLayoutKey(cairo_t* cr, const AttributedString& text, double w
 
 void Context::Impl::drawLaidOutText(const AttributedString& text, const Rect& r, int maxLines) {
     std::string key = contextLayoutKey(cr, text, r.width(), r.height(), maxLines);
-    KeptLayout* kept = findLayout(key);
-    PangoContext* pc = pangoContext();  // brought up to the transform, which may have changed since
-    if (!kept) {
-        kept = &keepLayout(std::move(key));
+    if (KeptPicturesScope::active()) {
+        detail::withKeptTextLayout(cr, std::move(key), [&](PangoContext* pc, detail::KeptTextLayout& kept) {
+            drawKeptText(pc, kept, text, r, maxLines);
+        });
+        return;
+    }
+    detail::KeptTextLayout& kept = layoutFor(std::move(key));
+    drawKeptText(pangoContext(), kept, text, r, maxLines);
+}
+
+void Context::Impl::drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept, const AttributedString& text,
+                                 const Rect& r, int maxLines) {
+    const double height = r.height();
+    const bool boxed = std::isfinite(height);
+    if (!kept.started) {
+        kept.started = true;
+        kept.maxLines = maxLines;
+        // No more of the text than reaches the rectangle's bottom.
         AttributedString storage;
-        const AttributedString& laidOut = detail::pangoBoundedText(pc, text, r.width(), maxLines, storage);
-        const double height = r.height();
-        detail::pangoLayOutBlocks(pc, laidOut, r.width(), maxLines, true, kept->blocks,
-                                  std::isfinite(height) ? height + 1 : std::numeric_limits<double>::infinity());
-        if (std::isfinite(height)) {
-            // As many lines as fit the rectangle (at least one), then no more than asked for.
-            int fitting = 0;
-            bool past = false;
-            for (const auto& block : kept->blocks.blocks) {
-                PangoLayoutIter* iter = pango_layout_get_iter(block.layout);
-                do {
-                    PangoRectangle logical;
-                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-                    const double bottom = static_cast<double>(block.top + logical.y + logical.height) / PANGO_SCALE;
-                    if (fitting > 0 && bottom > height + 0.5) {
-                        past = true;
-                        break;
-                    }
-                    ++fitting;
-                } while (pango_layout_iter_next_line(iter));
-                pango_layout_iter_free(iter);
-                if (past) break;
-            }
-            const int total = kept->blocks.lineCount() + (kept->blocks.complete ? 0 : 1);
+        const AttributedString& bounded = detail::pangoBoundedText(
+            pc, text, r.width(), maxLines, storage, nullptr, boxed ? height : std::numeric_limits<double>::infinity());
+        kept.text = &bounded == &storage ? std::move(storage) : bounded;
+    }
+    // Blocks as far down as the clip reaches within the rectangle: a tall text costs what has
+    // shown of it.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    double need = std::max(0.0, y1 - r.y());
+    if (boxed) need = std::min(need, height);
+    if (!kept.blocks.complete || !kept.blocks.started) {
+        if (!kept.blocks.started || need + 1 > kept.laidOutTo) {
+            detail::pangoExtendBlocks(pc, kept.text, r.width(), kept.maxLines, true, kept.blocks, need + 1);
+            kept.laidOutTo = std::max(kept.laidOutTo, need + 1);
+        }
+    }
+    if (boxed && !kept.fitted) {
+        // As many lines as fit the rectangle (at least one), then no more than asked for: known
+        // once a line past its bottom, or the text's end, is laid out.
+        int fitting = 0;
+        bool past = false;
+        // Lines are looked through only once the blocks reach below the rectangle (a tall text
+        // scrolled through is not counted again at every frame).
+        bool below = false;
+        if (!kept.blocks.blocks.empty()) {
+            const auto& last = kept.blocks.blocks.back();
+            PangoRectangle logical;
+            pango_layout_get_extents(last.layout, nullptr, &logical);
+            below = static_cast<double>(last.top + logical.y + logical.height) / PANGO_SCALE > height + 0.5;
+        }
+        if (!below) fitting = kept.blocks.lineCount();
+        for (const auto& block : kept.blocks.blocks) {
+            if (!below) break;
+            PangoLayoutIter* iter = pango_layout_get_iter(block.layout);
+            do {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                const double bottom = static_cast<double>(block.top + logical.y + logical.height) / PANGO_SCALE;
+                if (fitting > 0 && bottom > height + 0.5) {
+                    past = true;
+                    break;
+                }
+                ++fitting;
+            } while (pango_layout_iter_next_line(iter));
+            pango_layout_iter_free(iter);
+            if (past) break;
+        }
+        const bool reachedBottom = kept.laidOutTo >= height + 1;
+        if (past || kept.blocks.complete || reachedBottom) {
+            kept.fitted = true;
+            const int total = kept.blocks.lineCount() + (kept.blocks.complete ? 0 : 1);
             if (fitting < total && (maxLines <= 0 || fitting < maxLines)) {
-                maxLines = fitting;
+                kept.maxLines = fitting;
                 AttributedString fitStorage;
-                const AttributedString& fit = detail::pangoBoundedText(pc, text, r.width(), maxLines, fitStorage);
-                detail::pangoLayOutBlocks(pc, fit, r.width(), maxLines, true, kept->blocks);
+                const AttributedString& fit = detail::pangoBoundedText(pc, text, r.width(), fitting, fitStorage);
+                kept.text = &fit == &fitStorage ? std::move(fitStorage) : fit;
+                detail::pangoLayOutBlocks(pc, kept.text, r.width(), fitting, true, kept.blocks);
+                kept.laidOutTo = std::numeric_limits<double>::infinity();
             }
         }
-        kept->maxLines = maxLines;
-        kept->shownHeight = detail::pangoBlocksMetrics(kept->blocks, maxLines).size.height;
     }
-    const int lines = kept->maxLines;
+    const int lines = kept.maxLines;
     cairo_save(cr);
     withPathAside([&] {
         // Lines past the limit (modes that do not truncate) are cut off here.
-        if (lines > 0 && kept->blocks.lineCount() > lines) {
+        if (lines > 0 && kept.blocks.lineCount() > lines) {
+            const double shownHeight = detail::pangoBlocksMetrics(kept.blocks, lines).size.height;
             const bool finiteWidth = std::isfinite(r.width());
             cairo_rectangle(cr, finiteWidth ? r.x() - r.width() : -1e7, r.y(), finiteWidth ? 3 * r.width() : 2e7,
-                            kept->shownHeight);
+                            shownHeight);
             cairo_clip(cr);
         }
-        showBlocks(kept->blocks, r.x(), r.y(), lines);
+        showBlocks(kept.blocks, r.x(), r.y(), lines);
     });
     cairo_restore(cr);
 }

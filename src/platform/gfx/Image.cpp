@@ -219,6 +219,14 @@ PixelSize coveringSize(int width, int height, PixelSize cover) {
     return {side(width), side(height)};
 }
 
+bool keepsDecodedSize(PixelSize decoded, PixelSize wanted) {
+    if (decoded.isEmpty() || wanted.isEmpty()) return false;
+    auto close = [](int have, int want) {
+        return have >= want && static_cast<double>(have) <= static_cast<double>(want) * 1.01;
+    };
+    return close(decoded.width, wanted.width) && close(decoded.height, wanted.height);
+}
+
 Image Image::fromDataCovering(std::span<const std::uint8_t> data, PixelSize cover, double scale, PictureUse use,
                               DecodeError* error) {
     if (cover.isEmpty()) return fromData(data, scale, use, error);
@@ -264,14 +272,14 @@ Image Image::fromDataCovering(std::span<const std::uint8_t> data, PixelSize cove
     }
     const PixelSize keep = coveringSize(own.width, own.height, cover);
     if (decoded && !own.isEmpty() && !(keep == own)) {
-        const bool done = decoded.orientation() == ImageOrientation::Up &&
-                          keep == PixelSize{decoded.pixelWidth(), decoded.pixelHeight()};
+        const PixelSize got{decoded.pixelWidth(), decoded.pixelHeight()};
+        const bool done = decoded.orientation() == ImageOrientation::Up && (keep == got || keepsDecodedSize(got, keep));
         // The decoded copy goes as soon as the kept one is made.
         if (!done) decoded = scalePicture(decoded, keep.width, keep.height);
         if (error) *error = decoded ? DecodeError::None : DecodeError::NotAPicture;
         if (!decoded) return {};
         // Fewer pixels, the same size in points.
-        return decoded.withScale(scale * keep.width / own.width, ImageOrientation::Up);
+        return decoded.withScale(scale * decoded.pixelWidth() / own.width, ImageOrientation::Up);
     }
     if (error) *error = decoded ? DecodeError::None : (why == DecodeError::None ? DecodeError::NotAPicture : why);
     if (!decoded) return {};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <string>
@@ -36,16 +37,46 @@ struct PangoTextMeasurer::Impl {
         g_object_unref(fontMap);
     }
 
-    TextMetrics layoutMetrics(const AttributedString& text, const TextContainer& container) {
+    TextMetrics layoutMetrics(const AttributedString& text, const TextContainer& container,
+                              double stopBelow = std::numeric_limits<double>::infinity()) {
         AttributedString storage;
         const AttributedString& laidOut =
-            detail::pangoBoundedText(context, text, container.width, container.maxLines, storage);
+            detail::pangoBoundedText(context, text, container.width, container.maxLines, storage, nullptr, stopBelow);
         // Fresh layouts per measurement: pango keeps state (ellipsis, justify) we do not reset.
         detail::PangoBlocks blocks;
-        detail::pangoLayOutBlocks(context, laidOut, container.width, container.maxLines, false, blocks);
+        detail::pangoLayOutBlocks(context, laidOut, container.width, container.maxLines, false, blocks, stopBelow);
         return detail::pangoBlocksMetrics(blocks, container.maxLines);
     }
+
+    // Call with the mutex held.
+    const TextMetrics* cached(const std::string& key) {
+        auto it = index.find(key);
+        if (it == index.end()) return nullptr;
+        lru.splice(lru.begin(), lru, it->second);
+        return &it->second->second;
+    }
+    void keep(std::string key, const TextMetrics& m) {
+        keyBytes += key.size();
+        lru.emplace_front(key, m);
+        index[std::move(key)] = lru.begin();
+        // Long texts make long keys: the cache is bounded by its keys' bytes too.
+        while (lru.size() > 1 && (lru.size() > capacity || keyBytes > kCacheKeyBytes)) {
+            keyBytes -= lru.back().first.size();
+            index.erase(lru.back().first);
+            lru.pop_back();
+        }
+    }
 };
+
+namespace {
+std::string pangoMeasureKey(const AttributedString& text, const TextContainer& container) {
+    std::string key = text.key();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "#%.17g#%d", container.width, container.maxLines);
+    key += buf;
+    return key;
+}
+}  // namespace
 
 PangoTextMeasurer::PangoTextMeasurer(std::size_t cacheCapacity) : impl_(std::make_unique<Impl>(cacheCapacity)) {}
 
@@ -53,25 +84,32 @@ PangoTextMeasurer::~PangoTextMeasurer() = default;
 
 TextMetrics PangoTextMeasurer::measureLaidOut(const AttributedString& text, const TextContainer& container) {
     if (text.empty()) return {};
-    std::string key = text.key();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "#%.17g#%d", container.width, container.maxLines);
-    key += buf;
-
+    std::string key = pangoMeasureKey(text, container);
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (auto it = impl_->index.find(key); it != impl_->index.end()) {
-        impl_->lru.splice(impl_->lru.begin(), impl_->lru, it->second);
-        return it->second->second;
-    }
+    if (const TextMetrics* m = impl_->cached(key)) return *m;
     const TextMetrics m = impl_->layoutMetrics(text, container);
-    impl_->keyBytes += key.size();
-    impl_->lru.emplace_front(key, m);
-    impl_->index[std::move(key)] = impl_->lru.begin();
-    // Long texts make long keys: the cache is bounded by its keys' bytes too.
-    while (impl_->lru.size() > 1 && (impl_->lru.size() > impl_->capacity || impl_->keyBytes > Impl::kCacheKeyBytes)) {
-        impl_->keyBytes -= impl_->lru.back().first.size();
-        impl_->index.erase(impl_->lru.back().first);
-        impl_->lru.pop_back();
+    impl_->keep(std::move(key), m);
+    return m;
+}
+
+TextMetrics PangoTextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
+                                                    double maxHeight) {
+    if (text.empty()) return {};
+    std::string key = pangoMeasureKey(text, container);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    // Measured whole before (a row's height rule, a label sized to fit): that answers.
+    if (const TextMetrics* m = impl_->cached(key)) return *m;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "#within%a", maxHeight);
+    std::string within = key + buf;
+    if (const TextMetrics* m = impl_->cached(within)) return *m;
+    TextMetrics m = impl_->layoutMetrics(text, container, maxHeight);
+    if (m.size.height <= maxHeight) {
+        // Nothing was left out below: the whole text's measure.
+        impl_->keep(std::move(key), m);
+    } else {
+        m.truncated = true;
+        impl_->keep(std::move(within), m);
     }
     return m;
 }

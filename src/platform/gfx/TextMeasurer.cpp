@@ -168,6 +168,23 @@ TextMetrics TextMeasurer::measure(const AttributedString& text, const TextContai
     return m;
 }
 
+TextMetrics TextMeasurer::measureWithin(const AttributedString& text, const TextContainer& container,
+                                        double maxHeight) {
+    if (!(maxHeight < std::numeric_limits<double>::infinity())) return measure(text, container);
+    TextContainer laidOut = container;
+    laidOut.maxLines = std::max(0, container.maxLines);
+    AttributedString storage;
+    bool cut = false;
+    const AttributedString& part = laidOutPart(text, storage, cut);
+    TextMetrics m = measureLaidOutWithin(part, laidOut, std::max(0.0, maxHeight));
+    m.truncated = m.truncated || cut;
+    return m;
+}
+
+TextMetrics TextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container, double) {
+    return measureLaidOut(text, container);
+}
+
 Size TextMeasurer::boundingSize(std::string_view text, const Font& font, double width, int maxLines,
                                 LineBreakMode mode) {
     AttributedString s(text, font);

@@ -71,6 +71,10 @@ public:
     // Measures the laid-out part of the text (laidOutPart); `truncated` when anything was left
     // out.
     TextMetrics measure(const AttributedString& text, const TextContainer& container);
+    // The same for a box `maxHeight` points tall: lines are laid out down to a little past it
+    // and no further. The answer is measure's when the text is no taller; else its height is
+    // at least maxHeight and `truncated` is set. A long text in a short view costs the view.
+    TextMetrics measureWithin(const AttributedString& text, const TextContainer& container, double maxHeight);
     virtual FontMetrics fontMetrics(const Font& font) = 0;
 
     // Carets in text laid out in `container` as it is drawn (wrapped, aligned), in points from
@@ -108,6 +112,9 @@ protected:
     // The measurer's own layout of a text within the caps (as laidOutPart gives it); maxLines 0
     // lays out every line.
     virtual TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) = 0;
+    // The same down to a little past maxHeight (measureWithin); by default the whole text.
+    virtual TextMetrics measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
+                                             double maxHeight);
 };
 
 }  // namespace gfx

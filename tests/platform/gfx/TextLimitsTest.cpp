@@ -119,6 +119,53 @@ TEST(TextLimits, AHostileTextIsLaidOutOnlyAsFarAsItIsShown) {
     EXPECT_TRUE(two.truncated);
 }
 
+TEST(TextLimits, ATextInAShortBoxIsLaidOutDownToTheBox) {
+    // Measured for a box 40 points tall, or for two lines: what lies below is not laid out,
+    // however the text breaks (a window of the line breaker holding just two lines counted
+    // none of them, and a limited text was broken to its very end).
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"chinese", limitsRepeat("今天画了一格漫画，", 16 << 10)},
+        {"letters joined by zero-width joiners", limitsRepeat("a\u200D", 16 << 10)},
+        {"one word", limitsRepeat("abcdefghij", 16 << 10)},
+        {"short lines", limitsRepeat("a\n", 16 << 10)},
+        {"a long paragraph after short lines", limitsRepeat("a\n", 1 << 10) + limitsRepeat("abcdefghij", 8 << 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::PangoTextMeasurer pango;
+        const AttributedString text = limitsStyled(c.text, LineBreakMode::TruncateTail);
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics within = pango.measureWithin(text, TextContainer{300, 0}, 40);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 4096u);
+        EXPECT_GE(within.size.height, 40);
+        EXPECT_TRUE(within.truncated);
+        before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics two = pango.measure(text, TextContainer{300, 2});
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 4096u);
+        EXPECT_EQ(two.lineCount, 2);
+
+        // Measured whole first, the box is answered from that, laying out nothing.
+        const gfx::TextMetrics whole = pango.measure(text, TextContainer{300, 0});
+        before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics again = pango.measureWithin(text, TextContainer{300, 0}, 40);
+        EXPECT_EQ(gfx::TextMeasurer::laidOutBytes(), before);
+        EXPECT_EQ(again.size, whole.size);
+        EXPECT_EQ(again.lineCount, whole.lineCount);
+    }
+    // A text that fits its box measures as it does whole.
+    gfx::PangoTextMeasurer pango;
+    const AttributedString poem = limitsStyled(limitsRepeat("床前明月光，疑是地上霜。\n", 1400) + limitsRepeat("举头望明月", 900));
+    const gfx::TextMetrics within = pango.measureWithin(poem, TextContainer{300, 0}, 1e5);
+    pango.clearCache();
+    const gfx::TextMetrics whole = pango.measure(poem, TextContainer{300, 0});
+    EXPECT_EQ(within.size, whole.size);
+    EXPECT_EQ(within.lineCount, whole.lineCount);
+    EXPECT_FALSE(within.truncated);
+}
+
 TEST(TextLimits, LongTextsBreakWherePangoBreaksThem) {
     AttributedString mixed(limitsRepeat("A long sentence, 一句很长的话，with a https://example.com/verylongaddresswithoutanybreakopportunityinsideitatall ", 3000),
                            Font::system(15));
