@@ -595,7 +595,7 @@ StartResult SampleService::start() {
         s.port = s.options.port;
     }
     // The samples' posts, users and comments, with the address they are served from.
-    s.catalogue.scan(s.options.root, s.settingsPath(), s.base());
+    s.catalogue.scan(s.options.root, s.settingsPath(), s.base(), s.account.uid);
     s.listenThread = std::thread([&s] { s.server.listen_after_bind(); });
     // stop() only reaches a server that has begun listening.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
