@@ -35,6 +35,7 @@
 #include "model/ServiceAddress.h"
 #include "publish/PublishKit.h"
 #include "publish/ShareUploadVC.h"
+#include "service/ZPMarkUtil.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -302,9 +303,9 @@ static void addEarlierHomeSteps(ui::ScreenshotTour& tour) {
 }
 
 // The first-generation home containers, which no tab opens, pushed by their registry names:
-// the home container on each of its pages, then with a daily check-in reminder (as a returning
-// user sees it: "notFirst" set, the day's reminders not seen yet), then the topic-content
-// container with its banner.
+// the home container on each of its pages, then with the daily reminder of an unfinished
+// check-in (as a returning user sees it: "notFirst" set, that reminder not seen yet today),
+// then the topic-content container with its banner.
 static void addFirstGenerationHomeSteps(ui::ScreenshotTour& tour, const std::shared_ptr<bool>& signedIn) {
     auto home = std::make_shared<std::weak_ptr<ZPVidOraVC>>();
     auto showHome = [home] {
@@ -334,12 +335,17 @@ static void addFirstGenerationHomeSteps(ui::ScreenshotTour& tour, const std::sha
         if (!*signedIn) return false;
         auto& defaults = base::UserDefaults::standard();
         defaults.setBool("notFirst", true);
-        defaults.removeObjectForKey("record_nojoin_date");
+        // The screen asks for the new check-in reminder and the unfinished one at once and
+        // shows whichever answer comes first: with the new one marked as seen today only the
+        // unfinished one (its days drawn on it) is asked for, the same at every run.
         defaults.removeObjectForKey("record_nofinish_date");
+        ZPMarkUtil::judgeTodayIsMarkedWithType("record_nojoin_date");
         auto screen = showHome();
         if (!screen) return false;
-        appRunWaitUntil(t, [screen] { return screen->myTipImgView && !screen->myTipImgView->subviews().empty(); }, 8);
-        return screen->isShowingMark;
+        appRunWaitUntil(t, [screen] {
+            return screen->glNoFinishState && screen->myTipImgView && !screen->myTipImgView->subviews().empty();
+        }, 8);
+        return screen->isShowingMark && screen->glNoFinishState;
     });
     tour.addStep("earlier-first-topic-content", [home](ui::ScreenshotTour& t) {
         // The reminders go first (the one waiting too), so they cover nothing further on.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "activities/H5ViewController.h"
 #include "app/AppRun.h"
@@ -359,6 +360,17 @@ TEST_F(SignedInRun, AWrongPasswordLeavesTheRunSignedOutWithOneLogLine) {
 TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     base::Settings::shared().setString("demoAccount", "13800000000");
     base::Settings::shared().setString("demoPassword", "kiru2016");
+    // The service's requests, as its log lines say them.
+    auto requests = std::make_shared<std::vector<std::string>>();
+    auto requestsMutex = std::make_shared<std::mutex>();
+    sample.reset();
+    sample = std::make_unique<sample::SampleService>(sample::ServiceOptions{
+        base::Settings::shared().resourcesRoot() / "sample", {}, "127.0.0.1", 0, [requests, requestsMutex](const std::string& line) {
+            std::lock_guard lock(*requestsMutex);
+            requests->push_back(line);
+        }});
+    ASSERT_TRUE(sample->start().ok());
+    base::Settings::shared().setString("serviceBaseAddress", sample->appBase());
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
     ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
@@ -388,6 +400,24 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     const gfx::Image scrolled = gfx::Image::fromFile(folder / "comic-group-scrolled.png");
     ASSERT_TRUE(scrolled);
     EXPECT_GT(appRunDrawnShare(scrolled, 880, 1220), 0.03);
+
+    // The first-generation home's reminder is the unfinished check-in's, with its days drawn in
+    // orange on it (the new check-in's has none), at every run: it is the only reminder asked
+    // for, where the two were asked at once and the first answer won.
+    const gfx::Image reminder = gfx::Image::fromFile(folder / "earlier-first-home-reminder.png");
+    ASSERT_TRUE(reminder);
+    int orange = 0;
+    for (int y = 600; y < 760; ++y) {
+        for (int x = 104; x < 646; ++x) {
+            const gfx::Color c = reminder.colorAt(x, y);
+            if (c.r > 0.85f && c.g > 0.35f && c.g < 0.7f && c.b < 0.25f) ++orange;
+        }
+    }
+    EXPECT_GT(orange, 50) << "the days done and to go";
+    {
+        std::lock_guard lock(*requestsMutex);
+        EXPECT_EQ(std::count_if(requests->begin(), requests->end(), [](const std::string& line) { return line.starts_with("GET /app/check_info "); }), 1);
+    }
 
     // --signed-out: the signed-out pictures alone.
     ZpUser::logout();

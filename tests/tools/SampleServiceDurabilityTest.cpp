@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,6 +87,7 @@ std::string jpeg(int side) {
 struct SampleDurability : ::testing::Test {
     fs::path folder = fs::weakly_canonical(test::tempDir() / "kept");
     fs::path stateFile = folder / "sample-service.state";
+    fs::path sessionsFile;  // none unless a test sets one
     std::size_t maxStateBytes = 0;
     std::unique_ptr<sample::SampleService> service;
     std::unique_ptr<httplib::Client> client;
@@ -110,6 +112,7 @@ struct SampleDurability : ::testing::Test {
                                        },
                                        {}, stateFile};
         options.maxStateBytes = maxStateBytes;
+        options.sessionsFile = sessionsFile;
         service = std::make_unique<sample::SampleService>(options);
         const auto started = service->start();
         ASSERT_TRUE(started.ok()) << started.message;
@@ -369,6 +372,70 @@ TEST(SampleStateKill, NoAcknowledgedWriteIsLostAndTheStateIsNeverSetAside) {
     };
     // Each file the writes replace, stopped after its temporary copy was synced and after its rename.
     test::runKillCase(killCase, 6);
+}
+
+// The sample service program of this build (beside this test program's folder).
+fs::path durabilityServiceProgram() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "tools" / "sample-service" / "sample-service";
+}
+
+std::string durabilityText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each service writes its whole state (and its sessions) from its own memory: two on one file
+// and the last writer wins, one's likes gone at the next start. A second service on the state
+// or the sessions file of a running one refuses to start (the program with exit code 3) and
+// writes nothing there; the first one's changes are all read back after it stopped.
+TEST_F(SampleDurability, ASecondServiceOnTheFilesOfARunningOneRefusesAndTheFirstKeepsItsChanges) {
+    sessionsFile = folder / "sample-service.sessions";
+    start();
+    ASSERT_EQ(post("add_like", {{"article_id", "502"}})["status"], true);
+    const std::string state = durabilityText(stateFile);
+    const std::string sessions = durabilityText(sessionsFile);
+
+    struct Second {
+        const char* what;
+        fs::path sessions, state;
+        fs::path inUse;
+    };
+    const Second seconds[] = {
+        {"the same state", folder / "other.sessions", stateFile, stateFile},
+        {"the same sessions", sessionsFile, folder / "other.state", sessionsFile},
+        {"both", sessionsFile, stateFile, sessionsFile},
+    };
+    for (const Second& second : seconds) {
+        SCOPED_TRACE(second.what);
+        sample::SampleService other(
+            sample::ServiceOptions{base::Settings::shared().resourcesRoot() / "sample", {}, "127.0.0.1", 0, [](const std::string&) {}, second.sessions, second.state});
+        const auto started = other.start();
+        EXPECT_EQ(started.status, sample::StartStatus::InUse);
+        EXPECT_EQ(started.message, second.inUse.string() + " is in use by another sample service (it holds " + second.inUse.string() +
+                                       ".lock); stop that one, or give this one a file of its own");
+        // (A service that does start would wait for a stop signal: the timeout only ends such a run.)
+        const std::string command = "timeout 20 '" + durabilityServiceProgram().string() + "' --port 0 --sessions '" + second.sessions.string() +
+                                    "' --state '" + second.state.string() + "' > '" + (folder / "program.out").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status << durabilityText(folder / "program.out");
+        EXPECT_EQ(durabilityText(folder / "program.out"), "sample-service: " + started.message + "\n");
+    }
+    EXPECT_EQ(durabilityText(stateFile), state) << "written by another service";
+    EXPECT_EQ(durabilityText(sessionsFile), sessions) << "written by another service";
+    EXPECT_FALSE(fs::exists(folder / "other.state"));
+
+    // The first one goes on, and once it stopped its files are free: all it kept is read back.
+    ASSERT_EQ(post("add_like", {{"article_id", "503"}})["status"], true);
+    stop();
+    start();
+    std::set<std::int64_t> liked;
+    const json feed = get("list_recommend_article", {{"page", 0}});
+    for (const auto& row : feed["result"]) {
+        if (row["is_liked"] == 1) liked.insert(row["article_id"].get<std::int64_t>());
+    }
+    EXPECT_EQ(liked, (std::set<std::int64_t>{502, 503}));
 }
 
 }  // namespace durability_test

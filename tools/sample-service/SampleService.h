@@ -25,7 +25,8 @@ struct ServiceOptions {
     std::size_t maxStateBytes = 0;
 };
 
-enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted };
+// InUse: another service keeps its sessions or state in the same file.
+enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted, InUse };
 
 struct StartResult {
     StartStatus status = StartStatus::Started;
