@@ -66,7 +66,7 @@ void shareUtilReadUpload(const net::Response& response, const std::function<void
     std::string why;
     auto reply = base::parseJson(response.body, &why);
     if (!reply) return shareUtilFail(failure, ServiceError::jsonParse(why));
-    base::Log::line("successA:" + base::jsonStringUTF8(*reply));
+    base::Log::line("successA:" + base::jsonExcerpt(*reply));
     if (base::boolValue(*reply, "status")) {
         if (success) success(*reply);
         return;

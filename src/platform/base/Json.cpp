@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/JsonScanner.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 
@@ -239,7 +240,110 @@ bool jsonRunReader(std::string_view bytes, JsonCappedReader& reader, std::string
     return false;
 }
 
+// Writes compact JSON up to a byte limit and stops there: the work is the excerpt's, not the
+// value's.
+class JsonExcerptWriter {
+public:
+    explicit JsonExcerptWriter(size_t limit) : limit_(limit) {}
+
+    bool value(const nlohmann::json& v, int depth) {
+        using T = nlohmann::json::value_t;
+        switch (v.type()) {
+            case T::string:
+                return text(v.get_ref<const std::string&>());
+            case T::array: {
+                if (!put("[")) return false;
+                bool first = true;
+                for (const auto& item : v) {
+                    if ((!first && !put(",")) || !(depth < kJsonMaxDepth ? value(item, depth + 1) : put("…"))) return false;
+                    first = false;
+                }
+                return put("]");
+            }
+            case T::object: {
+                if (!put("{")) return false;
+                bool first = true;
+                for (const auto& [key, item] : v.items()) {
+                    if ((!first && !put(",")) || !text(key) || !put(":")) return false;
+                    if (!(depth < kJsonMaxDepth ? value(item, depth + 1) : put("…"))) return false;
+                    first = false;
+                }
+                return put("}");
+            }
+            case T::discarded:
+            case T::binary:
+                return put("null");
+            default:
+                // A scalar writes in a few bytes (a number that JSON cannot carry writes as null).
+                return put(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        }
+    }
+
+    bool text(std::string_view s) {
+        if (!put("\"")) return false;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            bool ok;
+            if (c == '"' || c == '\\') {
+                const char escaped[2] = {'\\', static_cast<char>(c)};
+                ok = put(std::string_view(escaped, 2));
+            } else if (c < 0x20) {
+                ok = put(stringf("\\u%04x", c));
+            } else {
+                ok = put(std::string_view(&s[i], 1));
+            }
+            if (!ok) return false;
+        }
+        return put("\"");
+    }
+
+    bool put(std::string_view s) {
+        if (out_.size() + s.size() > limit_) {
+            out_.append(s.substr(0, limit_ - out_.size()));
+            full_ = true;
+            return false;
+        }
+        out_.append(s);
+        return true;
+    }
+
+    bool full() const { return full_; }
+    std::string& out() { return out_; }
+
+private:
+    const size_t limit_;
+    std::string out_;
+    bool full_ = false;
+};
+
+// The first `limit` bytes of `written` (which runs past it by a margin when there is more),
+// secrets masked before the cut so none is split, cut back to a character start.
+std::string jsonExcerptCut(std::string written, size_t limit, bool more) {
+    if (!more && written.size() <= limit) return written;
+    written = Log::redact(written);
+    if (!more && written.size() <= limit) return written;
+    size_t cut = std::min(limit, written.size());
+    while (cut > 0 && cut < written.size() && (static_cast<unsigned char>(written[cut]) & 0xC0) == 0x80) --cut;
+    written.resize(cut);
+    return written + "…";
+}
+
+// Past the limit the writers go on this far, so a registered secret that the cut would split is
+// still whole when the log's filter masks it (cookies and tokens are far shorter).
+constexpr size_t kExcerptSecretMargin = 4096;
+
 }  // namespace json_detail
+
+std::string jsonExcerpt(const nlohmann::json& value, size_t limit) {
+    json_detail::JsonExcerptWriter writer(limit + json_detail::kExcerptSecretMargin);
+    writer.value(value, 0);
+    return json_detail::jsonExcerptCut(std::move(writer.out()), limit, writer.full());
+}
+
+std::string textExcerpt(std::string_view text, size_t limit) {
+    const size_t margin = limit + json_detail::kExcerptSecretMargin;
+    return json_detail::jsonExcerptCut(std::string(text.substr(0, margin)), limit, text.size() > margin);
+}
 
 JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limits, JsonTopLevel top) {
     json_detail::jsonCountMainThreadBytes(text.size());

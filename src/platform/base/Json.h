@@ -59,6 +59,15 @@ JsonReadResult readJsonCapped(std::string_view bytes, const JsonReadLimits& limi
 // work for tests and benches that check replies are read elsewhere.
 size_t jsonBytesReadOnMainThread();
 
+// What a console line shows of outside text: its first `limit` bytes or so as compact JSON (a
+// text: as it is), cut at a character boundary and ended with "…" when there is more, and
+// never more than a few kilobytes of work however large the value. A secret registered with
+// the log that the cut would split is masked whole. Lines about replies carry counts and such
+// an excerpt, never the whole reply.
+inline constexpr size_t kLogExcerptBytes = 200;
+std::string jsonExcerpt(const nlohmann::json& value, size_t limit = kLogExcerptBytes);
+std::string textExcerpt(std::string_view text, size_t limit = kLogExcerptBytes);
+
 // Compact UTF-8 text. A value that JSON cannot carry (invalid UTF-8 in a text, a NaN or
 // infinite number) gives "".
 std::string jsonStringUTF8(const nlohmann::json& value);

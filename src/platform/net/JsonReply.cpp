@@ -31,6 +31,10 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
         base::Log::line(base::stringf("reply %.*s: %zu list elements left out (a list keeps its first %zu)",
                                       static_cast<int>(what.size()), what.data(), read.leftOut, limits.maxListElements));
     }
+    if (read.outOfRange > 0) {
+        base::Log::line(base::stringf("reply %.*s: %zu numbers out of range read as null", static_cast<int>(what.size()),
+                                      what.data(), read.outOfRange));
+    }
     reply.value = std::make_shared<nlohmann::json>(std::move(*read.value));
     return reply;
 }

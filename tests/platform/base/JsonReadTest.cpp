@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Json.h"
+#include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 
 // The heap this thread takes while a test asks: every operator new counted at its usable size,
@@ -137,6 +138,30 @@ TEST(JsonRead, ReadsWhatTheLibraryReads) {
             EXPECT_EQ(*ours, library) << text;
         }
     }
+}
+
+// A console line shows an excerpt of outside text: a small value whole, a large one's first
+// 200 bytes or so cut at a character start and ended with "…"; a secret the cut would split is
+// masked whole.
+TEST(JsonRead, AnExcerptIsTheFirstBytesCutAtACharacter) {
+    base::Log::addSecret("cookie-value-0123456789");
+    json many = json::array();
+    for (int i = 0; i < 20000; ++i) many.push_back(i);
+    struct Case {
+        const char* name;
+        std::string excerpt;
+        std::string expected;
+    } cases[] = {
+        {"a small reply, whole", base::jsonExcerpt(json{{"status", true}, {"result", {1, 2}}}), R"({"result":[1,2],"status":true})"},
+        {"a long list", base::jsonExcerpt(json{{"result", many}}, 20), R"({"result":[0,1,2,3,4…)"},
+        {"a long text", base::jsonExcerpt(json{{"t", std::string(100000, 'x')}}, 10), R"({"t":"xxxx…)"},
+        {"Chinese cut between bytes", base::jsonExcerpt(json{{"t", "小明小明"}}, 10), R"({"t":"小…)"},
+        {"escapes", base::jsonExcerpt(json("a\"b\n")), R"("a\"b\u000a")"},
+        {"a secret across the cut", base::jsonExcerpt(json{{"c", "cookie-value-0123456789"}, {"d", 1}}, 12), R"({"c":"***","…)"},
+        {"a text", base::textExcerpt(std::string(300, 'y') + "z", 5), "yyyyy…"},
+        {"a short text, whole", base::textExcerpt("解析失败"), "解析失败"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.excerpt, c.expected) << c.name;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
