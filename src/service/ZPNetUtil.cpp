@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kNetUtilSyncSeconds = 10.0;
-constexpr double kNetUtilSplashSeconds = 3.0;
 
 std::string netUtilValue(const nlohmann::ordered_json& value) { return base::jsonStringUTF8(value); }
 
@@ -86,7 +85,7 @@ ZPNetUtil::Groups ZPNetUtil::getListSyncByApi(const std::string& action, int64_t
 }
 
 std::optional<std::string> ZPNetUtil::getNSDataSyncByURLString(const std::string& address) {
-    return service_transport::fetchBlocking(address, kNetUtilSplashSeconds);
+    return service_transport::fetchBlocking(address, kSplashSeconds);
 }
 
 ZPNetUtil::Banners ZPNetUtil::getBannerSyncByApiName(const std::string& action, int64_t number) {
