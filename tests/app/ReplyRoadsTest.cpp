@@ -21,7 +21,8 @@ namespace reply_roads_test {
 
 // The replies that reach the app by roads other than the request frame and the request sets'
 // shared transports: each is read on a worker with the same caps (1,000 elements a list, one
-// line naming the rest), so a reply of many elements costs the main thread no parsing.
+// line naming the rest), so a reply of many elements costs the main thread no parsing and
+// the console no more than an excerpt of it.
 TEST(ReplyRoads, EveryOtherRoadReadsItsReplyOffTheMainThreadWithTheListCap) {
     test::FakeService service;
     base::Settings::shared().setString("serviceBaseAddress", service.appBase());
@@ -68,6 +69,8 @@ TEST(ReplyRoads, EveryOtherRoadReadsItsReplyOffTheMainThreadWithTheListCap) {
         EXPECT_EQ(service.requests().back().path, c.path);
         EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "parsed on the main thread";
         EXPECT_TRUE(log.contains(std::string("reply ") + c.action + ": 200 list elements left out")) << c.action;
+        // The console gets an excerpt of a reply, never the whole of it.
+        for (const auto& line : log.lines()) EXPECT_LE(line.size(), 600u) << line.substr(0, 80);
     }
 }
 
