@@ -272,7 +272,8 @@ def make_replies():
     write(t, "bad-lone-surrogate.json", r'{"s": "\ud800"}')
     write(t, "bad-trailing.json", '{"a": 1} {"b": 2}')
     write(t, "bad-empty.json", b"")
-    write(t, "bad-number-overflow.json", '{"exp": 1e400}')
+    # A number no double holds reads as null, and the rest of the text is read.
+    write(t, "ok-number-overflow.json", '{"exp": 1e400, "id": ' + "9" * 400 + ', "tiny": -1e-999999, "name": "kept"}')
     write(t, "bad-bracket-in-text.json", '{"s": "[[[[\\"]]]", "t": [}')
 
 

@@ -246,7 +246,7 @@ void EntryCommentsScreen::loadFirstPage(Loader loader) {
     ZPApiForActivity::getWorkXiangQing(
         iArticle_id, _iPageNO, iACS,
         base::weakly(sharedScreen(), [page, finish](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line("header data   == " + base::jsonStringUTF8(reply));
+            base::Log::line("header data   == " + base::jsonExcerpt(reply));
             finish();
             vc.applyFirstPage(page, reply);
         }),
@@ -458,7 +458,7 @@ void EntryCommentsScreen::commentInputViewSendMessage(ui::TextView&, const std::
     ZpApiUtil::addArticleComment(
         iArticle_id, text, toUser, toComment,
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line(" 贴贴回复 add_article_comment == " + base::jsonStringUTF8(reply));
+            base::Log::line(" 贴贴回复 add_article_comment == " + base::jsonExcerpt(reply));
             vc.showNotice("评论成功");
             base::RunLoop::main().post(base::weakly(vc.sharedScreen(), [](EntryCommentsScreen& later) {
                 if (auto table = later.currentTable()) {
@@ -516,7 +516,7 @@ void EntryCommentsScreen::btnEventPrize(VidOraXiangQingUIButton& button) {
     ZpApiUtil::addPrizeToComment(
         record->iCommentA_ID,
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line(" 点赞按钮的响应事件 == " + base::jsonStringUTF8(reply));
+            base::Log::line(" 点赞按钮的响应事件 == " + base::jsonExcerpt(reply));
             vc.showNotice("点赞成功");
         }),
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const std::optional<base::Error>& error) {

@@ -36,6 +36,8 @@
 #include "publish/PublishKit.h"
 #include "publish/ShareUploadVC.h"
 #include "service/ZPMarkUtil.h"
+#include "platform/base/Json.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -916,6 +918,9 @@ int runApplication(const std::vector<std::string>& arguments) {
     appRunToTabRoots(tour);
     base::Log::line("headless: memory at the tab bar's root " + appRunStatusMegabytes("VmRSS") + " MB, peak " +
                     appRunStatusMegabytes("VmHWM") + " MB");
+    // Replies are read on workers: what the main thread read is the app's own files.
+    base::Log::line(base::stringf("headless: %zu KiB of JSON read on the main thread",
+                                  base::jsonBytesReadOnMainThread() / 1024));
     host.finish();
     if (!ok) {
         std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());

@@ -17,6 +17,7 @@
 #include "platform/gfx/Jpeg.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/MultipartForm.h"
 #include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
@@ -59,19 +60,19 @@ void shareUtilFail(const ShareUtil::Failure& failure, const std::optional<base::
 }
 
 // The upload reply: "text/html" JSON only (the client refuses other types as a transport
-// error), an object whose "status" decides.
-void shareUtilReadUpload(const net::Response& response, const std::function<void(const nlohmann::json&)>& success,
-                         const ShareUtil::Failure& failure) {
+// error), read on a worker (net::sendForJson), an object whose "status" decides.
+void shareUtilReadUpload(const net::Response& response, const net::JsonReply& read,
+                         const std::function<void(const nlohmann::json&)>& success, const ShareUtil::Failure& failure) {
     if (response.error) return shareUtilFail(failure, ServiceError::transport(*response.error, response.status));
-    std::string why;
-    auto reply = base::parseJson(response.body, &why);
-    if (!reply) return shareUtilFail(failure, ServiceError::jsonParse(why));
-    base::Log::line("successA:" + base::jsonStringUTF8(*reply));
-    if (base::boolValue(*reply, "status")) {
-        if (success) success(*reply);
+    if (read.refused) return shareUtilFail(failure, ServiceError::transport(*read.refused, response.status));
+    if (!read) return shareUtilFail(failure, ServiceError::jsonParse(read.error));
+    const nlohmann::json& reply = *read.value;
+    base::Log::line("successA:" + base::jsonExcerpt(reply));
+    if (base::boolValue(reply, "status")) {
+        if (success) success(reply);
         return;
     }
-    if (failure) failure(ZpApiUtil::zgbServerError(*reply));
+    if (failure) failure(ZpApiUtil::zgbServerError(reply));
 }
 
 }  // namespace
@@ -227,8 +228,9 @@ void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_c
                 if (expected > 0) base::Log::linef("progress updated(percentDone) : %f", double(done) / double(expected));
             };
             net::HttpClient client;
-            net::sendAccepting2xx(client, std::move(request), [success, failure](net::Response response) {
-                shareUtilReadUpload(response, success, failure);
-            });
+            net::sendForJson(client, std::move(request), "add_mult_article",
+                             [success, failure](net::Response response, net::JsonReply read) {
+                                 shareUtilReadUpload(response, read, success, failure);
+                             });
         });
 }

@@ -133,7 +133,7 @@ std::function<void()> networkManagerReadUpload(net::Response response,
     if (read.refused) return fail(ServiceError::transport(*read.refused, response.status));
     if (!read.value) return fail(ServiceError::jsonParse(read.error));
     const nlohmann::json& reply = *read.value;
-    base::Log::line("successA:" + base::jsonStringUTF8(reply));
+    base::Log::line("successA:" + base::jsonExcerpt(reply));
     if (!base::boolValue(reply, "status")) {
         // A refusal is always told as an error record, even one without "errno", so that the
         // caller never takes it for a publication.
@@ -149,7 +149,7 @@ std::function<void()> networkManagerReadUpload(net::Response response,
     const auto& info = base::valueForKey(reply, "info");
     net::JsonReply checkIn;
     if (info.is_string()) checkIn = net::readJsonReply(info.get_ref<const std::string&>(), "upload info");
-    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn.value) : std::string("(null)")));
+    base::Log::line("打卡返回的:" + (checkIn ? base::jsonExcerpt(*checkIn.value) : std::string("(null)")));
     if (checkIn) return succeed(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn.value)));
     return succeed(JNetworkManager::UploadResult());
 }

@@ -12,6 +12,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/SourceTree.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ json browsingSample(const std::string& action) {
 // The local sample service serves these files: every one is a successful reply, and the
 // records the screens make of them are filled.
 TEST(BrowsingSampleRepliesTest, SampleRepliesMakeFilledRecords) {
+    test::allowJsonOnMainThread();  // the sample files, read where the builders run
+
     for (const char* action :
          {"list_recommend_banner", "search_theme", "tj_recommend_banner", "list_my_expression_kind", "show_my_expression_kind",
           "show_expression_cat", "add_article_comment", "add_comment_like", "add_friend", "report_user", "add_article_blacklist",

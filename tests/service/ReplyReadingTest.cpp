@@ -66,6 +66,8 @@ TEST_F(ServiceTest, EveryRequestSetReadsItsReplyOffTheMainThreadWithTheListCap) 
             EXPECT_NE(line.find(std::string(c.action) + ": 200 list elements left out"), std::string::npos) << line;
         }
         EXPECT_EQ(leftOut, 1u) << c.action;
+        // The console gets an excerpt of a reply, never the whole of it.
+        for (const auto& line : log.lines()) EXPECT_LE(line.size(), 600u) << c.action << ": " << line.substr(0, 80);
     }
 }
 

@@ -243,6 +243,37 @@ TEST_F(SampleDurability, AWritePastWhatTheStateCanHoldIsRefusedAndTheRestOutlast
     for (const auto& line : log()) EXPECT_EQ(line.find("not a state"), std::string::npos) << line;
 }
 
+// The write at start keeps the same limit as every later one: a compact state within the
+// limit, which the service's own indented writing would take past it, is kept as it was read,
+// and the next start still reads it.
+TEST(SampleStateLimit, TheWriteAtStartKeepsTheLimitAndTheNextStartReadsTheState) {
+    sample::ServiceState state;
+    for (int i = 0; i < 40; ++i) {
+        sample::Comment comment;
+        comment.id = 900001 + i;
+        comment.postId = 502;
+        comment.userId = 10001;
+        comment.content = "第" + std::to_string(i) + "条";
+        comment.time = "2016-05-01 12:00:00";
+        state.comments["502"].push_back(comment);
+    }
+    const std::string compact = sample::stateToJson(state).dump();
+    const fs::path file = test::tempDir() / "compact.state";
+    std::ofstream(file, std::ios::binary) << compact;
+    const std::size_t limit = compact.size();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        sample::StateStore store;
+        store.setMaxBytes(limit);
+        std::string message;
+        ASSERT_TRUE(store.keepIn(file, message)) << message;
+        EXPECT_FALSE(fs::exists(file.string() + ".broken")) << message;
+        EXPECT_LE(fs::file_size(file), limit);
+        EXPECT_EQ(store.state().comments.at("502").size(), 40u);
+        EXPECT_NE(message.find("is kept as it was read"), std::string::npos) << message;
+    }
+}
+
 // A write naming what the samples do not have (a group, a user, a topic, a comment, ...) is
 // refused and keeps nothing, so the state cannot grow by made-up names.
 TEST_F(SampleDurability, WritesNamingWhatDoesNotExistKeepNothing) {

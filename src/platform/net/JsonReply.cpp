@@ -3,10 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/net/FrameRequest.h"
 
 namespace net {
+
+namespace {
+constexpr size_t kMainThreadReplyNoticeBytes = 64 * 1024;
+}  // namespace
 
 JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits) {
     MemoryBudget& budget = limits.budget ? *limits.budget : MemoryBudget::shared();
@@ -20,6 +25,11 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
         reply.charge = budget.hold(bytes);
         return reply.charge != nullptr;
     };
+    // Replies are read on workers; one read where the screen waits is named, so it is found.
+    if (base::RunLoop::isMainThread() && body.size() > kMainThreadReplyNoticeBytes) {
+        base::Log::line(base::stringf("reply %.*s: %zu bytes read on the main thread", static_cast<int>(what.size()),
+                                      what.data(), body.size()));
+    }
     auto read = base::readJsonCapped(body, caps, limits.top);
     if (!read.value) {
         reply.charge.reset();
@@ -31,6 +41,10 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     if (read.leftOut > 0) {
         base::Log::line(base::stringf("reply %.*s: %zu list elements left out (a list keeps its first %zu)",
                                       static_cast<int>(what.size()), what.data(), read.leftOut, limits.maxListElements));
+    }
+    if (read.outOfRange > 0) {
+        base::Log::line(base::stringf("reply %.*s: %zu numbers out of range read as null", static_cast<int>(what.size()),
+                                      what.data(), read.outOfRange));
     }
     reply.value = std::make_shared<nlohmann::json>(std::move(*read.value));
     return reply;
