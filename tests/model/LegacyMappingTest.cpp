@@ -7,6 +7,7 @@
 
 #include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
+#include "support/TestEnv.h"
 #include "platform/base/Json.h"
 #include "platform/base/SourceTree.h"
 #include "platform/base/Text.h"
@@ -141,6 +142,7 @@ TEST(LegacyMappingTest, QuotedNamesAreRewrittenWholeInAnyCase) {
 // The reply reader renames the keys as it reads them: the screens' records come out as the text
 // rewrite made them, for every mapping, on the sample replies and on awkward ones.
 TEST(LegacyMappingTest, TheReaderFillsTheRecordsTheTextRewriteDid) {
+    test::allowJsonOnMainThread();  // the reader itself, on the test's thread
     struct Case {
         std::string name;
         std::string text;
@@ -208,6 +210,7 @@ TEST(LegacyMappingTest, TextValuesAreNeverRenamed) {
 // A text keeps what a view lays out of it (10,000 UTF-16 units and one more, line breaks not
 // counted, a character never split), so every view shows what it showed of the whole text.
 TEST(LegacyMappingTest, ALongTextKeepsWhatAViewLaysOut) {
+    test::allowJsonOnMainThread();  // the reader itself, on the test's thread
     std::string cat = "\xF0\x9F\x90\xB1";  // two UTF-16 units
     struct Case {
         const char* name;

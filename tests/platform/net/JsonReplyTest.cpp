@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestEnv.h"
 #include "platform/base/Log.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/JsonReply.h"
@@ -123,6 +124,7 @@ TEST(JsonReply, TheTreeIsChargedBeforeItIsBuiltAndWhatDoesNotFitIsRefused) {
 // new names and is charged at their length, and the hook is asked once a pass for each key kept,
 // never for a key in a row left out, so its work follows the tree, not the text.
 TEST(JsonReply, KeysAreRenamedAsTheyAreReadAndChargedAtTheirNewLength) {
+    test::allowJsonOnMainThread();  // the reader itself, on the test's thread
     const std::string body = R"({"k":1,"result":)" + jsonReplyRepeat(R"({"k":2,"other":3})", 1200) + "}";
     std::atomic<size_t> asked{0};
     net::MemoryBudget budget(8 << 20);
