@@ -301,10 +301,11 @@ struct ShareUtilPreparedParts {
     std::optional<std::size_t> failed;             // the first picture in the list that failed
 };
 
-// The pictures of a post prepared side by side, on as many threads as there are cores (four at
-// most: each holds a decoded photo, and the decode budget has room for about that many), and
-// waited for here, on the request's queue. Once one fails, the pictures after it are not
-// started: the first failure in list order is the one reported.
+// The pictures of a post prepared side by side, as many at once as there are cores (a post has
+// nine at most), and waited for here, on the request's queue. The decode budget decides how many
+// hold their pictures at once (five 12-MP photos); the others wait for room holding nothing.
+// Once one fails, the pictures after it are not started: the first failure in list order is the
+// one reported.
 ShareUtilPreparedParts shareUtilPrepareAll(const std::vector<ShareUtil::PostPicture>& pictures, bool shuiYin,
                                            const std::string& nickname) {
     struct Batch {
@@ -319,7 +320,7 @@ ShareUtilPreparedParts shareUtilPrepareAll(const std::vector<ShareUtil::PostPict
     batch->inputs = pictures;
     batch->parts.resize(pictures.size());
     batch->left = pictures.size();
-    const int width = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    const int width = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 9);
     auto queue = base::DispatchQueue::createConcurrent("ZGBComics.pictures", width);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         queue->async([batch, i, shuiYin, nickname] {

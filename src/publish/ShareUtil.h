@@ -66,8 +66,8 @@ public:
         std::shared_ptr<const std::vector<std::uint8_t>> jpeg;
     };
     // The same upload for pictures held so. The pictures are prepared side by side (as many at
-    // once as there are cores, four at most, each holding its memory from gfx::DecodeBudget)
-    // and go in list order. A picture that cannot be prepared (too large to decode, draw or
+    // once as there are cores, each holding its memory from gfx::DecodeBudget) and go in list
+    // order. A picture that cannot be prepared (too large to decode, draw or
     // encode) fails with kErrorDomain / PictureNotPrepared, its number from 1 under "index" in
     // the user information; of several, the first in the list.
     static void manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
