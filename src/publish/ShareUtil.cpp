@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -143,29 +144,104 @@ std::size_t shareUtilPixelBytes(double width, double height) {
     return static_cast<std::size_t>(std::ceil(width - 1e-9) * std::ceil(height - 1e-9) * 4);
 }
 
-// A reservation of the decode budget for a step's pictures. One that needs more than the
-// budget holds takes all of it: it goes alone, as it went before there was a budget for it.
-gfx::DecodeBudget::Reservation shareUtilReserve(std::size_t bytes) {
-    gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
-    return budget.reserve(std::min(bytes, budget.capacity()), gfx::PictureUse::LibraryPhoto);
-}
+// Room in the decode budget for the pictures a preparation holds at one step. A step that needs
+// more than the budget holds takes all of it: it goes alone, as it went before there was a
+// budget for it. The pictures of one post share a room: one that finds too little free waits
+// for another of the post to give some back rather than in the budget, where a photo waiting
+// holds up every decode of a picture from outside (a feed's, the artwork's); only while none of
+// the post holds anything does one of them wait in the budget, as a single decode would.
+class ShareUtilRoom {
+public:
+    class Hold {
+    public:
+        Hold() = default;
+        Hold(gfx::DecodeBudget::Reservation reservation, ShareUtilRoom* room)
+            : reservation_(std::move(reservation)), room_(room) {}
+        Hold(Hold&& other) noexcept : reservation_(std::move(other.reservation_)), room_(std::exchange(other.room_, nullptr)) {}
+        Hold& operator=(Hold&& other) noexcept {
+            if (this != &other) {
+                release();
+                reservation_ = std::move(other.reservation_);
+                room_ = std::exchange(other.room_, nullptr);
+            }
+            return *this;
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { release(); }
+        explicit operator bool() const { return static_cast<bool>(reservation_); }
+        const gfx::DecodeBudget::Reservation* reservation() const { return &reservation_; }
+        void release() {
+            const bool held = static_cast<bool>(reservation_);
+            reservation_.release();
+            if (held && room_) room_->gaveBack();
+            room_ = nullptr;
+        }
+
+    private:
+        gfx::DecodeBudget::Reservation reservation_;
+        ShareUtilRoom* room_ = nullptr;
+    };
+
+    // Without a room: straight from the budget.
+    static Hold takeAlone(std::size_t bytes) {
+        gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
+        return Hold(budget.reserve(std::min(bytes, budget.capacity()), gfx::PictureUse::LibraryPhoto), nullptr);
+    }
+
+    Hold take(std::size_t bytes) {
+        gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
+        bytes = std::min(bytes, budget.capacity());
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (auto reservation = budget.tryReserve(bytes, gfx::PictureUse::LibraryPhoto)) {
+                ++holding_;
+                return Hold(std::move(reservation), this);
+            }
+            if (holding_ == 0 && !waitingInBudget_) break;
+            const std::uint64_t seen = changes_;
+            changed_.wait(lock, [&] { return changes_ != seen; });
+        }
+        waitingInBudget_ = true;
+        lock.unlock();
+        auto reservation = budget.reserve(bytes, gfx::PictureUse::LibraryPhoto);
+        lock.lock();
+        waitingInBudget_ = false;
+        ++changes_;
+        changed_.notify_all();
+        if (!reservation) return {};
+        ++holding_;
+        return Hold(std::move(reservation), this);
+    }
+
+private:
+    void gaveBack() {
+        std::lock_guard lock(mutex_);
+        --holding_;
+        ++changes_;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holding_ = 0;
+    bool waitingInBudget_ = false;
+    std::uint64_t changes_ = 0;
+};
 
 // A picture whose redraw at factor 1 gives its own pixels: drawn at scale 1, upright.
 bool shareUtilRedrawsAsItIs(const gfx::Image& picture) {
     return picture.scale() == 1.0 && picture.orientation() == gfx::ImageOrientation::Up;
 }
 
-}  // namespace
-
-std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const gfx::Image& picture, bool shuiYin,
-                                                                    std::string_view nickname, const PictureEncoder& encoder) {
-    return preparePicture(PostPicture{picture, nullptr}, shuiYin, nickname, encoder);
-}
-
-std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPicture& post, bool shuiYin,
-                                                                    std::string_view nickname, const PictureEncoder& encoder) {
-    PictureEncoder custom = encoder ? encoder : shareUtilTestEncoder();
-    PictureEncoder encode = custom;
+std::optional<ShareUtil::PreparedPicture> shareUtilPrepare(const ShareUtil::PostPicture& post, bool shuiYin,
+                                                          std::string_view nickname,
+                                                          const ShareUtil::PictureEncoder& encoder, ShareUtilRoom* room) {
+    using PreparedPicture = ShareUtil::PreparedPicture;
+    constexpr std::size_t kMaxSizeClass = ShareUtil::kMaxSizeClass;
+    auto take = [room](std::size_t bytes) { return room ? room->take(bytes) : ShareUtilRoom::takeAlone(bytes); };
+    ShareUtil::PictureEncoder custom = encoder ? encoder : shareUtilTestEncoder();
+    ShareUtil::PictureEncoder encode = custom;
     if (!encode) encode = [](const gfx::Image& image, float quality) { return gfx::Jpeg::encode(image, quality); };
     gfx::JpegDecodeOptions photo;
     photo.use = gfx::PictureUse::LibraryPhoto;  // the user's own picture, at most scaled down
@@ -198,7 +274,7 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPi
     const std::size_t redrawBytes = std::max(asItIs ? 0 : shareUtilPixelBytes(width, height),
                                              shareUtilPixelBytes(width / 1.5, height / 1.5));
     const std::size_t uprightBytes = turned ? shareUtilPixelBytes(pixelWidth, pixelHeight) : 0;
-    gfx::DecodeBudget::Reservation reserved = shareUtilReserve(decodeBytes + redrawBytes + uprightBytes);
+    ShareUtilRoom::Hold reserved = take(decodeBytes + redrawBytes + uprightBytes);
     if (!reserved) return std::nullopt;
 
     PreparedPicture out;
@@ -207,7 +283,7 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPi
         gfx::Image picture = post.image;
         if (post.jpeg) {
             gfx::JpegDecodeOptions within = photo;
-            within.within = &reserved;
+            within.within = reserved.reservation();
             picture = gfx::Jpeg::decode(*post.jpeg, within);
             if (!picture) return std::nullopt;
         }
@@ -236,7 +312,7 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPi
             out.sizeClass = bytes / kShareUtilKilobyte;
             ++out.encodes;
         }
-        out.factor = scaleFactorForSizeClass(out.sizeClass);
+        out.factor = ShareUtil::scaleFactorForSizeClass(out.sizeClass);
 
         gfx::JpegFitOptions fit;
         fit.fits = [](std::size_t bytes) { return bytes / kShareUtilKilobyte <= kMaxSizeClass; };
@@ -276,10 +352,13 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPi
     if (lastDecodeBytes == 0 || !lastSize || lastDecodeBytes > gfx::DecodeBudget::shared().capacity()) return std::nullopt;
     const std::size_t markBytes =
         shuiYin ? shareUtilPixelBytes(std::trunc(lastSize->first) * 2, std::trunc(lastSize->second) * 2) : 0;
-    reserved = shareUtilReserve(lastDecodeBytes + markBytes);
+    // The watermark's icon is loaded before the room is taken: its own decode may have to wait
+    // for room, which must never happen while holding some.
+    if (shuiYin) (void)gfx::Image::named("shuiYin@2x.png");
+    reserved = take(lastDecodeBytes + markBytes);
     if (!reserved) return std::nullopt;
     gfx::JpegDecodeOptions within = photo;
-    within.within = &reserved;
+    within.within = reserved.reservation();
     gfx::Image decoded = gfx::Jpeg::decode(compressed.data, within);
     compressed = {};
     if (!decoded) return std::nullopt;
@@ -292,6 +371,18 @@ std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPi
     ++out.encodes;
     if (out.jpeg.empty()) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const gfx::Image& picture, bool shuiYin,
+                                                                    std::string_view nickname, const PictureEncoder& encoder) {
+    return shareUtilPrepare(PostPicture{picture, nullptr}, shuiYin, nickname, encoder, nullptr);
+}
+
+std::optional<ShareUtil::PreparedPicture> ShareUtil::preparePicture(const PostPicture& picture, bool shuiYin,
+                                                                    std::string_view nickname, const PictureEncoder& encoder) {
+    return shareUtilPrepare(picture, shuiYin, nickname, encoder, nullptr);
 }
 
 namespace {
@@ -311,6 +402,7 @@ ShareUtilPreparedParts shareUtilPrepareAll(const std::vector<ShareUtil::PostPict
     struct Batch {
         std::vector<ShareUtil::PostPicture> inputs;
         std::vector<std::vector<std::uint8_t>> parts;
+        ShareUtilRoom room;
         std::atomic<std::size_t> firstFailed{std::numeric_limits<std::size_t>::max()};
         std::mutex mutex;
         std::condition_variable done;
@@ -325,7 +417,7 @@ ShareUtilPreparedParts shareUtilPrepareAll(const std::vector<ShareUtil::PostPict
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         queue->async([batch, i, shuiYin, nickname] {
             if (i < batch->firstFailed.load()) {
-                auto prepared = ShareUtil::preparePicture(batch->inputs[i], shuiYin, nickname);
+                auto prepared = shareUtilPrepare(batch->inputs[i], shuiYin, nickname, {}, &batch->room);
                 if (prepared) {
                     batch->parts[i] = std::move(prepared->jpeg);
                 } else {

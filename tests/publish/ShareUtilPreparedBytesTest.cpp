@@ -264,11 +264,14 @@ TEST_F(PreparedUploadTest, PicturesPreparedSideBySideGoInListOrderAsBefore) {
 }
 
 // However little room the decode budget has, the pictures go as they did: side by side while
-// they fit, one at a time holding the whole budget when one alone needs more, and the budget is
-// never passed.
+// they fit, one at a time holding the whole budget when one alone needs more, the budget never
+// passed, and no preparation waiting for room while it holds some (the watermark's icon is
+// read before).
 TEST_F(PreparedUploadTest, TheDecodeBudgetBoundsThePreparationsWithoutChangingWhatGoes) {
-    // The largest decode, 1101 x 1003, needs 5.7 MB, 7.7 MB with its redraw.
+    // The largest decode, 1101 x 1003, needs 5.7 MB, 7.7 MB with its redraw. The watermark's
+    // icon is read afresh, while the pictures fill the budget.
     for (std::size_t capacity : {std::size_t{12} << 20, std::size_t{6} << 20}) {
+        gfx::Image::clearNamedCache();
         PreparedBudgetCapacity budget(capacity);
         gfx::DecodeBudget::shared().resetHighWater();
         service.clearRequests();
