@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -576,9 +577,11 @@ boolean jpegCountingFull(j_compress_ptr info) {
     if (d.keeping) {
         const std::size_t used = d.kept.size();
         if (used <= d.keepUpTo) {
+            // Never past one byte more than is kept: that byte says the encoding is longer.
+            const std::size_t most = d.keepUpTo == SIZE_MAX ? SIZE_MAX : d.keepUpTo + 1;
             bool grown = true;
             try {
-                d.kept.resize(std::min(used * 2, d.keepUpTo + 1));
+                d.kept.resize(std::min(std::max(used * 2, std::size_t{1} << 16), most));
             } catch (...) {
                 grown = false;
             }
@@ -893,7 +896,7 @@ std::optional<JpegMeasure> Jpeg::measure(const Image& image, double quality, std
     d.stopAbove = std::max(stopAbove, keepUpTo);
     d.keeping = keepUpTo > 0;
     constexpr std::size_t kChunk = std::size_t{1} << 16;
-    if (d.keeping) d.kept.resize(std::min(keepUpTo + 1, kChunk));
+    if (d.keeping) d.kept.resize(std::min(keepUpTo, kChunk - 1) + 1);
     d.scratch.resize(kChunk);
     const bool started = run.start(width, height, quality);
     JpegMeasure out;

@@ -66,6 +66,11 @@ TEST(JpegMeasure, ItIsTheEncodersLengthAndKeepsTheBytesOfASmallOne) {
         }
     }
     EXPECT_FALSE(Jpeg::measure(Image(), 1.0, 0, SIZE_MAX));
+    // Asked to keep any length: kept.
+    const Image photo = measurePicture(0, 203, 117, 1);
+    const auto all = Jpeg::measure(photo, 1.0, SIZE_MAX, SIZE_MAX);
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->data == Jpeg::encode(photo, 1.0));
 }
 
 TEST(JpegMeasure, CountingStopsOncePastTheLimit) {
