@@ -78,8 +78,10 @@ public:
     struct PreparedPicture {
         std::vector<std::uint8_t> jpeg;  // the part's content
         double factor = 1;               // the size tier's scale factor
-        std::size_t sizeClass = 0;       // of the quality-1.0 encoding of the picture as given (see sizeClassEncodes)
-        int sizeClassEncodes = 1;        // 0: the pixel count alone shows the class is at most 500 (sizeClass 0)
+        // Of the quality-1.0 encoding of the picture as given; past 8000 where counting stopped,
+        // 0 when the pixel count alone showed it at most 500 (sizeClassEncodes 0).
+        std::size_t sizeClass = 0;
+        int sizeClassEncodes = 1;
         bool sizeClassEncodingKept = false;  // that encoding was the compression loop's first one too
         int compressEncodes = 0;         // encodes of the compression loop (the kept one included)
         int encodes = 0;                 // every encode of the preparation
