@@ -392,16 +392,21 @@ Image Image::named(std::string_view nameView) {
     // Names are plain file names (or paths below the root); nothing may climb out of it.
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
     auto& shared = NamedImages::shared();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (auto it = shared.cache.find(name); it != shared.cache.end()) return it->second;
-    for (const std::string& candidate : namedImageCandidates(name)) {
-        if (auto path = shared.find(candidate)) {
-            Image image = fromFile(*path);
-            if (image) {
-                shared.cache.emplace(name, image);
-                return image;
-            }
+    std::vector<std::filesystem::path> paths;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (auto it = shared.cache.find(name); it != shared.cache.end()) return it->second;
+        for (const std::string& candidate : namedImageCandidates(name)) {
+            if (auto path = shared.find(candidate)) paths.push_back(std::move(*path));
         }
+    }
+    // Read without the lock: a decode may wait for room in the decode budget, and every other
+    // caller (the main thread's among them) would wait with it.
+    for (const auto& path : paths) {
+        Image image = fromFile(path);
+        if (!image) continue;
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        return shared.cache.emplace(name, image).first->second;
     }
     return {};
 }
