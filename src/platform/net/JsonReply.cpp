@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/net/FrameRequest.h"
 
@@ -51,7 +52,9 @@ TransferHandle sendForJson(HttpClient& client, Request request, std::string what
                 std::string().swap(response.body);  // read: the tree is what is kept
             }
             return [completion, response = std::move(response), reply = std::move(reply)]() mutable {
-                if (completion) completion(std::move(response), std::move(reply));
+                if (!completion) return;
+                base::RunLoop::main().turnWatch().credit(completion.target_type());
+                completion(std::move(response), std::move(reply));
             };
         });
 }
