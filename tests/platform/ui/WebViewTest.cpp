@@ -15,6 +15,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
+#include "support/TurnLimit.h"
 #include "support/UiDriver.h"
 
 namespace webview_test {
@@ -211,8 +212,12 @@ TEST_F(WebPageTest, HostilePagesLoadWithinLimitsOrFailCleanly) {
     for (const auto& c : cases) {
         service.replyAt("/h5/hostile.html", FakeReply::text(c.body, c.type));
         page->events.clear();
+        test::markTurns();
         web->loadRequest(service.url("h5/hostile.html"));
         settle();
+        // Read and laid out off the main thread: no turn holds it (the limit is room for a
+        // loaded machine, not a timing).
+        EXPECT_TRUE(test::noTurnOver(300)) << c.name;
         ASSERT_EQ(page->events.size(), 3u) << c.name;
         EXPECT_EQ(page->events[2], c.outcome) << c.name;
         ASSERT_TRUE(web->hasPage()) << c.name;
