@@ -58,6 +58,10 @@ void Timer::fire() {
 
 void Timer::setFireDate(double monotonic) { fireDate_ = monotonic; }
 
+void creditTurn(const std::type_info& type) {
+    if (RunLoop::isMainThread()) RunLoop::main().turnWatch().credit(type);
+}
+
 // ---- RunLoop ----
 
 RunLoop& RunLoop::main() {

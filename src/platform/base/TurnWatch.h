@@ -132,4 +132,9 @@ private:
     uint64_t units_ = 0;
 };
 
+// The main run loop's watch names its running unit after `type` (TurnWatch::credit): for the
+// code that hands a reply to a completion, which would otherwise name the unit after itself.
+// Nothing off the main thread.
+void creditTurn(const std::type_info& type);
+
 }  // namespace base

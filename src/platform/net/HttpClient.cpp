@@ -43,7 +43,7 @@ private:
                           st->request.uploadProgress = nullptr;
                           st->request.downloadProgress = nullptr;
                           if (then) {
-                              base::RunLoop::main().turnWatch().credit(then.target_type());
+                              base::creditTurn(then.target_type());
                               then();
                           }
                       });
@@ -59,7 +59,7 @@ private:
                   st->request.uploadProgress = nullptr;
                   st->request.downloadProgress = nullptr;
                   if (completion) {
-                      base::RunLoop::main().turnWatch().credit(completion.target_type());
+                      base::creditTurn(completion.target_type());
                       completion(std::move(response));
                   }
                   // The body has reached its caller (or is gone): its bytes leave the budget.

@@ -53,7 +53,7 @@ TransferHandle sendForJson(HttpClient& client, Request request, std::string what
             }
             return [completion, response = std::move(response), reply = std::move(reply)]() mutable {
                 if (!completion) return;
-                base::RunLoop::main().turnWatch().credit(completion.target_type());
+                base::creditTurn(completion.target_type());
                 completion(std::move(response), std::move(reply));
             };
         });
