@@ -54,12 +54,34 @@ std::string turnWatchCompact(std::string_view name) {
 
 }  // namespace
 
-TurnWatch::Reading TurnWatch::realMeter() {
+namespace {
+
+int64_t turnWatchWallNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t turnWatchCpuNs() {
     timespec cpu{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-    return {int64_t{cpu.tv_sec} * 1'000'000'000 + cpu.tv_nsec,
-            std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count()};
+    return int64_t{cpu.tv_sec} * 1'000'000'000 + cpu.tv_nsec;
+}
+
+}  // namespace
+
+TurnWatch::Reading TurnWatch::realMeter() { return {turnWatchCpuNs(), turnWatchWallNs()}; }
+
+TurnWatch::Reading TurnWatch::read() {
+    if (meter_ != &realMeter) return meter_();
+    // The thread's CPU clock is a system call, ten times the steady clock's cost: it is read
+    // again only once real time has moved on by kCpuReadEveryNs. A unit that long always ends
+    // on a fresh reading, and one that began on an older one counts at most that much of the
+    // work before it; a shorter unit's CPU time is no more than its real time anyway.
+    const int64_t wall = turnWatchWallNs();
+    if (wall - cpuReadAt_ >= kCpuReadEveryNs) {
+        cpu_ = turnWatchCpuNs();
+        cpuReadAt_ = wall;
+    }
+    return {cpu_, wall};
 }
 
 // ---- Unit
@@ -67,7 +89,7 @@ TurnWatch::Reading TurnWatch::realMeter() {
 TurnWatch::Unit::Unit(TurnWatch& watch, TurnSource source) : watch_(watch), measured_(watch.begin(source, nullptr)) {}
 
 TurnWatch::Unit::~Unit() {
-    if (measured_) watch_.end(watch_.meter_());
+    if (measured_) watch_.end(watch_.read());
 }
 
 void TurnWatch::Unit::next(TurnSource source) {
@@ -76,7 +98,7 @@ void TurnWatch::Unit::next(TurnSource source) {
         return;
     }
     // The reading that ends this unit starts the next: nothing runs between them.
-    const Reading now = watch_.meter_();
+    const Reading now = watch_.read();
     watch_.end(now);
     measured_ = watch_.begin(source, &now);
 }
@@ -86,14 +108,14 @@ void TurnWatch::Unit::next(TurnSource source) {
 TurnWatch::Idle::Idle(TurnWatch& watch)
     : watch_(watch), suspended_(watch.enabled_ && watch.depth_ > 0 && watch.depth_ <= kMaxDepth) {
     if (!suspended_) return;
-    const Reading now = watch_.meter_();
+    const Reading now = watch_.read();
     Open& unit = watch_.open_[watch_.depth_ - 1];
     unit.cpuNs += now.cpuNs - unit.resumed.cpuNs;
     unit.wallNs += now.wallNs - unit.resumed.wallNs;
 }
 
 TurnWatch::Idle::~Idle() {
-    if (suspended_ && watch_.depth_ > 0 && watch_.depth_ <= kMaxDepth) watch_.open_[watch_.depth_ - 1].resumed = watch_.meter_();
+    if (suspended_ && watch_.depth_ > 0 && watch_.depth_ <= kMaxDepth) watch_.open_[watch_.depth_ - 1].resumed = watch_.read();
 }
 
 // ---- the watch
@@ -104,7 +126,7 @@ bool TurnWatch::begin(TurnSource source, const Reading* at) {
         ++depth_;
         return true;
     }
-    const Reading now = at ? *at : meter_();
+    const Reading now = at ? *at : read();
     if (depth_ > 0) {
         // The outer unit stops counting while this one runs.
         Open& outer = open_[depth_ - 1];
@@ -163,7 +185,7 @@ void TurnWatch::reset() {
     longestWall_ = Kept{};
     units_ = 0;
     if (depth_ == 0) return;
-    const Reading now = meter_();
+    const Reading now = read();
     for (int i = 0; i < std::min(depth_, kMaxDepth); ++i) open_[i] = Open{open_[i].source, now, 0, 0};
 }
 

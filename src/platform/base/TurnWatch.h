@@ -24,8 +24,9 @@ struct TurnFigures {
 
 // Watches the main thread: every unit of work the run loop and the hosts run there (a task, a
 // timer's fire, the end-of-turn layout, an event, a frame) is measured in the thread's CPU time
-// and in real time — one reading of each clock per unit, and a unit nested in another (a loop
-// run inside a task) is taken out of the outer one's figures. A unit at or past the threshold
+// and in real time — one reading per unit (the CPU clock at most every half millisecond, see
+// read()), and a unit nested in another (a loop run inside a task) is taken out of the outer
+// one's figures. A unit at or past the threshold
 // logs one line; the longest since reset() is kept for the run's closing line and for tests.
 // Main thread only.
 class TurnWatch {
@@ -101,6 +102,7 @@ public:
     static std::string describe(const TurnSource& source);
 
     static constexpr int kMaxDepth = 32;
+    static constexpr int64_t kCpuReadEveryNs = 500'000;
     static constexpr size_t kLabelBytes = 96;
 
 private:
@@ -117,12 +119,15 @@ private:
         std::array<char, kLabelBytes> label{};
         TurnFigures figures() const;
     };
+    Reading read();
     bool begin(TurnSource source, const Reading* at);
     void end(const Reading& now);
     void record(const Open& unit);
     static void keep(Kept& kept, const Open& unit);
 
     Meter meter_ = &realMeter;
+    int64_t cpu_ = 0;         // the last reading of the CPU clock ...
+    int64_t cpuReadAt_ = INT64_MIN / 2;  // ... and when it was taken (real time)
     bool enabled_ = true;
     int64_t thresholdNs_ = 0;
     int depth_ = 0;  // may pass kMaxDepth: the deeper units are not measured
