@@ -6,7 +6,9 @@
 # (its longest main-thread turn since the first frame) and its slowest turns as logged (every
 # unit of main-thread work past 100 ms, CPU or real time), grouped by what ran.
 #
-#   tools/hostile-runs.sh [SHAPE...]     (default: ordinary list string deep lists emoji)
+#   tools/hostile-runs.sh [SHAPE...]     (default: ordinary empty list string deep lists emoji)
+#
+# "ordinary" is the samples as they are; "empty" every list emptied, the baseline of "list".
 #
 # Build first (./dev build). Each run's log and figures are kept in build/hostile-runs/<shape>.*,
 # its pictures in build/hostile-runs/<shape>/. A run is stopped after HOSTILE_RUN_LIMIT seconds
@@ -17,7 +19,7 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 OUT="$BUILD/hostile-runs"
 LIMIT="${HOSTILE_RUN_LIMIT:-1200}"
 shapes=("$@")
-[[ ${#shapes[@]} -eq 0 ]] && shapes=(ordinary list string deep lists emoji)
+[[ ${#shapes[@]} -eq 0 ]] && shapes=(ordinary empty list string deep lists emoji)
 mkdir -p "$OUT"
 
 # "h:mm:ss" or "m:ss.ss" → seconds
@@ -49,7 +51,7 @@ for shape in "${shapes[@]}"; do
     echo "## $shape: exit $status, wall $wall s, CPU $cpu s, peak $rss MB, $pictures pictures"
     echo "${closing:-no closing line}"
     echo "slowest turns by what ran (count, most CPU ms, most wall ms):"
-    grep -a '^main thread: a turn took' "$log" |
+    { grep -a '^main thread: a turn took' "$log" || true; } |
       sed -E 's/^main thread: a turn took ([0-9]+) ms CPU, ([0-9]+) ms wall \((.*)\)$/\1\t\2\t\3/' |
       awk -F'\t' '{ n[$3]++; if ($1 > c[$3]) c[$3] = $1; if ($2 > w[$3]) w[$3] = $2 }
                   END { for (s in n) printf "%6d %7d %7d  %s\n", n[s], c[s], w[s], s }' |

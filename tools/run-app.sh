@@ -20,7 +20,7 @@
 # guide, the tabs signed out, then signed in.
 # BUILD_DIR (default build/) names the build to run; SAMPLE_PORT (default 8080) the port tried
 # first. SAMPLE_HOSTILE=<shape> makes the service answer every JSON request with a reply shaped
-# to hurt the app (list, string, deep, lists, emoji: tools/sample-service/README.md);
+# to hurt the app (list, string, deep, lists, emoji; empty, the baseline: tools/sample-service/README.md);
 # RUN_APP_TIME=<file> runs the app under /usr/bin/time -v writing its figures there
 # (tools/hostile-runs.sh does both).
 set -euo pipefail

@@ -104,6 +104,10 @@ TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
         EXPECT_EQ((*reply)["status"], true);
         c.check(text, *reply);
     }
+    // The list shape's baseline: the same replies with every list empty.
+    const json empty = json::parse(sample::hostileReplyText(HostileShape::Empty, feedPage()));
+    EXPECT_EQ(empty["result"]["list"], json::array());
+    EXPECT_EQ(empty["result"]["page"], 1);
     // A reply without a list or a text still gets its list, or its text.
     const json bare = {{"status", true}, {"result", 1}};
     EXPECT_GT(longestList(json::parse(sample::hostileReplyText(HostileShape::List, bare))), 1'000'000u);
@@ -116,7 +120,7 @@ TEST(HostileReplies, TheServiceTakesAShapeByName) {
     EXPECT_EQ(line.options.hostile, HostileShape::Lists);
     EXPECT_FALSE(sample::CommandLine::parse({}).options.hostile);
     line = sample::CommandLine::parse({"--hostile=huge"});
-    EXPECT_EQ(line.error, "--hostile wants one of list, string, deep, lists, emoji, not \"huge\"");
+    EXPECT_EQ(line.error, "--hostile wants one of list, string, deep, lists, emoji, empty, not \"huge\"");
 }
 
 }  // namespace hostile_replies_test

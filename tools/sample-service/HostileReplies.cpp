@@ -213,10 +213,11 @@ std::optional<HostileShape> hostileShapeNamed(std::string_view name) {
     if (name == "deep") return HostileShape::Deep;
     if (name == "lists") return HostileShape::Lists;
     if (name == "emoji") return HostileShape::Emoji;
+    if (name == "empty") return HostileShape::Empty;
     return std::nullopt;
 }
 
-const char* hostileShapeNames() { return "list, string, deep, lists, emoji"; }
+const char* hostileShapeNames() { return "list, string, deep, lists, emoji, empty"; }
 
 std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply) {
     switch (shape) {
@@ -225,6 +226,13 @@ std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply) {
         case HostileShape::Deep: return hostileDeep(reply);
         case HostileShape::Lists: return hostileLists(reply);
         case HostileShape::Emoji: return hostileEmoji(reply);
+        case HostileShape::Empty: {
+            json emptied = reply;
+            hostileVisit(emptied, 1, [](json& value, int) {
+                if (value.is_array()) value = json::array();
+            });
+            return hostileDump(emptied);
+        }
     }
     return hostileDump(reply);
 }

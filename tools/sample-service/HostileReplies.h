@@ -19,10 +19,11 @@ namespace sample {
 //   lists   every list grown to 1,000 rows (lists inside rows as far as 31 MB allows)
 //   emoji   every text of words (characters past ASCII) a flood of emoji codes ("[1,e001]",
 //           "[e002]") of 16 KB, less when the reply would pass 31 MB
-enum class HostileShape { List, String, Deep, Lists, Emoji };
+//   empty   every list emptied: no harm, the run the list shape is measured against
+enum class HostileShape { List, String, Deep, Lists, Emoji, Empty };
 
 std::optional<HostileShape> hostileShapeNamed(std::string_view name);
-const char* hostileShapeNames();  // "list, string, deep, lists, emoji"
+const char* hostileShapeNames();  // "list, string, deep, lists, emoji, empty"
 
 // The reply's text in the shape; `reply` is the reply as it would have been sent.
 std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply);

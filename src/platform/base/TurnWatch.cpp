@@ -231,7 +231,8 @@ std::string TurnWatch::describe(const TurnSource& source) {
         int status = 0;
         std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(source.type->name(), nullptr, nullptr, &status),
                                                          std::free);
-        name = turnWatchCompact(status == 0 && demangled ? demangled.get() : source.type->name());
+        // A name the demangler cannot read (some lambdas of generic lambdas) is shown as it is.
+        name = status == 0 && demangled ? turnWatchCompact(demangled.get()) : std::string(source.type->name()).substr(0, 300);
     }
     if (source.label && *source.label) return name.empty() ? std::string(source.label) : std::string(source.label) + " " + name;
     return name.empty() ? std::string("unnamed") : name;
