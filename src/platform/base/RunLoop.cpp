@@ -265,7 +265,8 @@ void RunLoop::notifyTurnObservers() {
         observers = turnObservers_;
     }
     for (auto& observer : observers) {
-        TurnWatch::Unit unit(watch_, TurnSource{observer.label, &observer.task.target_type()});
+        // A label says all (the view layer's "layout"); an observer without one is named by its type.
+        TurnWatch::Unit unit(watch_, TurnSource{observer.label, observer.label ? nullptr : &observer.task.target_type()});
         observer.task();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Weak.h"
 #include "support/TurnLimit.h"
 
 using base::RunLoop;
@@ -63,9 +64,14 @@ TEST_F(TurnWatchTest, EachTaskTimerAndObserverIsAUnitNamedByWhatRan) {
     loop.runUntilIdle();
     loop.removeTurnObserver(layout);
     EXPECT_EQ(watch().longest().cpuMs, 200);
-    EXPECT_EQ(watch().longest().source.rfind("layout turn_watch_test::", 0), 0u) << watch().longest().source;
-    EXPECT_EQ(watch().closingLine().rfind("longest main-thread turn: 200 ms CPU, 200 ms wall (layout ", 0), 0u)
-        << watch().closingLine();
+    EXPECT_EQ(watch().longest().source, "layout");
+    EXPECT_EQ(watch().closingLine(), "longest main-thread turn: 200 ms CPU, 200 ms wall (layout)");
+    // Without a label, by its type.
+    const int other = loop.addTurnObserver([] { spend(250); });
+    lightTaskOfAnother();
+    loop.runUntilIdle();
+    loop.removeTurnObserver(other);
+    EXPECT_EQ(watch().longest().source.rfind("turn_watch_test::", 0), 0u) << watch().longest().source;
 }
 
 // The longest turn is the one with the most CPU time; the one with the most real time (a
@@ -146,6 +152,14 @@ TEST_F(TurnWatchTest, ATaskIsNamedAfterWhatItCredits) {
         spend(400);
     }
     EXPECT_EQ(watch().longest().source, "tour stop theme-page");
+    // A callback held weakly is named after what it wraps, not after the wrapper.
+    struct Screen {};
+    auto screen = std::make_shared<Screen>();
+    loop.post(base::weakly(screen, [](Screen&) { spend(500); }));
+    loop.runUntilIdle();
+    EXPECT_EQ(watch().longest().source,
+              "turn_watch_test::TurnWatchTest_ATaskIsNamedAfterWhatItCredits_Test::TestBody()::{lambda("
+              "turn_watch_test::TurnWatchTest_ATaskIsNamedAfterWhatItCredits_Test::TestBody()::Screen&)#2}");
 }
 
 // reset() starts the record again (the app's first frame): what ran before is forgotten, and
