@@ -146,8 +146,9 @@ void TurnWatch::end(const Reading& now) {
     Open& unit = open_[--depth_];
     unit.cpuNs += now.cpuNs - unit.resumed.cpuNs;
     unit.wallNs += now.wallNs - unit.resumed.wallNs;
-    record(unit);
-    if (depth_ > 0) open_[depth_ - 1].resumed = now;
+    const bool logged = record(unit);
+    // The line's writing is no work of the outer unit's either.
+    if (depth_ > 0) open_[depth_ - 1].resumed = logged ? read() : now;
 }
 
 void TurnWatch::keep(Kept& kept, const Open& unit) {
@@ -162,14 +163,14 @@ void TurnWatch::keep(Kept& kept, const Open& unit) {
     }
 }
 
-void TurnWatch::record(const Open& unit) {
+bool TurnWatch::record(const Open& unit) {
     ++units_;
     if (unit.cpuNs > longestCpu_.cpuNs) keep(longestCpu_, unit);
     if (unit.wallNs > longestWall_.wallNs || longestWall_.cpuNs < 0) keep(longestWall_, unit);
-    if (thresholdNs_ > 0 && (unit.cpuNs >= thresholdNs_ || unit.wallNs >= thresholdNs_)) {
-        Log::line("main thread: a turn took " + turnWatchMs(unit.cpuNs) + " ms CPU, " + turnWatchMs(unit.wallNs) + " ms wall (" +
-                  describe(unit.source) + ")");
-    }
+    if (thresholdNs_ <= 0 || (unit.cpuNs < thresholdNs_ && unit.wallNs < thresholdNs_)) return false;
+    Log::line("main thread: a turn took " + turnWatchMs(unit.cpuNs) + " ms CPU, " + turnWatchMs(unit.wallNs) + " ms wall (" +
+              describe(unit.source) + ")");
+    return true;
 }
 
 void TurnWatch::credit(const std::type_info& type) {

@@ -122,7 +122,7 @@ private:
     Reading read();
     bool begin(TurnSource source, const Reading* at);
     void end(const Reading& now);
-    void record(const Open& unit);
+    bool record(const Open& unit);  // whether it logged a line
     static void keep(Kept& kept, const Open& unit);
 
     Meter meter_ = &realMeter;
