@@ -23,7 +23,10 @@
 # while another goes takes the next free folder pair, build/run-data/headless-2 with
 # build/screenshots-2 (-3, ... up to -8), and says so.
 # BUILD_DIR (default build/) names the build to run; SAMPLE_PORT (default 8080) the port tried
-# first.
+# first. SAMPLE_HOSTILE=<shape> makes the service answer every JSON request with a reply shaped
+# to hurt the app (list, string, deep, lists, emoji; empty, the baseline: tools/sample-service/README.md);
+# RUN_APP_TIME=<file> runs the app under /usr/bin/time -v writing its figures there
+# (tools/hostile-runs.sh does both).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -142,7 +145,7 @@ trap 'exit 130' INT TERM
 start_service() {
   rm -f "$PORT_FILE"
   "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$RUN_DATA/sample-service.sessions" --state "$STATE" \
-    >"$SERVICE_LOG" 2>&1 &
+    ${SAMPLE_HOSTILE:+--hostile "$SAMPLE_HOSTILE"} >"$SERVICE_LOG" 2>&1 &
   service_pid=$!
   for _ in $(seq 500); do
     [[ -s "$PORT_FILE" ]] && return 0
@@ -224,9 +227,11 @@ fi
 # Every address the app may send a request to is this run's service (or none), whatever a
 # settings file of the user's says: the environment comes before it.
 status=0
+timed=()
+[[ -n ${RUN_APP_TIME:-} ]] && timed=(/usr/bin/time -v -o "$RUN_APP_TIME")
 ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_WECHAT_OAUTH_ADDRESS="http://127.0.0.1:$port/sns/oauth2/" \
   ZGB_WEB_ALLOWED_HOSTS="" ZGB_AD_PAGE_ADDRESS="" \
-  ZGB_DATA_ROOT="$RUN_DATA" ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "$APP" "${args[@]}" || status=$?
+  ZGB_DATA_ROOT="$RUN_DATA" ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "${timed[@]}" "$APP" "${args[@]}" || status=$?
 if [[ $mode == headless && $status -eq 0 ]]; then
   echo "run-app: screenshots are in $SHOTS"
 fi

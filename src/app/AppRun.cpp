@@ -895,6 +895,8 @@ int runApplication(const std::vector<std::string>& arguments) {
     if (!window && !base::Clock::shared().isManual()) {
         base::Clock::install(std::make_shared<base::ManualClock>(base::RealClock().wallNow()));
     }
+    // A unit of main-thread work this long (CPU or real time) says so in the log.
+    base::RunLoop::main().turnWatch().setThreshold(settings.slowTurnMilliseconds());
     ui::Application::shared().launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
 
     if (window) {
@@ -906,7 +908,9 @@ int runApplication(const std::vector<std::string>& arguments) {
             for (auto& [name, screen] : open) showOpenedScreen(std::exchange(screen, nullptr));
         });
         ui::DesktopHost host(points, window, window);
-        return host.run();
+        const int status = host.run();
+        base::Log::line(base::RunLoop::main().turnWatch().closingLine());
+        return status;
     }
 
     ui::DesktopHost host(points, nullptr, nullptr);
@@ -922,6 +926,8 @@ int runApplication(const std::vector<std::string>& arguments) {
     base::Log::line(base::stringf("headless: %zu KiB of JSON read on the main thread",
                                   base::jsonBytesReadOnMainThread() / 1024));
     host.finish();
+    // The run's last line: its longest turn on the main thread since the first frame.
+    base::Log::line(base::RunLoop::main().turnWatch().closingLine());
     if (!ok) {
         std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());
         return 1;

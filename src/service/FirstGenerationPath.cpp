@@ -6,6 +6,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/base/TurnWatch.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/net/Request.h"
 #include "service/CommitDetailData.h"
@@ -41,7 +42,9 @@ void NetworkingManager::connectUrlHeader(const std::string& baseAddress, const s
                             [self, isPost, completion = std::move(completion)](const std::optional<std::string>& bytes,
                                                                                const std::optional<base::Error>& error) {
                                 if (error && isPost) base::Log::line("error networking " + error->description());
-                                if (completion) completion(self, error ? std::nullopt : bytes, error);
+                                if (!completion) return;
+                                base::creditTurn(completion.target_type());
+                                completion(self, error ? std::nullopt : bytes, error);
                             });
 }
 
@@ -116,6 +119,7 @@ void ZGBAPIHelper::connectWithHeader(const std::string&, const std::string& serv
             }
             // The records stay charged to the budget until this task (and the completion) is done.
             return [body, error = std::move(error), reply = std::move(reply), completion, failed] {
+                if (completion) base::creditTurn(completion.target_type());
                 base::Log::line(base::jsonStringUTF8(body));
                 if (error) {
                     if (failed) failed(true, *error);
@@ -141,6 +145,7 @@ void CommitDetailData::getCommitDetailByApi(const std::string& action, const nlo
                 return;
             }
             if (!back) return;
+            base::creditTurn(back.target_type());
             if (reply && reply->is_structured()) return back(reply);
             back(std::nullopt);
         },

@@ -81,6 +81,7 @@ void networkManagerFetch(const char* action, net::Params params, bool logsFailur
                 return;
             }
             if (!completion) return;
+            base::creditTurn(completion.target_type());
             if (reply && reply->is_structured()) return completion(reply);
             completion(std::nullopt);
         },

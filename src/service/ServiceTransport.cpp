@@ -22,6 +22,7 @@ bool send(std::string_view base, std::string_view path, std::string_view method,
     net::HttpClient client;
     net::sendAccepting2xx(client, std::move(*request), [completion = std::move(completion)](net::Response response) {
         if (!completion) return;
+        base::creditTurn(completion.target_type());
         if (response.error) {
             completion(std::nullopt, ServiceError::transport(*response.error, response.status));
             return;
@@ -56,6 +57,7 @@ bool sendJson(std::string_view base, std::string_view path, std::string_view met
         client, std::move(*request), std::string(path),
         [completion = std::move(completion)](net::Response response, net::JsonReply read) {
             if (!completion) return;
+            base::creditTurn(completion.target_type());
             if (response.error) return completion(std::nullopt, ServiceError::transport(*response.error, response.status));
             if (read.refused) return completion(std::nullopt, ServiceError::transport(*read.refused, response.status));
             std::optional<nlohmann::json> reply;

@@ -59,7 +59,9 @@ void netUtilOperation(const std::string& action, std::string method, net::Params
                                         return;
                                     }
                                     const nlohmann::json none;  // both sides lvalues: the tree is not copied
-                                    if (read) read(reply ? *reply : none);
+                                    if (!read) return;
+                                    base::creditTurn(read.target_type());
+                                    read(reply ? *reply : none);
                                 });
 }
 

@@ -22,6 +22,7 @@
 #include "sample-service/SampleService.h"
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 #include "support/TestEnv.h"
+#include "support/TurnLimit.h"
 #include "usercenter/screens/UserCentreHost.h"
 
 namespace app_run_test {
@@ -374,6 +375,13 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
     ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    // The run's log ends with its longest turn on the main thread, counted from the first
+    // frame: no stop of the whole tour holds the main thread long.
+    const auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("longest main-thread turn: ", 0), 0u) << lines.back();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("longest main-thread turn"); }), 1);
+    EXPECT_TRUE(test::noTurnOver(300));
     const auto names = appRunPictures(folder);
     for (const char* name : {"welcome-1.png", "welcome-4.png", "guide.png", "tab-4.png", "tab-5.png", "signed-in-tab-1.png",
                              "signed-in-tab-3.png", "signed-in-tab-5.png"}) {

@@ -248,6 +248,10 @@ void SampleService::Impl::route(const httplib::Request& req, httplib::Response& 
         reply = req.method == "GET" || req.method == "HEAD" ? page(std::string(relative)) : Reply{405, "", "text/plain"};
     } else if (app) {
         reply = action(std::string(relative), req);
+        if (options.hostile && reply.status == 200 && reply.contentType == kReplyType) {
+            json answer = json::parse(reply.body, nullptr, false);
+            if (answer.is_object()) reply.body = hostileReplyText(*options.hostile, answer);
+        }
     } else {
         reply = Reply{404, "not found", "text/plain"};
     }

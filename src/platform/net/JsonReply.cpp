@@ -66,7 +66,9 @@ TransferHandle sendForJson(HttpClient& client, Request request, std::string what
                 std::string().swap(response.body);  // read: the tree is what is kept
             }
             return [completion, response = std::move(response), reply = std::move(reply)]() mutable {
-                if (completion) completion(std::move(response), std::move(reply));
+                if (!completion) return;
+                base::creditTurn(completion.target_type());
+                completion(std::move(response), std::move(reply));
             };
         });
 }

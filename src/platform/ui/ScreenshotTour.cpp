@@ -25,12 +25,21 @@ ScreenshotTour::ScreenshotTour(DesktopHost& host, std::filesystem::path folder, 
     : host_(host), folder_(std::move(folder)), scale_(scale) {}
 
 void ScreenshotTour::addStep(std::string name, Action action, Stage stage) {
-    steps_.push_back({std::move(name), std::move(action), stage});
+    std::string label = "tour stop " + name;
+    steps_.push_back({std::move(name), std::move(action), stage, std::move(label)});
 }
 
 bool ScreenshotTour::runSteps(Stage stage, std::string* error) {
     for (auto& step : steps_) {
-        if (step.stage != stage || !step.action(*this)) continue;
+        if (step.stage != stage) continue;
+        bool shown = false;
+        {
+            // What the stop does itself, as a person's tap would (the loop's turns it runs
+            // are units of their own).
+            base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{step.label.c_str(), nullptr});
+            shown = step.action(*this);
+        }
+        if (!shown) continue;
         settle();
         if (!shoot(step.name, error)) return false;
     }
@@ -57,6 +66,7 @@ void ScreenshotTour::settle() {
             loop.runOnce(std::max(wait, 0.0));
         }
     }
+    base::TurnWatch::Unit unit(loop.turnWatch(), base::TurnSource{"layout", nullptr});
     Window::layoutAll();
 }
 
@@ -91,7 +101,13 @@ bool ScreenshotTour::tapView(const View& view) {
 
 bool ScreenshotTour::shoot(const std::string& name, std::string* error) {
     const std::filesystem::path file = folder_ / (name + ".png");
-    const gfx::Image picture = snapshotScreen(host_.screenSize(), scale_);
+    gfx::Image picture;
+    {
+        // The screen drawn, as a window's frame is (the picture's encoding is the tour's own
+        // work, not the app's).
+        base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{"frame", nullptr});
+        picture = snapshotScreen(host_.screenSize(), scale_);
+    }
     // Fast compression: screenshots are looked at and thrown away, not kept small.
     const auto png = gfx::Png::encode(picture, gfx::PngCompression::Fast);
     std::error_code ec;
@@ -167,6 +183,8 @@ void ScreenshotTour::drawFirstFrame() {
     // picture, which waits for the screen to settle).
     base::Log::line("headless: first frame " + std::to_string(std::lround(base::secondsSinceProcessStart() * 1000)) +
                     " ms after start");
+    // The run's longest turn is counted from here: start-up has its own figure above.
+    base::RunLoop::main().turnWatch().reset();
 }
 
 bool ScreenshotTour::walk(std::string* error) {
@@ -183,7 +201,10 @@ bool ScreenshotTour::walk(std::string* error) {
             settle();
             if (!shoot("tab-" + std::to_string(i + 1), error)) return false;
             if (afterTab_) {
-                afterTab_(*this, i);
+                {
+                    base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{"tour after a tab", nullptr});
+                    afterTab_(*this, i);
+                }
                 settle();
             }
         }

@@ -72,6 +72,7 @@ private:
         std::string name;
         Action action;
         Stage stage;
+        std::string label;  // names the stop's own work in the turn watch
     };
     // Draws the screen as a window's first frame shows it and logs the time since start.
     void drawFirstFrame();

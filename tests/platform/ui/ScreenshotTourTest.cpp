@@ -177,6 +177,55 @@ TEST_F(ScreenshotTourTest, SettlingRunsTimersDueSoonButNotFarOnes) {
     EXPECT_EQ(late, 0);
 }
 
+base::TurnWatch::Reading gTourMeter;
+base::TurnWatch::Reading tourMeter() { return gTourMeter; }
+void tourSpend(double ms) {
+    gTourMeter.cpuNs += static_cast<int64_t>(ms * 1e6);
+    gTourMeter.wallNs += static_cast<int64_t>(ms * 1e6);
+}
+
+// Costs what the test says to draw.
+struct CostlyDrawing : ui::View {
+    using View::View;
+    double drawMs = 0;
+    void draw(gfx::Context&, const Rect&) override { tourSpend(drawMs); }
+};
+
+// The tour's run is measured as a window's is: a stop's own work is a turn named after the
+// stop, a picture's drawing a frame.
+TEST_F(ScreenshotTourTest, AStopsWorkAndEachPicturesDrawingAreTurnsFromTheFirstFrameOn) {
+    auto& watch = base::RunLoop::main().turnWatch();
+    gTourMeter = {};
+    watch.setMeter(&tourMeter);
+    auto screen = std::make_shared<CostlyDrawing>(Rect(0, 0, 375, 667));
+    screen->drawMs = 10;
+    window->addSubview(screen);
+    ui::ScreenshotTour tour(host, folder, 1);
+    tour.addStep("heavy-stop", [&](ui::ScreenshotTour&) {
+        tourSpend(300);
+        screen->drawMs = 20;
+        return true;
+    });
+    tour.addStep("heavy-picture", [&](ui::ScreenshotTour&) {
+        screen->drawMs = 350;
+        screen->setNeedsDisplay();
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(tour.run(&error)) << error;
+    EXPECT_EQ(watch.closingLine(), "longest main-thread turn: 350 ms CPU, 350 ms wall (frame)");
+    screen->drawMs = 0;
+    watch.reset();
+    ui::ScreenshotTour again(host, folder, 1);
+    again.addStep("heavy-stop", [&](ui::ScreenshotTour&) {
+        tourSpend(300);
+        return true;
+    });
+    ASSERT_TRUE(again.run(&error)) << error;
+    EXPECT_EQ(watch.closingLine(), "longest main-thread turn: 300 ms CPU, 300 ms wall (tour stop heavy-stop)");
+    watch.setMeter(nullptr);
+}
+
 }  // namespace screenshot_tour_test
 
 namespace screenshot_tour_test {
