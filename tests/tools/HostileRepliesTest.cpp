@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestEnv.h"
 #include "platform/base/Json.h"
 #include "sample-service/CommandLine.h"
 #include "sample-service/HostileReplies.h"
@@ -55,6 +56,7 @@ int depth(const json& value) {
 // Each shape stays a reply the app reads (JSON within its 32 MiB cap and 512 levels) and
 // hurts the way it says.
 TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
+    test::allowJsonOnMainThread();  // the test reads the shapes back itself
     struct Case {
         const char* name;
         std::function<void(const std::string& text, const json& reply)> check;
