@@ -116,7 +116,7 @@ void ZGBAPIHelper::connectWithHeader(const std::string&, const std::string& serv
             }
             // The records stay charged to the budget until this task (and the completion) is done.
             return [body, error = std::move(error), reply = std::move(reply), completion, failed] {
-                base::Log::line(base::jsonStringUTF8(body));
+                base::Log::line(base::jsonExcerpt(body));
                 if (error) {
                     if (failed) failed(true, *error);
                     base::Log::line("network error ---> throw by APIHelper");
