@@ -637,9 +637,7 @@ void EntryCommentsScreen::shareBtnAction() {
     const bool fetch = type == 4 ? !firstPicture.empty() : base::integerValue(nested, "file_count") != 0 && !firstPicture.empty();
     if (fetch) {
         std::weak_ptr<EntryCommentsScreen> weak = sharedScreen();
-        net::fetchPicture(net::HttpClient::shared(), firstPicture, [weak](net::Response response) {
-            if (!response.ok2xx()) return;
-            gfx::Image image = gfx::Image::fromData(std::string_view(response.body));
+        net::fetchDecodedPicture(net::HttpClient::shared(), firstPicture, [weak](const gfx::Image& image) {
             if (image.isNull()) return;
             // Completions come on the main thread; the share data is set there.
             auto vc = weak.lock();

@@ -133,11 +133,9 @@ void ZPVoteWebViewController::shareBasicWithURL(const std::string& url, const st
     const std::string link = net::escapeUrl(url, ",");
     if (!imageURL.empty()) {
         std::weak_ptr<ext::Sharing> weakSharing = sharing;
-        net::fetchPicture(net::HttpClient::shared(), imageURL, [weakSharing](net::Response response) {
+        net::fetchDecodedPicture(net::HttpClient::shared(), imageURL, [weakSharing](const gfx::Image& picture) {
             auto component = weakSharing.lock();
-            if (!component || !response.ok2xx()) return;
-            auto picture = gfx::Image::fromData(std::string_view(response.body));
-            if (picture.isNull()) return;
+            if (!component || picture.isNull()) return;
             for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina})
                 component->data().setImage(platform, picture);
         });

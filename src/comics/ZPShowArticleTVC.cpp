@@ -462,9 +462,7 @@ void ZPShowArticleTVC::clickShare() {
     if (!entry || entry->article_id != idText || !entry->feature_img_url) return;
     const std::string cover = *entry->feature_img_url;
     if (!net::Url::parse(cover)) return;  // http and https only
-    net::fetchPicture(net::HttpClient::shared(), cover, [](net::Response response) {
-        if (!response.ok2xx()) return;
-        const gfx::Image picture = gfx::Image::fromData(std::string_view(response.body));
+    net::fetchDecodedPicture(net::HttpClient::shared(), cover, [](const gfx::Image& picture) {
         if (!picture) return;
         auto& later = ext::Sharing::shared()->data();
         for (const char* platform :

@@ -4,11 +4,23 @@
 #include <cmath>
 
 #include "kit/Helper.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
+
+namespace {
+
+// What a console line shows of the typed text: an excerpt, and its length when it is longer.
+std::string growingBarLogText(const std::string& text) {
+    std::string shown = base::textExcerpt(text);
+    if (text.size() > base::kLogExcerptBytes) shown += " (" + std::to_string(text.size()) + " bytes)";
+    return shown;
+}
+
+}  // namespace
 
 // The text view holds its delegate weakly and the bar cannot hand out a pointer to itself
 // while it is being made: this object, owned by the bar, passes the calls on.
@@ -81,12 +93,12 @@ void GrowingCommentBar::applyPlaceholderRule() { placeHold_->setHidden(!textView
 
 void GrowingCommentBar::textViewDidBeginEditing(ui::TextView& textView) {
     applyPlaceholderRule();
-    base::Log::linef("textViewDidBeginEditing: %s", textView.text().c_str());
+    base::Log::line("textViewDidBeginEditing: " + growingBarLogText(textView.text()));
 }
 
 void GrowingCommentBar::textViewDidEndEditing(ui::TextView& textView) {
     applyPlaceholderRule();
-    base::Log::linef("textViewDidEndEditing: %s", textView.text().c_str());
+    base::Log::line("textViewDidEndEditing: " + growingBarLogText(textView.text()));
 }
 
 int64_t GrowingCommentBar::getRowCount(float height) const {

@@ -194,11 +194,9 @@ void presentShare(ui::View* from, const Result& post, const std::shared_ptr<ext:
     const std::string thumb = post.thumb_image.stringValue();
     if (thumb.empty()) return;
     std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), thumb, [weakSharing](net::Response response) {
+    net::fetchDecodedPicture(net::HttpClient::shared(), thumb, [weakSharing](const gfx::Image& picture) {
         auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
+        if (!component || picture.isNull()) return;
         for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
             component->data().setImage(platform, picture);
         }

@@ -120,7 +120,7 @@ void ZGBAPIHelper::connectWithHeader(const std::string&, const std::string& serv
             // The records stay charged to the budget until this task (and the completion) is done.
             return [body, error = std::move(error), reply = std::move(reply), completion, failed] {
                 if (completion) base::creditTurn(completion.target_type());
-                base::Log::line(base::jsonStringUTF8(body));
+                base::Log::line(base::jsonExcerpt(body));
                 if (error) {
                     if (failed) failed(true, *error);
                     base::Log::line("network error ---> throw by APIHelper");

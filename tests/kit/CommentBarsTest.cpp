@@ -3,6 +3,7 @@
 #include "kit/CommentInputVidOraXiangQing.h"
 #include "kit/CommentInputView.h"
 #include "kit/KeyBoardView.h"
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -124,6 +125,27 @@ TEST_F(Bars, APasteJumpsInOneStepAndNoRowsLeaveTheHeight) {
     EXPECT_EQ(bar->frame().height(), 122);
     EXPECT_FALSE(bar->placeHold()->isHidden());
     EXPECT_EQ(delegate->heights.size(), 1u);
+}
+
+TEST_F(Bars, TheConsoleShowsAnExcerptOfAHugePasteAndItsLength) {
+    auto bar = std::make_shared<CommentInputView>(screen);
+    window->addSubview(bar);
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words more ";
+    base::LogCapture log;
+    bar->showKeyboard();
+    bar->TextViewInput().insertText(pasted);
+    bar->TextViewInput().resignFirstResponder();
+    bar->showKeyboard();
+    int seen = 0;
+    for (const auto& line : log.lines()) {
+        EXPECT_LT(line.size(), 1024u) << line.substr(0, 80);
+        if (line.starts_with("textViewDidEndEditing: 今天画了一格漫画") || line.starts_with("textViewDidBeginEditing: 今天画了一格漫画")) {
+            ++seen;
+            EXPECT_TRUE(line.ends_with("… (" + std::to_string(pasted.size()) + " bytes)")) << line;
+        }
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 TEST_F(Bars, ReturnSendsTheTrimmedTextAndNeverTypesALineBreak) {
