@@ -35,7 +35,7 @@ TEST(BrowsingSampleRepliesTest, SampleRepliesMakeFilledRecords) {
 
     for (const char* action :
          {"list_recommend_banner", "search_theme", "tj_recommend_banner", "list_my_expression_kind", "show_my_expression_kind",
-          "show_expression_cat", "add_article_comment", "add_comment_like", "add_friend", "report_user", "add_article_blacklist",
+          "show_expression_cat.exp_cat_id31", "add_article_comment", "add_comment_like", "add_friend", "report_user", "add_article_blacklist",
           "add_user_blacklist", "list_user_blacklist", "del_user_blacklist", "add_article_like", "coordinator_recommend",
           "coordinator_report", "set_article_privilege", "drop_my_article", "admin/add_theme_admin", "admin/del_theme_admin",
           "list_theme_admin", "list_huodong", "hd_rate_article", "get_huodong_rate_article", "list_hd_user_article",

@@ -544,3 +544,111 @@ TEST_F(SampleCommunity, EveryTopicOfTheTopicListsHasAnIntro) {
 }
 
 }  // namespace sample_community_test
+
+namespace sample_community_test {
+
+// A user's rank is one everywhere: 2 senior administrator, 3 administrator, else none. A topic's
+// administrators are the same in its header and its administrators list, which is the topic's
+// own; each shows the badge of her rank, 5 (topic administrator) for one of no rank; and a
+// post shows its author's rank, or 5 in a topic she administers, else no badge.
+TEST_F(SampleCommunity, TopicAdministratorsAndTheBadgesOfTheirPostsAgree) {
+    const auto replies = sampleReplies();
+    const auto rankOf = [](std::int64_t privilege) { return privilege == 2 || privilege == 3 ? std::to_string(privilege) : "none"; };
+    Agreement ranks;
+    // The users' own records.
+    for (const auto& [file, reply] : replies) {
+        const json& result = reply.value("result", json());
+        if (file.rfind("show_user_center_info", 0) == 0 && reply.contains("uid") && result.contains("privilege")) {
+            ranks.add(textOf(reply["uid"]), rankOf(result["privilege"].get<std::int64_t>()), file);
+        }
+        if ((file == "login.json" || file == "get_current_user_info.json") && result.contains("uid")) {
+            ranks.add(textOf(result["uid"]), rankOf(result["privilege"].get<std::int64_t>()), file);
+        }
+    }
+    // Every topic the lists and the posts name, with its administrators as the app reads them.
+    std::set<std::int64_t> topics;
+    for (int page = 0; page < 5; ++page) {
+        const json result = get("list_theme_main", {{"page", page}})["result"];
+        for (const char* list : {"top_theme_list", "admin_theme_list", "theme_list"}) {
+            for (const auto& topic : result.value(list, json::array())) topics.insert(topic["theme_id"].get<std::int64_t>());
+        }
+    }
+    std::vector<std::pair<std::string, const json*>> posts;
+    for (const auto& [file, reply] : replies) {
+        eachObject(reply, [&, &file = file](const json& o) {
+            if (o.contains("user_privilege") && o.contains("theme_id") && o.contains("user_id")) {
+                posts.emplace_back(file, &o);
+                topics.insert(std::stoll(textOf(o["theme_id"])));
+            }
+        });
+    }
+    std::map<std::int64_t, std::set<std::string>> administrators;
+    for (const std::int64_t topic : topics) {
+        const json header = get("show_theme", {{"theme_id", std::to_string(topic)}})["result"];
+        const json list = get("list_theme_admin", {{"theme_id", topic}})["result"];
+        EXPECT_EQ(list.value("theme_id", json()), topic) << "the administrators list of topic " << topic << " is its own";
+        std::vector<std::string> inHeader, inList;
+        for (const auto& admin : header.value("admin_list", json::array())) inHeader.push_back(textOf(admin["user_id"]));
+        for (const auto& admin : list.value("admin_list", json::array())) {
+            inList.push_back(textOf(admin["user_id"]));
+            const std::int64_t privilege = admin["privilege"].get<std::int64_t>();
+            const std::string where = "list_theme_admin of topic " + std::to_string(topic);
+            ranks.add(inList.back(), rankOf(privilege), where);
+            if (rankOf(privilege) == "none") {
+                EXPECT_EQ(privilege, 5) << admin["nickname"] << " in " << where;
+            }
+        }
+        EXPECT_EQ(inHeader, inList) << "the administrators of topic " << topic;
+        administrators[topic].insert(inList.begin(), inList.end());
+    }
+    EXPECT_TRUE(administrators[33].count("10004")) << "小鹿 administers 上班那些事";
+    for (const auto& [file, post] : posts) {
+        const std::int64_t privilege = (*post)["user_privilege"].get<std::int64_t>();
+        const std::string author = textOf((*post)["user_id"]);
+        ranks.add(author, rankOf(privilege), file);
+        if (rankOf(privilege) != "none") continue;
+        const bool administers = administrators[std::stoll(textOf((*post)["theme_id"]))].count(author) > 0;
+        EXPECT_EQ(privilege, administers ? 5 : 0) << "post " << textOf((*post).value("article_id", json())) << " by " << author
+                                                   << " in topic " << textOf((*post)["theme_id"]) << " (" << file << ")";
+    }
+    ranks.expectOneValueEach("the rank of user");
+}
+
+// Every sticker package the samples name has its own detail, which names it as the lists do
+// (its id and its name); one they do not name has none.
+TEST_F(SampleCommunity, EveryStickerPackageHasItsOwnDetail) {
+    Agreement names;
+    std::set<std::int64_t> packages;
+    for (const auto& [file, reply] : sampleReplies()) {
+        eachObject(reply, [&, &file = file](const json& o) {
+            const bool zipList = file == "get_exp_list.json" && o.contains("package_path");
+            const char* key = zipList ? "id" : o.contains("exp_cat_id") ? "exp_cat_id" : o.contains("packageId") ? "packageId" : nullptr;
+            if (!key || !o[key].is_number_integer()) return;
+            packages.insert(o[key].get<std::int64_t>());
+            // A topic that names its package: its name is the topic's.
+            if (key != std::string("packageId") && !o.contains("theme_id") && o.contains("name") && o["name"].is_string()) {
+                names.add(textOf(o[key]), o["name"], file);
+            }
+        });
+    }
+    for (const auto& entry : fs::directory_iterator(sampleRoot() / "packages")) {
+        std::ifstream in(entry.path() / "info.json");
+        const json info = json::parse(in, nullptr, false);
+        ASSERT_TRUE(info.is_object()) << entry.path();
+        packages.insert(info["order_index"].get<std::int64_t>());
+        names.add(textOf(info["order_index"]), info["name"], "packages/" + entry.path().filename().string());
+    }
+    EXPECT_TRUE(packages.count(31)) << "the first-generation list's banner package";
+    for (const std::int64_t id : packages) {
+        const json detail = get("show_expression_cat", {{"exp_cat_id", id}});
+        EXPECT_EQ(detail.value("status", false), true) << id;
+        const json result = detail.value("result", json::object());
+        EXPECT_EQ(result.value("exp_cat_id", json()), id) << "the detail of package " << id;
+        if (result.contains("name")) names.add(std::to_string(id), result["name"], "show_expression_cat of package " + std::to_string(id));
+        EXPECT_FALSE(result.value("list", json::array()).empty()) << id;
+    }
+    names.expectOneValueEach("package");
+    EXPECT_EQ(get("show_expression_cat", {{"exp_cat_id", 4242}})["error"], (json{{"errno", 404}, {"message", "表情包不存在"}}));
+}
+
+}  // namespace sample_community_test

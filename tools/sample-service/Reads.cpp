@@ -873,12 +873,31 @@ std::optional<json> topicHeader(const World& world, const json& value) {
                          {"admin_list", json::array()}});
 }
 
+// A topic's administrators list: its own sample when there is one, else made from the topic's
+// header (its own sample, or the one made above), so it never lists another topic's.
+std::optional<json> topicAdminList(const World& world, const json& value) {
+    const std::int64_t id = integerAt(value, "theme_id");
+    const json sample = world.sample("list_theme_admin", value);
+    if (sample.is_object() && integerAt(sample.value("result", json::object()), "theme_id") == id && id != 0) return std::nullopt;
+    json header = topicHeader(world, value).value_or(world.sample("show_theme", value));
+    const json* result = header.is_object() ? member(header, "result") : nullptr;
+    if (!result || !result->is_object()) return header;
+    json list = json::object();
+    for (const char* key : {"theme_id", "name", "description", "path2", "admin_list"}) {
+        if (result->contains(key)) list[key] = (*result)[key];
+    }
+    return envelope(std::move(list));
+}
+
 }  // namespace reads_detail
 
 std::optional<json> answerFromState(const World& world, const std::string& action, const json& value) {
     using namespace reads_detail;
     if (action == "show_theme") {
         if (auto header = topicHeader(world, value)) return header;
+    }
+    if (action == "list_theme_admin") {
+        if (auto list = topicAdminList(world, value)) return list;
     }
     const std::int64_t post = integerAt(value, "article_id");
     const bool aboutPost = action == "show_article_detail" || action == "show_hd_article_detail" || action == "show_article" ||
