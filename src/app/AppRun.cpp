@@ -778,8 +778,11 @@ void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan) {
         auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
         if (!page || !page->tabView()) return t.fail("no topic page on the topics tab");
         if (!page->otherView()->isHidden()) page->hiddenTopicMore();
+        // Past the description row, however tall a long description makes it.
         const double W = page->view()->bounds().width();
-        page->tabView()->setContentOffset({0, W + 60});
+        double described = 0;
+        if (auto row = page->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0))) described = row->frame().height();
+        page->tabView()->setContentOffset({0, std::max(W + 60, described + W - 50)});
         page->scrollViewDidScroll(*page->tabView());
         t.settle();
         return !page->viewHotNew()->isHidden() || t.fail("no floating hot/new bar over the posts");

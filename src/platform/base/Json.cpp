@@ -89,8 +89,13 @@ public:
         return scalar([this, &token] { return jsonNumber(token); }, 0, "number");
     }
     bool text(const JsonTextToken& token) {
-        // Decoded once, at its length, into the string the tree keeps.
-        return scalar([&token] { return Json(jsonDecodeText(token)); }, jsonTextBytes(token.length), "string");
+        // Decoded once, at its kept length, into the string the tree keeps.
+        if (!topAllowed("string")) return false;
+        if (!keepNext()) return true;
+        const size_t length = keptLength(token);
+        if (!countValue(jsonTextBytes(length))) return false;
+        if (root_) place(Json(decode(token)));
+        return true;
     }
 
     bool open(bool list) {
@@ -118,14 +123,15 @@ public:
         if (skip_ > 0) return true;
         if (limits_.renameKey) {
             // Renamed before it is counted: the tree keeps the new name.
-            std::string name = jsonDecodeText(k);
+            if (k.length > limits_.maxTextBytes) ++textsCut_;
+            std::string name = decode(k);
             limits_.renameKey(name);
             bytes_ += jsonMemberBytes(name.size());
             if (root_) key_ = std::move(name);
             return true;
         }
-        bytes_ += jsonMemberBytes(k.length);
-        if (root_) key_ = jsonDecodeText(k);
+        bytes_ += jsonMemberBytes(keptLength(k));
+        if (root_) key_ = decode(k);
         return true;
     }
 
@@ -133,6 +139,7 @@ public:
     bool refused() const { return refused_; }
     size_t bytes() const { return bytes_; }
     size_t leftOut() const { return leftOut_; }
+    size_t textsCut() const { return textsCut_; }
     size_t outOfRange() const { return outOfRange_; }
 
 private:
@@ -141,6 +148,19 @@ private:
         bool list;
         size_t elements;
     };
+
+    // The length a kept text has in the tree; one longer than the cap is counted as cut.
+    size_t keptLength(const JsonTextToken& token) {
+        if (token.length <= limits_.maxTextBytes) return token.length;
+        ++textsCut_;
+        return jsonDecodeTextPrefix(token, limits_.maxTextBytes, nullptr);
+    }
+    std::string decode(const JsonTextToken& token) const {
+        if (token.length <= limits_.maxTextBytes) return jsonDecodeText(token);
+        std::string out;
+        jsonDecodeTextPrefix(token, limits_.maxTextBytes, &out);
+        return out;
+    }
 
     // A number no double holds is null: one such field must not cost the whole reply.
     Json jsonNumber(const JsonNumberToken& token) {
@@ -230,6 +250,7 @@ private:
     size_t values_ = 0;
     size_t bytes_ = kJsonSlot;  // the root's own slot
     size_t leftOut_ = 0;
+    size_t textsCut_ = 0;
     size_t outOfRange_ = 0;
     std::string error_;
     bool refused_ = false;
@@ -369,6 +390,7 @@ JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limit
     if (!json_detail::jsonRunReader(bytes, counter, why)) return fail(std::move(why), counter.refused());
     result.treeBytes = counter.bytes();
     result.leftOut = counter.leftOut();
+    result.textsCut = counter.textsCut();
     if (limits.reserve && !limits.reserve(result.treeBytes)) {
         return fail(stringf("the reply would take %zu bytes, more than replies may hold now", result.treeBytes), true);
     }
@@ -395,7 +417,10 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string* erro
     if (bytes.empty()) return fail("empty input, not JSON");
     // One pass, nothing counted or capped: what is read here is the app's own or already
     // bounded by its caller.
-    const JsonReadLimits open{.maxListElements = static_cast<size_t>(-1), .maxValues = static_cast<size_t>(-1), .reserve = {}};
+    const JsonReadLimits open{.maxListElements = static_cast<size_t>(-1),
+                              .maxValues = static_cast<size_t>(-1),
+                              .maxTextBytes = static_cast<size_t>(-1),
+                              .reserve = {}};
     nlohmann::json value;
     json_detail::JsonCappedReader builder(open, top, &value);
     std::string why;

@@ -33,6 +33,10 @@ struct JsonReadLimits {
     size_t maxListElements = 1000;
     // Values the tree may keep (containers included); a reply with more is refused whole.
     size_t maxValues = 200000;
+    // Each text (a value or a key) keeps its first bytes up to this many, cut back to a
+    // character start; only the kept part is decoded and counted. Nothing a reply carries for
+    // showing or sending back comes near a megabyte (descriptions, comments, nicknames).
+    size_t maxTextBytes = size_t{1} << 20;
     // Asked for the tree's bytes once the text has been read through and before anything is
     // built; false refuses the reply. Unset: the tree is built without asking.
     std::function<bool(size_t bytes)> reserve;
@@ -46,6 +50,7 @@ struct JsonReadResult {
     std::string error;                    // why, with positions only
     bool refused = false;                 // readable, but over maxValues or refused by `reserve`
     size_t leftOut = 0;                   // list elements read past (beyond maxListElements)
+    size_t textsCut = 0;                  // texts kept shorter than sent (beyond maxTextBytes)
     size_t treeBytes = 0;                 // the heap bytes of the tree (what `reserve` was asked)
     size_t outOfRange = 0;                // numbers no double holds, read as null
 };

@@ -239,6 +239,77 @@ std::string jsonDecodeText(const JsonTextToken& token) {
     return out;
 }
 
+namespace {
+
+// Walks the escaped text `raw` decoding at most `limit` bytes (appending to `out` when given);
+// returns the bytes kept. Stops before a character that would not fit whole.
+size_t jsonDecodeEscapedPrefix(std::string_view raw, size_t limit, std::string* out) {
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    size_t kept = 0;
+    while (p < end) {
+        const char* run = p;
+        while (p < end && *p != '\\') ++p;
+        const size_t n = static_cast<size_t>(p - run);
+        if (n > limit - kept) {
+            size_t cut = limit - kept;  // < n: run[cut] is in the run
+            while (cut > 0 && (static_cast<unsigned char>(run[cut]) & 0xC0) == 0x80) --cut;
+            if (out) out->append(run, cut);
+            return kept + cut;
+        }
+        if (out) out->append(run, n);
+        kept += n;
+        if (p >= end) break;
+        const char e = p[1];
+        p += 2;
+        uint32_t cp = static_cast<unsigned char>(e);
+        switch (e) {
+            case 'b': cp = '\b'; break;
+            case 'f': cp = '\f'; break;
+            case 'n': cp = '\n'; break;
+            case 'r': cp = '\r'; break;
+            case 't': cp = '\t'; break;
+            case 'u':
+                cp = jsonScanHex4(p);
+                p += 4;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (jsonScanHex4(p + 2) - 0xDC00);
+                    p += 6;
+                }
+                break;
+            default: break;  // " \ /
+        }
+        const size_t size = jsonScanUtf8Length(cp);
+        if (size > limit - kept) return kept;
+        if (out) jsonScanAppendUtf8(*out, cp);
+        kept += size;
+    }
+    return kept;
+}
+
+}  // namespace
+
+size_t jsonDecodeTextPrefix(const JsonTextToken& token, size_t limit, std::string* out) {
+    if (token.length <= limit) {
+        if (out) *out = jsonDecodeText(token);
+        return token.length;
+    }
+    if (!token.escaped) {
+        // raw is the decoded text (checked UTF-8) and longer than `limit`: raw[limit] exists.
+        size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(token.raw[cut]) & 0xC0) == 0x80) --cut;
+        if (out) out->assign(token.raw.data(), cut);
+        return cut;
+    }
+    const size_t kept = jsonDecodeEscapedPrefix(token.raw, limit, nullptr);
+    if (out) {
+        out->clear();
+        out->reserve(kept);
+        jsonDecodeEscapedPrefix(token.raw, limit, out);
+    }
+    return kept;
+}
+
 JsonNumberValue jsonNumberValue(const JsonNumberToken& token) {
     JsonNumberValue v;
     const char* first = token.text.data();

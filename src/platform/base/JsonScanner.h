@@ -28,6 +28,11 @@ struct JsonNumberToken {
 // The decoded text, allocated once at its exact length.
 std::string jsonDecodeText(const JsonTextToken& token);
 
+// The decoded text's first characters, at most `limit` bytes of them, cut at a character start:
+// its length, and with `out` the text itself, allocated once at that length. Work in the kept
+// prefix, not in the whole text.
+size_t jsonDecodeTextPrefix(const JsonTextToken& token, size_t limit, std::string* out);
+
 // What a number reads as: a signed or unsigned 64-bit integer when it is integral and fits, else
 // a double; a number too large for a double is nothing (`outOfRange`), one too small is 0.
 struct JsonNumberValue {

@@ -1074,23 +1074,36 @@ void Context::Impl::drawLaidOutText(const AttributedString& text, const Rect& r,
 
 void Context::Impl::drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept, const AttributedString& text,
                                  const Rect& r, int maxLines) {
+    constexpr double kWhole = std::numeric_limits<double>::infinity();
     const double height = r.height();
     const bool boxed = std::isfinite(height);
-    if (!kept.started) {
-        kept.started = true;
-        kept.maxLines = maxLines;
-        // No more of the text than reaches the rectangle's bottom.
-        AttributedString storage;
-        const AttributedString& bounded = detail::pangoBoundedText(
-            pc, text, r.width(), maxLines, storage, nullptr, boxed ? height : std::numeric_limits<double>::infinity());
-        kept.text = &bounded == &storage ? std::move(storage) : bounded;
-    }
-    // Blocks as far down as the clip reaches within the rectangle: a tall text costs what has
-    // shown of it.
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     double need = std::max(0.0, y1 - r.y());
     if (boxed) need = std::min(need, height);
+    if (!kept.started || need + 1 > kept.boundedTo) {
+        // No more of the text than reaches the rectangle's bottom; of a tall box without a line
+        // limit, no more than twice what the clip has reached so far (one long paragraph is one
+        // block): scrolling further doubles that, so the whole costs about twice itself at most.
+        const bool again = kept.started;
+        kept.started = true;
+        kept.maxLines = maxLines;
+        double stop = boxed ? height : kWhole;
+        if (boxed && maxLines <= 0) {
+            stop = std::min(height, 2 * std::max(need + 1, again ? kept.boundedTo : 0.0));
+        }
+        AttributedString storage;
+        const AttributedString& bounded = detail::pangoBoundedText(pc, text, r.width(), maxLines, storage, nullptr, stop);
+        kept.boundedTo = &bounded == &text || stop >= height ? kWhole : stop;
+        kept.text = &bounded == &storage ? std::move(storage) : bounded;
+        if (again) {
+            kept.blocks.clear();
+            kept.laidOutTo = 0;
+            kept.fitted = false;
+        }
+    }
+    // Blocks as far down as the clip reaches within the rectangle: a tall text costs what has
+    // shown of it.
     if (!kept.blocks.complete || !kept.blocks.started) {
         if (!kept.blocks.started || need + 1 > kept.laidOutTo) {
             detail::pangoExtendBlocks(pc, kept.text, r.width(), kept.maxLines, true, kept.blocks, need + 1);
@@ -1138,7 +1151,8 @@ void Context::Impl::drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept,
                 const AttributedString& fit = detail::pangoBoundedText(pc, text, r.width(), fitting, fitStorage);
                 kept.text = &fit == &fitStorage ? std::move(fitStorage) : fit;
                 detail::pangoLayOutBlocks(pc, kept.text, r.width(), fitting, true, kept.blocks);
-                kept.laidOutTo = std::numeric_limits<double>::infinity();
+                kept.laidOutTo = kWhole;
+                kept.boundedTo = kWhole;
             }
         }
     }

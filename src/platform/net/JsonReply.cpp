@@ -20,6 +20,7 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     base::JsonReadLimits caps;
     caps.maxListElements = limits.maxListElements;
     caps.maxValues = limits.maxValues;
+    caps.maxTextBytes = limits.maxTextBytes;
     caps.renameKey = limits.renameKey;
     caps.reserve = [&](size_t bytes) {
         reply.charge = budget.hold(bytes);
@@ -41,6 +42,11 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     if (read.leftOut > 0) {
         base::Log::line(base::stringf("reply %.*s: %zu list elements left out (a list keeps its first %zu)",
                                       static_cast<int>(what.size()), what.data(), read.leftOut, limits.maxListElements));
+    }
+    reply.textsCut = read.textsCut;
+    if (read.textsCut > 0) {
+        base::Log::line(base::stringf("reply %.*s: %zu texts cut (a text keeps its first %zu bytes)",
+                                      static_cast<int>(what.size()), what.data(), read.textsCut, limits.maxTextBytes));
     }
     if (read.outOfRange > 0) {
         base::Log::line(base::stringf("reply %.*s: %zu numbers out of range read as null", static_cast<int>(what.size()),

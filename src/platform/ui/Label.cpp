@@ -95,7 +95,9 @@ gfx::AttributedString Label::displayedText() const {
         s.setColor(*highlightedTextColor_);
         return s;
     }
-    gfx::AttributedString s(text_, font_, useHighlight ? *highlightedTextColor_ : textColor_);
+    // Only the start that laying out reads: a 1 MiB text costs a label what its first 10,000
+    // units do at each change, not a pass over all of it.
+    gfx::AttributedString s(gfx::laidOutSource(text_), font_, useHighlight ? *highlightedTextColor_ : textColor_);
     gfx::ParagraphStyle style;
     style.alignment = alignment_;
     style.lineBreakMode = lineBreakMode_;

@@ -11,6 +11,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
+#include "support/TestEnv.h"
 
 // The heap this thread takes while a test asks: every operator new counted at its usable size,
 // with the highest point reached. (Not under the address sanitizer, which keeps its own heap.)
@@ -206,5 +207,70 @@ TEST(JsonRead, TheTreeIsAllThatReadingHoldsAndAllOfItIsCharged) {
     }
 }
 #endif
+
+std::string jsonReadRepeat(const std::string& piece, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+// A text longer than the cap keeps its first bytes, cut back to a character start (an escape
+// kept whole or not at all); only that prefix is decoded, and the tree is charged for what it
+// keeps. Each text cut is counted once, keys included; a text in a row left out is not.
+TEST(JsonRead, ALongTextKeepsItsFirstBytesCutAtACharacterAndIsChargedForThem) {
+    test::allowJsonOnMainThread();  // the reader itself, on the test's thread
+    const std::string zhong = "\xE4\xB8\xAD";  // 中
+    struct Case {
+        const char* name;
+        std::string text;
+        json expected;
+        size_t cut;
+    } cases[] = {
+        {"plain", R"({"t":")" + std::string(6000, 'x') + R"("})", {{"t", std::string(1000, 'x')}}, 1},
+        {"Chinese, the cap inside a character", R"({"t":")" + jsonReadRepeat(zhong, 2000) + R"("})",
+         {{"t", jsonReadRepeat(zhong, 333)}}, 1},
+        {"escaped characters", R"({"t":")" + jsonReadRepeat("\\u4e2d", 2000) + R"("})", {{"t", jsonReadRepeat(zhong, 333)}}, 1},
+        {"an escaped pair past the cap", R"({"t":"a)" + jsonReadRepeat("\\ud83d\\ude00", 400) + R"("})",
+         {{"t", "a" + jsonReadRepeat("\xF0\x9F\x98\x80", 249)}}, 1},
+        {"escaped, a plain run cut inside a character", R"({"t":"\n\n)" + jsonReadRepeat(zhong, 2000) + R"("})",
+         {{"t", "\n\n" + jsonReadRepeat(zhong, 332)}}, 1},
+        {"a long key", R"({")" + std::string(3000, 'k') + R"(":1})", {{std::string(1000, 'k'), 1}}, 1},
+        {"exactly the cap", R"({"t":")" + std::string(1000, 'x') + R"("})", {{"t", std::string(1000, 'x')}}, 0},
+        {"texts in a list, one row left out", R"({"r":[")" + std::string(3000, 'y') + R"(",")" + std::string(3000, 'z') + R"("]})",
+         {{"r", {std::string(1000, 'y')}}}, 1},
+    };
+    for (const auto& c : cases) {
+        size_t reserved = 0;
+        base::JsonReadLimits limits;
+        limits.maxTextBytes = 1000;
+        limits.maxListElements = 1;
+        limits.reserve = [&reserved](size_t bytes) {
+            reserved = bytes;
+            return true;
+        };
+#if !defined(__SANITIZE_ADDRESS__)
+        tJsonHeapNow = tJsonHeapPeak = 0;
+        tJsonHeapCounting = true;
+#endif
+        auto read = base::readJsonCapped(c.text, limits);
+#if !defined(__SANITIZE_ADDRESS__)
+        const long long peak = tJsonHeapPeak;
+        tJsonHeapCounting = false;
+        // Only the kept prefix was ever decoded: the heap never held the whole text.
+        EXPECT_LE(peak, static_cast<long long>(reserved) + 512) << c.name << ": peak " << peak << ", charged " << reserved;
+#endif
+        ASSERT_TRUE(read.value) << c.name << ": " << read.error;
+        EXPECT_EQ(*read.value, c.expected) << c.name;
+        EXPECT_EQ(read.textsCut, c.cut) << c.name;
+        // Charged as the tree it keeps, read uncut.
+        const auto kept = base::readJsonCapped(c.expected.dump(), base::JsonReadLimits{});
+        EXPECT_EQ(read.treeBytes, kept.treeBytes) << c.name;
+        EXPECT_EQ(reserved, read.treeBytes) << c.name;
+    }
+    // The app's own files are read whole.
+    const auto own = base::parseJson(R"({"t":")" + std::string(2 << 20, 'x') + R"("})");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->at("t").get_ref<const std::string&>().size(), 2u << 20);
+}
 
 }  // namespace json_read_test

@@ -458,6 +458,43 @@ TEST(TextLimits, DrawingATallTextDrawsTheLinesThatShow) {
     EXPECT_GT(limitsInkIn(whole, static_cast<int>(2 * (150 + markedHeight + 4)), static_cast<int>(2 * (150 + markedHeight + 36))), 0);
 }
 
+TEST(TextLimits, ATallParagraphIsLaidOutDownToTheClip) {
+    // One paragraph of 16 KB without a line break (a description of emoji codes) in a box as
+    // tall as its text: a screen showing its top lays out about a screenful of it, and scrolling
+    // on lays out further, with the pixels of a screen that drew it there first.
+    const std::string codes = limitsRepeat("[1,e001]笑[e002][1,e003]哈哈[2,e010]", 16000);
+    const AttributedString text = limitsStyled(codes);
+    gfx::PangoTextMeasurer pango;
+    const gfx::TextMetrics m = pango.measure(text, TextContainer{335, 0});
+    ASSERT_GT(m.size.height, 6 * 667);
+    auto screen = [] {
+        auto c = gfx::Context::create({375, 667}, 2.0, true);
+        c->setFillColor(gfx::Color::white());
+        c->fillRect(gfx::Rect(0, 0, 375, 667));
+        return c;
+    };
+    auto scrolled = screen();
+    const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+    scrolled->drawText(text, gfx::Rect(20, 100, 335, m.size.height), 0);
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - laidOut, codes.size() / 2);
+    EXPECT_GT(limitsInkIn(scrolled->makeImage(), 2 * 600, 2 * 667), 1000) << "the screen is written to its bottom";
+    for (double top : {-m.size.height / 2, 600 - m.size.height}) {
+        SCOPED_TRACE(top);
+        scrolled->setFillColor(gfx::Color::white());
+        scrolled->fillRect(gfx::Rect(0, 0, 375, 667));
+        scrolled->drawText(text, gfx::Rect(20, top, 335, m.size.height), 0);
+        auto fresh = screen();
+        fresh->drawText(text, gfx::Rect(20, top, 335, m.size.height), 0);
+        const gfx::Image shown = scrolled->makeImage();
+        EXPECT_TRUE(limitsSamePixels(shown, fresh->makeImage()));
+        EXPECT_GT(limitsInkIn(shown, 0, 2 * 600), 1000);
+    }
+    // The end in view: the last line is there and nothing below it.
+    const gfx::Image end = scrolled->makeImage();
+    EXPECT_GT(limitsInkIn(end, 2 * 580, 2 * 600), 100);
+    EXPECT_EQ(limitsInkIn(end, 2 * 602, 2 * 667), 0);
+}
+
 TEST(TextLimits, CaretsStandInTheTextAsItIsDrawn) {
     // Carets of a typed text are found in what is drawn of it: the same lines at the same cost,
     // and an index of the whole text back from a point.

@@ -73,6 +73,32 @@ TEST(JsonReply, EveryListKeepsItsFirstThousandElementsAndTheRestIsNamedOnce) {
     }
 }
 
+// Each text keeps its first bytes (a megabyte; 1,000 here), cut at a character start; the texts
+// a reply had cut are named in one line, and the tree is charged for what it keeps.
+TEST(JsonReply, LongTextsAreCutAndNamedOnce) {
+    const std::string longName(5000, 'n');
+    const std::string body = R"({"status":true,"result":[{"nickname":")" + longName + R"(","id":7},{"nickname":")" +
+                             longName + R"(","id":8},{"nickname":"小明","id":9}],"info":")" + longName + R"("})";
+    base::LogCapture log;
+    net::MemoryBudget budget(8 << 20);
+    auto reply = net::readJsonReply(body, "user_info", {.maxTextBytes = 1000, .budget = &budget});
+    ASSERT_TRUE(reply) << reply.error;
+    EXPECT_EQ(reply.value->at("result")[0].at("nickname"), std::string(1000, 'n'));
+    EXPECT_EQ(reply.value->at("result")[1].at("id"), 8);
+    EXPECT_EQ(reply.value->at("result")[2].at("nickname"), "小明");
+    EXPECT_EQ(reply.value->at("info"), std::string(1000, 'n'));
+    EXPECT_EQ(reply.textsCut, 3u);
+    EXPECT_TRUE(log.contains("reply user_info: 3 texts cut (a text keeps its first 1000 bytes)"));
+    EXPECT_EQ(jsonReplyLinesWith(log, "texts cut"), 1u);
+    ASSERT_TRUE(reply.charge);
+    EXPECT_LT(reply.charge->bytes(), 3 * 1000 + 2048) << "charged for the kept texts, not the sent ones";
+
+    // A reply of short texts says nothing.
+    base::LogCapture quiet;
+    ASSERT_TRUE(net::readJsonReply(R"({"nickname":"小明"})", "user_info", {.budget = &budget}));
+    EXPECT_EQ(jsonReplyLinesWith(quiet, "texts cut"), 0u);
+}
+
 // The tree's bytes are counted from the text and taken from the budget before anything is
 // built; they are given back when the reply goes. A tree the budget cannot hold is refused
 // whole, as is one of more values than a reply may bring.

@@ -3,6 +3,7 @@
 // the screen (KeptTextLayouts). Only .cpp files of this module include it.
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/gfx/AttributedString.h"
@@ -19,6 +20,9 @@ struct KeptTextLayout {
     int maxLines = 0;      // lines shown (0: every line laid out)
     bool fitted = false;   // the lines that fit the box are known (and maxLines says so)
     double laidOutTo = 0;  // points below the top down to which blocks are laid out
+    // Points below the top down to which `text` is laid out as the whole text would be (a tall
+    // text is cut below what has shown); infinite: all of it.
+    double boundedTo = std::numeric_limits<double>::infinity();
 };
 
 // Estimated heap bytes of a kept layout: pango keeps some 50 bytes a character and 350 a line.
