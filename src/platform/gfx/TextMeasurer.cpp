@@ -149,6 +149,17 @@ const AttributedString& laidOutPart(const AttributedString& text, AttributedStri
     return storage;
 }
 
+std::string_view laidOutSource(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t n = detail::utf8SequenceLength(text, pos);
+        units += n == 4 ? 2 : 1;
+        pos += n == 0 ? 1 : n;
+        if (units > kMaxLaidOutUnits) return text.substr(0, pos);
+    }
+    return text;
+}
+
 AttributedString laidOutPart(const AttributedString& text) {
     AttributedString storage;
     bool cut = false;

@@ -44,6 +44,12 @@ AttributedString laidOutPart(const AttributedString& text);
 // The same without a copy when nothing is left out: `text` itself, or `storage` filled with
 // the part. `cut` says whether anything was left out.
 const AttributedString& laidOutPart(const AttributedString& text, AttributedString& storage, bool& cut);
+// The start of a text that laying it out reads: the whole text within kMaxLaidOutUnits units,
+// else its first kMaxLaidOutUnits units and one character more (so it is cut where the whole
+// text is, with the same "…"). Measuring, drawing or placing carets in this start gives what the
+// whole text gives, at its cost: a view holding a long text hands on only this. An invalid
+// byte counts as the one unit it is shown as.
+std::string_view laidOutSource(std::string_view text);
 
 // Where text is laid out: lines wrap at `width` (infinite: only explicit line breaks end a
 // line); at most `maxLines` lines (0: every line), the last one truncated as the
