@@ -1,5 +1,6 @@
 #include "platform/ext/EmojiText.h"
 
+#include <atomic>
 #include <optional>
 
 #include "platform/base/Strings.h"
@@ -9,6 +10,9 @@
 namespace ext {
 
 namespace {
+
+std::atomic<std::uint64_t> gEmojiTextBytesRead{0};
+void emojiTextRead(size_t bytes) { gEmojiTextBytesRead.fetch_add(bytes, std::memory_order_relaxed); }
 
 bool emojiCodeCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -36,7 +40,10 @@ void emojiAppendText(std::vector<EmojiItem>& items, std::string_view text) {
 
 }  // namespace
 
+std::uint64_t emojiTextBytesRead() { return gEmojiTextBytesRead.load(std::memory_order_relaxed); }
+
 std::vector<EmojiItem> parseEmojiPlainText(std::string_view plain) {
+    emojiTextRead(plain.size());
     std::vector<EmojiItem> items;
     size_t cursor = 0, codes = 0;
     for (size_t open = plain.find('['); open != std::string_view::npos && codes < kMaxEmojiCodes;
@@ -104,6 +111,7 @@ std::string commentMarkupFromSegments(const EmojiSegments& segments) {
 }
 
 EmojiSegments segmentsFromCommentMarkup(std::string_view markup) {
+    emojiTextRead(markup.size());
     EmojiSegments out;
     size_t cursor = 0, codes = 0, at = 0;
     while (codes < kMaxEmojiCodes) {
@@ -151,6 +159,7 @@ std::string emojiDisplayText(std::string_view plain) {
 }
 
 std::string emojiPlainTextFromDisplay(std::string_view display) {
+    emojiTextRead(display.size());
     // The table's characters are U+E000 onwards: three bytes starting 0xEE.
     if (display.find('\xEE') == std::string_view::npos) {
         return std::string(display);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +58,9 @@ EmojiSegments segmentsFromCommentMarkup(std::string_view markup);
 
 std::string emojiDisplayText(std::string_view plain);
 std::string emojiPlainTextFromDisplay(std::string_view display);
+
+// Bytes of text the readers and writers above have read in this process so far (every
+// thread): what turning texts into emoji and back costs, counted rather than timed.
+std::uint64_t emojiTextBytesRead();
 
 }  // namespace ext

@@ -29,6 +29,11 @@ void TextView::setText(std::string_view text) {
     changed();
 }
 
+void TextView::replaceTextQuietly(gfx::TextRange range, std::string_view text) {
+    buffer_.replace(range, text);
+    changed();
+}
+
 void TextView::setFont(const gfx::Font& font) {
     font_ = font;
     changed();
