@@ -1,14 +1,20 @@
-// A keystroke in the app's text inputs after a paste of 1 MiB, beside the same keystroke in a
-// short text (the reference, timed in the same run): the comment editor (a refused letter past
-// the length limit, a backspace), the growing comment bars, the feedback bar and the
-// first-generation comment box, and the contest bar's paste itself (cut to 400 units). Google
-// Benchmark's CPU time is the main thread's (the bench runs there); wall time beside it.
+// Typed and received comment text on the main thread, each beside the same work on a short
+// text (the reference, timed in the same run):
+//  - a keystroke in the app's text inputs after a paste of 1 MiB: the comment editor (a refused
+//    letter past the length limit, a backspace), the growing comment bars, the feedback bar,
+//    the first-generation comment box, a bare text view (at the text's end and at its start),
+//    and the contest bar's paste itself (cut to 400 units);
+//  - a comment row of the post detail filled (its height with it) and drawn in a frame, with a
+//    comment of 1 MiB of text and emoji codes, open.
+// Google Benchmark's CPU time is the main thread's (the bench runs there); wall time beside it.
 //
 //   build/bench/typing/bench_typing
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "kit/CommentInputVidOraXiangQing.h"
 #include "kit/CommentInputView.h"
@@ -21,7 +27,11 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "posts/CommentTextView.h"
+#include "model/VidOraXiangQingCellData.h"
+#include "posts/CommentRecords.h"
 #include "posts/FirstGenPostActions.h"
+#include "posts/VidOraXiangQingTableViewCell.h"
+#include "posts/VidOraXiangQingTextView.h"
 #include "posts/VidOraCommentEditViewController.h"
 
 namespace {
@@ -166,6 +176,63 @@ void BM_TextViewLetter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TextViewLetter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_TextViewLetterAtStart(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(10, 500, 355, 34));
+    view->setFont(gfx::Font::system(15));
+    w.window->addSubview(view);
+    view->becomeFirstResponder();
+    view->insertText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        view->setSelectedRange({0, 0});
+        view->insertText("好");
+        view->deleteBackward();
+    }
+}
+BENCHMARK(BM_TextViewLetterAtStart)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// ---- a comment row
+
+std::shared_ptr<VidOraXiangQingCellData> typingBenchComment(size_t bytes) {
+    std::string markup;
+    while (markup.size() < bytes) markup += "今天画了一格漫画[1,e001]and a few words ";
+    if (markup.empty()) markup = "好[1,e001]";
+    auto record = posts::dealItem(nlohmann::json{{"content", markup}, {"nickname", "小明"}, {"user_id", "31"},
+                                                 {"comment_id", "7001"}},
+                                  VidOraXiangQingCellData::kTypeComment);
+    record->bOpen = true;
+    return record;
+}
+
+void BM_CommentRowFill(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto record = typingBenchComment(typingBenchBytes(state));
+    auto cell = std::make_shared<VidOraXiangQingTableViewCell>();
+    double height = 0;
+    for (auto _ : state) {
+        cell->setData(record);
+        height = cell->frame().height();
+    }
+    state.counters["row_height"] = height;
+}
+BENCHMARK(BM_CommentRowFill)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_CommentRowFrame(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto record = typingBenchComment(typingBenchBytes(state));
+    auto cell = std::make_shared<VidOraXiangQingTableViewCell>();
+    cell->setData(record);
+    w.window->addSubview(cell);
+    base::RunLoop::main().runUntilIdle();
+    w.window->layoutIfNeeded();
+    for (auto _ : state) {
+        cell->setNeedsDisplay();
+        cell->labUserAComment->setNeedsDisplay();
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*w.window, 750, 1334));
+    }
+}
+BENCHMARK(BM_CommentRowFrame)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
