@@ -200,16 +200,28 @@ bool VidOraCommentEditViewController::shouldChangeTextInRange(ui::TextView&, gfx
         return false;
     }
     pendingEdit_ = gfx::TextRange{range.location, base::utf16Length(replacement)};
+    // A composition left in the text moves with an edit before it.
+    if (composed_ && range.location + range.length <= composed_->location) {
+        composed_->location = composed_->location - range.length + pendingEdit_->length;
+    }
     return true;
 }
 
 void VidOraCommentEditViewController::textViewDidChange(ui::TextView&) {
     const auto edit = std::exchange(pendingEdit_, std::nullopt);
-    if (!inputTextView->markedTextRange()) {
+    if (const auto marked = inputTextView->markedTextRange()) {
+        // Shown once it is committed, even when that takes no edit.
+        composed_ = *marked;
+    } else {
         // Set again from its own plain form, so typed or pasted codes show as emoji: around the
         // edit when it is known (the rest of the text shows its codes already), else whole.
+        const auto composed = std::exchange(composed_, std::nullopt);
         if (edit) {
+            // The later stretch first: what it shrinks does not move the earlier one.
+            const bool composedLater = composed && composed->location >= edit->location;
+            if (composedLater) inputTextView->showCodesAround(*composed);
             inputTextView->showCodesAround(*edit);
+            if (composed && !composedLater) inputTextView->showCodesAround(*composed);
         } else {
             const gfx::TextRange selection = inputTextView->selectedRange();
             inputTextView->setPlainText(inputTextView->plainText());

@@ -79,4 +79,6 @@ private:
     base::ObserverToken hideToken_;
     // The edit allowed last, until the text view reports it (where it put its text, in units).
     std::optional<gfx::TextRange> pendingEdit_;
+    // The last composition an input method had in the text, until an edit shows its codes.
+    std::optional<gfx::TextRange> composed_;
 };

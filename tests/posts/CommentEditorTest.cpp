@@ -251,6 +251,17 @@ TEST_F(CommentEditorTest, CodesAroundAnEditShowAsEmoji) {
         whole->setPlainText(c.after);
         EXPECT_EQ(field.text(), whole->text());
     }
+    // A code an input method composed and left in the text shows at the next edit, elsewhere.
+    const std::string far(60, 'a');
+    field.setPlainText(far);
+    field.setSelectedRange({60, 0});
+    field.setMarkedText("[e001]", {6, 0});
+    EXPECT_EQ(base::utf16Length(field.text()), 66u) << "text while it is composed";
+    field.unmarkText();
+    field.setSelectedRange({0, 0});
+    field.insertText("呀");
+    EXPECT_EQ(field.plainText(), "呀" + far + "[e001]");
+    EXPECT_EQ(base::utf16Length(field.text()), 62u);
 }
 
 TEST_F(CommentEditorTest, KeyboardMovesTheToolBar) {
