@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
 
@@ -73,6 +74,18 @@ float GrowingCommentBar::measureHeight(const std::string& text) const {
     return static_cast<float>(r.height());
 }
 
+float GrowingCommentBar::measureRowsHeight(const std::string& text) const {
+    // Measured as getTextOfMultiLineSize does, down to the fifth row only: the bar is no taller
+    // past it, so a long paste costs the bar five rows, not its whole text.
+    gfx::AttributedString styled(gfx::laidOutSource(text), gfx::Font::named(textView_->font().name(), measuringFontSize()));
+    gfx::ParagraphStyle style;
+    style.lineBreakMode = gfx::LineBreakMode::WordWrap;
+    styled.setParagraphStyle(style);
+    const double maxHeight = static_cast<double>(singleRowHeight_) * static_cast<double>(kMaxRows);
+    const gfx::TextContainer container{textView_->frame().width() - 10, 0};
+    return static_cast<float>(gfx::TextMeasurer::current()->measureWithin(styled, container, maxHeight).size.height);
+}
+
 void GrowingCommentBar::setHintText(const std::string& text) { placeHold_->setText(text); }
 
 void GrowingCommentBar::setDefaultHintText() { placeHold_->setText(style_.defaultHint); }
@@ -111,7 +124,7 @@ void GrowingCommentBar::textViewDidChange(ui::TextView& textView) {
     auto keep = weak_from_this().lock();
     willApplyChangeRule(textView);
     applyPlaceholderRule();
-    const float h = measureHeight(textView.text());
+    const float h = measureRowsHeight(textView.text());
     if (style_.logsChange) base::Log::linef("textViewDidChange: %f", static_cast<double>(h));
     const int64_t rows = getRowCount(h);
     if (rows < 1) return;

@@ -234,12 +234,19 @@ CommentBox makeCommentBox(ui::View& host, const std::shared_ptr<ui::TextViewDele
 
 double boxHeightForLines(long lines) { return lines < 5 ? static_cast<double>(lines) * 25 + 44 : 169; }
 
+long boxLinesFor(const ui::TextView& textArea) {
+    // Measured down to a sixth line of 18 pt only: the box is no taller from five lines on, so
+    // a long paste costs what the box can show.
+    gfx::AttributedString text(gfx::laidOutSource(textArea.text()), gfx::Font::system(15));
+    const double h = gfx::TextMeasurer::current()
+                         ->measureWithin(text, gfx::TextContainer{textArea.bounds().width() - 10, 0}, 6 * 18)
+                         .size.height;
+    return std::max(static_cast<long>(std::ceil(h / 18)) - 1, 0L);
+}
+
 void fitCommentBox(CommentBox& box) {
     if (!box.box || !box.textArea) return;
-    gfx::AttributedString text(box.textArea->text(), gfx::Font::system(15));
-    const double h = gfx::TextMeasurer::current()->boundingSize(text, box.textArea->bounds().width() - 10).height;
-    const long lines = static_cast<long>(std::ceil(h / 18)) - 1;
-    box.height = boxHeightForLines(std::max(lines, 0L));
+    box.height = boxHeightForLines(boxLinesFor(*box.textArea));
     gfx::Rect frame = box.box->frame();
     frame.size.height = box.height;
     box.box->setFrame(frame);

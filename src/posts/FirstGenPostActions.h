@@ -99,6 +99,9 @@ CommentBox makeCommentBox(ui::View& host, const std::shared_ptr<ui::TextViewDele
 // The box's height for a text that takes `lines` lines beyond the first: 25 each over 44, 169
 // from five on.
 double boxHeightForLines(long lines);
+// The lines beyond the first that the text area's text takes at 18 pt a line (15-pt system
+// font, 10 pt narrower than the area), counted as far as the box grows (five and more).
+long boxLinesFor(const ui::TextView& textArea);
 // The box follows its text area's text (lines at the area's width − 10, 18 pt each).
 void fitCommentBox(CommentBox& box);
 // The box `lift` points above the keyboard of the notification (visible), animated.

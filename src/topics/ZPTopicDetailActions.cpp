@@ -1,7 +1,6 @@
 // The topic detail's post actions (like, comments, share, more menu, delete, the author's
 // centre) and its inline comment box.
 #include <algorithm>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +21,6 @@
 #include "platform/ext/Analytics.h"
 #include "platform/ext/Sharing.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/TextMeasurer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PictureFetch.h"
 #include "platform/ui/Button.h"
@@ -267,10 +265,7 @@ void ZPTopicDetailVC::keyboardWillHide(const base::Notification& notification) {
 }
 
 void ZPTopicDetailVC::textViewDidChange(ui::TextView& textView) {
-    gfx::AttributedString text(textView.text(), gfx::Font::system(15));
-    const double h = gfx::TextMeasurer::current()->boundingSize(text, textView.bounds().width() - 10).height;
-    const long lines = static_cast<long>(std::ceil(h / 18)) - 1;
-    inputBoxHeight_ = inputBoxHeightForLines(std::max(lines, 0L));
+    inputBoxHeight_ = inputBoxHeightForLines(first_gen_post::boxLinesFor(textView));
     gfx::Rect frame = inputBox->frame();
     frame.size.height = inputBoxHeight_;
     inputBox->setFrame(frame);

@@ -1,5 +1,6 @@
 // The first-generation post feeds' actions (like, comment box, more menu, delete, share) and the
 // mine feed's own loading and differences.
+#include "platform/gfx/AttributedString.h"
 #include "FirstGenerationFeedSupport.h"
 
 #include "platform/ui/AlertView.h"
@@ -223,6 +224,14 @@ TEST_F(FirstGenerationFeedActionsTest, TheBoxGrowsWithItsTextUpToACap) {
         last = feed->inputBoxHeight();
     }
     EXPECT_EQ(last, 169);
+    // A paste of 1 MiB: at the cap, measured as far as the box shows, not the paste.
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "字字字字字 and words\n";
+    feed->inputTextArea()->setText(pasted);
+    const auto taken = gfx::AttributedString::bytesTaken();
+    feed->textViewDidChange(*feed->inputTextArea());
+    EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 64u << 10);
+    EXPECT_EQ(feed->inputBox()->frame().height(), 169);
 }
 
 TEST_F(FirstGenerationFeedActionsTest, ReportsSendThePostOrTheUserAndThankForAMoment) {

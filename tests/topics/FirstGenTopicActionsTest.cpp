@@ -2,6 +2,7 @@
 
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "platform/ui/AlertView.h"
+#include "platform/gfx/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/TextView.h"
@@ -343,6 +344,14 @@ TEST_F(TopicActionsTest, TheCommentBoxGrowsByLinesUpToItsCap) {
     detail->inputTextArea->setText(std::string("一二三四五六七八九十一二三四") + "一二三四五六七八九十一二三四" + "一");
     detail->textViewDidChange(*detail->inputTextArea);
     EXPECT_GE(detail->inputBoxHeight(), 69);
+    // A paste of 1 MiB: the box at its cap, measured as far as the box shows, not the paste.
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "一二三四五六七八九十 and words ";
+    detail->inputTextArea->setText(pasted);
+    const auto taken = gfx::AttributedString::bytesTaken();
+    detail->textViewDidChange(*detail->inputTextArea);
+    EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 64u << 10);
+    EXPECT_DOUBLE_EQ(detail->inputBoxHeight(), 169);
 }
 
 TEST_F(TopicActionsTest, TheCommentBoxFollowsTheKeyboardAndHidesWithIt) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -302,17 +303,35 @@ double imageScaleFromFileName(const std::filesystem::path& path) {
 }
 }  // namespace
 
-Image Image::fromFile(const std::filesystem::path& path, PictureUse use, DecodeError* error) {
-    if (error) *error = DecodeError::NotAPicture;
+namespace {
+
+// A picture file's bytes, or nothing for a missing, empty, unreadable or oversized file.
+std::optional<std::vector<std::uint8_t>> imageFileBytes(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxImageFileBytes) return {};
+    if (ec || size == 0 || size > kMaxImageFileBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in) return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return {};
-    return fromData(bytes, imageScaleFromFileName(path), use, error);
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+Image Image::fromFile(const std::filesystem::path& path, PictureUse use, DecodeError* error) {
+    if (error) *error = DecodeError::NotAPicture;
+    const auto bytes = imageFileBytes(path);
+    if (!bytes) return {};
+    return fromData(*bytes, imageScaleFromFileName(path), use, error);
+}
+
+Image Image::fromFileCovering(const std::filesystem::path& path, PixelSize cover, PictureUse use, DecodeError* error) {
+    if (error) *error = DecodeError::NotAPicture;
+    const auto bytes = imageFileBytes(path);
+    if (!bytes) return {};
+    return fromDataCovering(*bytes, cover, imageScaleFromFileName(path), use, error);
 }
 
 Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale) {

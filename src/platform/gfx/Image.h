@@ -121,6 +121,9 @@ public:
     // Reads a file; a name ending in "@2x"/"@3x" before the extension sets the scale.
     static Image fromFile(const std::filesystem::path& path, PictureUse use = PictureUse::Shown,
                           DecodeError* error = nullptr);
+    // The same for a picture shown over at most `cover` device pixels (as fromDataCovering).
+    static Image fromFileCovering(const std::filesystem::path& path, PixelSize cover, PictureUse use = PictureUse::Shown,
+                                  DecodeError* error = nullptr);
     // A w × h pixel picture of one colour (test pictures, placeholders).
     static Image filled(int pixelWidth, int pixelHeight, const Color& color, double scale = 1.0);
 

@@ -26,6 +26,9 @@ struct PangoTextMeasurer::Impl {
     std::list<std::pair<std::string, TextMetrics>> lru;  // most recent first
     std::unordered_map<std::string, std::list<std::pair<std::string, TextMetrics>>::iterator> index;
     std::unordered_map<std::string, FontMetrics> fontMetrics;
+    // The last text laid out for its carets (a PangoCaretEntry): a caret moves, and is asked for
+    // again after every keystroke, in one text.
+    std::shared_ptr<void> caretEntry;
 
     explicit Impl(std::size_t cap) : capacity(cap == 0 ? 1 : cap) {
         fontMap = pango_cairo_font_map_new();
@@ -195,15 +198,42 @@ struct PangoCaretText {
     }
 };
 
+// A text laid out for its carets, with its own copy of the text (the layout refers to it).
+struct PangoCaretEntry {
+    std::string key;
+    AttributedString text;
+    PangoCaretText laidOut;
+    PangoCaretEntry(PangoContext* context, std::string k, const AttributedString& t, const TextContainer& container)
+        : key(std::move(k)), text(t), laidOut(context, text, container) {}
+};
+
 std::size_t pangoUnitsBefore(const std::string& s, std::size_t bytes) {
     return detail::utf16LengthOf(std::string_view(s).substr(0, std::min(bytes, s.size())));
 }
 
 }  // namespace
 
+namespace {
+
+// The text laid out for its carets, the last one again when it is asked for again. Call with
+// the measurer's mutex held.
+template <class MeasurerImpl>
+const PangoCaretText& pangoCaretText(MeasurerImpl& impl, const AttributedString& text, const TextContainer& container) {
+    std::string key = pangoMeasureKey(text, container);
+    auto* entry = static_cast<PangoCaretEntry*>(impl.caretEntry.get());
+    if (!entry || entry->key != key) {
+        auto made = std::make_shared<PangoCaretEntry>(impl.context, std::move(key), text, container);
+        entry = made.get();
+        impl.caretEntry = std::move(made);
+    }
+    return entry->laidOut;
+}
+
+}  // namespace
+
 Rect PangoTextMeasurer::caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const PangoCaretText laidOut(impl_->context, text, container);
+    const PangoCaretText& laidOut = pangoCaretText(*impl_, text, container);
     const std::size_t q = laidOut.laidOutByte(detail::byteOffsetForUtf16(text.text(), index, false));
     const detail::PangoBlocks::Block& block = laidOut.blockAt(q);
     const int local = static_cast<int>(std::min<std::size_t>(q - block.begin, std::strlen(pango_layout_get_text(block.layout))));
@@ -216,7 +246,7 @@ Rect PangoTextMeasurer::caretRect(const AttributedString& text, const TextContai
 std::size_t PangoTextMeasurer::caretIndexAtPoint(const AttributedString& text, const TextContainer& container,
                                                  Point point) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const PangoCaretText laidOut(impl_->context, text, container);
+    const PangoCaretText& laidOut = pangoCaretText(*impl_, text, container);
     auto pu = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); };
     const int y = pu(point.y);
     std::size_t i = 0;
@@ -241,6 +271,7 @@ void PangoTextMeasurer::clearCache() {
     impl_->lru.clear();
     impl_->index.clear();
     impl_->keyBytes = 0;
+    impl_->caretEntry.reset();
 }
 
 std::size_t PangoTextMeasurer::cachedCount() const {
