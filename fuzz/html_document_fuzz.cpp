@@ -4,8 +4,9 @@
 // refusal says why; the work the document reports stays within its limits; the page has a
 // finite size at least as wide as the view; the pictures it asks for are distinct http(s)
 // addresses, no more of them than allowed; the style text the engine is given stays within
-// the page's size. The same bytes read as a style sheet: what the limits keep has no comment
-// left, and reads again the same, all of it kept.
+// the page's size; a drawing paints no more pictures than the page has bytes (a repeated
+// background is one fill, whatever its tiles). The same bytes read as a style sheet: what the
+// limits keep has no comment left, and reads again the same, all of it kept.
 #include <cmath>
 #include <set>
 #include <string>
@@ -56,6 +57,15 @@ void htmlFuzzCheckWork(const ui::HtmlDocument& page, const ui::HtmlLimits& limit
     zgbFuzzCheck(work.tableCells <= limits.maxTableCells, target, "table grids past their cells");
 }
 
+// Draws `area` of the page: each picture painted stands for an element or a rule of the page.
+void htmlFuzzDraw(ui::HtmlDocument& page, gfx::Context& context, const gfx::Rect& area, size_t pageBytes,
+                  const char* target) {
+    const std::uint64_t before = gfx::Context::picturesPainted();
+    page.draw(context, area);
+    zgbFuzzCheck(gfx::Context::picturesPainted() - before <= pageBytes, target,
+                 "more pictures painted than the page has bytes");
+}
+
 void htmlFuzzLayOut(ui::HtmlDocument& page, double width, const ui::HtmlLimits& limits, size_t pageBytes,
                     const char* target) {
     const gfx::Size size = page.layout(width, 300);
@@ -87,7 +97,7 @@ int zgbFuzzHtmlDocument(const std::uint8_t* data, std::size_t size) {
         htmlFuzzLayOut(*page, 200, limits, size, kTarget);
         // A small surface: a large one costs its clearing and a fresh mapping on every input.
         auto context = gfx::Context::create(gfx::Size{100, 150});
-        page->draw(*context, gfx::Rect(0, 0, 200, 120));
+        htmlFuzzDraw(*page, *context, gfx::Rect(0, 0, 200, 120), size, kTarget);
         // Shrunk as a page 200 times wider than the view is: text of any size (at most 512
         // points) is under 3 pixels, sketched, never shaped.
         context->save();
@@ -110,7 +120,7 @@ int zgbFuzzHtmlDocument(const std::uint8_t* data, std::size_t size) {
         zgbFuzzCheck(page->takePictureRequests().empty(), kTarget, "pictures asked for again");
         zgbFuzzCheck(page->pictureBytes() <= limits.maxPictureBytes, kTarget, "pictures past the page's memory");
         htmlFuzzLayOut(*page, 120, limits, size, kTarget);
-        page->draw(*context, gfx::Rect(0, page->size().height / 2, 120, 120));
+        htmlFuzzDraw(*page, *context, gfx::Rect(0, page->size().height / 2, 120, 120), size, kTarget);
     }
     gfx::TextMeasurer::setCurrent(previous);
     return 0;

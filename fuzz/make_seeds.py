@@ -272,7 +272,8 @@ def make_replies():
     write(t, "bad-lone-surrogate.json", r'{"s": "\ud800"}')
     write(t, "bad-trailing.json", '{"a": 1} {"b": 2}')
     write(t, "bad-empty.json", b"")
-    write(t, "bad-number-overflow.json", '{"exp": 1e400}')
+    # A number no double holds reads as null, and the rest of the text is read.
+    write(t, "ok-number-overflow.json", '{"exp": 1e400, "id": ' + "9" * 400 + ', "tiny": -1e-999999, "name": "kept"}')
     write(t, "bad-bracket-in-text.json", '{"s": "[[[[\\"]]]", "t": [}')
 
 
@@ -374,6 +375,19 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
     write(t, "ok-many-pictures.html", "".join('<img src="/p/%d.png" width="%d">' % (i, i % 7) for i in range(40)) +
           '<div style="background:url(/bg.png) repeat;height:30px"></div><ul style="list-style-image:url(/m.png)">'
           '<li>x</ul>' + '<img src="/p/1.png">' * 5)
+    # Repeated backgrounds: tiles of a point or none, along x, y or neither, boxes 60,000 points
+    # square; each box is one fill of what shows of it.
+    write(t, "ok-tiled-backgrounds.html", "<style>div{height:3px;background:url(t.png)} .a{background-size:1px 1px}"
+          " .b{background-repeat:repeat-x;background-position:-7px 3px} .c{background-repeat:repeat-y;"
+          "background-size:0 5px} .d{background-repeat:no-repeat;background-position:100% 50%}"
+          " .e{width:60000px;height:60000px;background-size:1px} .f{background-size:1px 99999px}</style>"
+          '<body style="background:url(b.png) 3px 4px;background-size:1px 2px"><div class=a></div><div class=b></div>'
+          '<div class=c></div><div class=d></div><div class=e></div><div class="e f" style="border-radius:5px"></div>')
+    write(t, "ok-huge-tiled-boxes.html",
+          '<div style="width:60000px;height:60000px;background:url(p.png);background-size:1px"></div>' * 20)
+    # Many selectors over many elements: the engine offers each selector to each element (768
+    # selectors over 300 paragraphs), until the page's matching budget is spent.
+    write(t, "ok-selector-flood.html", "<style>" + ("p.c," * 255 + "p.c{x:1}") * 3 + "</style>" + "<p>" * 300)
     write(t, "bad-deep-nesting.html", "<div>" * 300)
     write(t, "bad-deep-inline.html", "<b><i>" * 150 + "x")
 

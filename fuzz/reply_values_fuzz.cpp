@@ -3,6 +3,7 @@
 // carry with a description; everything parsed reads through every reader the way the reply
 // builders read it (a key of an object, a value of whatever type arrives), and writes out to
 // text that parses back to the same value.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,28 @@ void replyFuzzCheckCapped(const nlohmann::json& value, std::size_t cap) {
     }
 }
 
+// The reader agrees with the JSON library's own parser on what is JSON and what it holds,
+// except where it keeps a text the library refuses whole: a number no double holds (null here)
+// and nesting past the depth limit (refused here).
+void replyFuzzCompareWithLibrary(std::string_view bytes, const std::optional<nlohmann::json>& ours,
+                                 const std::string& ourError) {
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    if (ourError.find("nested deeper") != std::string::npos) return;
+    nlohmann::json library;
+    std::string libraryError;
+    try {
+        library = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        libraryError = e.what();
+    }
+    if (libraryError.empty()) {
+        zgbFuzzCheck(ours.has_value(), kReplyFuzzTarget, "the reader refuses what the library reads");
+        if (ours) zgbFuzzCheck(*ours == library, kReplyFuzzTarget, "the reader reads a value other than the library's");
+    } else if (libraryError.find("number overflow") == std::string::npos) {
+        zgbFuzzCheck(!ours.has_value(), kReplyFuzzTarget, "the reader reads what the library refuses");
+    }
+}
+
 }  // namespace
 
 int zgbFuzzReplyValues(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +95,7 @@ int zgbFuzzReplyValues(const std::uint8_t* data, std::size_t size) {
     zgbFuzzCheck(file || !fileError.empty(), kReplyFuzzTarget, "a refused file without a description");
     zgbFuzzCheck(reply.has_value() == (file && file->is_object()), kReplyFuzzTarget,
                  "reply and file parsing disagree about an object");
+    replyFuzzCompareWithLibrary(bytes, file, fileError);
     // The capped reader of replies: without caps it reads exactly what the parser reads; with
     // small ones every list is a prefix of at most that many elements, and nothing else changes
     // what is readable.

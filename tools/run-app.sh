@@ -18,8 +18,15 @@
 # deletes those first. A headless run starts each time from a fresh build/run-data/headless,
 # the service's state included, so its pictures show a first start: the welcome pages, the
 # guide, the tabs signed out, then signed in.
+# One run of each kind at a time per checkout: a second window run refuses at once (it would
+# share the first one's state, sessions and log), touching nothing; a headless run started
+# while another goes takes the next free folder pair, build/run-data/headless-2 with
+# build/screenshots-2 (-3, ... up to -8), and says so.
 # BUILD_DIR (default build/) names the build to run; SAMPLE_PORT (default 8080) the port tried
-# first.
+# first. SAMPLE_HOSTILE=<shape> makes the service answer every JSON request with a reply shaped
+# to hurt the app (list, string, deep, lists, emoji; empty, the baseline: tools/sample-service/README.md);
+# RUN_APP_TIME=<file> runs the app under /usr/bin/time -v writing its figures there
+# (tools/hostile-runs.sh does both).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -56,19 +63,57 @@ if [[ $mode == auto && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run-app: no display (\$DISPLAY, \$WAYLAND_DISPLAY): running headless"
   mode=headless
 fi
+own_shots=false
 if [[ $mode == headless ]] && ! printf '%s\n' "${args[@]}" | grep -qx -- --screenshots; then
-  args+=(--screenshots "$SHOTS")
+  own_shots=true
 fi
 
 mkdir -p "$DATA"
+
+# Takes the lock file $1 (flock) for the rest of this run, before anything of the folder it
+# guards is removed or truncated; false when another run holds it. The service and the app
+# inherit it, so it lasts as long as any of them uses the folder.
+take_lock() {
+  local fd
+  exec {fd}>>"$1" || return 1
+  if flock -n "$fd"; then
+    return 0
+  fi
+  exec {fd}>&-
+  return 1
+}
 
 # The data root: a fresh one for each headless run; the headless pictures of the default
 # folder are this run's alone.
 RUN_DATA="$DATA"
 if [[ $mode == headless ]]; then
-  RUN_DATA="$DATA/headless"
+  slot=none
+  for n in "" -2 -3 -4 -5 -6 -7 -8; do
+    if take_lock "$DATA/headless$n.lock"; then
+      slot=$n
+      break
+    fi
+  done
+  if [[ $slot == none ]]; then
+    echo "run-app: eight headless runs of this checkout are going; wait for one of them to end" >&2
+    exit 1
+  fi
+  RUN_DATA="$DATA/headless$slot"
+  [[ $own_shots == true ]] && SHOTS="$BUILD/screenshots$slot"
+  if [[ -n $slot ]]; then
+    own="$RUN_DATA"
+    [[ $own_shots == true ]] && own="$RUN_DATA and $SHOTS"
+    echo "run-app: another headless run of this checkout is using $DATA/headless; this one uses $own"
+  fi
   rm -rf "$RUN_DATA"
-  [[ "$SHOTS" == "$BUILD/screenshots" ]] && rm -f "$SHOTS"/*.png
+  if [[ $own_shots == true ]]; then
+    mkdir -p "$SHOTS"
+    rm -f "$SHOTS"/*.png
+    args+=(--screenshots "$SHOTS")
+  fi
+elif ! take_lock "$DATA/window.lock"; then
+  echo "run-app: another run of this checkout is using $DATA; close it first" >&2
+  exit 1
 fi
 mkdir -p "$RUN_DATA"
 
@@ -99,14 +144,20 @@ trap 'exit 130' INT TERM
 # taken makes the service exit at once (it binds without SO_REUSEPORT, so it never shares one).
 start_service() {
   rm -f "$PORT_FILE"
-  "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$DATA/sample-service.sessions" --state "$STATE" \
-    >"$SERVICE_LOG" 2>&1 &
+  "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$RUN_DATA/sample-service.sessions" --state "$STATE" \
+    ${SAMPLE_HOSTILE:+--hostile "$SAMPLE_HOSTILE"} >"$SERVICE_LOG" 2>&1 &
   service_pid=$!
   for _ in $(seq 500); do
     [[ -s "$PORT_FILE" ]] && return 0
     if ! kill -0 "$service_pid" 2>/dev/null; then
-      wait "$service_pid" 2>/dev/null || true
+      local code=0
+      wait "$service_pid" 2>/dev/null || code=$?
       service_pid=
+      if [[ $code == 3 ]]; then  # its state or sessions file is another service's
+        echo "run-app: the sample service did not start:" >&2
+        cat "$SERVICE_LOG" >&2
+        exit 1
+      fi
       [[ "$1" != 0 ]] && echo "run-app: port $1 is taken; trying another"
       return 1
     fi
@@ -176,9 +227,11 @@ fi
 # Every address the app may send a request to is this run's service (or none), whatever a
 # settings file of the user's says: the environment comes before it.
 status=0
+timed=()
+[[ -n ${RUN_APP_TIME:-} ]] && timed=(/usr/bin/time -v -o "$RUN_APP_TIME")
 ZGB_SERVICE_BASE_ADDRESS="http://127.0.0.1:$port/app/" ZGB_WECHAT_OAUTH_ADDRESS="http://127.0.0.1:$port/sns/oauth2/" \
   ZGB_WEB_ALLOWED_HOSTS="" ZGB_AD_PAGE_ADDRESS="" \
-  ZGB_DATA_ROOT="$RUN_DATA" ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "$APP" "${args[@]}" || status=$?
+  ZGB_DATA_ROOT="$RUN_DATA" ZGB_LIBRARY_FOLDER="$LIBRARY" ZGB_CAMERA_FOLDER="$CAMERA" "${timed[@]}" "$APP" "${args[@]}" || status=$?
 if [[ $mode == headless && $status -eq 0 ]]; then
   echo "run-app: screenshots are in $SHOTS"
 fi

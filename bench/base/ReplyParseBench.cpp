@@ -88,6 +88,40 @@ void BM_ParseStickerList(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseStickerList);
 
+// The references, in the same run: the JSON library's own parser, which the app's reader
+// replaced (it keeps a buffer of every token beside the tree, and refuses a whole text for one
+// number out of range), and the capped two-pass reader of replies.
+void BM_ParseFeedReplyLibrary(benchmark::State& state) {
+    const std::string bytes = benchFeedReply();
+    for (auto _ : state) {
+        auto value = json::parse(bytes);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ParseFeedReplyLibrary);
+
+void BM_ParseStickerListLibrary(benchmark::State& state) {
+    const std::string bytes = benchStickerReply();
+    for (auto _ : state) {
+        auto value = json::parse(bytes);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ParseStickerListLibrary);
+
+void BM_ReadStickerListCapped(benchmark::State& state) {
+    const std::string bytes = benchStickerReply();
+    const base::JsonReadLimits limits;
+    for (auto _ : state) {
+        auto read = base::readJsonCapped(bytes, limits);
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadStickerListCapped);
+
 // Parse plus reading every post's fields the way a feed builds its records.
 void BM_ReadFeedRecords(benchmark::State& state) {
     const std::string bytes = benchFeedReply();

@@ -10,7 +10,9 @@
 //                                  drawing threads (0: the app's default); cpu_ratio the same
 //                                  in CPU time of every thread; ahead 1: the layer pictures
 //                                  drawn before, as the editor draws them when edits end;
-//                                  0: nothing drawn ahead
+//                                  0: nothing drawn ahead. whole_cpu_ratio: the merge's
+//                                  CPU with what was drawn ahead for it (the whole work of
+//                                  one merge; cpu_ratio is the part left for the click)
 //   BM_MergePhases1200             one thread, CPU time per phase: photo (bitmap, photo,
 //                                  hand-over), frame, stickers and bubbles (cold: nothing
 //                                  drawn ahead, ahead: the layer pictures drawn before), encode
@@ -85,13 +87,18 @@ void BM_MergeCanvas1200(benchmark::State& state) {
     const bool ahead = state.range(1) != 0;
     mergedBitmap();
     benchMergeAndEncode(*benchCanvas().canvas, workers);  // threads and fonts warm
-    std::vector<double> merges, encodes, mergeCpu, encodeCpu;
+    std::vector<double> merges, encodes, mergeCpu, encodeCpu, wholeCpu;
     size_t bytes = 0;
     std::unique_ptr<BenchCanvas> fresh;
     for (auto _ : state) {
         fresh = std::make_unique<BenchCanvas>();
         VidOraEditView& canvas = *fresh->canvas;
-        if (ahead) canvas::prepareMergePictures(canvas, 1200, 1200, {workers});
+        double aheadCpu = 0;
+        if (ahead) {
+            const double before = canvasBenchCpuNow();
+            canvas::prepareMergePictures(canvas, 1200, 1200, {workers});
+            aheadCpu = canvasBenchCpuNow() - before;
+        }
         double cpu = canvasBenchCpuNow();
         encodes.push_back(timeBareEncode());
         encodeCpu.push_back(canvasBenchCpuNow() - cpu);
@@ -100,6 +107,7 @@ void BM_MergeCanvas1200(benchmark::State& state) {
         auto data = benchMergeAndEncode(canvas, workers);
         const double seconds = canvasBenchSeconds(start);
         mergeCpu.push_back(canvasBenchCpuNow() - cpu);
+        wholeCpu.push_back(mergeCpu.back() + aheadCpu);
         merges.push_back(seconds);
         state.SetIterationTime(seconds);
         bytes = data.size();
@@ -113,6 +121,7 @@ void BM_MergeCanvas1200(benchmark::State& state) {
     state.counters["ratio"] = merge / encode;
     state.counters["merge_cpu_ms"] = canvasBenchMedian(mergeCpu) * 1e3;
     state.counters["cpu_ratio"] = canvasBenchMedian(mergeCpu) / canvasBenchMedian(encodeCpu);
+    state.counters["whole_cpu_ratio"] = canvasBenchMedian(wholeCpu) / canvasBenchMedian(encodeCpu);
 }
 BENCHMARK(BM_MergeCanvas1200)
     ->ArgNames({"workers", "ahead"})

@@ -44,6 +44,9 @@
 #include "platform/base/ProcessMemory.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
+
+#include <nlohmann/json.hpp>
 
 // ---- counting every heap byte of the process (curl's and the standard library's included)
 #if !defined(__SANITIZE_ADDRESS__)
@@ -138,14 +141,19 @@ void memServeOne(int fd) {
     std::string head;
     if (!bench_net::readRequestHead(fd, head)) return;
     const bool chunked = head.find("GET /chunked/") == 0;
+    // "/jsontext/<bytes>": a JSON reply of that length whose one text fills it.
+    const bool jsonText = head.find("GET /jsontext/") == 0;
     const size_t slash = head.find('/', 5);
     const long long total = slash == std::string::npos ? 0 : std::atoll(head.c_str() + slash + 1);
+    static const std::string jsonOpen = R"({"status":true,"result":")", jsonClose = R"("})";
     std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
     reply += chunked ? "Transfer-Encoding: chunked\r\n\r\n" : "Content-Length: " + std::to_string(total) + "\r\n\r\n";
     static const std::string block(64 * 1024, 'z');
+    if (jsonText) reply += jsonOpen;
     bool open = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size());
-    for (long long sent = 0; open && sent < total;) {
-        const size_t part = static_cast<size_t>(std::min<long long>(static_cast<long long>(block.size()), total - sent));
+    const long long filler = jsonText ? total - static_cast<long long>(jsonOpen.size() + jsonClose.size()) : total;
+    for (long long sent = 0; open && sent < filler;) {
+        const size_t part = static_cast<size_t>(std::min<long long>(static_cast<long long>(block.size()), filler - sent));
         if (chunked) {
             char size[32];
             int len = std::snprintf(size, sizeof size, "%zx\r\n", part);
@@ -155,6 +163,7 @@ void memServeOne(int fd) {
         if (chunked) open = open && ::send(fd, "\r\n", 2, MSG_NOSIGNAL) == 2;
         sent += static_cast<long long>(part);
     }
+    if (open && jsonText) ::send(fd, jsonClose.data(), jsonClose.size(), MSG_NOSIGNAL);
     if (open && chunked) ::send(fd, "0\r\n\r\n", 5, MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     char buffer[4096];
@@ -219,6 +228,63 @@ void BM_RepliesInFlight(benchmark::State& state) {
     state.counters["refused"] = refused;
 }
 
+// JSON replies whose one text is nearly all of them, at once. Args: concurrent replies, bytes
+// each, the reader: 1 = the app's (net::sendForJson: read on a worker, the tree charged to the
+// budget before it is built, one decode into the kept string), 0 = the reference, the road some
+// replies took before (the whole body to the main thread, parsed there by the JSON library,
+// which keeps a buffer of the text beside the tree and charges nothing).
+void BM_JsonTextRepliesInFlight(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const long long bytes = state.range(1);
+    const bool appReader = state.range(2) != 0;
+    auto& loop = base::RunLoop::main();
+    net::HttpClient client;
+    const double budget = static_cast<double>(net::MemoryBudget::shared().limit());
+    const std::string address = "http://127.0.0.1:" + std::to_string(gServerPort) + "/jsontext/" + std::to_string(bytes);
+    double heapWorst = 0, residentWorst = 0;
+    int ok = 0, refused = 0;
+    loop.runUntilIdle();
+    const double residentFirst = static_cast<double>(base::residentBytes());
+    for (auto _ : state) {
+        ok = refused = 0;
+        loop.runUntilIdle();
+        const long long heapBefore = gHeapLive.load();
+        gHeapPeak = heapBefore;
+        const double residentBefore = static_cast<double>(base::residentBytes());
+        base::resetPeakResident();
+        int done = 0;
+        for (int i = 0; i < count; ++i) {
+            if (appReader) {
+                net::sendForJson(client, net::Request{.url = address}, "jsontext",
+                                 [&](net::Response, net::JsonReply reply) {
+                                     ++done;
+                                     const bool whole = reply && reply.value->at("result").get_ref<const std::string&>().size() + 27 ==
+                                                                     static_cast<size_t>(bytes);
+                                     whole ? ++ok : ++refused;
+                                 });
+            } else {
+                client.send(net::Request{.url = address}, [&](net::Response response) {
+                    ++done;
+                    const auto tree = nlohmann::json::parse(response.body, nullptr, false);
+                    tree.is_object() ? ++ok : ++refused;
+                });
+            }
+        }
+        if (!loop.runUntil([&] { return done == count; }, 120.0)) {
+            state.SkipWithError("replies did not end in time");
+            break;
+        }
+        loop.runUntilIdle();
+        heapWorst = std::max(heapWorst, static_cast<double>(gHeapPeak.load() - heapBefore) / budget);
+        residentWorst = std::max(residentWorst, (static_cast<double>(base::peakResidentBytes()) - residentBefore) / budget);
+    }
+    if (kHeapCounted) state.counters["heap/budget"] = heapWorst;
+    state.counters["rss/budget"] = residentWorst;
+    state.counters["kept/budget"] = (static_cast<double>(base::residentBytes()) - residentFirst) / budget;
+    state.counters["ok"] = ok;
+    state.counters["refused"] = refused;
+}
+
 constexpr long long kMB = 1000 * 1000;
 constexpr long long kMiB = 1 << 20;
 
@@ -230,6 +296,17 @@ BENCHMARK(BM_RepliesInFlight)
     ->Args({11, 20 * kMB, 0})
     ->Args({1, 32 * kMiB, 1})
     ->Args({1, 32 * kMiB, 0})
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_JsonTextRepliesInFlight)
+    ->ArgNames({"replies", "bytes", "reader"})
+    ->Args({1, 30 * kMB, 0})
+    ->Args({1, 30 * kMB, 1})
+    ->Args({13, 30 * kMB, 0})
+    ->Args({13, 30 * kMB, 1})
     ->Iterations(3)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

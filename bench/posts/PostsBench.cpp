@@ -6,10 +6,16 @@
 //    scale 2, the pictures already in the image loader's memory;
 //  - scroll_ratio: a frame of rows with 4- and 9-picture grids right after a 150-point scroll
 //    (new rows built, their pictures taken from the loader's memory, every layer drawn) over a
-//    still frame of text-only rows; every grid picture is its own 600 x 600 decoded JPEG, as in
-//    a real feed, so pictures coming on screen are scaled for the first time. The same figures
-//    drawn the earlier way (every picture filtered at every frame, a fresh frame copied out)
-//    stand beside them as *_before;
+//    still frame of text-only rows; every grid picture is its own 600 x 600 JPEG, as in a real
+//    feed, so pictures coming on screen are scaled for the first time. The same figures drawn
+//    the earlier way (every picture filtered at every frame, a fresh frame copied out) stand
+//    beside them as *_before;
+//  - long_text_frame_ratio: frames showing a post with a very long description over frames
+//    without it;
+//  Pictures reach the loader's memory the app's way: their files are left in its disk cache (as
+//  an earlier run leaves them), and a list's cells ask for them, so they are decoded for the
+//  cells' size and kept under the key the app's own requests use. A bench whose pictures on
+//  screen are not all shown fails.
 //  - the first layout of a 10,000-row table of posts with a cold height cache: time and the
 //    number of rows whose height was asked, with row heights estimated and without.
 //
@@ -20,6 +26,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +39,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/gfx/KeptTextLayouts.h"
 #include "platform/gfx/ScaledPicture.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/net/ImageCache.h"
@@ -123,6 +132,59 @@ void BM_PostRowHeights1000(benchmark::State& state) {
 }
 BENCHMARK(BM_PostRowHeights1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A data root of the bench's own, and a fresh loader under it.
+std::filesystem::path postsBenchRoot(const std::string& name) {
+    const auto root = std::filesystem::temp_directory_path() / ("zgb-posts-" + name + "-" + std::to_string(::getpid()));
+    base::Settings::shared().setString("dataRoot", root.string());
+    net::ImageLoader::setShared(nullptr);
+    return root;
+}
+
+// Leaves a picture's file in the loader's disk cache, as an earlier run would have: the loader
+// finds it there when a view asks, decodes it for that view's size and keeps it in memory under
+// the key of the app's own requests (the address and the size).
+void postsBenchOnDisk(const std::string& url, const std::string& bytes) {
+    auto& cache = net::ImageLoader::shared().cache();
+    const auto path = cache.pathForKey(url);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return;
+    std::filesystem::create_directories(cache.folder(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string postsBenchJpeg(const gfx::Image& image) {
+    const auto jpeg = gfx::Jpeg::encode(image, 0.8);
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+// The authors' avatars of postsBenchRows.
+void postsBenchAvatarsOnDisk(const std::string& base) {
+    for (int i = 0; i < 37; ++i) {
+        postsBenchOnDisk(base + "avatar" + std::to_string(i) + ".jpg",
+                         postsBenchJpeg(gfx::Image::filled(200, 200, gfx::Color::fromHex(0xC0A080 + static_cast<unsigned>(i) * 0x030507), 1.0)));
+    }
+}
+
+// Picture views of a list's rows on screen, and how many of them show a picture.
+template <class Cells>
+std::pair<int, int> postsBenchPicturesShown(const Cells& cells) {
+    int views = 0, shown = 0;
+    std::function<void(const ui::View&)> walk = [&](const ui::View& v) {
+        for (const auto& sub : v.subviews()) {
+            if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(sub); iv && !iv->isHidden()) {
+                ++views;
+                shown += iv->image() ? 1 : 0;
+            }
+            walk(*sub);
+        }
+    };
+    for (const auto& cell : cells) {
+        auto row = std::static_pointer_cast<ThemeDetailCell>(cell);
+        walk(*row->picBackView);
+    }
+    return {views, shown};
+}
+
 // A plain screen with one table of post rows.
 class PostsBenchFeedScreen : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
@@ -154,15 +216,13 @@ public:
 };
 
 void BM_PostFeedScrollFrame375(benchmark::State& state) {
-    const auto root = std::filesystem::temp_directory_path() / ("zgb-posts-bench-" + std::to_string(::getpid()));
-    base::Settings::shared().setString("dataRoot", root.string());
+    const auto root = postsBenchRoot("bench");
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
     // The pictures are in the loader's memory already, as after a first scroll.
     const std::string base = "http://127.0.0.1:9/pics/";
     for (int i = 0; i < 8; ++i) {
-        net::ImageLoader::shared().cache().storeInMemory(
-            base + std::to_string(i) + ".jpg",
-            gfx::Image::filled(300, 300, gfx::Color::fromHex(0x87A9FF + static_cast<unsigned>(i) * 0x101010), 1.0));
+        postsBenchOnDisk(base + std::to_string(i) + ".jpg",
+                         postsBenchJpeg(gfx::Image::filled(300, 300, gfx::Color::fromHex(0x87A9FF + static_cast<unsigned>(i) * 0x101010), 1.0)));
     }
     auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
     auto screen = std::make_shared<PostsBenchFeedScreen>();
@@ -180,10 +240,15 @@ void BM_PostFeedScrollFrame375(benchmark::State& state) {
         gfx::Image frame = ui::renderViewToPixels(*window, 750, 1334, true);
         benchmark::DoNotOptimize(frame);
     }
+    const auto [pictures, shown] = postsBenchPicturesShown(screen->table->visibleCells());
     state.counters["rows_on_screen"] = static_cast<double>(screen->table->visibleCells().size());
+    state.counters["pictures_on_screen"] = pictures;
+    state.counters["pictures_shown"] = shown;
+    if (pictures == 0 || shown != pictures) state.SkipWithError("pictures on screen are not shown");
     window.reset();
     screen.reset();
     gfx::TextMeasurer::setCurrent(nullptr);
+    net::ImageLoader::setShared(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
@@ -217,13 +282,6 @@ gfx::Image postsBenchPage(int seed) {
     }
     const auto jpeg = gfx::Jpeg::encode(c->makeImage(), 0.8);
     return gfx::Image::fromData(std::span<const std::uint8_t>(jpeg.data(), jpeg.size()));
-}
-
-// The same pixels in a picture of their own, as a second download would decode them.
-gfx::Image postsBenchOwnCopy(const gfx::Image& image) {
-    auto bitmap = gfx::Bitmap::createUninitialized(image.pixelWidth(), image.pixelHeight());
-    std::copy_n(image.bitmap()->data(), image.bitmap()->byteSize(), bitmap->data());
-    return gfx::Image(std::move(bitmap), image.scale());
 }
 
 // Rows of 4- and 9-picture grids (every picture its own address), or rows of text only; the
@@ -285,40 +343,43 @@ struct PostsBenchList {
 };
 
 void BM_PostFeedScrollRatio(benchmark::State& state) {
-    const auto root = std::filesystem::temp_directory_path() / ("zgb-posts-ratio-" + std::to_string(::getpid()));
-    base::Settings::shared().setString("dataRoot", root.string());
+    const auto root = postsBenchRoot("ratio");
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
     const std::string base = "http://127.0.0.1:9/pics/";
-    auto& memory = net::ImageLoader::shared().cache();
-    for (int i = 0; i < 37; ++i) {
-        memory.storeInMemory(base + "avatar" + std::to_string(i) + ".jpg",
-                             gfx::Image::filled(200, 200, gfx::Color::fromHex(0xC0A080 + static_cast<unsigned>(i) * 0x030507), 1.0));
-    }
-    std::vector<gfx::Image> pages;
-    for (int i = 0; i < 8; ++i) pages.push_back(postsBenchPage(i));
+    postsBenchAvatarsOnDisk(base);
+    std::vector<std::string> pages;
+    for (int i = 0; i < 8; ++i) pages.push_back(postsBenchJpeg(postsBenchPage(i)));
     const std::size_t keptCapacity = gfx::ScaledPictures::shared().capacity();
 
     PostsBenchList text(postsBenchRows(400, base, false));
-    PostsBenchList grid(postsBenchRows(3000, base, true));
+    const auto gridPosts = postsBenchRows(3000, base, true);
+    PostsBenchList grid(gridPosts);
+    // The same rows in a window of their own, shown where the grid goes next and never drawn:
+    // its cells ask for the pictures the grid's rows will, so those are in the loader's memory
+    // (decoded on its workers, kept at the cells' size) when the grid gets there, as after a
+    // first scroll. Not timed.
+    PostsBenchList ahead(gridPosts);
+    std::vector<double> rowTops{0};
+    for (const auto& d : gridPosts) rowTops.push_back(rowTops.back() + PostRowHeightCache::shared().height(*d));
     text.screen->table->setContentOffset({0, 20000});
     text.window->layoutIfNeeded();
     base::RunLoop::main().runUntilIdle();
 
-    // Pictures of the rows on screen and the next one below, stored in the loader's memory
-    // (each its own picture) unless they are there; not timed, and asking the table nothing it
-    // would not know already.
-    long storedUpTo = -1;
-    auto storePictures = [&]() {
-        const auto shown = grid.screen->table->indexPathsForVisibleRows();
-        if (shown.empty()) return;
-        const long end = std::min<long>(shown.back().row + 1, static_cast<long>(grid.screen->posts.size()) - 1);
-        for (long r = std::max(shown.front().row, storedUpTo + 1); r <= end; ++r) {
-            storedUpTo = r;
-            const auto& d = *grid.screen->posts[static_cast<size_t>(r)];
+    long servedUpTo = -1;
+    auto serve = [&](double y) {
+        // Files of the rows that reach the screen at y and the row below.
+        const auto last = static_cast<long>(std::upper_bound(rowTops.begin(), rowTops.end(), y + 667) - rowTops.begin());
+        const auto first = std::max(servedUpTo + 1, static_cast<long>(std::upper_bound(rowTops.begin(), rowTops.end(), y) - rowTops.begin()) - 1);
+        for (long r = first; r <= std::min<long>(last, static_cast<long>(gridPosts.size()) - 1); ++r) {
+            servedUpTo = r;
+            const auto& d = *gridPosts[static_cast<size_t>(r)];
             for (std::size_t p = 0; p < d.picList.size(); ++p) {
-                memory.storeInMemory(*d.picList[p]->path_t, postsBenchOwnCopy(pages[(static_cast<std::size_t>(r) + p) % 8]));
+                postsBenchOnDisk(*d.picList[p]->path_t, pages[(static_cast<std::size_t>(r) + p) % 8]);
             }
         }
+        ahead.screen->table->setContentOffset({0, y});
+        ahead.window->layoutIfNeeded();
+        base::RunLoop::main().runUntilIdle();
     };
 
     constexpr int kFrames = 30;
@@ -337,18 +398,13 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
                 still[mode].wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 still[mode].cpu.push_back(postsBenchCpuMs() - c0);
             }
+            serve(y);
             grid.screen->table->setContentOffset({0, y});
             grid.window->layoutIfNeeded();
-            storePictures();
-            for (const auto& cell : grid.screen->table->visibleCells()) {
-                // Rows already on screen take their pictures as a reload would.
-                const auto ip = grid.screen->table->indexPathForCell(*cell);
-                if (ip) std::static_pointer_cast<ThemeDetailCell>(cell)->setVidOraAndShareData(grid.screen->posts[static_cast<size_t>(ip->row)]);
-            }
             base::RunLoop::main().runUntilIdle();
             for (int f = 0; f < kFrames; ++f) {
                 y += 150;
-                storePictures();
+                serve(y);
                 const double c0 = postsBenchCpuMs();
                 const auto t0 = Clock::now();
                 grid.screen->table->setContentOffset({0, y});
@@ -363,17 +419,10 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
         }
     }
     // Every grid picture on screen at the end is shown, none missing from the loader.
-    int shownPictures = 0, gridPictures = 0;
-    for (const auto& cell : grid.screen->table->visibleCells()) {
-        for (const auto& v : std::static_pointer_cast<ThemeDetailCell>(cell)->picBackView->subviews()) {
-            if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v)) {
-                ++gridPictures;
-                shownPictures += iv->image() ? 1 : 0;
-            }
-        }
-    }
+    const auto [gridPictures, shownPictures] = postsBenchPicturesShown(grid.screen->table->visibleCells());
     state.counters["grid_pictures_on_screen"] = gridPictures;
     state.counters["grid_pictures_shown"] = shownPictures;
+    if (gridPictures == 0 || shownPictures != gridPictures) state.SkipWithError("grid pictures on screen are not shown");
     state.counters["kept_pictures"] = static_cast<double>(gfx::ScaledPictures::shared().count());
     state.counters["kept_MiB"] = static_cast<double>(gfx::ScaledPictures::shared().byteSize()) / (1 << 20);
     gfx::ScaledPictures::shared().setCapacity(keptCapacity);
@@ -394,11 +443,91 @@ void BM_PostFeedScrollRatio(benchmark::State& state) {
     text.screen.reset();
     grid.window.reset();
     grid.screen.reset();
+    ahead.window.reset();
+    ahead.screen.reset();
     gfx::TextMeasurer::setCurrent(nullptr);
+    net::ImageLoader::setShared(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_PostFeedScrollRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A post whose description is long (0: 64 KB of Chinese, one paragraph 20 screens tall; 1:
+// 5,000 short lines, 175 screens) coming into a list of text rows from below and scrolled
+// into, 150 points a frame, beside the same frames of the list with an ordinary post there:
+// long_text_frame_ratio is the mean CPU of a frame showing it over one without (wall beside).
+// Every pass starts with no text kept, so its first frames lay it out.
+void BM_PostFeedLongText(benchmark::State& state) {
+    const bool lines = state.range(0) != 0;
+    const auto root = postsBenchRoot("long");
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    const std::string base = "http://127.0.0.1:9/pics/";
+    postsBenchAvatarsOnDisk(base);
+    std::string description;
+    if (lines) {
+        for (int i = 0; i < 4999; ++i) description += "画\n";
+        description += "画";
+    } else {
+        while (description.size() < 65536) description += postsBenchText(static_cast<int>(description.size()) % 10, 1) + "，";
+    }
+    constexpr int kRow = 150;
+    auto withLong = postsBenchRows(300, base, false);
+    withLong[kRow]->description_art = description;
+    PostsBenchList probe(std::move(withLong));
+    PostsBenchList reference(postsBenchRows(300, base, false));
+    double top = 0;
+    for (int i = 0; i < kRow; ++i) top += PostRowHeightCache::shared().height(*probe.screen->posts[static_cast<size_t>(i)]);
+    base::RunLoop::main().runUntilIdle();
+
+    constexpr int kFrames = 40;
+    PostsBenchTimes times[2];  // [0] with the long post, [1] without
+    std::uint64_t laidOut[2] = {0, 0};
+    for (auto _ : state) {
+        for (int which = 0; which < 2; ++which) {
+            PostsBenchList& list = which == 0 ? probe : reference;
+            gfx::KeptTextLayouts::removeAll();
+            // The row's top just below the screen.
+            double y = top - 667 - 10;
+            list.screen->table->setContentOffset({0, y});
+            list.window->layoutIfNeeded();
+            base::RunLoop::main().runUntilIdle();
+            const auto bytes0 = gfx::TextMeasurer::laidOutBytes();
+            gfx::Image still = postsBenchFrame(*list.window, false);
+            benchmark::DoNotOptimize(still);
+            for (int f = 0; f < kFrames; ++f) {
+                y += 150;
+                const double c0 = postsBenchCpuMs();
+                const auto t0 = Clock::now();
+                list.screen->table->setContentOffset({0, y});
+                list.window->layoutIfNeeded();
+                base::RunLoop::main().runUntilIdle();
+                gfx::Image frame = postsBenchFrame(*list.window, false);
+                benchmark::DoNotOptimize(frame);
+                times[which].wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                times[which].cpu.push_back(postsBenchCpuMs() - c0);
+            }
+            laidOut[which] = gfx::TextMeasurer::laidOutBytes() - bytes0;
+        }
+    }
+    state.counters["long_text_frame_ratio"] = times[0].mean(times[0].cpu) / times[1].mean(times[1].cpu);
+    state.counters["long_text_frame_ratio_wall"] = times[0].mean(times[0].wall) / times[1].mean(times[1].wall);
+    state.counters["frame_cpu_ms"] = times[0].mean(times[0].cpu);
+    state.counters["frame_ms"] = times[0].mean(times[0].wall);
+    state.counters["frame_p90_ms"] = times[0].p90(times[0].wall);
+    state.counters["reference_cpu_ms"] = times[1].mean(times[1].cpu);
+    state.counters["reference_ms"] = times[1].mean(times[1].wall);
+    state.counters["laid_out_KiB_per_frame"] = static_cast<double>(laidOut[0]) / kFrames / 1024;
+    state.counters["reference_laid_out_KiB_per_frame"] = static_cast<double>(laidOut[1]) / kFrames / 1024;
+    probe.window.reset();
+    probe.screen.reset();
+    reference.window.reset();
+    reference.screen.reset();
+    gfx::TextMeasurer::setCurrent(nullptr);
+    net::ImageLoader::setShared(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_PostFeedLongText)->ArgName("lines")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first layout of a 10,000-post table, heights worked out cold (a fresh measurer and
 // height cache), with row heights estimated past the screen and without (every row asked).

@@ -14,7 +14,12 @@
 //    the JPEG kept). Counters: the calling (main) thread's seconds in all and its longest
 //    stretch, wall and CPU seconds, the peak memory beyond the inputs, the bytes kept;
 //  - the photo editor's result, a 4000 x 3000 picture sent through a JPEG at 1.0 and back
-//    (now on a worker; it was on the main thread): wall and CPU seconds.
+//    (now on a worker; it was on the main thread): wall and CPU seconds;
+//  - "发布" with nine 12-MP photos against one: each a 4000 x 3000 photo-like picture handed as
+//    the JPEG 0.7 its merge leaves, watermarked, through ShareUtil::manyPictureUpload to the
+//    fake service on loopback, from the call to the success callback. One and nine alternate,
+//    three times; medians of wall and process CPU seconds, and nine over one (wall:
+//    "nine_to_one_ratio", CPU: "nine_to_one_cpu_ratio"), with the tier and the part bytes.
 //
 //   build/bench/publish/bench_publish   (or ./dev bench)
 #include <benchmark/benchmark.h>
@@ -32,11 +37,17 @@
 
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/EditPictureSubViewController.h"
+#include "model/ZpUser.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/ui/Device.h"
 #include "publish/ShareUtil.h"
 #include "service/JNetworkManager.h"
+#include "support/FakeService.h"
 
 namespace {
 
@@ -44,14 +55,16 @@ using Clock = std::chrono::steady_clock;
 
 // Smooth colour fields plus fine noise: compresses like a photo, so the tiers and the loop
 // really run.
-gfx::Image publishBenchPhoto(int side, unsigned seed) {
-    auto bitmap = gfx::Bitmap::create(side, side);
+gfx::Image publishBenchPhoto(int side, unsigned seed, int height = 0) {
+    const int width = side;
+    if (height <= 0) height = side;
+    auto bitmap = gfx::Bitmap::create(width, height);
     std::mt19937 rng(seed);
     const double phase = seed * 0.7;
-    for (int y = 0; y < side; ++y) {
+    for (int y = 0; y < height; ++y) {
         std::uint32_t* row = bitmap->row(y);
-        for (int x = 0; x < side; ++x) {
-            const double fx = static_cast<double>(x) / side, fy = static_cast<double>(y) / side;
+        for (int x = 0; x < width; ++x) {
+            const double fx = static_cast<double>(x) / width, fy = static_cast<double>(y) / height;
             const int grain = static_cast<int>(rng() % 17) - 8;
             auto ch = [&](double v) { return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v) + grain, 0, 255)); };
             const std::uint32_t r = ch(128 + 100 * std::sin(fx * 7 + fy * 3 + phase));
@@ -112,7 +125,7 @@ void BM_PrepareMultiPicturePost3000(benchmark::State& state) {
                 return;
             }
             divisor += 1 / prepared->factor;
-            encodes += prepared->compressEncodes + 2;  // size class, loop, final
+            encodes += prepared->encodes;  // size class (counted, or none), loop, final
             bytes += static_cast<double>(prepared->jpeg.size());
             benchmark::DoNotOptimize(prepared->jpeg);
         }
@@ -257,6 +270,100 @@ void BM_EditedPhotoRoundTrip12MP(benchmark::State& state) {
     state.counters["cpu_s"] = cpu;
 }
 BENCHMARK(BM_EditedPhotoRoundTrip12MP)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Nine 12-MP photos as the multi-picture form holds them after the editor's confirm: the
+// merge's JPEG 0.7 and a picture the screen's width.
+const std::vector<ShareUtil::PostPicture>& twelveMegapixelPosts() {
+    static const std::vector<ShareUtil::PostPicture> posts = [] {
+        std::vector<ShareUtil::PostPicture> out;
+        for (unsigned i = 0; i < 9; ++i) {
+            const gfx::Image photo = publishBenchPhoto(4000, 100 + i, 3000);
+            out.push_back({photo.scaledToSize({750, 562.5}, 1),
+                           std::make_shared<const std::vector<std::uint8_t>>(gfx::Jpeg::encode(photo, 0.7))});
+        }
+        return out;
+    }();
+    return posts;
+}
+
+struct PublishRun {
+    double wall = 0, cpu = 0, partBytes = 0;
+    bool ok = false;
+};
+
+PublishRun publishPosts(test::FakeService& service, std::size_t count) {
+    std::vector<ShareUtil::PostPicture> pictures(twelveMegapixelPosts().begin(),
+                                                 twelveMegapixelPosts().begin() + static_cast<std::ptrdiff_t>(count));
+    PublishRun run;
+    bool done = false;
+    const double cpu0 = publishCpuSeconds();
+    const auto start = Clock::now();
+    ShareUtil::manyPictureUpload(
+        "九张照片", static_cast<int64_t>(count), 3, std::move(pictures), true, 0,
+        [&](const nlohmann::json&) { done = run.ok = true; }, [&](const std::optional<base::Error>&) { done = true; });
+    base::RunLoop::main().runUntil([&] { return done; }, 120.0);
+    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpu = publishCpuSeconds() - cpu0;
+    const auto sent = service.lastRequest();
+    for (std::size_t i = 4; i < sent.parts.size(); ++i) run.partBytes += static_cast<double>(sent.parts[i].bytes.size());
+    run.partBytes /= static_cast<double>(count);
+    service.clearRequests();
+    return run;
+}
+
+double publishMedian(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_PublishNineTwelveMegapixelPhotos(benchmark::State& state) {
+    static const std::string root = [] {
+        char folder[] = "/tmp/bench-publish-XXXXXX";
+        const char* made = ::mkdtemp(folder);
+        return std::string(made ? made : "/tmp");
+    }();
+    base::Settings::shared().setString("dataRoot", root);
+    test::FakeService service;
+    base::Settings::shared().setString("serviceBaseAddress", service.appBase());
+    service.reply("add_mult_article", test::FakeReply::text(R"({"status":true,"result":1})"));
+    auto user = ZpUser::user();
+    user->user_id = 7;
+    user->user_nick = "漫画家";
+    user->synchronize();
+    (void)twelveMegapixelPosts();
+    // The tier of one of them, prepared on its own.
+    gfx::JpegDecodeOptions photo;
+    photo.use = gfx::PictureUse::LibraryPhoto;
+    const auto one = ShareUtil::preparePicture(gfx::Jpeg::decode(*twelveMegapixelPosts().front().jpeg, photo), true, "漫画家");
+    std::vector<double> wall1, wall9, cpu1, cpu9;
+    double partBytes = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            const PublishRun a = publishPosts(service, 1);
+            const PublishRun b = publishPosts(service, 9);
+            if (!a.ok || !b.ok) {
+                state.SkipWithError("the upload failed");
+                return;
+            }
+            wall1.push_back(a.wall);
+            cpu1.push_back(a.cpu);
+            wall9.push_back(b.wall);
+            cpu9.push_back(b.cpu);
+            partBytes = b.partBytes;
+        }
+    }
+    base::RunLoop::main().runUntilIdle();
+    state.counters["one_wall_s"] = publishMedian(wall1);
+    state.counters["one_cpu_s"] = publishMedian(cpu1);
+    state.counters["nine_wall_s"] = publishMedian(wall9);
+    state.counters["nine_cpu_s"] = publishMedian(cpu9);
+    state.counters["nine_to_one_ratio"] = publishMedian(wall9) / publishMedian(wall1);
+    state.counters["nine_to_one_cpu_ratio"] = publishMedian(cpu9) / publishMedian(cpu1);
+    state.counters["tier_divisor"] = one ? 1 / one->factor : -1;
+    state.counters["part_bytes"] = partBytes;
+}
+BENCHMARK(BM_PublishNineTwelveMegapixelPhotos)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 // Web pages through HtmlDocument: hostile but small pages (huge spans, nested tables, long
 // selectors, style sheets the engine's CSS parser reads in quadratic time, var() text that
-// doubles) and heavy legal ones (2 MB of newlines, one 2 MB word, wide tables, a 60,000-point
-// box that scales the page to fit, 1.9 MB of direction marks), each timed beside an ordinary
-// page of articles timed in the same benchmark (ratios of medians), wall time (ms, ratio)
-// beside this thread's CPU time (cpu_ms, cpu_ratio).
+// doubles, tiny background tiles over huge boxes, many selectors over many elements) and heavy
+// legal ones (2 MB of newlines, one 2 MB word, wide tables, a 60,000-point box that scales the
+// page to fit, 1.9 MB of direction marks), each timed beside an ordinary page of articles timed
+// in the same benchmark (ratios of medians), wall time (ms, ratio) beside this thread's CPU time
+// (cpu_ms, cpu_ratio). A page's pictures arrive before it is laid out: one named "…-WxH.png" is
+// W × H pixels of two colours in a check, any other 2 × 2. The first screen is drawn at the
+// app's two pixels a point.
 //
 // BM_FirstScreen draws the first screen of a laid-out page again (what each frame without
 // kept tiles cost), beside the same for 199,000 words of plain text. BM_RelayoutStorm: 200
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/Image.h"
 #include "platform/ui/HtmlDocument.h"
 
 namespace {
@@ -111,6 +115,32 @@ std::string directionMarks(size_t bytes) {
     return out + "</p>";
 }
 
+// The ordinary page's text of about `bytes` under a body whose background is `background`.
+std::string backgroundBody(const std::string& background, size_t bytes) {
+    const std::string text = "<p>The quick brown fox jumps over the lazy dog. 今天画了一张漫画，发到社区里。</p>";
+    return "<html><body style=\"background:" + background + "\">" + times(text, bytes / text.size() + 1) +
+           "</body></html>";
+}
+
+// A picture for the address `url`: W × H from a name ending in "-WxH.png", else 2 × 2; its
+// pixels a check of two colours.
+gfx::Image benchPicture(const std::string& url) {
+    int width = 2, height = 2;
+    const size_t dash = url.rfind('-');
+    if (dash != std::string::npos && url.ends_with(".png")) {
+        int w = 0, h = 0;
+        if (std::sscanf(url.c_str() + dash + 1, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+            width = w;
+            height = h;
+        }
+    }
+    auto bitmap = gfx::Bitmap::create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) bitmap->row(y)[x] = (x + y) % 2 ? 0xffff0000u : 0xffffffffu;
+    }
+    return gfx::Image(std::move(bitmap));
+}
+
 const std::map<std::string, std::function<std::string()>>& pages() {
     static const std::map<std::string, std::function<std::string()>> all = {
         {"colspan-max", [] { return std::string("<table><tr><td colspan=2147483647>a</td></tr></table>"); }},
@@ -147,6 +177,24 @@ const std::map<std::string, std::function<std::string()>>& pages() {
         {"tall-table-9000-rows", [] { return "<table>" + times("<tr><td>x", 9000) + "</table>"; }},
         {"ordered-list-19000", [] { return "<ol>" + times("<li>x", 19000) + "</ol>"; }},
         {"floats-19000", [] { return times("<div style=\"float:left;width:3px;height:3px\"></div>", 19000); }},
+        // An ordinary page whose body is tiled with a 2 × 2 pattern.
+        {"pattern-body-2KB", [] { return backgroundBody("url(tile-2x2.png)", 2000); }},
+        // A 100 × 100 picture at one point a tile, over the screen and below.
+        {"tiles-1px-of-100x100", [] {
+             return std::string("<body style=\"background:url(tile-100x100.png);background-size:1px 1px;margin:0\">"
+                                "<div style=\"height:2000px\"></div>");
+         }},
+        // A hundred boxes of 60,000 × 60,000 points, each tiled with a 1 × 1 picture.
+        {"tiled-boxes-100-of-60000", [] {
+             return "<body>" + times("<div style=\"width:60000px;height:60000px;background:url(tile-1x1.png)\"></div>", 100);
+         }},
+        // 10,000 selectors of 16 steps over 19,000 elements: within every limit, but the engine
+        // would try each selector on each element.
+        {"selectors-10000-over-19000-divs", [] {
+             return "<style>" + times(times("div ", 15) + "div{color:red}\n", 10000) + "</style>" +
+                    times("<div></div>", 19000);
+         }},
+        {"articles-2KB", [] { return articles(2000); }},
         {"articles-100KB", [] { return articles(100000); }},
         {"articles-400KB", [] { return articles(400000); }},
         {"articles-1.9MB", [] { return articles(1900000); }},
@@ -168,6 +216,7 @@ struct HtmlRun {
     std::string error;
     gfx::Size size;
     ui::HtmlWork work;
+    std::uint64_t picturesPainted = 0;  // by the draw
 };
 
 HtmlRun runPage(const std::string& html) {
@@ -178,15 +227,18 @@ HtmlRun runPage(const std::string& html) {
     if (!doc) return run;
     run.shown = true;
     start = HtmlClock::now();
+    for (const auto& url : doc->takePictureRequests()) doc->setPicture(url, benchPicture(url));
     run.size = doc->layout(375, 667);
     run.layout = htmlBenchSeconds(start);
     // The first screen as the web view draws it: a page wider than the view scaled to fit.
     const double scale = run.size.width > 375 ? 375 / run.size.width : 1;
-    auto context = gfx::Context::create(gfx::Size(375, 667));
+    auto context = gfx::Context::create(gfx::Size(375, 667), 2.0);
+    const std::uint64_t painted = gfx::Context::picturesPainted();
     start = HtmlClock::now();
     context->scaleBy(scale, scale);
     doc->draw(*context, gfx::Rect(0, 0, 375 / scale, 667 / scale));
     run.draw = htmlBenchSeconds(start);
+    run.picturesPainted = gfx::Context::picturesPainted() - painted;
     run.work = doc->work();
     return run;
 }
@@ -210,6 +262,7 @@ void BM_PageBesideArticles(benchmark::State& state, const std::string& name, siz
         oursCpu.push_back(htmlBenchCpuSeconds() - cpu);
         state.SetIterationTime(ours.back());
         state.counters["shown"] = run.shown;
+        state.counters["pictures_painted"] = static_cast<double>(run.picturesPainted);
     }
     state.counters["articles_ms"] = htmlBenchMedian(ref) * 1e3;
     state.counters["ratio"] = htmlBenchMedian(ours) / htmlBenchMedian(ref);
@@ -333,8 +386,9 @@ int probe(const std::string& name, std::string html) {
     if (!run.shown) {
         std::printf("  refused after %.3f s: %s\n", run.parse, run.error.c_str());
     } else {
-        std::printf("  parse %.3f s, layout %.3f s, draw %.3f s, page %.0f x %.0f\n", run.parse, run.layout, run.draw,
-                    run.size.width, run.size.height);
+        std::printf("  parse %.3f s, layout %.3f s, draw %.3f s (%llu pictures painted), page %.0f x %.0f\n", run.parse,
+                    run.layout, run.draw, static_cast<unsigned long long>(run.picturesPainted), run.size.width,
+                    run.size.height);
         const ui::HtmlWork& w = run.work;
         std::printf("  work: %zu layout steps%s, %zu match steps%s, %zu selectors ignored, %zu table cells, "
                     "%zu tables and %zu inlines as blocks, %zu spans clamped%s\n",
@@ -377,7 +431,9 @@ int main(int argc, char** argv) {
              {"css-stray-braces-20000", 25000}, {"css-comments-200000", 400000}, {"css-group-10000", 35000},
              {"css-not-arguments-500x1KB", 400000}, {"css-declarations-applied", 200000}, {"css-var-doubling-26", 1000},
              {"pre-newlines-1.9MB", 1900000}, {"one-word-1.9MB", 1900000}, {"articles-400KB", 400000},
-             {"wide-box-words-199000", 400000}, {"direction-marks-1.9MB", 1900000}}) {
+             {"wide-box-words-199000", 400000}, {"direction-marks-1.9MB", 1900000},
+             {"pattern-body-2KB", 2000}, {"tiles-1px-of-100x100", 2000}, {"tiled-boxes-100-of-60000", 7000},
+             {"selectors-10000-over-19000-divs", 960000}}) {
         benchmark::RegisterBenchmark(("BM_PageBesideArticles/" + name).c_str(), BM_PageBesideArticles, name, reference)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

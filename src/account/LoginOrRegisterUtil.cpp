@@ -16,6 +16,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/MultipartForm.h"
 #include "platform/net/Url.h"
 #include "service/ServiceError.h"
@@ -31,8 +32,10 @@ enum class PhoneAccountCookie {
     AlwaysEmpty,  // the new, empty user of a registration: always present and empty
 };
 
-// The main-thread half of a call: the raw reply (a transport failure already turned away).
-using PhoneAccountReplyHandler = std::function<void(const net::Response& response, const json& reply)>;
+// The main-thread half of a call: the reply read on a worker (a transport failure and an
+// unreadable reply already turned away), shared so that handing it on copies nothing.
+using PhoneAccountReplyHandler =
+    std::function<void(const net::Response& response, const std::shared_ptr<const json>& reply)>;
 
 void phoneAccountPost(std::string action, ordered_json value, PhoneAccountCookie cookie,
                       LoginOrRegisterUtil::Failure failure, PhoneAccountReplyHandler handler) {
@@ -47,26 +50,26 @@ void phoneAccountPost(std::string action, ordered_json value, PhoneAccountCookie
             request.setCookieHeader(user->user_cookie.value_or(""));
         }
         net::HttpClient client;
-        net::sendAccepting2xx(client, std::move(request),
-                              [failure = std::move(failure), handler = std::move(handler)](net::Response response) {
-                                  if (response.error) {
-                                      base::Error error = ServiceError::transport(*response.error, response.status);
-                                      base::Log::line("请求错误 " + error.description());
-                                      base::RunLoop::main().post([failure, error] {
-                                          if (failure) failure(error);
-                                      });
-                                      return;
-                                  }
-                                  std::string why;
-                                  auto reply = base::parseJson(response.body, &why);
-                                  if (!reply) {
-                                      base::RunLoop::main().post([failure, error = ServiceError::jsonParse(why)] {
-                                          if (failure) failure(error);
-                                      });
-                                      return;
-                                  }
-                                  handler(response, *reply);
-                              });
+        net::sendForJson(client, std::move(request), action,
+                         [failure = std::move(failure), handler = std::move(handler)](net::Response response,
+                                                                                      net::JsonReply reply) {
+                             if (response.error || reply.refused) {
+                                 base::Error error = ServiceError::transport(
+                                     response.error ? *response.error : *reply.refused, response.status);
+                                 base::Log::line("请求错误 " + error.description());
+                                 base::RunLoop::main().post([failure, error] {
+                                     if (failure) failure(error);
+                                 });
+                                 return;
+                             }
+                             if (!reply) {
+                                 base::RunLoop::main().post([failure, error = ServiceError::jsonParse(reply.error)] {
+                                     if (failure) failure(error);
+                                 });
+                                 return;
+                             }
+                             handler(response, reply.value);
+                         });
     });
 }
 
@@ -74,8 +77,8 @@ void phoneAccountPost(std::string action, ordered_json value, PhoneAccountCookie
 void phoneAccountAsk(std::string action, ordered_json value, LoginOrRegisterUtil::Answer success,
                      LoginOrRegisterUtil::Failure failure) {
     phoneAccountPost(std::move(action), std::move(value), PhoneAccountCookie::SavedUser, std::move(failure),
-                     [success = std::move(success)](const net::Response&, const json& reply) {
-                         const bool yes = base::boolValue(reply, "status") && base::boolValue(reply, "result");
+                     [success = std::move(success)](const net::Response&, const std::shared_ptr<const json>& reply) {
+                         const bool yes = base::boolValue(*reply, "status") && base::boolValue(*reply, "result");
                          base::RunLoop::main().post([success, yes] {
                              if (success) success(yes);
                          });
@@ -137,13 +140,13 @@ void LoginOrRegisterUtil::resetPassWordNum(const std::string& phone, const std::
                                            Failure failure) {
     phoneAccountPost("change_password", ordered_json{{"phone", phone}, {"password", password}},
                      PhoneAccountCookie::SavedUser, failure,
-                     [success = std::move(success), failure](const net::Response&, const json& reply) {
-                         if (!base::boolValue(reply, "status")) {
-                             phoneAccountRefused(reply, failure);
+                     [success = std::move(success), failure](const net::Response&, const std::shared_ptr<const json>& reply) {
+                         if (!base::boolValue(*reply, "status")) {
+                             phoneAccountRefused(*reply, failure);
                              return;
                          }
                          base::RunLoop::main().post([success, reply] {
-                             if (success) success(reply);
+                             if (success) success(*reply);
                          });
                      });
 }
@@ -156,14 +159,15 @@ void LoginOrRegisterUtil::phoneRegisterNumPassword(const std::string& phone, con
                           {"nickname", nickname},     {"gender", gender},     {"os_type", "1"},
                           {" j_token", token}};
     phoneAccountPost("register_phone", std::move(value), PhoneAccountCookie::AlwaysEmpty, failure,
-                     [success = std::move(success), failure](const net::Response& response, const json& reply) {
-                         if (!base::boolValue(reply, "status")) {
-                             phoneAccountRefused(reply, failure);
+                     [success = std::move(success), failure](const net::Response& response,
+                                                             const std::shared_ptr<const json>& reply) {
+                         if (!base::boolValue(*reply, "status")) {
+                             phoneAccountRefused(*reply, failure);
                              return;
                          }
-                         phoneAccountStoreRegisteredUser(response, reply);
+                         phoneAccountStoreRegisteredUser(response, *reply);
                          base::RunLoop::main().post([success, reply] {
-                             if (success) success(reply);
+                             if (success) success(*reply);
                          });
                      });
 }
@@ -181,15 +185,12 @@ void LoginOrRegisterUtil::postAvatarByApi(const std::string& action, const std::
         // The service labels its JSON "text/html"; any other type is refused.
         request.acceptContentTypes = {"text/html"};
         net::HttpClient client;
-        net::sendAccepting2xx(client, std::move(request), [success, failure](net::Response response) {
+        net::sendForJson(client, std::move(request), action, [success, failure](net::Response response, net::JsonReply read) {
             std::optional<base::Error> error;
-            std::optional<json> reply;
-            if (response.error) {
-                error = ServiceError::transport(*response.error, response.status);
-            } else {
-                std::string why;
-                reply = base::parseJson(response.body, &why);
-                if (!reply) error = ServiceError::jsonParse(why);
+            if (response.error || read.refused) {
+                error = ServiceError::transport(response.error ? *response.error : *read.refused, response.status);
+            } else if (!read) {
+                error = ServiceError::jsonParse(read.error);
             }
             if (error) {
                 base::Log::line("failureA:" + error->description());
@@ -199,9 +200,9 @@ void LoginOrRegisterUtil::postAvatarByApi(const std::string& action, const std::
                 return;
             }
             base::Log::line("successA: the upload was answered");
-            if (!base::boolValue(*reply, "status")) return;
-            base::RunLoop::main().post([success, reply = *reply] {
-                if (success) success(reply);
+            if (!base::boolValue(*read.value, "status")) return;
+            base::RunLoop::main().post([success, reply = std::shared_ptr<const json>(read.value)] {
+                if (success) success(*reply);
             });
         });
     });

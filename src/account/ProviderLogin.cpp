@@ -19,6 +19,7 @@
 #include "platform/ext/WeiboApi.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/ui/Application.h"
 #include "service/ServiceError.h"
 
@@ -113,15 +114,19 @@ void ProviderLogin::loginProvider(LoginProvider provider, const std::string& tok
                                              loginValue(provider, token, pushId));
     const char* arrived = provider == LoginProvider::QQ ? "QQ-得到: login_provider answered" : "得到: login_provider answered";
     net::HttpClient client;
-    net::sendAccepting2xx(client, std::move(request), [done = std::move(done), arrived](net::Response response) {
-        if (response.error) {
-            base::Log::line("失败" + ServiceError::transport(*response.error, response.status).description());
-            return;
-        }
-        auto reply = base::parseJson(response.body);
-        if (!reply) return;
-        base::Log::line(arrived);
-        if (!base::boolValue(*reply, "status")) return;
-        providerLoginStore(response, *reply, done);
-    });
+    // Read on a worker; the headers (the cookie) come along.
+    net::sendForJson(client, std::move(request), "login_provider",
+                     [done = std::move(done), arrived](net::Response response, net::JsonReply reply) {
+                         if (response.error || reply.refused) {
+                             base::Log::line("失败" +
+                                             ServiceError::transport(response.error ? *response.error : *reply.refused,
+                                                                     response.status)
+                                                 .description());
+                             return;
+                         }
+                         if (!reply) return;
+                         base::Log::line(arrived);
+                         if (!base::boolValue(*reply.value, "status")) return;
+                         providerLoginStore(response, *reply.value, done);
+                     });
 }

@@ -9,6 +9,7 @@
 #include "account/LoginOrRegisterUtil.h"
 #include "model/AppState.h"
 #include "model/ZPPersonParser.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/ReplyValue.h"
@@ -263,7 +264,7 @@ void RegisterNewSecVC::registerAction() {
         }
     }
     const std::string pushId = registerSecPushId();
-    base::Log::line(avatarDic_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "~~~~~~~~~~~~~~");
+    base::Log::line(base::jsonExcerpt(*avatarDic_) + "~~~~~~~~~~~~~~");
     LoginOrRegisterUtil::phoneRegisterNumPassword(
         phoneNum, password, base::integerValue(*avatarDic_, "id"), nickname, currentGenderNum, pushId,
         [page = self()](const nlohmann::json& reply) { page->registered(reply); },

@@ -246,7 +246,7 @@ void EntryCommentsScreen::loadFirstPage(Loader loader) {
     ZPApiForActivity::getWorkXiangQing(
         iArticle_id, _iPageNO, iACS,
         base::weakly(sharedScreen(), [page, finish](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line("header data   == " + base::jsonStringUTF8(reply));
+            base::Log::line("header data   == " + base::jsonExcerpt(reply));
             finish();
             vc.applyFirstPage(page, reply);
         }),
@@ -458,7 +458,7 @@ void EntryCommentsScreen::commentInputViewSendMessage(ui::TextView&, const std::
     ZpApiUtil::addArticleComment(
         iArticle_id, text, toUser, toComment,
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line(" 贴贴回复 add_article_comment == " + base::jsonStringUTF8(reply));
+            base::Log::line(" 贴贴回复 add_article_comment == " + base::jsonExcerpt(reply));
             vc.showNotice("评论成功");
             base::RunLoop::main().post(base::weakly(vc.sharedScreen(), [](EntryCommentsScreen& later) {
                 if (auto table = later.currentTable()) {
@@ -516,7 +516,7 @@ void EntryCommentsScreen::btnEventPrize(VidOraXiangQingUIButton& button) {
     ZpApiUtil::addPrizeToComment(
         record->iCommentA_ID,
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line(" 点赞按钮的响应事件 == " + base::jsonStringUTF8(reply));
+            base::Log::line(" 点赞按钮的响应事件 == " + base::jsonExcerpt(reply));
             vc.showNotice("点赞成功");
         }),
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const std::optional<base::Error>& error) {
@@ -637,9 +637,7 @@ void EntryCommentsScreen::shareBtnAction() {
     const bool fetch = type == 4 ? !firstPicture.empty() : base::integerValue(nested, "file_count") != 0 && !firstPicture.empty();
     if (fetch) {
         std::weak_ptr<EntryCommentsScreen> weak = sharedScreen();
-        net::fetchPicture(net::HttpClient::shared(), firstPicture, [weak](net::Response response) {
-            if (!response.ok2xx()) return;
-            gfx::Image image = gfx::Image::fromData(std::string_view(response.body));
+        net::fetchDecodedPicture(net::HttpClient::shared(), firstPicture, [weak](const gfx::Image& image) {
             if (image.isNull()) return;
             // Completions come on the main thread; the share data is set there.
             auto vc = weak.lock();

@@ -107,11 +107,9 @@ void H5ViewController::shareAction() {
         data.setWechatMessageType(0);
         if (!strShare_path.empty()) {
             std::weak_ptr<ext::Sharing> weakSharing = sharing;
-            net::fetchPicture(net::HttpClient::shared(), strShare_path, [weakSharing](net::Response response) {
+            net::fetchDecodedPicture(net::HttpClient::shared(), strShare_path, [weakSharing](const gfx::Image& picture) {
                 auto component = weakSharing.lock();
-                if (!component || !response.ok2xx()) return;
-                auto picture = gfx::Image::fromData(std::string_view(response.body));
-                if (picture.isNull()) return;
+                if (!component || picture.isNull()) return;
                 for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone,
                                              ext::kShareSina}) {
                     component->data().setImage(platform, picture);

@@ -9,6 +9,7 @@
 #include "kit/ZingboFont.h"
 #include "model/VidOraXiangQingCellData.h"
 #include "platform/base/Text.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/gfx/AttributedString.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -56,8 +57,11 @@ void MyWorkCommentTableViewCell::setData(const std::shared_ptr<VidOraXiangQingCe
     if (d.iCommentB_ID != 0) {
         viewMiddle->setHidden(false);
         labUserB->setHidden(false);
-        const std::string name = d.strNameB.value_or("");
-        gfx::AttributedString quoted(name + ":" + d.strCommentBContent.value_or(""), getFont(2), colorWithHex(0xB5B5B6));
+        // What the label lays out of the name and the quoted comment (gfx::laidOutSource), not all of them.
+        const std::string name(gfx::laidOutSource(d.strNameB.value_or("")));
+        std::string quotedText = name + ":";
+        quotedText += gfx::laidOutSource(d.strCommentBContent.value_or(""));
+        gfx::AttributedString quoted(gfx::laidOutSource(quotedText), getFont(2), colorWithHex(0xB5B5B6));
         const std::size_t coloured = std::min(quoted.length(), base::utf16Length(name) + 1);
         quoted.addBackgroundColor(gfx::Color::clear(), {0, quoted.length()});
         quoted.addColor(colorWithHex(0x898989), {0, coloured});

@@ -7,7 +7,6 @@
 #include "activities/ZPMyworkViewController.h"
 #include "kit/HUDDelegate.h"
 #include "kit/ZPVidOraVCProtocol.h"
-#include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
@@ -20,9 +19,8 @@ namespace {
 
 // Only a readable reply whose "status" is true counts as done: a refused like or delete changes
 // nothing.
-std::shared_ptr<ResponseObject> myworkAccepted(const std::string& bytes) {
-    auto reply = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
-    return reply && reply->status.boolValue() ? reply : nullptr;
+std::shared_ptr<ResponseObject> myworkAccepted(const LegacyReply& reply) {
+    return reply.response && reply.response->status.boolValue() ? reply.response : nullptr;
 }
 
 void myworkRecord(const char* event) {
@@ -57,8 +55,8 @@ void ZPMyworkViewController::praisesTouched(ui::Control& sender) {
 void ZPMyworkViewController::sendLike(const std::shared_ptr<Result>& post) {
     first_gen_post::sendLike(
         post->xx_id.integerValue(),
-        base::weakly(self(), [post](ZPMyworkViewController& vc, const std::string& bytes) {
-            const auto reply = myworkAccepted(bytes);
+        base::weakly(self(), [post](ZPMyworkViewController& vc, const LegacyReply& replied) {
+            const auto reply = myworkAccepted(replied);
             if (!reply) {
                 hud_delegate::hideHUD(vc.hud.lock());
                 return;
@@ -103,9 +101,9 @@ void ZPMyworkViewController::submitTouched() {
 void ZPMyworkViewController::sendComment(const std::shared_ptr<Result>& post, int64_t articleId, const std::string& content) {
     first_gen_post::sendComment(
         articleId, content,
-        base::weakly(self(), [post](ZPMyworkViewController& vc, const std::string& bytes) {
+        base::weakly(self(), [post](ZPMyworkViewController& vc, const LegacyReply& reply) {
             myworkRecord("EVENT_USER_COMMENT_VIDORA");
-            const auto comment = first_gen_post::commentOfReply(bytes);
+            const auto comment = first_gen_post::commentOfReply(reply);
             if (comment) {
                 // The post that was commented, wherever the list has moved it.
                 first_gen_post::keepNewestFive(*post, comment);
@@ -206,8 +204,8 @@ void ZPMyworkViewController::clickedButtonAtIndex(ui::AlertView& alertView, long
 void ZPMyworkViewController::sendDelete(int64_t articleId, int64_t userId) {
     first_gen_post::sendDrop(
         articleId, userId,
-        base::weakly(self(), [articleId](ZPMyworkViewController& vc, const std::string& bytes) {
-            if (!myworkAccepted(bytes)) {
+        base::weakly(self(), [articleId](ZPMyworkViewController& vc, const LegacyReply& reply) {
+            if (!myworkAccepted(reply)) {
                 vc.showMessage("删除失败");
                 return;
             }

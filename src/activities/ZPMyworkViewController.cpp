@@ -144,12 +144,12 @@ void ZPMyworkViewController::clickRefresh() {
 void ZPMyworkViewController::headerRefreshing() {
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_my_article", "GET", myworkValue({{"page", 0}, {"type", nlohmann::ordered_json::array({4})}, {"mine", 0}}),
-        base::weakly(self(), [](ZPMyworkViewController& vc, const std::string& bytes) {
+        DataTransform::Mapping::VerifedToMapping, base::weakly(self(), [](ZPMyworkViewController& vc, const LegacyReply& reply) {
             vc.dataArray.clear();
             vc.setMasksStale();
             vc.needEndedPageNo = 0;
             if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
-            vc.dataArray = ownPosts(first_gen_post::postsOfReply(bytes), first_gen_post::signedInUid());
+            vc.dataArray = ownPosts(first_gen_post::postsOfReply(reply), first_gen_post::signedInUid());
             vc.setMasksStale();
             vc.refresh_.header->endRefreshing();
             vc.mainTable_->reloadData();
@@ -165,9 +165,9 @@ void ZPMyworkViewController::footerRefreshing() {
     setMasksStale();
     const int64_t page = nextPageToAsk(needEndedPageNo);
     ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "list_my_article", "GET", myworkValue({{"page", page}, {"mine", 0}}),
-        base::weakly(self(), [page](ZPMyworkViewController& vc, const std::string& bytes) {
-            const auto replied = first_gen_post::postsOfReply(bytes);
+        "list_my_article", "GET", myworkValue({{"page", page}, {"mine", 0}}), DataTransform::Mapping::VerifedToMapping,
+        base::weakly(self(), [page](ZPMyworkViewController& vc, const LegacyReply& reply) {
+            const auto replied = first_gen_post::postsOfReply(reply);
             vc.indicationPic_->setHidden(true);
             std::vector<std::shared_ptr<Result>> posts;
             if (!replied.empty()) {

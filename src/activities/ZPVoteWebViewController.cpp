@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ServiceAddress.h"
+#include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
@@ -100,7 +101,11 @@ void ZPVoteWebViewController::voteListShare() {
 }
 
 void ZPVoteWebViewController::shareTieWithJSONString(const std::string& jsonText) {
-    const nlohmann::json entry = nlohmann::json::parse(jsonText, nullptr, false);
+    // The entry a page names in its address: a few fields, so a longer text is none.
+    constexpr size_t kVoteEntryMaxBytes = 8192;
+    const nlohmann::json entry = jsonText.size() <= kVoteEntryMaxBytes
+                                     ? base::parseJson(jsonText).value_or(nlohmann::json())
+                                     : nlohmann::json();
     std::string articleId, thumb;
     int64_t votes = 0;
     if (entry.is_object()) {
@@ -128,11 +133,9 @@ void ZPVoteWebViewController::shareBasicWithURL(const std::string& url, const st
     const std::string link = net::escapeUrl(url, ",");
     if (!imageURL.empty()) {
         std::weak_ptr<ext::Sharing> weakSharing = sharing;
-        net::fetchPicture(net::HttpClient::shared(), imageURL, [weakSharing](net::Response response) {
+        net::fetchDecodedPicture(net::HttpClient::shared(), imageURL, [weakSharing](const gfx::Image& picture) {
             auto component = weakSharing.lock();
-            if (!component || !response.ok2xx()) return;
-            auto picture = gfx::Image::fromData(std::string_view(response.body));
-            if (picture.isNull()) return;
+            if (!component || picture.isNull()) return;
             for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina})
                 component->data().setImage(platform, picture);
         });

@@ -244,14 +244,18 @@ void AppDelegate::downloadSplashScreen() {
         base::Log::line("无网络");
         return;
     }
-    const auto bytes = ZPNetUtil::getNSDataSyncByURLString(base + "get_splash?value=" + R"({"ostype":1})");
-    if (!bytes) return;
-    const nlohmann::json reply = base::parseJson(*bytes).value_or(nlohmann::json());
-    const nlohmann::json& result = base::valueForKey(reply, "result");
-    if (!result.is_object() || base::integerValue(result, "enabled") != 1) return;
-    const nlohmann::json& pathValue = base::valueForKey(result, "path");
-    if (!pathValue.is_string() || pathValue.get_ref<const std::string&>().empty()) return;
-    const std::string path = pathValue.get<std::string>();
+    // Read on the worker that fetches it: the main thread gets the path alone.
+    const auto splash = ZPNetUtil::getRecordSyncByURLString<std::string>(
+        base + "get_splash?value=" + R"({"ostype":1})", "get_splash",
+        [](const nlohmann::json& reply) -> std::optional<std::string> {
+            const nlohmann::json& result = base::valueForKey(reply, "result");
+            if (!result.is_object() || base::integerValue(result, "enabled") != 1) return std::nullopt;
+            const nlohmann::json& pathValue = base::valueForKey(result, "path");
+            if (!pathValue.is_string() || pathValue.get_ref<const std::string&>().empty()) return std::nullopt;
+            return pathValue.get<std::string>();
+        });
+    if (!splash) return;
+    const std::string& path = *splash;
 
     auto& defaults = base::UserDefaults::standard();
     if (defaults.stringForKey(kLocalSplashPathKey) == path) {
@@ -259,7 +263,9 @@ void AppDelegate::downloadSplashScreen() {
         return;
     }
     // The picture's path is joined to the base address and must stay on its host.
-    const auto pictureUrl = net::Url::parse(base + path);
+    // No address is longer than kSplashPathMaxBytes; a longer path is no address (and is not
+    // kept in the user defaults).
+    const auto pictureUrl = path.size() <= kSplashPathMaxBytes ? net::Url::parse(base + path) : std::nullopt;
     if (!baseUrl || !pictureUrl || !pictureUrl->sameOrigin(*baseUrl)) {
         base::Log::line("启动图地址无效");
         return;

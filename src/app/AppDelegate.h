@@ -32,6 +32,8 @@ public:
     static constexpr const char* kDownloadKeyPrefix = "download_";
     static constexpr const char* kCurrentVersionKey = "CurrentVersion";
     static constexpr const char* kLocalSplashPathKey = "localSplashPath";
+    // The longest start-up picture path taken from the splash check.
+    static constexpr size_t kSplashPathMaxBytes = 8192;
     static constexpr const char* kPushDeviceTokenKey = "PushDeviceToken";
     // The login notifications the provider logins wait for.
     static constexpr const char* kSinaLoginNotification = "GRSinaLoginNotification";

@@ -4,6 +4,7 @@
 
 #include "model/AppState.h"
 #include "model/ZpUser.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -32,7 +33,7 @@ void signInDemoAccount(const DemoAccount& demo, std::function<void(bool signedIn
                 return;
             }
             const std::string& message = std::get<std::string>(result);
-            base::Log::line("demo sign-in refused: " + (message.empty() ? std::string("no reason given") : message));
+            base::Log::line("demo sign-in refused: " + (message.empty() ? std::string("no reason given") : base::textExcerpt(message)));
             if (*finish) (*finish)(false);
         },
         [finish](const base::Error& error) {

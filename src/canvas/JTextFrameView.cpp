@@ -12,17 +12,24 @@
 #include "canvas/JTextFramePicWowCornerModel.h"
 #include "canvas/JTextFramePinkCornerModel.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/TextMeasurer.h"
 
 std::string JTextFrameView::textAfterChange(const ui::TextView& textView, gfx::TextRange range,
                                             const std::string& replacement) {
-    const std::string& text = textView.text();
-    const std::size_t length = gfx::utf16Length(text);
+    const std::size_t length = textView.textLength();
     const std::size_t start = std::min(range.location, length);
     const std::size_t end = std::min(start + range.length, length);
-    return textView.textInRange({0, start}) + replacement + textView.textInRange({end, length - end});
+    // Each part as far as it can reach into the laid-out part (and a character more).
+    const std::size_t reach = gfx::kMaxLaidOutUnits + 2;
+    std::string text = textView.textInRange({0, std::min(start, reach)});
+    if (start < reach) {
+        text += base::prefixUtf16(replacement, reach);
+        text += textView.textInRange({end, reach});
+    }
+    return std::string(gfx::laidOutSource(text));
 }
 
 JTextFrameView::JTextFrameView() = default;

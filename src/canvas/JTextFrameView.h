@@ -126,7 +126,8 @@ protected:
 
     // Rows the text takes on one line of the text view's width (0 for no text).
     uint64_t widthRows(const std::string& text) const;
-    // The text view's text with `range` (UTF-16) replaced: the text as it will be.
+    // The text view's text with `range` (UTF-16) replaced: the text as it will be, as far as it
+    // is laid out (gfx::laidOutSource), so a keystroke in a long text costs what shows.
     static std::string textAfterChange(const ui::TextView& textView, gfx::TextRange range,
                                        const std::string& replacement);
     // Rows of the text view's content height.

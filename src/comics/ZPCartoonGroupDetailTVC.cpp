@@ -514,9 +514,7 @@ void ZPCartoonGroupDetailTVC::comic_list_share() {
                                                 title.c_str(), link.c_str()));
     const std::string cover = cartoonGroup->cover_image.value_or("");
     if (!net::Url::parse(cover)) return;  // http and https only
-    net::fetchPicture(net::HttpClient::shared(), cover, [](net::Response response) {
-        if (!response.ok2xx()) return;
-        const gfx::Image picture = gfx::Image::fromData(std::string_view(response.body));
+    net::fetchDecodedPicture(net::HttpClient::shared(), cover, [](const gfx::Image& picture) {
         if (!picture) return;
         auto& later = ext::Sharing::shared()->data();
         for (const char* platform :

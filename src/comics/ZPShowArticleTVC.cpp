@@ -23,6 +23,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/PictureFetch.h"
 #include "platform/net/Url.h"
 #include "platform/ui/AlertView.h"
@@ -385,26 +386,25 @@ void ZPShowArticleTVC::clickLove() {
         return;
     }
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "check_login");
-    net::sendAccepting2xx(net::HttpClient::shared(), std::move(request),
-                          base::weakly(self(), [](ZPShowArticleTVC& vc, net::Response response) {
-                              if (response.error) {
-                                  base::Log::line("请求失败 " + response.error->message);
-                                  ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
-                                  return;
-                              }
-                              const auto reply = base::parseJson(response.body);
-                              const int64_t result = reply ? base::integerValue(*reply, "result") : 0;
-                              if (result == -1) {
-                                  // Signed out at the service: the user signs in again (no
-                                  // device identifier ever goes out as a login token).
-                                  base::Log::line("用户未登录，正在重新登录");
-                                  ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
-                                  auto login = ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC");
-                                  if (auto nav = vc.navigationController(); nav && login) nav->pushViewController(login, true);
-                                  return;
-                              }
-                              vc.likeStep();
-                          }));
+    net::sendForJson(net::HttpClient::shared(), std::move(request), "check_login",
+                     base::weakly(self(), [](ZPShowArticleTVC& vc, net::Response response, net::JsonReply reply) {
+                         if (response.error || reply.refused) {
+                             base::Log::line("请求失败 " + (response.error ? response.error : reply.refused)->message);
+                             ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
+                             return;
+                         }
+                         const int64_t result = reply ? base::integerValue(*reply.value, "result") : 0;
+                         if (result == -1) {
+                             // Signed out at the service: the user signs in again (no
+                             // device identifier ever goes out as a login token).
+                             base::Log::line("用户未登录，正在重新登录");
+                             ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
+                             auto login = ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC");
+                             if (auto nav = vc.navigationController(); nav && login) nav->pushViewController(login, true);
+                             return;
+                         }
+                         vc.likeStep();
+                     }));
 }
 
 void ZPShowArticleTVC::likeStep() {
@@ -462,9 +462,7 @@ void ZPShowArticleTVC::clickShare() {
     if (!entry || entry->article_id != idText || !entry->feature_img_url) return;
     const std::string cover = *entry->feature_img_url;
     if (!net::Url::parse(cover)) return;  // http and https only
-    net::fetchPicture(net::HttpClient::shared(), cover, [](net::Response response) {
-        if (!response.ok2xx()) return;
-        const gfx::Image picture = gfx::Image::fromData(std::string_view(response.body));
+    net::fetchDecodedPicture(net::HttpClient::shared(), cover, [](const gfx::Image& picture) {
         if (!picture) return;
         auto& later = ext::Sharing::shared()->data();
         for (const char* platform :

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/TimedTextHUD.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Font.h"
@@ -460,7 +461,7 @@ void CameraLibraryVC::assetsLibraryDidChange(const base::Notification& notificat
     if (!info.is_object() || info.empty()) return;
     auto entry = [&info](const char* key) {
         const auto it = info.find(key);
-        return it != info.end() ? it->dump() : std::string("(null)");
+        return it != info.end() ? base::jsonExcerpt(*it) : std::string("(null)");
     };
     base::Log::linef("updated assets:%s", entry("updatedAssets").c_str());
     base::Log::linef("updated asset group:%s", entry("updatedAssetGroups").c_str());

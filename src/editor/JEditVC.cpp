@@ -69,7 +69,12 @@ void JEditVC::showImage() {
     editView_->setBackgroundImage(image_);
     // The picture itself under the layers, so the screen and the merge both show it.
     canvasView_->setPictureImage(image_);
-    groundGlassView_->setImage(image_ ? gfx::ImageEffects::blur(image_, 10, gfx::Color(0, 0, 0, 0.6), 1.0) : gfx::Image());
+    // The backdrop is blurred from a quarter-size copy (the same points at a quarter of the
+    // scale): the blur smooths away what the other pixels hold, and blurring all 1200 × 1200
+    // of them held the main thread some 100 ms as the editor opened.
+    gfx::Image small;
+    if (image_) small = image_.scaledToSize(image_.size(), image_.scale() / kBackdropReduction);
+    groundGlassView_->setImage(small ? gfx::ImageEffects::blur(small, 10, gfx::Color(0, 0, 0, 0.6), 1.0) : gfx::Image());
 }
 
 std::shared_ptr<EditPictureBottomBarBtn> JEditVC::makeTool(int k, const char* title, const char* picture,

@@ -40,6 +40,8 @@ public:
     static constexpr const char* kIdentifier = "JEditVC";
     static constexpr const char* kUploadIdentifier = "JUploadViewController";
     static constexpr int kPictureSide = 1200;
+    // The blurred backdrop has this many times fewer pixels across than the picture.
+    static constexpr int kBackdropReduction = 4;
     static constexpr double kIntakeQuality = 0.3;
     static constexpr double kMergeDelay = 0.2;
     static constexpr double kTextChooseDuration = 0.2;

@@ -11,6 +11,7 @@
 #include "model/AppState.h"
 #include "model/HuaTiShouYeCellData.h"
 #include "model/ZpUser.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Font.h"
@@ -191,7 +192,7 @@ void JingXuanShouYeViewController::home1stRefresh() {
 
 void JingXuanShouYeViewController::receiveMessage(const base::Notification& notification) {
     const auto& info = notification.userInfo();
-    base::Log::line("通知中心，登陆或者退出  = " + info.dump());
+    base::Log::line("通知中心，登陆或者退出  = " + base::jsonExcerpt(info));
     const bool logout = info.is_object() && info.contains("LOGOUT_KEY") && info["LOGOUT_KEY"].is_string() &&
                         info["LOGOUT_KEY"].get<std::string>() == "LOGOUT_KEY";
     vcGuanZhuan->tabView->setHidden(logout || !ZpUser::currentZpUser());

@@ -49,6 +49,10 @@ public:
 
     const char* typeName() const override { return "CommentInputVidOraXiangQing"; }
 
+    // An edit that would take the text past the limit is made as the cut text instead, before
+    // the text view takes it: a long paste is never laid out or measured whole.
+    bool shouldChangeTextInRange(ui::TextView& textView, gfx::TextRange range, const std::string& replacement) override;
+
 protected:
     void willApplyChangeRule(ui::TextView& textView) override;
     double measuringFontSize() const override;
@@ -58,4 +62,5 @@ protected:
 private:
     std::weak_ptr<CommentInputVidOraXiangQingDelegate> delegate_;
     int64_t maxTextLength_ = 0;
+    bool applyingCut_ = false;
 };

@@ -4,11 +4,24 @@
 #include <cmath>
 
 #include "kit/Helper.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
+
+namespace {
+
+// What a console line shows of the typed text: an excerpt, and its length when it is longer.
+std::string growingBarLogText(const std::string& text) {
+    std::string shown = base::textExcerpt(text);
+    if (text.size() > base::kLogExcerptBytes) shown += " (" + std::to_string(text.size()) + " bytes)";
+    return shown;
+}
+
+}  // namespace
 
 // The text view holds its delegate weakly and the bar cannot hand out a pointer to itself
 // while it is being made: this object, owned by the bar, passes the calls on.
@@ -61,6 +74,18 @@ float GrowingCommentBar::measureHeight(const std::string& text) const {
     return static_cast<float>(r.height());
 }
 
+float GrowingCommentBar::measureRowsHeight(const std::string& text) const {
+    // Measured as getTextOfMultiLineSize does, down to the fifth row only: the bar is no taller
+    // past it, so a long paste costs the bar five rows, not its whole text.
+    gfx::AttributedString styled(gfx::laidOutSource(text), gfx::Font::named(textView_->font().name(), measuringFontSize()));
+    gfx::ParagraphStyle style;
+    style.lineBreakMode = gfx::LineBreakMode::WordWrap;
+    styled.setParagraphStyle(style);
+    const double maxHeight = static_cast<double>(singleRowHeight_) * static_cast<double>(kMaxRows);
+    const gfx::TextContainer container{textView_->frame().width() - 10, 0};
+    return static_cast<float>(gfx::TextMeasurer::current()->measureWithin(styled, container, maxHeight).size.height);
+}
+
 void GrowingCommentBar::setHintText(const std::string& text) { placeHold_->setText(text); }
 
 void GrowingCommentBar::setDefaultHintText() { placeHold_->setText(style_.defaultHint); }
@@ -81,12 +106,12 @@ void GrowingCommentBar::applyPlaceholderRule() { placeHold_->setHidden(!textView
 
 void GrowingCommentBar::textViewDidBeginEditing(ui::TextView& textView) {
     applyPlaceholderRule();
-    base::Log::linef("textViewDidBeginEditing: %s", textView.text().c_str());
+    base::Log::line("textViewDidBeginEditing: " + growingBarLogText(textView.text()));
 }
 
 void GrowingCommentBar::textViewDidEndEditing(ui::TextView& textView) {
     applyPlaceholderRule();
-    base::Log::linef("textViewDidEndEditing: %s", textView.text().c_str());
+    base::Log::line("textViewDidEndEditing: " + growingBarLogText(textView.text()));
 }
 
 int64_t GrowingCommentBar::getRowCount(float height) const {
@@ -99,7 +124,7 @@ void GrowingCommentBar::textViewDidChange(ui::TextView& textView) {
     auto keep = weak_from_this().lock();
     willApplyChangeRule(textView);
     applyPlaceholderRule();
-    const float h = measureHeight(textView.text());
+    const float h = measureRowsHeight(textView.text());
     if (style_.logsChange) base::Log::linef("textViewDidChange: %f", static_cast<double>(h));
     const int64_t rows = getRowCount(h);
     if (rows < 1) return;

@@ -77,6 +77,8 @@ private:
 
     void applyPlaceholderRule();
     float measureHeight(const std::string& text) const;
+    // The text's height as measureHeight gives it, or at least five rows' when it is taller.
+    float measureRowsHeight(const std::string& text) const;
 
     Style style_;
     std::shared_ptr<ui::TextView> textView_;

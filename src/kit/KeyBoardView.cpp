@@ -79,10 +79,13 @@ bool KeyBoardView::shouldChangeTextInRange(ui::TextView& textView, gfx::TextRang
 
 void KeyBoardView::textViewDidChange(ui::TextView& textView) {
     const gfx::Rect bar = frame();
-    // The platform's default attributes: no font of its own.
-    const gfx::AttributedString plain(textView.text());
+    // The platform's default attributes: no font of its own. Measured within a box the size of
+    // the bar: its lines down to the bar's height, so a long paste costs what the bar holds.
+    const gfx::AttributedString plain(gfx::laidOutSource(textView.text()));
     const double width =
-        textView.text().empty() ? 0 : gfx::TextMeasurer::current()->boundingSize(plain, bar.width()).width;
+        textView.text().empty()
+            ? 0
+            : gfx::TextMeasurer::current()->measureWithin(plain, gfx::TextContainer{bar.width(), 0}, bar.height()).size.width;
     textLable_->setHidden(!textView.text().empty());
     if (width >= textViewWidth_ && !isChange_) {
         originalKey_ = bar;

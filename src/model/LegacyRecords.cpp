@@ -5,12 +5,31 @@
 #include "model/ReplyList.h"
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/net/JsonReply.h"
 
 namespace {
 
+// A text keeps what any view lays out of it: its first gfx::kMaxLaidOutUnits units and one more,
+// so a view still cuts it where it cut the whole text, not counting the line breaks the rows take
+// out. The rows copy, clean and measure their texts on the main thread at every fill; a 30 MB
+// description would cost that every time for the same few lines.
+LegacyValue legacyFromJson(const nlohmann::json& value) {
+    constexpr size_t keep = gfx::kMaxLaidOutUnits + 1;
+    if (!value.is_string() || value.get_ref<const std::string&>().size() <= keep) return LegacyValue::fromJson(value);
+    const std::string& text = value.get_ref<const std::string&>();
+    size_t units = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80 || c == '\r' || c == '\n') continue;
+        if (units >= keep) return LegacyValue(text.substr(0, i));
+        units += c >= 0xF0 ? 2 : 1;  // four UTF-8 bytes are two UTF-16 units
+    }
+    return LegacyValue(text);
+}
+
 void legacyValue(LegacyValue& field, const nlohmann::json& object, const char* key) {
-    field = LegacyValue::fromJson(base::valueForKey(object, key));
+    field = legacyFromJson(base::valueForKey(object, key));
 }
 
 template <class T>
@@ -34,7 +53,7 @@ void legacyNumbers(LegacyList& field, const nlohmann::json& object, const char* 
     if (!value.is_array()) return;
     field.emplace();
     model::forEachListElement(value, [&](const nlohmann::json& element) {
-        if (!element.is_structured()) field->push_back(LegacyValue::fromJson(element));
+        if (!element.is_structured()) field->push_back(legacyFromJson(element));
     });
 }
 
@@ -189,10 +208,26 @@ std::shared_ptr<ResponseObject> ResponseObject::fromJson(const nlohmann::json& o
 
 #undef ZGB_LEGACY
 
-std::shared_ptr<ResponseObject> ResponseObject::fromJsonText(std::string_view text) {
-    // Read with the caps of every reply (lists of 1,000, the tree charged to the memory budget):
-    // the screens of the first generation hand their replies' text here on the main thread.
-    auto reply = net::readJsonReply(text, "first-generation reply");
-    if (!reply) return nullptr;
-    return fromJson(*reply.value);
+LegacyReply ResponseObject::fromReply(std::string_view body, DataTransform::Mapping mapping, std::string_view what) {
+    net::JsonReplyLimits limits;
+    limits.renameKey = [mapping](std::string& key) { DataTransform::renameKey(key, mapping); };
+    auto read = net::readJsonReply(body, what, limits);
+    LegacyReply reply;
+    if (!read) {
+        reply.tooLarge = read.refused;
+        return reply;
+    }
+    reply.charge = std::move(read.charge);
+    const nlohmann::json& tree = *read.value;
+    const auto status = tree.find("status");
+    if (status != tree.end() && status->is_boolean() && !status->get<bool>()) {
+        reply.refused = true;
+        const auto& error = base::valueForKey(tree, "error");
+        if (error.is_object()) {
+            const auto& message = base::valueForKey(error, "message");
+            if (message.is_string()) reply.message = message.get<std::string>();
+        }
+    }
+    reply.response = fromJson(tree);
+    return reply;
 }

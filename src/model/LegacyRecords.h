@@ -8,14 +8,21 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/DataTransform.h"
 #include "model/LegacyValue.h"
+#include "platform/net/NetError.h"
+
+namespace net {
+class BudgetHold;
+}
 
 // The records of the first-generation screens. They are filled by property name from a reply
-// whose keys were rewritten first (DataTransform): each key naming a property sets it, null
+// whose keys were renamed as it was read (DataTransform): each key naming a property sets it, null
 // leaves nothing, an object becomes the property's record, a list becomes a list whose
 // objects become the registered element record. Numbers and texts are kept as they came.
 // Elements of a record list that are not objects, and objects in a list of numbers, are
-// skipped, so no reply breaks a record.
+// skipped, so no reply breaks a record. A text longer than any view lays out (gfx::kMaxLaidOutUnits)
+// keeps only what one would show.
 
 using LegacyList = std::optional<std::vector<LegacyValue>>;
 
@@ -96,8 +103,10 @@ struct ResultArticle {
     static std::shared_ptr<ResultArticle> fromJson(const nlohmann::json& object);
 };
 
+struct LegacyReply;
+
 // The reply envelope. Which of the four "result" properties is filled depends on the key
-// rewriting the screen chose.
+// renames the screen chose.
 struct ResponseObject {
     LegacyValue status;
     std::optional<std::vector<std::shared_ptr<Result>>> result;
@@ -106,9 +115,26 @@ struct ResponseObject {
     std::shared_ptr<Comment_list> result_comment;
     std::shared_ptr<ResultArticle> result_article;
 
+    // From a tree whose keys carry the records' names already.
     static std::shared_ptr<ResponseObject> fromJson(const nlohmann::json& object);
-    // The (rewritten) reply text; nothing when it is not a JSON object.
-    static std::shared_ptr<ResponseObject> fromJsonText(std::string_view text);
+    // A reply body read into records, its keys renamed as they are read: with the caps of every
+    // reply (net::readJsonReply: lists of 1,000, the tree charged to the memory budget) and
+    // no text rewritten. For the worker that received the reply: it costs time in its size.
+    // `what` names the reply in the log (an action).
+    static LegacyReply fromReply(std::string_view body, DataTransform::Mapping mapping, std::string_view what);
+};
+
+// A first-generation reply as the screens receive it: read into records on the worker that
+// received it (ResponseObject::fromReply).
+struct LegacyReply {
+    std::shared_ptr<ResponseObject> response;  // nothing when the body is not a JSON object
+    // "status" false (a flag): the service refused, `message` its "error" "message" when given.
+    bool refused = false;
+    std::string message;
+    // The records' bytes, charged to the memory budget while this lives (or a copy of it).
+    std::shared_ptr<net::BudgetHold> charge;
+    // The memory budget could not hold the reply's tree (BodyTooLarge): nothing was read.
+    std::optional<net::NetError> tooLarge;
 };
 
 // Declared for a comment-detail screen that was never built; nothing makes or reads one.

@@ -195,7 +195,7 @@ std::optional<ZPBannerParser::Details> ZPBannerParser::parseCartoonGroupDetailBy
 std::optional<ZPBannerParser::Articles> ZPBannerParser::parseArticleGroupByDic(const nlohmann::json& reply, float width) {
     if (!base::boolValue(reply, "status")) return std::nullopt;
     return comicListFrom<ZPArticle>(reply, [width](const nlohmann::json& comic) {
-        base::Log::line(base::jsonStringUTF8(comic));
+        base::Log::line(base::jsonExcerpt(comic));
         auto article = comicArticleFrom(comic, width);
         article->author_user_id = base::integerValue(comic, "author_id");
         return article;

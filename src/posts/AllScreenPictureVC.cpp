@@ -310,11 +310,9 @@ void AllScreenPictureVC::downLoadBtnAction() {
     if (!entry || !entry->path) return;
     std::weak_ptr<AllScreenPictureVC> weak = std::static_pointer_cast<AllScreenPictureVC>(shared_from_this());
     // Fetched afresh without holding the screen; bytes that are no picture fail the save.
-    net::fetchPicture(net::HttpClient::shared(), *entry->path, [weak](net::Response response) {
+    net::fetchDecodedPicture(net::HttpClient::shared(), *entry->path, [weak](const gfx::Image& picture) {
         auto vc = weak.lock();
         if (!vc) return;
-        gfx::Image picture;
-        if (response.ok2xx()) picture = gfx::Image::fromData(std::string_view(response.body));
         if (picture.isNull()) {
             vc->image_didFinishSavingWithError(true);
             return;
@@ -345,11 +343,9 @@ void AllScreenPictureVC::shareBtnAction() {
         data.setText(ext::kShareSina, "#" + s.name + "#" + posts::kWeiboAccount + " " + posts::kShareSlogan + address);
         if (!address.empty()) {
             std::weak_ptr<ext::Sharing> weakSharing = sharing;
-            net::fetchPicture(net::HttpClient::shared(), address, [weakSharing](net::Response response) {
+            net::fetchDecodedPicture(net::HttpClient::shared(), address, [weakSharing](const gfx::Image& picture) {
                 auto component = weakSharing.lock();
-                if (!component || !response.ok2xx()) return;
-                auto picture = gfx::Image::fromData(std::string_view(response.body));
-                if (picture.isNull()) return;
+                if (!component || picture.isNull()) return;
                 for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone,
                                              ext::kShareSina}) {
                     component->data().setImage(platform, picture);

@@ -96,7 +96,8 @@ bool flagOfText(const std::optional<std::string>& text) {
 
 std::optional<ext::EmojiSegments> getCommentDataWithCommentString(const std::optional<std::string>& markup) {
     if (!markup) return std::nullopt;
-    return ext::segmentsFromCommentMarkup(*markup);
+    // A row lays out no more than this of a comment, open or folded.
+    return ext::segmentsFromCommentMarkup(*markup, gfx::kMaxLaidOutUnits);
 }
 
 std::optional<ext::EmojiSegments> getOneLineDataWith(const std::optional<ext::EmojiSegments>& segments) {

@@ -15,7 +15,8 @@ struct VidOraXiangQingCellData;
 // without a screen.
 namespace posts {
 
-// The comment wire markup as a segment list; no text gives no list.
+// The comment wire markup as a segment list, read as far as a row shows it (the laid-out part
+// of a text, see gfx::kMaxLaidOutUnits); no text gives no list.
 std::optional<ext::EmojiSegments> getCommentDataWithCommentString(const std::optional<std::string>& markup);
 
 // The list cut to about one line of the comment width (ending in "..." when cut), or to

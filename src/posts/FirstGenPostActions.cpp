@@ -37,15 +37,10 @@ namespace {
 constexpr const char* kFirstGenShareSlogan = "2014年男女生最爱的原创轻漫画APP，逗比、时尚、爆笑、内涵，热门话题，一样都不能少！";
 constexpr const char* kFirstGenWeiboText = "#你的照片会说话#@Zingbo漫画APP 分享了一张很赞的照片!";
 
-void firstGenPost(const std::string& action, const nlohmann::json& object, Completion completion, Failed failed) {
-    ZGBAPIHelper::callAPINamedWithHttpMethod(action, "POST", nlohmann::json{{"value", jSOnStringUTF8(object)}},
+void firstGenPost(const std::string& action, const nlohmann::json& object, Completion completion, Failed failed,
+                  DataTransform::Mapping mapping = DataTransform::Mapping::VerifedToMapping) {
+    ZGBAPIHelper::callAPINamedWithHttpMethod(action, "POST", nlohmann::json{{"value", jSOnStringUTF8(object)}}, mapping,
                                              std::move(completion), std::move(failed));
-}
-
-std::optional<nlohmann::json> firstGenReplyObject(const std::string& bytes) {
-    auto object = nlohmann::json::parse(bytes, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return std::nullopt;
-    return object;
 }
 
 double firstGenDuration(const base::Notification& notification) {
@@ -62,7 +57,8 @@ void sendLike(int64_t articleId, Completion completion, Failed failed) {
 }
 
 void sendComment(int64_t articleId, const std::string& content, Completion completion, Failed failed) {
-    firstGenPost("add_comment", {{"article_id", articleId}, {"content", content}}, std::move(completion), std::move(failed));
+    firstGenPost("add_comment", {{"article_id", articleId}, {"content", content}}, std::move(completion), std::move(failed),
+                 DataTransform::Mapping::ForComment);
 }
 
 void sendDrop(int64_t articleId, int64_t userId, Completion completion, Failed failed) {
@@ -73,7 +69,7 @@ void sendDrop(int64_t articleId, int64_t userId, Completion completion, Failed f
 void sendReport(int64_t authorId, int64_t articleId, std::weak_ptr<const void> owner) {
     firstGenPost(
         "report_user", {{"user_id", authorId}, {"article_id", articleId}},
-        [owner](const std::string&) {
+        [owner](const LegacyReply&) {
             if (!owner.expired()) showReportThanks();
         },
         [](bool, const base::Error& error) { base::Log::linef("report failed: %s", error.description().c_str()); });
@@ -96,41 +92,26 @@ void showDeleteConfirmation(std::weak_ptr<ui::AlertViewDelegate> delegate, long 
 
 // ---- replies
 
-bool replyRefused(const std::string& bytes, std::string* message) {
-    const auto object = firstGenReplyObject(bytes);
-    if (!object) return false;
-    const auto status = object->find("status");
-    if (status == object->end() || !status->is_boolean() || status->get<bool>()) return false;
-    if (message) {
-        message->clear();
-        const auto error = object->find("error");
-        if (error != object->end() && error->is_object()) {
-            const auto text = error->find("message");
-            if (text != error->end() && text->is_string()) *message = text->get<std::string>();
-        }
-    }
+bool replyRefused(const LegacyReply& reply, std::string* message) {
+    if (!reply.refused) return false;
+    if (message) *message = reply.message;
     return true;
 }
 
-int64_t replyUid(const std::string& bytes) {
-    auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
-    return envelope ? envelope->uid.integerValue() : 0;
-}
+int64_t replyUid(const LegacyReply& reply) { return reply.response ? reply.response->uid.integerValue() : 0; }
 
-std::vector<std::shared_ptr<Result>> postsOfReply(const std::string& bytes) {
+std::vector<std::shared_ptr<Result>> postsOfReply(const LegacyReply& reply) {
     std::vector<std::shared_ptr<Result>> posts;
-    auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
-    if (envelope && envelope->result) {
-        for (const auto& post : *envelope->result) {
+    if (reply.response && reply.response->result) {
+        for (const auto& post : *reply.response->result) {
             if (post) posts.push_back(post);
         }
     }
     return posts;
 }
 
-std::shared_ptr<Comment_list> commentOfReply(const std::string& bytes) {
-    auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForComment(bytes).value_or(""));
-    return envelope ? envelope->result_comment : nullptr;
+std::shared_ptr<Comment_list> commentOfReply(const LegacyReply& reply) {
+    return reply.response ? reply.response->result_comment : nullptr;
 }
 
 // ---- records
@@ -213,11 +194,9 @@ void presentShare(ui::View* from, const Result& post, const std::shared_ptr<ext:
     const std::string thumb = post.thumb_image.stringValue();
     if (thumb.empty()) return;
     std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), thumb, [weakSharing](net::Response response) {
+    net::fetchDecodedPicture(net::HttpClient::shared(), thumb, [weakSharing](const gfx::Image& picture) {
         auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
+        if (!component || picture.isNull()) return;
         for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
             component->data().setImage(platform, picture);
         }
@@ -255,12 +234,19 @@ CommentBox makeCommentBox(ui::View& host, const std::shared_ptr<ui::TextViewDele
 
 double boxHeightForLines(long lines) { return lines < 5 ? static_cast<double>(lines) * 25 + 44 : 169; }
 
+long boxLinesFor(const ui::TextView& textArea) {
+    // Measured down to a sixth line of 18 pt only: the box is no taller from five lines on, so
+    // a long paste costs what the box can show.
+    gfx::AttributedString text(gfx::laidOutSource(textArea.text()), gfx::Font::system(15));
+    const double h = gfx::TextMeasurer::current()
+                         ->measureWithin(text, gfx::TextContainer{textArea.bounds().width() - 10, 0}, 6 * 18)
+                         .size.height;
+    return std::max(static_cast<long>(std::ceil(h / 18)) - 1, 0L);
+}
+
 void fitCommentBox(CommentBox& box) {
     if (!box.box || !box.textArea) return;
-    gfx::AttributedString text(box.textArea->text(), gfx::Font::system(15));
-    const double h = gfx::TextMeasurer::current()->boundingSize(text, box.textArea->bounds().width() - 10).height;
-    const long lines = static_cast<long>(std::ceil(h / 18)) - 1;
-    box.height = boxHeightForLines(std::max(lines, 0L));
+    box.height = boxHeightForLines(boxLinesFor(*box.textArea));
     gfx::Rect frame = box.box->frame();
     frame.size.height = box.height;
     box.box->setFrame(frame);

@@ -10,6 +10,7 @@
 
 struct Result;
 struct Comment_list;
+struct LegacyReply;
 namespace base {
 struct Notification;
 }  // namespace base
@@ -33,13 +34,14 @@ class View;
 // here.
 namespace first_gen_post {
 
-using Completion = std::function<void(const std::string& bytes)>;
+// Receives the reply as records (read on the worker that received it, see ZGBAPIHelper).
+using Completion = std::function<void(const LegacyReply& reply)>;
 using Failed = std::function<void(bool failed, const base::Error& error)>;
 
 // ---- requests (POST, {"value": JSON text})
 // "add_like" {"article_id"}.
 void sendLike(int64_t articleId, Completion completion, Failed failed);
-// "add_comment" {"article_id", "content"}.
+// "add_comment" {"article_id", "content"}; the reply's "result" is read as the comment.
 void sendComment(int64_t articleId, const std::string& content, Completion completion, Failed failed);
 // "drop_my_singlepic2" {"article_id", "user_id"}.
 void sendDrop(int64_t articleId, int64_t userId, Completion completion, Failed failed);
@@ -53,13 +55,13 @@ void showDeleteConfirmation(std::weak_ptr<ui::AlertViewDelegate> delegate, long 
 
 // ---- replies
 // Whether the reply says "status" false. `message` gets the service's error text, if any.
-bool replyRefused(const std::string& bytes, std::string* message = nullptr);
+bool replyRefused(const LegacyReply& reply, std::string* message = nullptr);
 // The reply envelope's "uid", 0 without one.
-int64_t replyUid(const std::string& bytes);
-// The posts of a list reply ("result" mapped into records); none for text that is not JSON.
-std::vector<std::shared_ptr<Result>> postsOfReply(const std::string& bytes);
+int64_t replyUid(const LegacyReply& reply);
+// The posts of a list reply (its "result" records); none for a reply that is not JSON.
+std::vector<std::shared_ptr<Result>> postsOfReply(const LegacyReply& reply);
 // The comment an "add_comment" reply carries, nothing without one.
-std::shared_ptr<Comment_list> commentOfReply(const std::string& bytes);
+std::shared_ptr<Comment_list> commentOfReply(const LegacyReply& reply);
 
 // ---- records
 // The signed-in user's id from the user default "uid" (a number or its text); 0 without one.
@@ -97,6 +99,9 @@ CommentBox makeCommentBox(ui::View& host, const std::shared_ptr<ui::TextViewDele
 // The box's height for a text that takes `lines` lines beyond the first: 25 each over 44, 169
 // from five on.
 double boxHeightForLines(long lines);
+// The lines beyond the first that the text area's text takes at 18 pt a line (15-pt system
+// font, 10 pt narrower than the area), counted as far as the box grows (five and more).
+long boxLinesFor(const ui::TextView& textArea);
 // The box follows its text area's text (lines at the area's width − 10, 18 pt each).
 void fitCommentBox(CommentBox& box);
 // The box `lift` points above the keyboard of the notification (visible), animated.

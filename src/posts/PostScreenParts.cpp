@@ -11,6 +11,8 @@
 #include "kit/ZingboFont.h"
 #include "model/ServiceAddress.h"
 #include "model/VidOraXiangQingCellData.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/ext/Sharing.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
@@ -144,11 +146,16 @@ void savePostPicture(const std::shared_ptr<ui::ViewController>& screen, const st
     ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
         path,
         base::weakly(screen, [weak, saved = std::move(saved)](ui::ViewController&, const std::string& bytes) {
-            auto picture = gfx::Image::fromData(std::string_view(bytes));
-            media::imageWriteToSavedPhotosAlbum(picture, [weak, saved](const std::optional<media::Error>& error) {
-                if (auto vc = weak.lock()) {
-                    if (saved) saved(*vc, error.has_value());
-                }
+            // Decoded on a worker (a picture of up to 16 MP); the album write takes it from there.
+            base::DispatchQueue::global()->async([weak, saved, bytes] {
+                auto picture = gfx::Image::fromData(std::string_view(bytes));
+                base::RunLoop::main().post([weak, saved, picture] {
+                    media::imageWriteToSavedPhotosAlbum(picture, [weak, saved](const std::optional<media::Error>& error) {
+                        if (auto vc = weak.lock()) {
+                            if (saved) saved(*vc, error.has_value());
+                        }
+                    });
+                });
             });
         }),
         nullptr);

@@ -150,7 +150,9 @@ void ThemeDetailCell::setVidOraAndShareData(const std::shared_ptr<VidoraAndShare
     // Description.
     if (hasText(d.description_art)) {
         const double h = descriptionTextHeight(*d.description_art, w);
-        descriptionLabel->setAttributedText(gfx::AttributedString(*d.description_art, getFont(1), gfx::Color::black()));
+        // Only the start of a long description that laying out reads: a row costs what shows.
+        descriptionLabel->setAttributedText(
+            gfx::AttributedString(gfx::laidOutSource(*d.description_art), getFont(1), gfx::Color::black()));
         descriptionLabelConstrait = h + 2;
         descriptionHeightConstraint = h + 15;
     } else {
@@ -296,7 +298,7 @@ void ThemeDetailCell::processTopicCell(ThemeDetailCell&, VidoraAndShareData& d) 
     topicLabel = std::make_shared<ui::Label>(gfx::Rect(10, 5, (w - 60) * 2 / 3, 20));
     topicLabel->setBackgroundColor(gfx::Color::clear());
     const std::string text = "推荐自" + *d.name;
-    gfx::AttributedString styled(text, getFont(1), kRowCoral);
+    gfx::AttributedString styled(gfx::laidOutSource(text), getFont(1), kRowCoral);
     styled.addFont(getFontSmall(1), {0, 3});
     styled.addColor(gfx::Color::black(), {0, 3});
     topicLabel->setAttributedText(styled);
@@ -343,7 +345,7 @@ void ThemeDetailCell::processCommentCell(ThemeDetailCell&, VidoraAndShareData& d
     label->setNumberOfLines(0);
     label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
     label->setTextColor(gfx::Color::lightGray());
-    gfx::AttributedString styled(shown, getFontMiddle(1), gfx::Color::lightGray());
+    gfx::AttributedString styled(gfx::laidOutSource(shown), getFontMiddle(1), gfx::Color::lightGray());
     styled.addColor(kRowCoral, {0, std::min(styled.length(), base::utf16Length(d.nickName.value_or("")) + 3)});
     label->setAttributedText(styled);
     bubble->addSubview(label);

@@ -505,11 +505,9 @@ void posts::sharePost(ui::ViewController& host, VidoraAndShareData& post, PicAnd
         const char* platforms[] = {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina};
         if (withPicture) {
             std::weak_ptr<ext::Sharing> weakSharing = sharing;
-            net::fetchPicture(net::HttpClient::shared(), *post.picList.front()->path, [weakSharing](net::Response response) {
+            net::fetchDecodedPicture(net::HttpClient::shared(), *post.picList.front()->path, [weakSharing](const gfx::Image& picture) {
                 auto component = weakSharing.lock();
-                if (!component || !response.ok2xx()) return;
-                auto picture = gfx::Image::fromData(std::string_view(response.body));
-                if (picture.isNull()) return;
+                if (!component || picture.isNull()) return;
                 base::Log::line("没错");
                 for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone,
                                              ext::kShareSina}) {

@@ -2,6 +2,7 @@
 
 #include "kit/TimedTextHUD.h"
 #include "platform/base/Text.h"
+#include "platform/ext/EmojiKeyboard.h"
 #include "platform/ext/EmojiText.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/BarButtonItem.h"
@@ -23,6 +24,31 @@ std::shared_ptr<ui::Button> editorBarButton(const char* title, const gfx::Color&
     b->setTitleColor(color, ui::ControlStateNormal);
     b->titleLabel()->setFont(gfx::Font::system(15));
     return b;
+}
+
+// Whether the markup of a field's text (its display or plain form) reaches `limit` UTF-16
+// units, reading only as far as that takes. Every character but BEL writes at least its own
+// units of markup, less two for each code read as an emoji of neither kind (its brackets go),
+// and a text reads at most kMaxEmojiCodes codes: past limit + 2 × kMaxEmojiCodes such units the
+// markup reaches the limit whatever follows, and a shorter text is converted to be sure.
+bool commentMarkupReaches(std::string_view text, size_t limit) {
+    const size_t enough = limit + 2 * ext::kMaxEmojiCodes;
+    std::string kept;
+    size_t units = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\a') {
+            ++i;
+            continue;
+        }
+        const size_t n = std::min(text.size() - i, size_t{c < 0x80 ? 1u : c < 0xE0 ? 2u : c < 0xF0 ? 3u : 4u});
+        kept.append(text.substr(i, n));
+        units += n == 4 ? 2 : 1;
+        i += n;
+        if (units >= enough) return true;
+    }
+    return base::utf16Length(VidOraCommentEditViewController::getSendStringFrom(ext::emojiPlainTextFromDisplay(kept))) >=
+           limit;
 }
 
 }  // namespace
@@ -121,7 +147,15 @@ void VidOraCommentEditViewController::cancelAction() {
     if (auto nav = navigationController()) nav->popViewControllerIfOnStack(this, true);
 }
 
-void VidOraCommentEditViewController::sendAction() { sendMmText(inputTextView->plainText()); }
+void VidOraCommentEditViewController::sendAction() {
+    // A text past the limit is refused before its plain form or markup is written out.
+    const std::string trimmed = base::trimWhitespace(inputTextView->text());
+    if (!trimmed.empty() && commentMarkupReaches(trimmed, kLengthLimit)) {
+        showNotice(kTooLong);
+        return;
+    }
+    sendMmText(inputTextView->plainText());
+}
 
 void VidOraCommentEditViewController::didSendWithInput(ui::TextView&) { sendAction(); }
 
@@ -145,6 +179,10 @@ void VidOraCommentEditViewController::sendMmText(const std::string& plain) {
         showNotice(kEmptyComment);
         return;
     }
+    if (commentMarkupReaches(trimmed, kLengthLimit)) {
+        showNotice(kTooLong);
+        return;
+    }
     const std::string markup = getSendStringFrom(trimmed);
     if (base::utf16Length(markup) >= kLengthLimit) {
         showNotice(kTooLong);
@@ -154,20 +192,41 @@ void VidOraCommentEditViewController::sendMmText(const std::string& plain) {
     if (auto nav = navigationController()) nav->popViewControllerIfOnStack(this, true);
 }
 
-bool VidOraCommentEditViewController::shouldChangeTextInRange(ui::TextView&, gfx::TextRange,
+bool VidOraCommentEditViewController::shouldChangeTextInRange(ui::TextView&, gfx::TextRange range,
                                                               const std::string& replacement) {
-    if (replacement.empty()) return true;
-    if (base::utf16Length(getSendStringFrom(inputTextView->plainText())) < kLengthLimit) return true;
-    showNotice(kTooLong);
-    return false;
+    pendingEdit_.reset();
+    if (!replacement.empty() && commentMarkupReaches(inputTextView->text(), kLengthLimit)) {
+        showNotice(kTooLong);
+        return false;
+    }
+    pendingEdit_ = gfx::TextRange{range.location, base::utf16Length(replacement)};
+    // A composition left in the text moves with an edit before it.
+    if (composed_ && range.location + range.length <= composed_->location) {
+        composed_->location = composed_->location - range.length + pendingEdit_->length;
+    }
+    return true;
 }
 
 void VidOraCommentEditViewController::textViewDidChange(ui::TextView&) {
-    if (!inputTextView->markedTextRange()) {
-        // Set again from its own plain form, so typed or pasted codes show as emoji.
-        const gfx::TextRange selection = inputTextView->selectedRange();
-        inputTextView->setPlainText(inputTextView->plainText());
-        inputTextView->setSelectedRange(selection);
+    const auto edit = std::exchange(pendingEdit_, std::nullopt);
+    if (const auto marked = inputTextView->markedTextRange()) {
+        // Shown once it is committed, even when that takes no edit.
+        composed_ = *marked;
+    } else {
+        // Set again from its own plain form, so typed or pasted codes show as emoji: around the
+        // edit when it is known (the rest of the text shows its codes already), else whole.
+        const auto composed = std::exchange(composed_, std::nullopt);
+        if (edit) {
+            // The later stretch first: what it shrinks does not move the earlier one.
+            const bool composedLater = composed && composed->location >= edit->location;
+            if (composedLater) inputTextView->showCodesAround(*composed);
+            inputTextView->showCodesAround(*edit);
+            if (composed && !composedLater) inputTextView->showCodesAround(*composed);
+        } else {
+            const gfx::TextRange selection = inputTextView->selectedRange();
+            inputTextView->setPlainText(inputTextView->plainText());
+            inputTextView->setSelectedRange(selection);
+        }
     }
     if (auto p = placeHolderLabel.lock()) p->setHidden(!inputTextView->text().empty());
 }

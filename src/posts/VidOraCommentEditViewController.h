@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,4 +77,8 @@ private:
     void keyboardChanged(const base::Notification& note, bool showing);
     base::ObserverToken showToken_;
     base::ObserverToken hideToken_;
+    // The edit allowed last, until the text view reports it (where it put its text, in units).
+    std::optional<gfx::TextRange> pendingEdit_;
+    // The last composition an input method had in the text, until an edit shows its codes.
+    std::optional<gfx::TextRange> composed_;
 };

@@ -32,19 +32,22 @@ void presentVidOraShareSheet(ui::View* host, int64_t articleId, bool hasThemeTit
     data.setText(ext::kShareSina, std::string(kVidOraShareQzoneText) + " " + link);
     if (!picturePath) return;
     std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), *picturePath,
-                      [weakSharing, prepare = std::move(prepare)](net::Response response) {
-                          auto component = weakSharing.lock();
-                          if (!component || !response.ok2xx()) return;
-                          auto picture = gfx::Image::fromData(std::string_view(response.body));
-                          if (picture.isNull()) return;
-                          if (prepare) picture = prepare(picture);
-                          if (picture.isNull()) return;
-                          for (const char* platform :
-                               {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
-                              component->data().setImage(platform, picture);
-                          }
-                      });
+    // Decoded, and prepared (a mark drawn over a picture of up to 16 MP), on the worker that
+    // reads the reply; the main thread only hands the result to the sheet.
+    net::HttpClient::shared().sendReading(
+        net::pictureRequest(*picturePath), [weakSharing, prepare = std::move(prepare)](net::Response response) {
+            gfx::Image picture;
+            if (response.ok2xx()) picture = gfx::Image::fromData(std::string_view(response.body));
+            if (!picture.isNull() && prepare) picture = prepare(picture);
+            return std::function<void()>([weakSharing, picture] {
+                auto component = weakSharing.lock();
+                if (!component || picture.isNull()) return;
+                for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone,
+                                             ext::kShareSina}) {
+                    component->data().setImage(platform, picture);
+                }
+            });
+        });
 }
 
 }  // namespace posts

@@ -17,7 +17,8 @@ namespace posts {
 // the link "<root>/webApp/forward.html?id=<articleId>" with the title " " (none without a topic
 // title) for WeChat chat, moments and QQ zone, the product's slogan (WeChat) and "#你的照片会说话#"
 // text (QQ zone; Weibo with the link after a blank). The post's picture, once fetched, becomes
-// every platform's picture, through `prepare` when one is given (a null result keeps "58.png").
+// every platform's picture, through `prepare` when one is given (a null result keeps "58.png");
+// the picture is decoded and `prepare` runs on a worker.
 void presentVidOraShareSheet(ui::View* host, int64_t articleId, bool hasThemeTitle,
                              const std::optional<std::string>& picturePath,
                              std::function<gfx::Image(const gfx::Image&)> prepare = {});

@@ -13,13 +13,6 @@ double labelTextHeight(const gfx::AttributedString& text) {
     return gfx::TextMeasurer::current()->boundingSize(text, VidOraXiangQingLabel::getLabelWidth()).height;
 }
 
-// The first `n` UTF-16 units of `text`, never half a pair.
-std::string prefixUnits(const std::string& text, std::size_t n) {
-    std::u16string units = base::toU16(text);
-    if (n >= units.size()) return text;
-    if (n > 0 && units[n - 1] >= 0xD800 && units[n - 1] <= 0xDBFF) --n;
-    return base::fromU16(std::u16string_view(units).substr(0, n));
-}
 
 }  // namespace
 
@@ -59,7 +52,8 @@ std::size_t VidOraXiangQingLabel::foldLength(double longSide) {
 }
 
 double VidOraXiangQingLabel::updateView() {
-    const std::string text = strCommentContent.value_or("");
+    // What a label lays out of the comment (gfx::laidOutSource): a long one costs that, not itself.
+    const std::string text(gfx::laidOutSource(strCommentContent.value_or("")));
     const gfx::AttributedString whole = getLabelSetting(text, 0x595757);
     double g = labelTextHeight(whole);
     if (g <= static_cast<double>(4 * static_cast<float>(getOneLineHeight()) + 2.0f)) {
@@ -71,7 +65,8 @@ double VidOraXiangQingLabel::updateView() {
         setAttributedText(whole);
         return adjustHeight(g);
     }
-    gfx::AttributedString folded = getLabelSetting(prefixUnits(text, n), 0x595757);
+    // The first n units, never half a pair.
+    gfx::AttributedString folded = getLabelSetting(base::prefixUtf16(text, n), 0x595757);
     folded.append(getLabelSetting("...[双击展开]", 0xDCDDDD));
     setAttributedText(folded);
     g = labelTextHeight(folded);

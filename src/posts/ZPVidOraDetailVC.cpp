@@ -143,8 +143,8 @@ void ZPVidOraDetailVC::reloadCurrentVidOra() {
 void ZPVidOraDetailVC::dataLoading() {
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "show_article", "GET", firstDetailValue({{"article_id", currentVidOra_->xx_id.integerValue()}}),
-        base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string& bytes) {
-            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForArticle(bytes).value_or(""));
+        DataTransform::Mapping::ForArticle, base::weakly(self(), [](ZPVidOraDetailVC& vc, const LegacyReply& reply) {
+            const auto& envelope = reply.response;
             if (envelope && envelope->result_article && envelope->result_article->comment_list) {
                 vc.dataArray.clear();
                 for (const auto& comment : *envelope->result_article->comment_list) {
@@ -431,10 +431,10 @@ void ZPVidOraDetailVC::submitComment(int64_t articleId, int64_t toUserId, int64_
     const nlohmann::json object{
         {"article_id", articleId}, {"to_uid", toUserId}, {"to_comment_id", toCommentId}, {"content", content}};
     ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "add_comment", "POST", firstDetailValue(object),
-        base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string& bytes) {
+        "add_comment", "POST", firstDetailValue(object), DataTransform::Mapping::ForComment,
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_COMMENT_VIDORA");
-            auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForComment(bytes).value_or(""));
+            const auto& envelope = reply.response;
             const bool added = envelope && envelope->result_comment;
             if (added) {
                 vc.dataArray.push_back(envelope->result_comment);
@@ -497,10 +497,10 @@ void ZPVidOraDetailVC::praisesTouched(ui::Control&) {
     auto post = currentVidOra_;
     first_gen_post::sendLike(
         post->xx_id.integerValue(),
-        base::weakly(self(), [post](ZPVidOraDetailVC& vc, const std::string& bytes) {
+        base::weakly(self(), [post](ZPVidOraDetailVC& vc, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
             hud_delegate::showHUDwithMessage(vc.hud_.lock(), "已点赞");
-            first_gen_post::applyLike(*post, first_gen_post::replyUid(bytes));
+            first_gen_post::applyLike(*post, first_gen_post::replyUid(reply));
             vc.maskParsed_ = false;
             vc.mainTable_->reloadSections({0}, ui::TableViewRowAnimation::None);
         }),
@@ -556,7 +556,7 @@ void ZPVidOraDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t ind
     first_gen_post::sendDrop(
         articleId, userId,
         // The screen is usually gone by now: a late reply does nothing to it.
-        base::weakly(self(), [](ZPVidOraDetailVC& vc, const std::string&) {
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, const LegacyReply&) {
             vc.mainTable_->reloadData();
             hud_delegate::showHUDwithMessage(vc.hud_.lock(), "删除成功");
         }),

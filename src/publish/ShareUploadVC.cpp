@@ -6,6 +6,7 @@
 
 #include "kit/AnimationUtil.h"
 #include "kit/ZingboFont.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/ReplyValue.h"
@@ -306,7 +307,7 @@ void ShareUploadVC::uploadContents() {
         isSaveWaterImage, hd_id,
         base::weakly(self,
                      [delegate](ShareUploadVC& s, const nlohmann::json& reply) {
-                         base::Log::line("发布后返回的东西 ……" + reply.dump());
+                         base::Log::line("发布后返回的东西 ……" + base::jsonExcerpt(reply));
                          publish::hideProgress(*s.view());
                          s.article_id = base::integerValue(reply, "result");
                          publish::showResultAlert("发表成功", "", kPublishedTag, delegate);

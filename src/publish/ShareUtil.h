@@ -59,16 +59,17 @@ public:
                                   std::function<void(const nlohmann::json& reply)> success, Failure failure);
 
     // A picture of a post as a form holds it: the picture itself, or (`jpeg` set) the JPEG a
-    // merge made of it, with `image` only what the form shows of it. A JPEG is decoded on the
-    // request's queue while its picture is prepared and let go before the next one, so a post
-    // of nine large photos holds one of them decoded at a time.
+    // merge made of it, with `image` only what the form shows of it. A JPEG is decoded once, on
+    // the request's queues, for its picture's preparation only, and let go when that ends.
     struct PostPicture {
         gfx::Image image;
         std::shared_ptr<const std::vector<std::uint8_t>> jpeg;
     };
-    // The same upload for pictures held so. A picture that cannot be prepared (too large to
-    // decode, draw or encode) fails with kErrorDomain / PictureNotPrepared, its number from 1
-    // under "index" in the user information.
+    // The same upload for pictures held so. The pictures are prepared side by side (as many at
+    // once as there are cores, each holding its memory from gfx::DecodeBudget) and go in list
+    // order. A picture that cannot be prepared (too large to decode, draw or
+    // encode) fails with kErrorDomain / PictureNotPrepared, its number from 1 under "index" in
+    // the user information; of several, the first in the list.
     static void manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
                                   std::vector<PostPicture> picList, bool shuiYin, int64_t hdID,
                                   std::function<void(const nlohmann::json& reply)> success, Failure failure);
@@ -77,8 +78,13 @@ public:
     struct PreparedPicture {
         std::vector<std::uint8_t> jpeg;  // the part's content
         double factor = 1;               // the size tier's scale factor
-        std::size_t sizeClass = 0;       // of the quality-1.0 encoding of the picture as given
-        int compressEncodes = 0;         // encodes of the compression loop
+        // Of the quality-1.0 encoding of the picture as given; past 8000 where counting stopped,
+        // 0 when the pixel count alone showed it at most 500 (sizeClassEncodes 0).
+        std::size_t sizeClass = 0;
+        int sizeClassEncodes = 1;
+        bool sizeClassEncodingKept = false;  // that encoding was the compression loop's first one too
+        int compressEncodes = 0;         // encodes of the compression loop (the kept one included)
+        int encodes = 0;                 // every encode of the preparation
         float quality = 1;               // where the loop stopped
         std::size_t compressedBytes = 0; // the loop's last encoding
         bool fits = true;                // that encoding's size class is at most kMaxSizeClass
@@ -88,9 +94,15 @@ public:
     // compressed from quality 1.0 in 0.05 steps until its size class is at most 500 (at quality
     // 0 the last encoding is kept), decoded again, watermarked with "by <nickname>" when asked
     // (twice the pixels), and encoded at quality 1.0. Nothing when a step gives no picture.
-    // `encoder` unset: the one set for testing, else gfx::Jpeg::encode. Runs on any thread;
-    // holds one picture's intermediates at a time.
+    // `encoder` unset: the one set for testing, else gfx::Jpeg::encode. With gfx::Jpeg::encode
+    // the size class costs no encode when the pixel count bounds it, and otherwise an encode
+    // counted without being kept (cut short past 8000 KB), which is the loop's first encoding
+    // when the picture goes unscaled. Runs on any thread; holds one picture's intermediates,
+    // reserved from gfx::DecodeBudget for as long as they live (never waiting while holding some).
     static std::optional<PreparedPicture> preparePicture(const gfx::Image& picture, bool shuiYin,
+                                                         std::string_view nickname, const PictureEncoder& encoder = {});
+    // The same for a picture as a post holds it: a JPEG is decoded here, once.
+    static std::optional<PreparedPicture> preparePicture(const PostPicture& picture, bool shuiYin,
                                                          std::string_view nickname, const PictureEncoder& encoder = {});
     // The scale factor of a size class (kilobytes).
     static double scaleFactorForSizeClass(std::size_t sizeClass);

@@ -6,10 +6,12 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/base/TurnWatch.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/net/Request.h"
 #include "service/CommitDetailData.h"
 #include "service/NetworkingManager.h"
+#include "service/ServiceError.h"
 #include "service/ServiceTransport.h"
 #include "service/ZGBAPIHelper.h"
 
@@ -40,8 +42,28 @@ void NetworkingManager::connectUrlHeader(const std::string& baseAddress, const s
                             [self, isPost, completion = std::move(completion)](const std::optional<std::string>& bytes,
                                                                                const std::optional<base::Error>& error) {
                                 if (error && isPost) base::Log::line("error networking " + error->description());
-                                if (completion) completion(self, error ? std::nullopt : bytes, error);
+                                if (!completion) return;
+                                base::creditTurn(completion.target_type());
+                                completion(self, error ? std::nullopt : bytes, error);
                             });
+}
+
+void NetworkingManager::connectReading(const std::string& baseAddress, const std::string& path, const nlohmann::json& body,
+                                       const std::string& method, Reader read) {
+    auto parsed = net::methodFromName(method);
+    if (!parsed) return;
+    const bool isPost = *parsed == net::Method::Post;
+    service_transport::sendReading(
+        baseAddress, path, method, firstGenerationParams(body),
+        [isPost, read = std::move(read)](std::optional<std::string> bytes,
+                                         std::optional<base::Error> error) -> std::function<void()> {
+            std::function<void()> then = read ? read(std::move(bytes), error) : nullptr;
+            if (!error || !isPost) return then;
+            return [description = error->description(), then = std::move(then)] {
+                base::Log::line("error networking " + description);
+                if (then) then();
+            };
+        });
 }
 
 void NetworkingManager::connectUrlBodyCompletion(const std::string& baseAddress, const std::string& path,
@@ -66,29 +88,45 @@ std::string NetworkingManager::nestParametersFromDictionary(const nlohmann::json
 }
 
 void ZGBAPIHelper::callAPINamedWithHttpMethod(const std::string& action, const std::string& method,
-                                              const nlohmann::json& parameters, Completion completion, Failed failed) {
-    connectWithHeader("", action, parameters, method, std::move(completion), std::move(failed));
+                                              const nlohmann::json& parameters, DataTransform::Mapping mapping,
+                                              Completion completion, Failed failed) {
+    connectWithHeader("", action, parameters, method, mapping, std::move(completion), std::move(failed));
 }
 
-void ZGBAPIHelper::callAPINamedParameters(const std::string& action, const nlohmann::json& parameters, Completion completion,
-                                          Failed failed) {
-    callAPINamedWithHttpMethod(action, "GET", parameters, std::move(completion), std::move(failed));
+void ZGBAPIHelper::callAPINamedParameters(const std::string& action, const nlohmann::json& parameters,
+                                          DataTransform::Mapping mapping, Completion completion, Failed failed) {
+    callAPINamedWithHttpMethod(action, "GET", parameters, mapping, std::move(completion), std::move(failed));
 }
 
 void ZGBAPIHelper::connectWithHeader(const std::string&, const std::string& service, const nlohmann::json& body,
-                                     const std::string& method, Completion completion, Failed failed) {
+                                     const std::string& method, DataTransform::Mapping mapping, Completion completion,
+                                     Failed failed) {
     const std::string path = base::appendingPathComponent("", service);
-    NetworkingManager::sharedManager()->connectUrlHeader(
-        ServiceAddress::baseAddress(), path, "", body, method,
-        [body, completion = std::move(completion), failed = std::move(failed)](
-            const std::shared_ptr<NetworkingManager>&, const std::optional<std::string>& bytes,
-            const std::optional<base::Error>& error) {
-            base::Log::line(base::jsonStringUTF8(body));
-            if (error) {
-                if (failed) failed(true, *error);
-                base::Log::line("network error ---> throw by APIHelper");
+    NetworkingManager::sharedManager()->connectReading(
+        ServiceAddress::baseAddress(), path, body, method,
+        [body, service, mapping, completion = std::move(completion), failed = std::move(failed)](
+            std::optional<std::string> bytes, std::optional<base::Error> error) -> std::function<void()> {
+            // Read here, on the worker: the screens get records, never the text.
+            std::optional<LegacyReply> reply;
+            if (!error && bytes) {
+                LegacyReply read = ResponseObject::fromReply(*bytes, mapping, service);
+                bytes.reset();
+                if (read.tooLarge) {
+                    error = ServiceError::transport(*read.tooLarge);
+                } else {
+                    reply = std::move(read);
+                }
             }
-            if (bytes && completion) completion(*bytes);
+            // The records stay charged to the budget until this task (and the completion) is done.
+            return [body, error = std::move(error), reply = std::move(reply), completion, failed] {
+                if (completion) base::creditTurn(completion.target_type());
+                base::Log::line(base::jsonExcerpt(body));
+                if (error) {
+                    if (failed) failed(true, *error);
+                    base::Log::line("network error ---> throw by APIHelper");
+                }
+                if (reply && completion) completion(*reply);
+            };
         });
 }
 
@@ -107,6 +145,7 @@ void CommitDetailData::getCommitDetailByApi(const std::string& action, const nlo
                 return;
             }
             if (!back) return;
+            base::creditTurn(back.target_type());
             if (reply && reply->is_structured()) return back(reply);
             back(std::nullopt);
         },

@@ -4,6 +4,7 @@
 
 #include "model/ServiceAddress.h"
 #include "model/ZpUser.h"
+#include "platform/base/TurnWatch.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
@@ -32,12 +33,16 @@ void httpHandlerGet(std::string_view action, const std::string& value, HttpHandl
         [success = std::move(success), failure = std::move(failure)](net::Response response, net::JsonReply read) {
             const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
             if (error) {
-                if (failure) failure(ServiceError::transport(*error, response.status));
+                if (!failure) return;
+                base::creditTurn(failure.target_type());
+                failure(ServiceError::transport(*error, response.status));
                 return;
             }
             std::optional<nlohmann::json> reply;
             if (read.value) reply = std::move(*read.value);
-            if (success) success(reply);
+            if (!success) return;
+            base::creditTurn(success.target_type());
+            success(reply);
         },
         limits);
 }

@@ -81,6 +81,7 @@ void networkManagerFetch(const char* action, net::Params params, bool logsFailur
                 return;
             }
             if (!completion) return;
+            base::creditTurn(completion.target_type());
             if (reply && reply->is_structured()) return completion(reply);
             completion(std::nullopt);
         },
@@ -133,7 +134,7 @@ std::function<void()> networkManagerReadUpload(net::Response response,
     if (read.refused) return fail(ServiceError::transport(*read.refused, response.status));
     if (!read.value) return fail(ServiceError::jsonParse(read.error));
     const nlohmann::json& reply = *read.value;
-    base::Log::line("successA:" + base::jsonStringUTF8(reply));
+    base::Log::line("successA:" + base::jsonExcerpt(reply));
     if (!base::boolValue(reply, "status")) {
         // A refusal is always told as an error record, even one without "errno", so that the
         // caller never takes it for a publication.
@@ -149,7 +150,7 @@ std::function<void()> networkManagerReadUpload(net::Response response,
     const auto& info = base::valueForKey(reply, "info");
     net::JsonReply checkIn;
     if (info.is_string()) checkIn = net::readJsonReply(info.get_ref<const std::string&>(), "upload info");
-    base::Log::line("打卡返回的:" + (checkIn ? base::jsonStringUTF8(*checkIn.value) : std::string("(null)")));
+    base::Log::line("打卡返回的:" + (checkIn ? base::jsonExcerpt(*checkIn.value) : std::string("(null)")));
     if (checkIn) return succeed(JNetworkManager::UploadResult(ZPCameraToolParser::parseUploadReturnByDic(*checkIn.value)));
     return succeed(JNetworkManager::UploadResult());
 }
@@ -214,8 +215,8 @@ void JNetworkManager::downloadPackage(const std::shared_ptr<JExpressionPackage>&
     const std::string archiveName = base::lastPathComponent(package->packagePath);
     const fs::path resources = StickerPaths::jResourcesDirectory();
     const fs::path savePath = resources / archiveName;
-    base::Log::line("表情包下载的地址:downloadPath:" + address);
-    base::Log::line("表情包保存的地址:savePath:" + savePath.string());
+    base::Log::line("表情包下载的地址:downloadPath:" + base::textExcerpt(address));
+    base::Log::line("表情包保存的地址:savePath:" + base::textExcerpt(savePath.string()));
 
     // The name comes from the service: only a plain archive name whose folder is a plain name
     // may be written next to the packages ("...zip" would unpack over JResources itself).
@@ -265,59 +266,121 @@ void JNetworkManager::endDownload(int64_t packageId, const std::string& why, con
     if (completion) completion();
 }
 
-void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpressionPackage>& package,
-                                               const std::string& savePath, const std::function<void()>& completion) {
-    const int64_t packageId = package->packageID;
-    const auto folderName = StickerPaths::packageFolderForArchive(base::lastPathComponent(savePath));
-    // A package that cannot be installed leaves nothing behind: the archive goes too, so that
-    // the next request downloads it afresh.
-    auto refuse = [&](const store::ZipError& error) {
-        const long code = static_cast<long>(error.code);
-        if (error.code == store::ZipErrc::WriteFailed && !error.entry.empty()) {
-            // A file of the package could not be written.
-            base::Log::line("fileName:" + error.entry);
-            base::Log::linef("no success:%s, %ld", error.message.c_str(), code);
-        } else if (error.code == store::ZipErrc::WriteFailed) {
-            // The package folder could not be made or put in place.
-            base::Log::linef("create root error :%s,%ld", error.message.c_str(), code);
-        } else {
-            base::Log::linef("%s,%ld", error.message.c_str(), code);
-            if (!error.entry.empty()) base::Log::line("fileName:" + error.entry);
-        }
-        base::FileManager::removeRegularFile(savePath);
-        endDownload(packageId, error.message, completion);
-    };
-    if (!folderName) return refuse(store::ZipError{store::ZipErrc::UnsafeName, 0, "not a plain package name", {}});
-    const fs::path packageFolder = StickerPaths::jResourcesDirectory() / *folderName;
-    auto archive = store::ZipArchive::open(fs::path(savePath));
-    if (!archive.ok()) return refuse(archive.error());
+namespace {
+
+// What the worker made of a downloaded archive: the package's description once its files are
+// in place, or why not.
+struct PackageUnpacked {
+    std::optional<nlohmann::json> info;
+    store::ZipError error;
+};
+
+// Installs run one after another: two archives may name one folder, and each holds up to
+// 64 MiB of files to inflate and sync.
+const std::shared_ptr<base::DispatchQueue>& packageInstallQueue() {
+    static const auto queue = base::DispatchQueue::createSerial("ZGBComics.packageInstall");
+    return queue;
+}
+
+// On the install worker: the archive opened, its "info.json" read and checked (once, and
+// handed to the import), then every file unpacked into a fresh folder swapped in whole.
+PackageUnpacked unpackPackage(const fs::path& savePath, const fs::path& packageFolder) {
+    PackageUnpacked out;
+    auto archive = store::ZipArchive::open(savePath);
+    if (!archive.ok()) {
+        out.error = archive.error();
+        return out;
+    }
     // A package whose description cannot be imported is refused before it replaces anything.
-    {
-        store::ZipLimits infoLimits = packageArchiveLimits();
-        infoLimits.maxEntryBytes = std::min<std::uint64_t>(infoLimits.maxEntryBytes, JCoreDataManager::kPackageInfoMaxBytes);
-        auto info = archive.value().read("info.json", infoLimits);
-        if (!info.ok()) return refuse(info.error());
-        const auto& bytes = info.value();
-        if (!JCoreDataManager::isPackageInfo(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-            return refuse(store::ZipError{store::ZipErrc::Damaged, 0, "info.json does not describe a package", "info.json"});
-        }
+    store::ZipLimits infoLimits = packageArchiveLimits();
+    infoLimits.maxEntryBytes = std::min<std::uint64_t>(infoLimits.maxEntryBytes, JCoreDataManager::kPackageInfoMaxBytes);
+    auto bytes = archive.value().read("info.json", infoLimits);
+    if (!bytes.ok()) {
+        out.error = bytes.error();
+        return out;
+    }
+    auto info = JCoreDataManager::packageInfo(
+        std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()));
+    if (!info) {
+        out.error = store::ZipError{store::ZipErrc::Damaged, 0, "info.json does not describe a package", "info.json"};
+        return out;
     }
     // Every name is checked before anything is written; the files go into a fresh folder that
     // replaces the package folder only when all of them were written.
     auto written = archive.value().unpack(packageFolder, packageArchiveLimits());
-    if (!written.ok()) return refuse(written.error());
+    if (!written.ok()) {
+        out.error = written.error();
+        return out;
+    }
     for (const auto& name : written.value()) base::Log::line(name);
     std::error_code ec;
     if (!base::FileManager::createDirectory(packageFolder / "images", 0700, &ec)) {
         base::Log::linef("create imagesPath error :%s,%ld", ec.message().c_str(), static_cast<long>(ec.value()));
     }
+    out.info = std::move(info);
+    return out;
+}
 
-    if (!JCoreDataManager::sharedManager()->copyServerDownloadedToCoreData(*folderName, packageId)) {
-        // Not installed: the unpacked folder goes with the archive, and no key says otherwise.
-        std::error_code removed;
-        fs::remove_all(packageFolder, removed);
-        if (removed) base::Log::line("download package: cannot remove " + packageFolder.string() + ": " + removed.message());
-        return refuse(store::ZipError{store::ZipErrc::Damaged, 0, "the package could not be imported", "info.json"});
+}  // namespace
+
+void JNetworkManager::refuseInstall(int64_t packageId, const std::string& savePath, const store::ZipError& error,
+                                    const std::function<void()>& completion) {
+    // A package that cannot be installed leaves nothing behind: the archive goes too, so that
+    // the next request downloads it afresh.
+    const long code = static_cast<long>(error.code);
+    if (error.code == store::ZipErrc::WriteFailed && !error.entry.empty()) {
+        // A file of the package could not be written.
+        base::Log::line("fileName:" + error.entry);
+        base::Log::linef("no success:%s, %ld", error.message.c_str(), code);
+    } else if (error.code == store::ZipErrc::WriteFailed) {
+        // The package folder could not be made or put in place.
+        base::Log::linef("create root error :%s,%ld", error.message.c_str(), code);
+    } else {
+        base::Log::linef("%s,%ld", error.message.c_str(), code);
+        if (!error.entry.empty()) base::Log::line("fileName:" + error.entry);
+    }
+    base::FileManager::removeRegularFile(savePath);
+    endDownload(packageId, error.message, completion);
+}
+
+void JNetworkManager::installDownloadedPackage(const std::shared_ptr<JExpressionPackage>& package,
+                                               const std::string& savePath, const std::function<void()>& completion) {
+    const auto folderName = StickerPaths::packageFolderForArchive(base::lastPathComponent(savePath));
+    if (!folderName) {
+        return refuseInstall(package->packageID, savePath,
+                             store::ZipError{store::ZipErrc::UnsafeName, 0, "not a plain package name", {}}, completion);
+    }
+    const fs::path packageFolder = StickerPaths::jResourcesDirectory() / *folderName;
+    auto self = shared_from_this();
+    packageInstallQueue()->async([self, package, savePath, packageFolder, folder = *folderName, completion] {
+        auto unpacked = std::make_shared<PackageUnpacked>(unpackPackage(fs::path(savePath), packageFolder));
+        base::RunLoop::main().post([self, package, savePath, folder, completion, unpacked] {
+            if (!unpacked->info) return self->refuseInstall(package->packageID, savePath, unpacked->error, completion);
+            self->importUnpackedPackage(package, savePath, folder, *unpacked->info, completion);
+        });
+    });
+}
+
+void JNetworkManager::importUnpackedPackage(const std::shared_ptr<JExpressionPackage>& package, const std::string& savePath,
+                                            const std::string& folderName, const nlohmann::json& info,
+                                            const std::function<void()>& completion) {
+    const int64_t packageId = package->packageID;
+    if (!JCoreDataManager::sharedManager()->importDownloadedPackage(folderName, packageId, info)) {
+        // Not installed: the unpacked folder goes with the archive (on the install worker, as
+        // it came), and no key says otherwise.
+        const fs::path packageFolder = StickerPaths::jResourcesDirectory() / folderName;
+        auto self = shared_from_this();
+        packageInstallQueue()->async([self, packageId, savePath, packageFolder, completion] {
+            std::error_code removed;
+            fs::remove_all(packageFolder, removed);
+            if (removed) base::Log::line("download package: cannot remove " + packageFolder.string() + ": " + removed.message());
+            base::RunLoop::main().post([self, packageId, savePath, completion] {
+                self->refuseInstall(packageId, savePath,
+                                    store::ZipError{store::ZipErrc::Damaged, 0, "the package could not be imported", "info.json"},
+                                    completion);
+            });
+        });
+        return;
     }
     downloadingMap[packageId] = false;
     const int64_t version = jVersionIntegerValue(package->jVersion);

@@ -16,6 +16,10 @@
 #include "platform/gfx/Image.h"
 #include "stickers/store/JExpressionPackage.h"
 
+namespace store {
+struct ZipError;
+}
+
 // The zip-package stickers' transfers, and the single-comic upload. One object per process.
 // Every callback runs on the main thread, and the maps are touched only there. None of these
 // requests sets a "Cookie" header: the shared cookie store's cookies go along.
@@ -58,7 +62,10 @@ public:
     // store then fails to import is removed the same way. The caller tells the two ends apart
     // by "download_<id>". An archive name that is not a plain ".zip" name, or whose folder name
     // would be only dots or blanks ("...zip"), is refused before any request. Progress gets the
-    // fraction done (0 to 1) only while the reply's length is known.
+    // fraction done (0 to 1) only while the reply's length is known. The archive is opened, its
+    // "info.json" read and checked and its files unpacked on a worker (one install at a time);
+    // the import, the keys, the notification and completion follow on the main thread once the
+    // files are in place, and the package counts as downloading until then.
     void downloadPackage(const std::shared_ptr<JExpressionPackage>& package, std::function<void()> completion,
                          std::function<void(float fraction)> progress);
     // YES while a download of the package runs.
@@ -92,6 +99,12 @@ private:
     void endDownload(int64_t packageId, const std::string& why, const std::function<void()>& completion);
     void installDownloadedPackage(const std::shared_ptr<JExpressionPackage>& package, const std::string& savePath,
                                   const std::function<void()>& completion);
+    // The main-thread end of an install whose files the worker put in place.
+    void importUnpackedPackage(const std::shared_ptr<JExpressionPackage>& package, const std::string& savePath,
+                               const std::string& folderName, const nlohmann::json& info,
+                               const std::function<void()>& completion);
+    void refuseInstall(int64_t packageId, const std::string& savePath, const store::ZipError& error,
+                       const std::function<void()>& completion);
 
     std::map<int64_t, bool> downloadingMap;
     std::map<int64_t, float> downloadProgressMap;

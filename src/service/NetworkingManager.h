@@ -28,6 +28,13 @@ public:
     // parameter dictionary (texts and numbers; null for none). A failed POST is logged.
     void connectUrlHeader(const std::string& baseAddress, const std::string& path, const std::string& header,
                           const nlohmann::json& body, const std::string& method, Completion completion);
+    // The same request with the outcome read off the main thread: `read` gets the body of a 2xx
+    // reply (still charged to the memory budget) or the transport error on a pool worker, and
+    // the task it returns runs on the main thread (after the log line of a failed POST).
+    using Reader = std::function<std::function<void()>(std::optional<std::string> bytes,
+                                                       std::optional<base::Error> error)>;
+    void connectReading(const std::string& baseAddress, const std::string& path, const nlohmann::json& body,
+                        const std::string& method, Reader read);
     // connect:url:body:completion: — a GET.
     void connectUrlBodyCompletion(const std::string& baseAddress, const std::string& path, const nlohmann::json& body,
                                   Completion completion);

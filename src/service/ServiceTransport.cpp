@@ -22,11 +22,26 @@ bool send(std::string_view base, std::string_view path, std::string_view method,
     net::HttpClient client;
     net::sendAccepting2xx(client, std::move(*request), [completion = std::move(completion)](net::Response response) {
         if (!completion) return;
+        base::creditTurn(completion.target_type());
         if (response.error) {
             completion(std::nullopt, ServiceError::transport(*response.error, response.status));
             return;
         }
         completion(std::move(response.body), std::nullopt);
+    });
+    return true;
+}
+
+bool sendReading(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+                 Reader read) {
+    auto request = net::operationRequest(base, path, method, params);
+    if (!request) return false;
+    net::HttpClient client;
+    client.sendReading(std::move(*request), [read = std::move(read)](net::Response response) -> std::function<void()> {
+        if (!read) return {};
+        response = net::acceptOnly2xx(std::move(response));
+        if (response.error) return read(std::nullopt, ServiceError::transport(*response.error, response.status));
+        return read(std::move(response.body), std::nullopt);
     });
     return true;
 }
@@ -42,6 +57,7 @@ bool sendJson(std::string_view base, std::string_view path, std::string_view met
         client, std::move(*request), std::string(path),
         [completion = std::move(completion)](net::Response response, net::JsonReply read) {
             if (!completion) return;
+            base::creditTurn(completion.target_type());
             if (response.error) return completion(std::nullopt, ServiceError::transport(*response.error, response.status));
             if (read.refused) return completion(std::nullopt, ServiceError::transport(*read.refused, response.status));
             std::optional<nlohmann::json> reply;
@@ -61,27 +77,52 @@ std::optional<nlohmann::json> readObject(const std::optional<std::string>& bytes
     return std::move(*read.value);
 }
 
-std::optional<std::string> fetchBlocking(std::string_view address, double seconds) {
+namespace {
+
+// `work` on this thread, or, on the main thread, on a worker while this thread waits at most
+// `seconds` and a short margin for the hand-over. The work keeps its own state alive, so giving
+// up on it is safe; its transfer's own limit ends it soon after.
+template <class Result>
+Result transportWithin(double seconds, std::function<Result()> work) {
+    if (!base::RunLoop::isMainThread()) return work();
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    auto result = task->get_future();
+    base::DispatchQueue::global()->async([task] { (*task)(); });
+    if (result.wait_for(std::chrono::duration<double>(seconds + 0.5)) != std::future_status::ready) return Result{};
+    return result.get();
+}
+
+net::Request transportBlockingRequest(std::string_view address, double seconds) {
     net::Request request;
     request.url = net::escapeUrl(address);
     request.timeout = seconds;
     request.connectTimeout = seconds;
     request.noProgressTimeout = seconds;
-    auto transfer = [request] { return net::HttpClient().sendSynchronously(request); };
-    net::Response response;
-    if (!base::RunLoop::isMainThread()) {
-        response = transfer();
-    } else {
-        // The transfer keeps its own state alive, so giving up on it here is safe; its own
-        // limit ends it soon after.
-        auto task = std::make_shared<std::packaged_task<net::Response()>>(transfer);
-        auto result = task->get_future();
-        base::DispatchQueue::global()->async([task] { (*task)(); });
-        if (result.wait_for(std::chrono::duration<double>(seconds + 0.5)) != std::future_status::ready) return std::nullopt;
-        response = result.get();
-    }
-    if (response.error || response.body.empty()) return std::nullopt;
-    return std::move(response.body);
+    return request;
+}
+
+}  // namespace
+
+std::optional<std::string> fetchBlocking(std::string_view address, double seconds) {
+    return transportWithin<std::optional<std::string>>(seconds, [request = transportBlockingRequest(address, seconds)] {
+        net::Response response = net::HttpClient().sendSynchronously(request);
+        if (response.error || response.body.empty()) return std::optional<std::string>();
+        return std::optional<std::string>(std::move(response.body));
+    });
+}
+
+std::shared_ptr<void> fetchJsonBlockingErased(std::string_view address, double seconds, std::string what,
+                                              std::function<std::shared_ptr<void>(const nlohmann::json& reply)> read) {
+    return transportWithin<std::shared_ptr<void>>(
+        seconds, [request = transportBlockingRequest(address, seconds), what = std::move(what),
+                  read = std::move(read)]() -> std::shared_ptr<void> {
+            net::Response response = net::HttpClient().sendSynchronously(request);
+            if (response.error || response.body.empty()) return nullptr;
+            net::JsonReply reply = net::readJsonReply(response.body, what);
+            std::string().swap(response.body);  // read: the tree is what is kept
+            if (!reply) return nullptr;
+            return read(*reply.value);
+        });
 }
 
 }  // namespace service_transport

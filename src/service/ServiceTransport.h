@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ using Completion = std::function<void(const std::optional<std::string>& bytes, c
 bool send(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
           Completion completion);
 
+// What reads a request's outcome on a pool worker: the body of a 2xx reply (still charged to
+// the memory budget), or the transport error (any other status counts as one, its body unread).
+// The task it returns runs on the main thread.
+using Reader = std::function<std::function<void()>(std::optional<std::string> bytes, std::optional<base::Error> error)>;
+
+// `send`, with the outcome read off the main thread by `read`.
+bool sendReading(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
+                 Reader read);
+
 // What a request whose reply is read as JSON ends with, on the main thread: the reply, read on a
 // worker (net::readJsonReply: lists capped, the tree charged to the memory budget while the
 // completion runs), nothing when the body is not JSON of the kind asked; or the transport error
@@ -48,5 +58,33 @@ std::optional<nlohmann::json> readObject(const std::optional<std::string>& bytes
 // body. Usable on any thread: on the main thread the transfer runs on a worker while the
 // caller waits, so the screen is blocked for at most `seconds`.
 std::optional<std::string> fetchBlocking(std::string_view address, double seconds);
+
+// fetchBlocking of a reply read as a JSON object, both on the worker: the reply is read there
+// (net::readJsonReply: lists capped, the tree charged to the memory budget) and handed to
+// `read` there, whose record is the answer. The caller waits for all of it within `seconds`
+// (plus the hand-over margin) and gets only the record, so a reply of any size costs the main
+// thread nothing beyond the wait. Nothing after an error, a time-out, a reply that is not a
+// JSON object, or when `read` makes nothing; `what` names the reply in the log.
+template <class Record>
+std::optional<Record> fetchJsonBlocking(std::string_view address, double seconds, std::string what,
+                                        std::function<std::optional<Record>(const nlohmann::json& reply)> read);
+
+// What fetchJsonBlocking runs on: `read` gives its record type-erased.
+std::shared_ptr<void> fetchJsonBlockingErased(std::string_view address, double seconds, std::string what,
+                                              std::function<std::shared_ptr<void>(const nlohmann::json& reply)> read);
+
+template <class Record>
+std::optional<Record> fetchJsonBlocking(std::string_view address, double seconds, std::string what,
+                                        std::function<std::optional<Record>(const nlohmann::json& reply)> read) {
+    auto made = fetchJsonBlockingErased(address, seconds, std::move(what),
+                                        [read = std::move(read)](const nlohmann::json& reply) -> std::shared_ptr<void> {
+                                            if (!read) return nullptr;
+                                            auto record = read(reply);
+                                            if (!record) return nullptr;
+                                            return std::make_shared<Record>(std::move(*record));
+                                        });
+    if (!made) return std::nullopt;
+    return std::move(*std::static_pointer_cast<Record>(made));
+}
 
 }  // namespace service_transport

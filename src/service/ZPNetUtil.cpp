@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kNetUtilSyncSeconds = 10.0;
-constexpr double kNetUtilSplashSeconds = 3.0;
 
 std::string netUtilValue(const nlohmann::ordered_json& value) { return base::jsonStringUTF8(value); }
 
@@ -60,7 +59,9 @@ void netUtilOperation(const std::string& action, std::string method, net::Params
                                         return;
                                     }
                                     const nlohmann::json none;  // both sides lvalues: the tree is not copied
-                                    if (read) read(reply ? *reply : none);
+                                    if (!read) return;
+                                    base::creditTurn(read.target_type());
+                                    read(reply ? *reply : none);
                                 });
 }
 
@@ -86,7 +87,7 @@ ZPNetUtil::Groups ZPNetUtil::getListSyncByApi(const std::string& action, int64_t
 }
 
 std::optional<std::string> ZPNetUtil::getNSDataSyncByURLString(const std::string& address) {
-    return service_transport::fetchBlocking(address, kNetUtilSplashSeconds);
+    return service_transport::fetchBlocking(address, kSplashSeconds);
 }
 
 ZPNetUtil::Banners ZPNetUtil::getBannerSyncByApiName(const std::string& action, int64_t number) {
@@ -109,7 +110,7 @@ void ZPNetUtil::getBannerByApiNameAndParams(const std::string& action, int64_t n
     netUtilGet(
         action, netUtilBannerValue(action, number),
         [callback = std::move(callback)](const nlohmann::json& reply) {
-            base::Log::line("漫画单接口~~~banner" + base::jsonStringUTF8(reply));
+            base::Log::line("漫画单接口~~~banner" + base::jsonExcerpt(reply));
             if (callback) callback(ZPBannerParser::parseBannerByArrDic(reply));
         },
         false);
@@ -208,7 +209,7 @@ void ZPNetUtil::getCartoonGroupByApiName(const std::string& action, int64_t page
 
 bool ZPNetUtil::postClickLoveCartoonList(const std::string&, int64_t groupId) {
     netUtilOperation("add_group_like", "POST", net::Params{{"group_id", netUtilIdText(groupId)}},
-                     [](const nlohmann::json& reply) { base::Log::line(base::jsonStringUTF8(reply)); });
+                     [](const nlohmann::json& reply) { base::Log::line(base::jsonExcerpt(reply)); });
     return false;
 }
 
@@ -242,7 +243,7 @@ void ZPNetUtil::postFeedBackByApi(const std::string& action, const std::vector<s
                                         if (failure) failure(*error);
                                         return;
                                     }
-                                    base::Log::line("提交反馈:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
+                                    base::Log::line("提交反馈:" + (reply ? base::jsonExcerpt(*reply) : std::string("(null)")));
                                     if (!callback) return;
                                     if (reply && base::boolValue(*reply, "status")) {
                                         callback(std::string("YES"));
@@ -305,7 +306,7 @@ void ZPNetUtil::postCommentTask(int64_t groupId, int64_t toUserId, int64_t toCom
         std::move(call),
         [](const nlohmann::json& reply) {
             const auto& result = base::valueForKey(reply, "result");
-            base::Log::line("user is " + base::jsonStringUTF8(result));
+            base::Log::line("user is " + base::jsonExcerpt(result));
             return CartoonAddComment::fromReply(result);
         },
         std::move(success), std::move(failure));
@@ -328,7 +329,7 @@ void ZPNetUtil::postCartoonLikeClickTask(int64_t groupId,
         std::move(call),
         [](const nlohmann::json& reply) {
             const auto& result = base::valueForKey(reply, "result");
-            base::Log::line("user is " + base::jsonStringUTF8(result));
+            base::Log::line("user is " + base::jsonExcerpt(result));
             std::vector<std::shared_ptr<ZPCartoonGroupDetail>> details;
             model::forEachDictionary(result, [&](const nlohmann::json& element) {
                 details.push_back(ZPCartoonGroupDetail::fromLikeState(element));

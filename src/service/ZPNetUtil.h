@@ -14,6 +14,7 @@
 #include "model/ZPCartoonGroupDetail.h"
 #include "model/ZPFirstLevel.h"
 #include "model/ZPSecondLevel.h"
+#include "service/ServiceTransport.h"
 #include "service/ZpRequestFrame.h"
 
 // The request set of the comic feature (banners, comic groups and their comics, group
@@ -51,6 +52,16 @@ public:
     static Groups getListSyncByApi(const std::string& action, int64_t groupId);
     // The bytes at a whole address, 3 s; nothing after an error or without bytes (the splash).
     static std::optional<std::string> getNSDataSyncByURLString(const std::string& address);
+    // The same, 3 s in all, for a reply read as JSON: read on the worker that fetched it (capped
+    // as every reply is) and handed to `read` there; the caller gets `read`'s record alone, so a
+    // reply of any size costs the waiting main thread nothing beyond the 3 s. Nothing after an
+    // error, a time-out or a reply that is not a JSON object (the splash check).
+    template <class Record>
+    static std::optional<Record> getRecordSyncByURLString(const std::string& address, std::string what,
+                                                          std::function<std::optional<Record>(const nlohmann::json&)> read) {
+        return service_transport::fetchJsonBlocking<Record>(address, kSplashSeconds, std::move(what), std::move(read));
+    }
+    static constexpr double kSplashSeconds = 3.0;
     // {"resolution":<n>} for "list_featured_group", else {"page":<n>}, 10 s, worker threads
     // only: the banners.
     static Banners getBannerSyncByApiName(const std::string& action, int64_t number);

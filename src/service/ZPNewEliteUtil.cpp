@@ -91,7 +91,7 @@ void ZPNewEliteUtil::postUnlikeBy(const std::string& action, int32_t articleId, 
                                         base::Log::line("error:" + error->description());
                                         return;
                                     }
-                                    base::Log::line("xxx:" + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
+                                    base::Log::line("xxx:" + (reply ? base::jsonExcerpt(*reply) : std::string("(null)")));
                                     if (!back) return;
                                     if (reply && base::boolValue(*reply, "status")) {
                                         back(std::string("YES"));

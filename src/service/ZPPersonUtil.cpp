@@ -8,6 +8,7 @@
 #include "model/ServiceCookies.h"
 #include "model/ZPPersonParser.h"
 #include "model/ZpUser.h"
+#include "platform/base/TurnWatch.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
@@ -70,7 +71,9 @@ void zpPersonSendWith(net::HttpClient& client, net::Request request, ZpPersonCom
         if (!response.error && read.refused) response.error = read.refused;
         std::optional<json> reply;
         if (read.value) reply = std::move(*read.value);
-        if (completion) completion(std::move(response), std::move(reply));
+        if (!completion) return;
+        base::creditTurn(completion.target_type());
+        completion(std::move(response), std::move(reply));
     });
 }
 

@@ -56,7 +56,7 @@ void ZpApiUtil::seachTheme(const std::string& name, int64_t page, std::function<
                            std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"search_theme", net::Method::Get, [name, page] {
                                   json parameters{{"page", page}, {"name", name}};
-                                  base::Log::line("搜索话题 == " + base::jsonStringUTF8(parameters));
+                                  base::Log::line("搜索话题 == " + base::jsonExcerpt(parameters));
                                   return parameters;
                               }};
     browseSendForReply(std::move(call), std::move(success), std::move(failure));

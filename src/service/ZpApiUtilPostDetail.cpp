@@ -22,7 +22,7 @@ void postDetailSendForReply(ZpRequestFrame::Call call, std::function<void(const 
 
 // The operations that write the parsed reply to the console before "status" decides.
 std::function<void(const json&)> postDetailLogReply(std::string prefix) {
-    return [prefix = std::move(prefix)](const json& reply) { base::Log::line(prefix + base::jsonStringUTF8(reply)); };
+    return [prefix = std::move(prefix)](const json& reply) { base::Log::line(prefix + base::jsonExcerpt(reply)); };
 }
 
 // Ids of hides and black lists go as decimal text of the whole 64-bit value.

@@ -33,10 +33,11 @@ ZpRequestFrame::Call zpPostsCall(const char* action, net::Method method, std::fu
     return call;
 }
 
-// "%@" of a reply value on the console: a text as it is, anything else as compact JSON.
+// "%@" of a reply value on the console: a text as it is, anything else as compact JSON; an
+// excerpt of either.
 std::string zpPostsConsoleText(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    return base::jsonStringUTF8(value);
+    if (value.is_string()) return base::textExcerpt(value.get_ref<const std::string&>());
+    return base::jsonExcerpt(value);
 }
 
 // The pictures' privileges in one line per reply (a line per picture would cost the main

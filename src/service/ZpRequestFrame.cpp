@@ -86,10 +86,15 @@ std::function<void()> frameReadResponse(net::Response response, const std::strin
     const ZpRequestFrame::Accept* read = accepted ? &rules.accept : rules.refused ? &rules.refused : nullptr;
     if (!read) return frameFailsLater(failure, ZpApiUtil::zgbServerError(*reply.value));
     return [read = *read, failure, tree = std::move(reply.value), charge = std::move(reply.charge)]() mutable {
+        // The turn is the operation's reading of its reply: named after it.
+        base::creditTurn(read.target_type());
         auto deliver = frameDeliverySafely(read, *tree, failure);
         tree.reset();
         if (deliver) {
-            base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(charge)] { deliver(); });
+            base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(charge)] {
+                base::creditTurn(deliver.target_type());
+                deliver();
+            });
         }
     };
 }

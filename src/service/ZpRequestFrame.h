@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/Error.h"
+#include "platform/base/TurnWatch.h"
 #include "platform/net/Request.h"
 
 // The frame that the request sets' operations stand on. An operation describes its call
@@ -74,9 +75,12 @@ public:
     static void request(Call call, Build build, std::function<void(T)> success, Failure failure) {
         send(std::move(call),
              [build = std::move(build), success = std::move(success)](const nlohmann::json& reply) -> std::function<void()> {
+                 base::creditTurn(typeid(Build));
                  auto value = std::make_shared<T>(build(reply));
                  return [success, value] {
-                     if (success) success(std::move(*value));
+                     if (!success) return;
+                     base::creditTurn(success.target_type());
+                     success(std::move(*value));
                  };
              },
              std::move(failure));

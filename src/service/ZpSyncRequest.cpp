@@ -35,7 +35,12 @@ void syncRequestHandleBytes(const std::string& bytes, const std::string& address
     }
     // The tree's charge stays until the records made from it have been handed over.
     read.value.reset();
-    if (deliver) base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(read.charge)] { deliver(); });
+    if (deliver) {
+        base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(read.charge)] {
+            base::creditTurn(deliver.target_type());
+            deliver();
+        });
+    }
 }
 
 }  // namespace

@@ -94,9 +94,7 @@ void TopicMoreVC::share() {
     // leaves "58.png".
     const std::string picture = huaTiData ? huaTiData->strImagePath.value_or("") : std::string();
     if (!picture.empty()) {
-        net::fetchPicture(net::HttpClient::shared(), picture, [sharing](net::Response response) {
-            if (response.error) return;
-            auto image = gfx::Image::fromData(std::string_view(response.body));
+        net::fetchDecodedPicture(net::HttpClient::shared(), picture, [sharing](const gfx::Image& image) {
             if (image.isNull()) return;
             for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
                 sharing->data().setImage(platform, image);

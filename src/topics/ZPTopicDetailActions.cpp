@@ -1,7 +1,6 @@
 // The topic detail's post actions (like, comments, share, more menu, delete, the author's
 // centre) and its inline comment box.
 #include <algorithm>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +9,6 @@
 #include "kit/Helper.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/AppState.h"
-#include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
 #include "model/ServiceAddress.h"
 #include "model/ZPPersonLoginInfo.h"
@@ -23,7 +21,6 @@
 #include "platform/ext/Analytics.h"
 #include "platform/ext/Sharing.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/TextMeasurer.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PictureFetch.h"
 #include "platform/ui/Button.h"
@@ -66,14 +63,14 @@ void ZPTopicDetailVC::praisesTouched(ui::Control& sender) {
     auto held = dataArray[static_cast<size_t>(tag)];
     first_gen_post::sendLike(
         post->xx_id.integerValue(),
-        base::weakly(self(), [held](ZPTopicDetailVC& vc, const std::string& bytes) {
+        base::weakly(self(), [held](ZPTopicDetailVC& vc, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
             // A refused like changes nothing.
-            if (first_gen_post::replyRefused(bytes)) {
+            if (first_gen_post::replyRefused(reply)) {
                 vc.hidHUD();
                 return;
             }
-            first_gen_post::applyLike(*held, first_gen_post::replyUid(bytes));
+            first_gen_post::applyLike(*held, first_gen_post::replyUid(reply));
             // The post is found again: the list may have been reloaded meanwhile.
             const auto at = std::find(vc.dataArray.begin(), vc.dataArray.end(), held);
             vc.setMasksStale();
@@ -208,8 +205,8 @@ void ZPTopicDetailVC::dropVidOra(int64_t articleId, int64_t userId, int64_t inde
     if (index < 0) return;
     first_gen_post::sendDrop(
         articleId, userId,
-        base::weakly(self(), [articleId](ZPTopicDetailVC& vc, const std::string& bytes) {
-            if (first_gen_post::replyRefused(bytes)) return;
+        base::weakly(self(), [articleId](ZPTopicDetailVC& vc, const LegacyReply& reply) {
+            if (first_gen_post::replyRefused(reply)) return;
             // The post that was asked about goes, wherever the list has moved it.
             first_gen_post::removePost(vc.dataArray, articleId);
             vc.setMasksStale();
@@ -268,10 +265,7 @@ void ZPTopicDetailVC::keyboardWillHide(const base::Notification& notification) {
 }
 
 void ZPTopicDetailVC::textViewDidChange(ui::TextView& textView) {
-    gfx::AttributedString text(textView.text(), gfx::Font::system(15));
-    const double h = gfx::TextMeasurer::current()->boundingSize(text, textView.bounds().width() - 10).height;
-    const long lines = static_cast<long>(std::ceil(h / 18)) - 1;
-    inputBoxHeight_ = inputBoxHeightForLines(std::max(lines, 0L));
+    inputBoxHeight_ = inputBoxHeightForLines(first_gen_post::boxLinesFor(textView));
     gfx::Rect frame = inputBox->frame();
     frame.size.height = inputBoxHeight_;
     inputBox->setFrame(frame);
@@ -303,9 +297,9 @@ void ZPTopicDetailVC::submitTouched() {
 void ZPTopicDetailVC::submitComment(int64_t articleId, const std::string& content, int64_t tag) {
     first_gen_post::sendComment(
         articleId, content,
-        base::weakly(self(), [tag](ZPTopicDetailVC& vc, const std::string& bytes) {
+        base::weakly(self(), [tag](ZPTopicDetailVC& vc, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_COMMENT_VIDORA");
-            const auto comment = first_gen_post::commentOfReply(bytes);
+            const auto comment = first_gen_post::commentOfReply(reply);
             if (comment) {
                 if (Result* post = vc.postAt(tag)) {
                     first_gen_post::keepNewestFive(*post, comment);

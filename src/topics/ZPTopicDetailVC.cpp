@@ -39,9 +39,8 @@ namespace {
 nlohmann::json topicDetailValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
 
 // The posts of a first-page or next-page reply, with the topic record they came in.
-std::shared_ptr<ResultObject> topicDetailReply(const std::string& bytes) {
-    auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataSpecialOperationForTheme(bytes).value_or(""));
-    return envelope ? envelope->result_theme : nullptr;
+std::shared_ptr<ResultObject> topicDetailReply(const LegacyReply& reply) {
+    return reply.response ? reply.response->result_theme : nullptr;
 }
 
 std::vector<std::shared_ptr<Result>> topicDetailPosts(const ResultObject* topic) {
@@ -189,11 +188,11 @@ void ZPTopicDetailVC::dataConfiguration() {
         base::weakly(self(), [](ZPTopicDetailVC& vc, const std::string&) { vc.UserMarkState = std::make_shared<ZPUserMarkState>(); }));
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "show_singlepic2_theme", "GET", topicDetailValue({{"page", 0}, {"theme_id", themeID_}}),
-        base::weakly(self(), [](ZPTopicDetailVC& vc, const std::string& bytes) {
+        DataTransform::Mapping::ForTheme, base::weakly(self(), [](ZPTopicDetailVC& vc, const LegacyReply& reply) {
             vc.dataArray.clear();
             vc.setMasksStale();
             if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
-            if (auto topic = topicDetailReply(bytes)) {
+            if (auto topic = topicDetailReply(reply)) {
                 vc.dataArray = topicDetailPosts(topic.get());
                 vc.setMasksStale();
                 auto them = std::make_shared<Result>();
@@ -225,8 +224,9 @@ void ZPTopicDetailVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
     if (page == 0) page = -1;
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "show_singlepic2_theme", "GET", topicDetailValue({{"page", page}, {"theme_id", themeID_}}),
-        base::weakly(self(), [page, completion = std::move(completion)](ZPTopicDetailVC& vc, const std::string& bytes) {
-            auto topic = topicDetailReply(bytes);
+        DataTransform::Mapping::ForTheme,
+        base::weakly(self(), [page, completion = std::move(completion)](ZPTopicDetailVC& vc, const LegacyReply& reply) {
+            auto topic = topicDetailReply(reply);
             auto posts = topicDetailPosts(topic.get());
             const bool ended = posts.empty();
             vc.needEndedPageNo = ended ? -1 : page;

@@ -33,8 +33,8 @@ namespace {
 
 nlohmann::json topicListValue(const nlohmann::json& object) { return {{"value", jSOnStringUTF8(object)}}; }
 
-std::vector<std::shared_ptr<Result>> topicListRows(const std::string& bytes) {
-    auto envelope = ResponseObject::fromJsonText(DataTransform::jSonDataVerifedToMapping(bytes).value_or(""));
+std::vector<std::shared_ptr<Result>> topicListRows(const LegacyReply& reply) {
+    const auto& envelope = reply.response;
     std::vector<std::shared_ptr<Result>> rows;
     if (envelope && envelope->result) {
         for (const auto& row : *envelope->result) {
@@ -186,11 +186,11 @@ void ZPTopicListVC::prepareForSegue(ui::StoryboardSegue& segue, const std::any& 
 void ZPTopicListVC::pullDown() {
     if (auto tabs = tabBarController()) tabs->performAction("removeRedDot");
     ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "list_singlepic2_theme", "GET", topicListValue({{"page", 0}}),
-        base::weakly(self(), [](ZPTopicListVC& vc, const std::string& bytes) {
+        "list_singlepic2_theme", "GET", topicListValue({{"page", 0}}), DataTransform::Mapping::VerifedToMapping,
+        base::weakly(self(), [](ZPTopicListVC& vc, const LegacyReply& reply) {
             vc.dataArray_.clear();
             if (vc.stateOfRefresh > 0) vc.tableView_->reloadData();
-            vc.dataArray_ = topicListRows(bytes);
+            vc.dataArray_ = topicListRows(reply);
             vc.needEndedPageNo = 0;
             auto& defaults = base::UserDefaults::standard();
             const int64_t stored = defaults.integerForKey("record_max_topicid");
@@ -206,8 +206,8 @@ void ZPTopicListVC::pullDown() {
         }),
         base::weakly(self(), [](ZPTopicListVC& vc, bool, const base::Error&) { vc.requestFailed(); }));
     ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "list_singlepic2_theme_banner", "GET", nlohmann::json::object(),
-        base::weakly(self(), [](ZPTopicListVC& vc, const std::string& bytes) { vc.bannersReplied(bytes); }),
+        "list_singlepic2_theme_banner", "GET", nlohmann::json::object(), DataTransform::Mapping::VerifedToMapping,
+        base::weakly(self(), [](ZPTopicListVC& vc, const LegacyReply& reply) { vc.bannersReplied(reply); }),
         base::weakly(self(), [](ZPTopicListVC& vc, bool, const base::Error&) { vc.requestFailed(); }));
 }
 
@@ -217,9 +217,9 @@ void ZPTopicListVC::footerLoad() {
     // The footer never asks for page 0: after the end it asks for −1.
     const int64_t page = next == 0 ? -1 : next;
     ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "list_singlepic2_theme", "GET", topicListValue({{"page", page}}),
-        base::weakly(self(), [next](ZPTopicListVC& vc, const std::string& bytes) {
-            auto rows = topicListRows(bytes);
+        "list_singlepic2_theme", "GET", topicListValue({{"page", page}}), DataTransform::Mapping::VerifedToMapping,
+        base::weakly(self(), [next](ZPTopicListVC& vc, const LegacyReply& reply) {
+            auto rows = topicListRows(reply);
             vc.needEndedPageNo = rows.empty() ? -1 : next;
             vc.dataArray_.insert(vc.dataArray_.end(), rows.begin(), rows.end());
             vc.footer_->endRefreshing();
@@ -228,8 +228,8 @@ void ZPTopicListVC::footerLoad() {
         base::weakly(self(), [](ZPTopicListVC& vc, bool, const base::Error&) { vc.requestFailed(); }));
 }
 
-void ZPTopicListVC::bannersReplied(const std::string& bytes) {
-    bannerArr_ = topicListRows(bytes);
+void ZPTopicListVC::bannersReplied(const LegacyReply& reply) {
+    bannerArr_ = topicListRows(reply);
     if (bannerArr_.empty()) return;
     bool onlyOne = false;
     bannerArr_ = repeatedBanners(bannerArr_, &onlyOne);

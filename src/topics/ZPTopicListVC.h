@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 struct Result;
+struct LegacyReply;
 class CycleScrollView;
 namespace ui {
 class ProgressHUD;
@@ -75,7 +76,7 @@ private:
     std::shared_ptr<ZPTopicListVC> self();
     void requestFailed();
     void showFailure();
-    void bannersReplied(const std::string& bytes);
+    void bannersReplied(const LegacyReply& reply);
 
     std::vector<std::shared_ptr<Result>> dataArray_;
     std::vector<std::shared_ptr<Result>> bannerArr_;

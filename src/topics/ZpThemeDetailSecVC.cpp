@@ -378,11 +378,9 @@ void ZpThemeDetailSecVC::share(const SharePayload& payload) {
     data.setText(ext::kShareSina, payload.sina);
     if (payload.picture.empty()) return;
     std::weak_ptr<ext::Sharing> weakSharing = sharing;
-    net::fetchPicture(net::HttpClient::shared(), payload.picture, [weakSharing](net::Response response) {
+    net::fetchDecodedPicture(net::HttpClient::shared(), payload.picture, [weakSharing](const gfx::Image& picture) {
         auto component = weakSharing.lock();
-        if (!component || !response.ok2xx()) return;
-        auto picture = gfx::Image::fromData(std::string_view(response.body));
-        if (picture.isNull()) return;
+        if (!component || picture.isNull()) return;
         for (const char* platform : {ext::kShareWechatSession, ext::kShareWechatTimeline, ext::kShareQzone, ext::kShareSina}) {
             component->data().setImage(platform, picture);
         }

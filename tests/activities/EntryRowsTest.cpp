@@ -215,6 +215,19 @@ TEST_F(EntryRowsTest, TheAnsweredNameAndColonAreColouredInUtf16Units) {
     EXPECT_EQ(text->text(), "😀小明:原话");
     EXPECT_EQ(text->colorAt(4), gfx::Color::fromHex(0x898989));  // the colon
     EXPECT_EQ(text->colorAt(5), gfx::Color::fromHex(0xB5B5B6));
+
+    // A comment and a quoted one of 1 MiB each: a fill makes what the row's labels lay out.
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "原话原话 words ";
+    data->strCommentAContent = huge;
+    data->strCommentBContent = huge;
+    data->bOpen = true;
+    const auto taken = gfx::AttributedString::bytesTaken();
+    cell->setData(data);
+    EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 256u << 10);
+    ASSERT_TRUE(cell->labUserB->attributedText());
+    EXPECT_TRUE(cell->labUserB->attributedText()->text().starts_with("😀小明:原话原话 words"));
+    EXPECT_GT(cell->frame().height(), 1000);
 }
 
 // ---- the star panel

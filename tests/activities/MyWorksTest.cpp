@@ -11,6 +11,7 @@
 #include "model/AppState.h"
 #include "model/LegacyRecords.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/base/Json.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ext/Analytics.h"
 #include "platform/ext/StandInSharing.h"
@@ -297,6 +298,45 @@ TEST_F(MyWorksTest, APullDownReplacesTheListAndStartsThePagesAgain) {
     EXPECT_EQ(idsOf(list->dataArray), (std::vector<int64_t>{805, 806}));
     EXPECT_EQ(list->needEndedPageNo, 0);
     EXPECT_EQ(list->stateOfRefresh, 0);
+}
+
+// ---- replies
+
+// The list's pages and the replies to its post actions are read into records on the worker that
+// received them: a page of many posts and answers padded with long lists (a few KB each) leave the
+// main thread no JSON to read, and the list keeps its first 1,000 posts.
+TEST_F(MyWorksTest, RepliesAreReadOffTheMainThread) {
+    json pad = json::array();
+    for (int i = 0; i < 1500; ++i) pad.push_back(i);
+    json many = json::array();
+    for (int i = 0; i < 1200; ++i) many.push_back({{"id", 5000 + i}, {"author_user_id", 10001}});
+    service.reply("add_like", test::FakeReply::json(json{{"status", true}, {"uid", "10001"}, {"pad", pad}}.dump()));
+    service.reply("add_comment",
+                  test::FakeReply::json(json{{"status", true}, {"result", {{"comment_id", 77}}}, {"pad", pad}}.dump()));
+    service.reply("drop_my_singlepic2", test::FakeReply::json(json{{"status", true}, {"result", true}, {"pad", pad}}.dump()));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    open(ok(many));
+    ASSERT_EQ(list->dataArray.size(), 1000u);
+
+    list->praisesTouched(*tagged(0));
+    waitFor("add_like");
+    d.waitFor([&] { return list->dataArray[0]->has_liked.integerValue() == 1; });
+    EXPECT_EQ(list->dataArray[0]->liked_user->front()->user_id.integerValue(), 10001);
+
+    list->commentsTouched(*tagged(1));
+    d.settle();
+    d.type("新评论");
+    list->submitTouched();
+    waitFor("add_comment");
+    d.waitFor([&] { return list->dataArray[1]->comment_list && !list->dataArray[1]->comment_list->empty(); });
+    EXPECT_EQ(list->dataArray[1]->comment_list->back()->comment_id.integerValue(), 77);
+
+    list->deleteTouched(*tagged(2));
+    d.tapAlertButton("是的");
+    waitFor("drop_my_singlepic2");
+    d.waitFor([&] { return list->dataArray.size() == 999; });
+    EXPECT_EQ(list->dataArray[2]->xx_id.integerValue(), 5003);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a reply was read on the main thread";
 }
 
 // ---- like

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "activities/H5ViewController.h"
 #include "app/AppRun.h"
@@ -13,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
@@ -21,6 +23,7 @@
 #include "sample-service/SampleService.h"
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 #include "support/TestEnv.h"
+#include "support/TurnLimit.h"
 #include "usercenter/screens/UserCentreHost.h"
 
 namespace app_run_test {
@@ -79,6 +82,37 @@ double appRunDrawnShare(const gfx::Image& picture, int top, int bottom) {
         }
     }
     return all > 0 ? static_cast<double>(drawn) / all : 0;
+}
+
+// The filled share of the check-in progress bar in a picture of the first-generation topic
+// page (its header's bar: light, filled in blue to cyan), on the bar's middle row.
+double appRunCheckInProgress(const gfx::Image& picture) {
+    if (picture.pixelWidth() != 750) return -1;
+    int filled = 0, bar = 0;
+    for (int x = 100; x < 560; ++x) {
+        const gfx::Color c = picture.colorAt(x, 205);
+        if (c.r > 0.99f && c.g > 0.99f && c.b > 0.99f) continue;
+        ++bar;
+        if (c.r < 0.6f && c.g > 0.6f && c.b > 0.8f) ++filled;
+    }
+    return bar > 0 ? static_cast<double>(filled) / bar : -1;
+}
+
+// The run's camera and library folders hold copies of the sample photos, as ./dev run fills them.
+void appRunSamplePhotos() {
+    const auto photos = base::Settings::shared().resourcesRoot() / "sample-photos";
+    const auto camera = test::tempDir() / "camera", library = test::tempDir() / "Pictures";
+    std::filesystem::create_directories(camera);
+    std::filesystem::create_directories(library);
+    for (const auto& album : std::filesystem::directory_iterator(photos)) {
+        if (!album.is_directory()) continue;
+        std::filesystem::copy(album.path(), library / album.path().filename(), std::filesystem::copy_options::recursive);
+        for (const auto& photo : std::filesystem::directory_iterator(album.path())) {
+            std::filesystem::copy_file(photo.path(), camera / photo.path().filename());
+        }
+    }
+    base::Settings::shared().setString("cameraFolder", camera.string());
+    base::Settings::shared().setString("libraryFolder", library.string());
 }
 
 TEST_F(AppRun, OpenAndInputOptionsAreReadOrRefusedInOneLine) {
@@ -359,14 +393,42 @@ TEST_F(SignedInRun, AWrongPasswordLeavesTheRunSignedOutWithOneLogLine) {
 TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     base::Settings::shared().setString("demoAccount", "13800000000");
     base::Settings::shared().setString("demoPassword", "kiru2016");
+    // The service's requests, as its log lines say them.
+    auto requests = std::make_shared<std::vector<std::string>>();
+    auto requestsMutex = std::make_shared<std::mutex>();
+    sample.reset();
+    sample = std::make_unique<sample::SampleService>(sample::ServiceOptions{
+        base::Settings::shared().resourcesRoot() / "sample", {}, "127.0.0.1", 0, [requests, requestsMutex](const std::string& line) {
+            std::lock_guard lock(*requestsMutex);
+            requests->push_back(line);
+        }});
+    ASSERT_TRUE(sample->start().ok());
+    base::Settings::shared().setString("serviceBaseAddress", sample->appBase());
+    // The camera and the library hold the sample photos, as a ./dev run fills them.
+    appRunSamplePhotos();
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
     ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    // The run's log ends with its longest turn on the main thread, counted from the first
+    // frame: no stop of the whole tour holds the main thread long.
+    const auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("longest main-thread turn: ", 0), 0u) << lines.back();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("longest main-thread turn"); }), 1);
+    EXPECT_TRUE(test::noTurnOver(300));
     const auto names = appRunPictures(folder);
     for (const char* name : {"welcome-1.png", "welcome-4.png", "guide.png", "tab-4.png", "tab-5.png", "signed-in-tab-1.png",
-                             "signed-in-tab-3.png", "signed-in-tab-5.png"}) {
+                             "signed-in-tab-3.png", "signed-in-tab-5.png", "first-generation-editor.png",
+                             "topic-detail-first-generation.png", "topic-detail-first-generation-posts.png"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
+    // Every stop got where its name says: none was passed over or left out.
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find("not pictured"), std::string::npos) << line;
+        EXPECT_EQ(line.find("left out"), std::string::npos) << line;
+    }
+    // The first-generation topic page, signed in: its check-in header with 3 of the 7 days done.
+    EXPECT_NEAR(appRunCheckInProgress(gfx::Image::fromFile(folder / "topic-detail-first-generation.png")), 3.0 / 7, 0.03);
     EXPECT_TRUE(ZpUser::currentZpUser());
     EXPECT_NE(gfx::Image::fromFile(folder / "tab-5.png").pngData(), gfx::Image::fromFile(folder / "signed-in-tab-5.png").pngData())
         << "the mine tab signed out shows the login screen";
@@ -389,11 +451,58 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     ASSERT_TRUE(scrolled);
     EXPECT_GT(appRunDrawnShare(scrolled, 880, 1220), 0.03);
 
-    // --signed-out: the signed-out pictures alone.
+    // The first-generation home's reminder is the unfinished check-in's, with its days drawn in
+    // orange on it (the new check-in's has none), at every run: it is the only reminder asked
+    // for, where the two were asked at once and the first answer won.
+    const gfx::Image reminder = gfx::Image::fromFile(folder / "earlier-first-home-reminder.png");
+    ASSERT_TRUE(reminder);
+    int orange = 0;
+    for (int y = 600; y < 760; ++y) {
+        for (int x = 104; x < 646; ++x) {
+            const gfx::Color c = reminder.colorAt(x, y);
+            if (c.r > 0.85f && c.g > 0.35f && c.g < 0.7f && c.b < 0.25f) ++orange;
+        }
+    }
+    EXPECT_GT(orange, 50) << "the days done and to go";
+    {
+        std::lock_guard lock(*requestsMutex);
+        EXPECT_EQ(std::count_if(requests->begin(), requests->end(), [](const std::string& line) { return line.starts_with("GET /app/check_info "); }), 1);
+    }
+
+    // --signed-out: the signed-out pictures alone. The data root was started before: no welcome
+    // pages, no guide, and the run says so.
     ZpUser::logout();
+    log.clear();
     ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 0);
     const auto signedOut = appRunPictures(folder);
     EXPECT_EQ(std::count_if(signedOut.begin(), signedOut.end(), [](const std::string& n) { return n.starts_with("signed-in"); }), 0);
+    EXPECT_EQ(std::count(signedOut.begin(), signedOut.end(), "topic-detail-first-generation.png"), 1);
+    EXPECT_TRUE(log.contains("headless: 6 stops left out (not this version's first start here: 6)"));
+}
+
+// Without camera pictures (a run by hand, with no camera folder) the camera screen says so in
+// two alerts. The tour closes them in the camera's stop and leaves out the stops that edit a
+// shot, saying why: before, the alert stayed over every later picture and took the tap on
+// the first-generation topic list, whose topic page was then passed over without a word.
+TEST_F(SignedInRun, WithoutCameraPicturesTheCameraStopsAreLeftOutAndTheirAlertsCoverNothing) {
+    base::Settings::shared().setString("demoAccount", "13800000000");
+    base::Settings::shared().setString("demoPassword", "kiru2016");
+    base::Settings::shared().setString("cameraFolder", (test::tempDir() / "no-camera").string());
+    const auto folder = test::tempDir() / "shots";
+    base::LogCapture log;
+    ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts().front()->message();
+    const auto names = appRunPictures(folder);
+    for (const char* name : {"first-generation-ZPEliteArticleVC.png", "topic-detail-first-generation.png",
+                             "topic-detail-first-generation-posts.png", "theme-page-signed-in.png"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "first-generation-camera.png"), 0);
+    EXPECT_NEAR(appRunCheckInProgress(gfx::Image::fromFile(folder / "topic-detail-first-generation.png")), 3.0 / 7, 0.03);
+    EXPECT_TRUE(log.contains("headless: stop first-generation-camera left out: no camera pictures in " +
+                             (test::tempDir() / "no-camera").string()));
+    EXPECT_TRUE(log.contains("headless: stop first-generation-editor left out: no camera picture to edit"));
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("not pictured"), std::string::npos) << line;
 }
 
 // The theme page's reply failing (the sample service without it): the tour pictures the page
@@ -408,9 +517,19 @@ TEST_F(SignedInRun, AThemePageWhoseReplyFailsIsPicturedAsItIs) {
     ASSERT_TRUE(sample->start().ok());
     base::Settings::shared().setString("serviceBaseAddress", sample->appBase());
     const auto folder = test::tempDir() / "shots";
-    ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 0);
+    base::LogCapture log;
+    // The first-generation topic page reads the same reply: its stops say they could not show
+    // its posts, and the run ends with that.
+    ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 1);
     const auto names = appRunPictures(folder);
     EXPECT_NE(std::find(names.begin(), names.end(), "theme-page.png"), names.end());
+    std::vector<std::string> missed;
+    for (const auto& line : log.lines()) {
+        if (line.find(" not pictured: ") != std::string::npos) missed.push_back(line);
+    }
+    EXPECT_EQ(missed, (std::vector<std::string>{
+                          "headless: stop topic-detail-first-generation not pictured: the topic page's posts did not arrive",
+                          "headless: stop topic-detail-first-generation-posts not pictured: no topic page with posts on the topics tab"}));
 }
 
 }  // namespace app_run_test

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -114,6 +115,44 @@ TEST_F(Splash, TheCheckFetchesCachesAndShowsOnlyWhatItShould) {
             EXPECT_EQ(view->frame(), gfx::Rect(0, 0, 375, 667));
             EXPECT_EQ(view->image().colorAt(10, 10), c.storedBefore ? gfx::Color::blue() : gfx::Color::red());
         }
+        defaults().removeObjectForKey(AppDelegate::kLocalSplashPathKey);
+        std::filesystem::remove(cached());
+    }
+}
+
+// The check's reply is read on the worker that fetches it, capped as every reply is: a reply of
+// many list elements or a long text costs the waiting main thread no parsing, a number out of
+// range costs its own field only, and a path longer than any address is no address.
+TEST_F(Splash, TheReplyIsReadOffTheMainThreadAndALongPathIsNoAddress) {
+    std::string manyElements = R"({"status":true,"result":{"enabled":1,"path":"pics/a.png","list":[)";
+    for (int i = 0; i < 3000; ++i) manyElements += i ? ",0" : "0";
+    manyElements += "]}}";
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::vector<std::string> requests;
+        bool shown;
+    } cases[] = {
+        {"3000 list elements", manyElements, {"/app/get_splash", "/app/pics/a.png"}, true},
+        {"a number out of range", R"({"status":true,"result":{"enabled":1,"path":"pics/a.png","id":1e999999}})",
+         {"/app/get_splash", "/app/pics/a.png"}, true},
+        {"a path of 9000 bytes", splashReply(1, "pics/" + std::string(9000, 'a') + ".png"), {"/app/get_splash"}, false},
+    };
+    net::Reachability::shared().setOverride(true);
+    service.replyAt("/app/pics/a.png", test::FakeReply::text(splashPng(gfx::Color::red()), "image/png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("get_splash", test::FakeReply::json(c.reply));
+        service.clearRequests();
+        delegate = std::make_shared<AppDelegate>();
+        delegate->setWindow(std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667)));
+        const size_t readOnMain = base::jsonBytesReadOnMainThread();
+        delegate->downloadSplashScreen();
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "the reply was parsed on the main thread";
+        EXPECT_EQ(actions(), c.requests);
+        EXPECT_EQ(delegate->splashView() != nullptr, c.shown);
+        EXPECT_EQ(defaults().stringForKey(AppDelegate::kLocalSplashPathKey).has_value(), c.shown);
         defaults().removeObjectForKey(AppDelegate::kLocalSplashPathKey);
         std::filesystem::remove(cached());
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "support/TestEnv.h"
+#include "support/TurnLimit.h"
 
 namespace app_welcome_test {
 
@@ -144,6 +145,9 @@ TEST_F(Welcome, TheHeadlessRunWritesTheMainScreensAndEndsWell) {
                                                "tab-4.png", "tab-5.png", "welcome-1.png", "welcome-2.png", "welcome-3.png",
                                                "welcome-4.png"}));
     EXPECT_EQ(gfx::Image::fromFile(folder / "tab-2.png").pixelWidth(), 750);
+    // From the first frame on, no turn held the main thread long (the tour's longest is some
+    // 20 ms of CPU; the limit leaves room for a loaded machine and the sanitizer build).
+    EXPECT_TRUE(test::noTurnOver(300));
     EXPECT_EQ(app::runApplication({"--no-such-option"}), 2);
 }
 

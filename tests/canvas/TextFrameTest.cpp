@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/AttributedString.h"
 #include "canvas/CanvasFixture.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/ui/Responder.h"
@@ -177,6 +178,29 @@ TEST_F(TextFrame, RowsFollowTheTextWidthUntilAReturnThenTheContentHeight) {
         frame->mTextView()->deleteBackward();
         EXPECT_EQ(frame->point().p3.y, mode == 2 ? 113 : 47);
     }
+}
+
+// A bubble's rows after a paste of 1 MiB are those of the laid-out part, and a keystroke in it
+// copies that part, not the text.
+TEST_F(TextFrame, AKeystrokeAfterAHugePasteMeasuresTheLaidOutPart) {
+    auto frame = add(1);
+    edit(*frame);
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "一二三四五六七八九十";
+    frame->mTextView()->insertText(pasted);
+    const uint64_t rows = frame->rowCount();
+    EXPECT_GT(rows, 100u);
+    for (const bool backspace : {false, true}) {
+        const auto taken = gfx::AttributedString::bytesTaken();
+        if (backspace) {
+            frame->mTextView()->deleteBackward();
+        } else {
+            frame->mTextView()->insertText("猫");
+        }
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 256u << 10);
+        EXPECT_EQ(frame->rowCount(), rows);
+    }
+    EXPECT_EQ(frame->mTextView()->text(), pasted);
 }
 
 TEST_F(TextFrame, AReturnCountsARowAtOnceAndAReturnOverASelectionLowersTheCounter) {

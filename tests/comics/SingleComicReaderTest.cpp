@@ -1,6 +1,7 @@
 #include "ComicPagesTestSupport.h"
 
 #include "model/ZPArticle.h"
+#include "platform/base/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -196,6 +197,22 @@ TEST_F(SingleComicReaderTest, LikeNeedsAUserOrTheServiceSaysSignedIn) {
         EXPECT_EQ(requestsFor("check_login").size(), c.signedIn ? 0u : 1u);
         AppState::shared().myPersonLoginInfo = nullptr;
     }
+}
+
+// The sign-in check's reply is read on a worker like every reply: a reply of many elements
+// costs the main thread no parsing and still answers.
+TEST_F(SingleComicReaderTest, TheSignInCheckIsReadOffTheMainThread) {
+    std::string body = R"({"status":true,"result":-1,"list":[)";
+    for (int i = 0; i < 1200; ++i) body += i ? ",0" : "0";
+    service.reply("check_login", test::FakeReply::json(body + "]}"));
+    auto reader = openAt(3);
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    driver.tap(*reader->loveBtn);
+    waitForAction("check_login", 1);
+    driver.waitFor([&] { return driver.topScreen() != reader; });
+    driver.advance(ui::ViewController::kPushDuration);
+    EXPECT_EQ(driver.topScreen()->title(), "sbLoginRegisterVC");
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "the reply was parsed on the main thread";
 }
 
 TEST_F(SingleComicReaderTest, LikingTwiceSendsLikeThenUnlike) {

@@ -42,8 +42,12 @@ TEST_F(JEditVCTest, ASquareIsScaledTo1200AndShownOverABlurredBackdrop) {
     EXPECT_TRUE(editor->canvasView()->backPictureImageView()->image().sameBitmap(editor->image()));
     const gfx::Image backdrop = editor->groundGlassView()->image();
     ASSERT_TRUE(backdrop);
-    const gfx::Color original = editor->image().colorAt(600, 600), blurred = backdrop.colorAt(600, 600);
+    const gfx::Color original = editor->image().colorAt(600, 600), blurred = backdrop.colorAtPoint({600, 600});
     EXPECT_LT(blurred.r, original.r * 0.6f);
+    // The same 1200 points blurred from 300 pixels across: blurring all of the picture's held
+    // the main thread as the editor opened.
+    EXPECT_EQ(backdrop.size(), (gfx::Size{1200, 1200}));
+    EXPECT_EQ(backdrop.pixelWidth(), 300);
     EXPECT_TRUE(JEditVC::myEditVC() == editor);
 }
 

@@ -1,5 +1,6 @@
 // The first-generation post feeds' actions (like, comment box, more menu, delete, share) and the
 // mine feed's own loading and differences.
+#include "platform/gfx/AttributedString.h"
 #include "FirstGenerationFeedSupport.h"
 
 #include "platform/ui/AlertView.h"
@@ -71,6 +72,35 @@ TEST_F(FirstGenerationFeedActionsTest, ALikePutsTheUserFirstAmongTheLikersOnce) 
         d.settle();
         EXPECT_EQ(requestsFor("add_like").size(), 1u);
     }
+}
+
+// The replies to the rows' actions are read into records on the worker that received them:
+// answers padded with long lists (a few KB each) leave the main thread no JSON to read.
+TEST_F(FirstGenerationFeedActionsTest, ActionRepliesAreReadOffTheMainThread) {
+    signIn(10002);
+    elite(json::array({post(801, 10002), post(802, 10002), post(803, 10003)}));
+    service.reply("add_like", first_gen_feed_test::paddedReply(4));
+    service.reply("add_comment", first_gen_feed_test::paddedReply({{"comment_id", 77}, {"content", "新评论"}}));
+    service.reply("drop_my_singlepic2", first_gen_feed_test::paddedReply(true));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    like(2, 1);
+    d.waitFor([&] { return feed->dataArray[2]->has_liked.integerValue() == 1; });
+    EXPECT_EQ((*feed->dataArray[2]->liked_user)[0]->user_id.integerValue(), 10002);
+
+    openMoreMenuAndTap(0, "取消");
+    feed->inputTextArea()->setText("新评论");
+    feed->submitTouched();
+    waitFor("add_comment", 1);
+    d.waitFor([&] { return feed->dataArray[0]->comment_list && !feed->dataArray[0]->comment_list->empty(); });
+    EXPECT_EQ(feed->dataArray[0]->comment_list->back()->comment_id.integerValue(), 77);
+
+    feed->deleteTouched(*tagged(1));
+    d.settle();
+    d.tapAlertButton("是的");
+    waitFor("drop_my_singlepic2", 1);
+    d.waitFor([&] { return feed->dataArray.size() == 2; });
+    EXPECT_EQ(feed->dataArray[1]->xx_id.integerValue(), 803);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a reply was read on the main thread";
 }
 
 TEST_F(FirstGenerationFeedActionsTest, ARefusedLikeChangesNothingAndSaysWhy) {
@@ -194,6 +224,14 @@ TEST_F(FirstGenerationFeedActionsTest, TheBoxGrowsWithItsTextUpToACap) {
         last = feed->inputBoxHeight();
     }
     EXPECT_EQ(last, 169);
+    // A paste of 1 MiB: at the cap, measured as far as the box shows, not the paste.
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "字字字字字 and words\n";
+    feed->inputTextArea()->setText(pasted);
+    const auto taken = gfx::AttributedString::bytesTaken();
+    feed->textViewDidChange(*feed->inputTextArea());
+    EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 64u << 10);
+    EXPECT_EQ(feed->inputBox()->frame().height(), 169);
 }
 
 TEST_F(FirstGenerationFeedActionsTest, ReportsSendThePostOrTheUserAndThankForAMoment) {

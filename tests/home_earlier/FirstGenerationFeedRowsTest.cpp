@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/Log.h"
+#include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 #include "support/TestEnv.h"
 
@@ -85,6 +87,26 @@ TEST_F(FirstGenerationFeedRowsTest, RowHeightsByKind) {
     EXPECT_GT(feed->heightOfKind(2, 0), 19.5 * 2 + 9 - 1e-9);
 }
 
+// A text far longer than a row lays out (a description and a comment of 200,000 emoji codes,
+// 1.6 MB each) reaches the rows as the part a view lays out: the rows measure and show the same
+// lines, and the main thread never copies the rest at every fill.
+TEST_F(FirstGenerationFeedRowsTest, ALongTextReachesTheRowsAsWhatTheyLayOut) {
+    std::string markup;
+    for (int i = 0; i < 200000; ++i) markup += i % 100 == 99 ? "[1,e001]\n" : "[2,e002]";
+    json flood = post(1, 10002, markup, 0, 1);
+    flood["comment_list"][0]["content"] = markup;
+    auto feed = openElite(json::array({flood}), json::array(), 0, 0);
+    ASSERT_EQ(feed->dataArray.size(), 1u);
+    const Result& shown = *feed->dataArray[0];
+    EXPECT_LT(shown.xx_description.stringValue().size(), 12000u);
+    EXPECT_LT((*shown.comment_list)[0]->content.stringValue().size(), 12000u);
+    EXPECT_EQ(markup.compare(0, shown.xx_description.stringValue().size(), shown.xx_description.stringValue()), 0);
+    const double width = feed->mainTable()->bounds().width();
+    EXPECT_EQ(feed->heightOfKind(2, 0), static_cast<double>(first_gen_post::descriptionLineCount(markup, width)) * 19.5 + 9);
+    EXPECT_EQ(feed->heightOfKind(5, 0),
+              static_cast<double>(9 * first_gen_post::commentLineCount("读者0 : " + markup, width) + 12));
+}
+
 TEST_F(FirstGenerationFeedRowsTest, RowKindsAreWorkedOutOncePerChangeOfThePosts) {
     auto feed = openElite(posts(1, 6), json::array(), 0, 0);
     const auto builds = feed->maskBuildCount();
@@ -112,6 +134,31 @@ TEST_F(FirstGenerationFeedRowsTest, ThePullDownLoadsTwoPagesWithoutRepeatsAndMar
         EXPECT_EQ(main->isRecommand(), s < 10);
     }
     EXPECT_EQ(feed->needEndedPageNo, 1);
+}
+
+// Both feeds' pages are read into records on the worker that received them: pages of many posts
+// (a few KB each) leave the main thread no JSON to read, and a list keeps its first 1,000.
+TEST_F(FirstGenerationFeedRowsTest, PagesOfManyPostsAreReadOffTheMainThread) {
+    json many = json::array();
+    for (int i = 0; i < 1200; ++i) many.push_back({{"id", 5000 + i}});
+    service.reply("list_singlepic2", okReply(many));
+    service.reply("list_singlepic2_theme_in_singlepic2", okReply(many));
+    service.reply("list_my_article", okReply(many));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    base::LogCapture log;
+    auto elite = open<ZPEliteArticleVC>();
+    waitFor("list_rec_group", 1);
+    waitIdle(*elite);
+    EXPECT_EQ(elite->dataArray.size(), 1000u);  // the second page repeats the first
+    EXPECT_EQ(elite->insertArray.size(), 1000u);
+    // The repeats are named in one line, not one a post.
+    EXPECT_TRUE(log.contains("重复数据 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009, …已经被过滤 (1000)"));
+    auto mine = open<ZPMinePageVC>();
+    waitFor("list_my_article", 1);
+    waitIdle(*mine);
+    EXPECT_EQ(mine->dataArray.size(), 1000u);
+    EXPECT_EQ(mine->dataArray.back()->xx_id.integerValue(), 5999);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a page was read on the main thread";
 }
 
 TEST_F(FirstGenerationFeedRowsTest, TopicAndComicRowsCloseFixedSections) {

@@ -19,6 +19,7 @@
 #include "model/LegacyRecords.h"
 #include "model/ZPCartoonGroup.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
@@ -41,6 +42,14 @@ using nlohmann::json;
 
 inline test::FakeReply okReply(const json& result) {
     return test::FakeReply::json(json{{"status", true}, {"result", result}, {"error", nullptr}}.dump());
+}
+
+// An answer to an action whose "result" is followed by a list of `padding` numbers no record
+// reads: a few KB of many values, which cost whoever reads the reply.
+inline test::FakeReply paddedReply(const json& result, size_t padding = 1500) {
+    json pad = json::array();
+    for (size_t i = 0; i < padding; ++i) pad.push_back(i);
+    return test::FakeReply::json(json{{"status", true}, {"uid", "10002"}, {"result", result}, {"pad", pad}}.dump());
 }
 
 inline json comments(int count) {

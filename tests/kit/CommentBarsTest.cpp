@@ -3,6 +3,7 @@
 #include "kit/CommentInputVidOraXiangQing.h"
 #include "kit/CommentInputView.h"
 #include "kit/KeyBoardView.h"
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -124,6 +125,109 @@ TEST_F(Bars, APasteJumpsInOneStepAndNoRowsLeaveTheHeight) {
     EXPECT_EQ(bar->frame().height(), 122);
     EXPECT_FALSE(bar->placeHold()->isHidden());
     EXPECT_EQ(delegate->heights.size(), 1u);
+}
+
+TEST_F(Bars, TheConsoleShowsAnExcerptOfAHugePasteAndItsLength) {
+    auto bar = std::make_shared<CommentInputView>(screen);
+    window->addSubview(bar);
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words more ";
+    base::LogCapture log;
+    bar->showKeyboard();
+    bar->TextViewInput().insertText(pasted);
+    bar->TextViewInput().resignFirstResponder();
+    bar->showKeyboard();
+    int seen = 0;
+    for (const auto& line : log.lines()) {
+        EXPECT_LT(line.size(), 1024u) << line.substr(0, 80);
+        if (line.starts_with("textViewDidEndEditing: 今天画了一格漫画") || line.starts_with("textViewDidBeginEditing: 今天画了一格漫画")) {
+            ++seen;
+            EXPECT_TRUE(line.ends_with("… (" + std::to_string(pasted.size()) + " bytes)")) << line;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
+// After a paste of 1 MiB a keystroke costs the bar what it shows: the growing bars measure
+// down to their fifth row and the feedback bar within its own box, never the whole text.
+TEST_F(Bars, AKeystrokeAfterAHugePasteMeasuresWhatTheBarShows) {
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words more ";
+    auto view = std::make_shared<CommentInputView>(screen);
+    auto comic = std::make_shared<ComicCommentInput>(screen);
+    auto feedback = std::make_shared<KeyBoardView>(Rect(0, 600, 375, 35));
+    struct Input {
+        const char* name;
+        std::shared_ptr<ui::View> bar;
+        ui::TextView* textView;
+        double height;  // the bar's after the paste
+    } inputs[] = {
+        {"CommentInputView", view, &view->TextViewInput(), 122},
+        {"ComicCommentInput", comic, &comic->TextViewInput(), 122},
+        {"KeyBoardView", feedback, feedback->textView().get(), 56.5},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        window->addSubview(input.bar);
+        ASSERT_TRUE(input.textView->becomeFirstResponder());
+        input.textView->insertText(pasted);
+        EXPECT_EQ(input.bar->frame().height(), input.height);
+        for (const bool backspace : {false, true}) {
+            const auto taken = gfx::AttributedString::bytesTaken();
+            if (backspace) {
+                input.textView->deleteBackward();
+            } else {
+                input.textView->insertText("好");
+            }
+            // The laid-out part of the text (about 30 KB here) a few times, never the text.
+            EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 256u << 10);
+        }
+        EXPECT_EQ(input.textView->text(), pasted);
+        EXPECT_EQ(input.bar->frame().height(), input.height);
+        input.textView->resignFirstResponder();
+        input.bar->removeFromSuperview();
+    }
+}
+
+// The contest bar cuts a paste before its text view takes it: the text view and the bar lay
+// out the kept 400 units, never the paste. The cut is the same as cutting the edited text.
+TEST_F(Bars, TheContestBarCutsAPasteBeforeItIsLaidOut) {
+    auto bar = std::make_shared<CommentInputVidOraXiangQing>(gfx::Point{0, 500});
+    auto delegate = std::make_shared<XiangQingDelegate>();
+    bar->setDelegate(delegate);
+    window->addSubview(bar);
+    bar->showKeyboard();
+    auto& textView = bar->textViewInput();
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words more ";
+    const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+    textView.insertText(pasted);
+    EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - laidOut, 16u << 10);
+    EXPECT_EQ(bar->getInputText(), base::prefixUtf16(pasted, 400));
+    EXPECT_EQ(bar->frame().height(), 122);
+
+    const std::string a200(200, 'a'), b300(300, 'b');
+    struct Edit {
+        const char* name;
+        std::string before;
+        gfx::TextRange range;
+        std::string typed, kept;
+    } edits[] = {
+        {"into the middle of a full text", a200 + b300.substr(0, 200), {200, 0}, "xyz", a200 + "xyz" + b300.substr(0, 197)},
+        {"over a selection", a200 + b300.substr(0, 200), {100, 50}, b300, a200.substr(0, 100) + b300},
+        {"a line break at the cut is text, not a send", a200 + b300.substr(0, 199), {399, 0}, "\nmore", a200 + b300.substr(0, 199) + "\n"},
+        {"a pair across the limit goes whole", a200 + b300.substr(0, 199), {399, 0}, "😀", a200 + b300.substr(0, 199)},
+        {"after a longer text set by code", a200 + b300, {500, 0}, "c", a200 + b300.substr(0, 200)},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        textView.setText(e.before);
+        textView.setSelectedRange(e.range);
+        textView.insertText(e.typed);
+        EXPECT_EQ(bar->getInputText(), e.kept);
+        EXPECT_EQ(textView.selectedRange(), (gfx::TextRange{base::utf16Length(e.kept), 0}));
+    }
+    EXPECT_TRUE(delegate->sent.empty());
 }
 
 TEST_F(Bars, ReturnSendsTheTrimmedTextAndNeverTypesALineBreak) {

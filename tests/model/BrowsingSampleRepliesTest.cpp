@@ -12,6 +12,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/SourceTree.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ json browsingSample(const std::string& action) {
 // The local sample service serves these files: every one is a successful reply, and the
 // records the screens make of them are filled.
 TEST(BrowsingSampleRepliesTest, SampleRepliesMakeFilledRecords) {
+    test::allowJsonOnMainThread();  // the sample files, read where the builders run
+
     for (const char* action :
          {"list_recommend_banner", "search_theme", "tj_recommend_banner", "list_my_expression_kind", "show_my_expression_kind",
-          "show_expression_cat", "add_article_comment", "add_comment_like", "add_friend", "report_user", "add_article_blacklist",
+          "show_expression_cat.exp_cat_id31", "add_article_comment", "add_comment_like", "add_friend", "report_user", "add_article_blacklist",
           "add_user_blacklist", "list_user_blacklist", "del_user_blacklist", "add_article_like", "coordinator_recommend",
           "coordinator_report", "set_article_privilege", "drop_my_article", "admin/add_theme_admin", "admin/del_theme_admin",
           "list_theme_admin", "list_huodong", "hd_rate_article", "get_huodong_rate_article", "list_hd_user_article",

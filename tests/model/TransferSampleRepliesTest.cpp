@@ -96,13 +96,14 @@ TEST(TransferSampleRepliesTest, ComicSamplesMakeFilledRecords) {
 TEST(TransferSampleRepliesTest, FirstGenerationSamplesMapOntoTheirRecords) {
     for (const char* name : {"list_singlepic2", "list_singlepic2_theme", "list_singlepic2_theme_banner",
                              "list_singlepic2_theme_in_singlepic2", "list_my_article"}) {
-        auto response = ResponseObject::fromJsonText(*DataTransform::jSonDataVerifedToMapping(transferSampleText(name)));
+        auto response = ResponseObject::fromReply(transferSampleText(name), DataTransform::Mapping::VerifedToMapping, name).response;
         ASSERT_TRUE(response && response->result) << name;
         ASSERT_FALSE(response->result->empty()) << name;
         EXPECT_NE((*response->result)[0]->xx_id.integerValue(), 0) << name;
     }
-    auto theme = ResponseObject::fromJsonText(
-        *DataTransform::jSonDataSpecialOperationForTheme(transferSampleText("show_singlepic2_theme")));
+    auto theme = ResponseObject::fromReply(transferSampleText("show_singlepic2_theme"), DataTransform::Mapping::ForTheme,
+                                           "show_singlepic2_theme")
+                     .response;
     ASSERT_TRUE(theme && theme->result_theme && theme->result_theme->list);
     EXPECT_FALSE(theme->result_theme->list->empty());
 }

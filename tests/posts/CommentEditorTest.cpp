@@ -1,10 +1,13 @@
 #include "PostsTestSupport.h"
 #include "platform/base/Text.h"
+#include "platform/ext/EmojiLayout.h"
 #include "platform/ext/EmojiTable.h"
 #include "platform/ext/EmojiText.h"
+#include "platform/gfx/AttributedString.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextBuffer.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "posts/CommentTextView.h"
@@ -150,6 +153,115 @@ TEST_F(CommentEditorTest, AHugePasteIsKeptShownAsFarAsTheViewGoesAndNotSent) {
     EXPECT_EQ(d.hudText(), "评论内容不得超过512个字");
     EXPECT_TRUE(opener->sent.empty());
     EXPECT_EQ(editor->inputTextView->plainText(), "\x01\uFFFD[e001]" + pasted);
+}
+
+// After a paste of 1 MiB a keystroke reads the edit and what shows: the length guard stops
+// counting past the limit, codes are shown around the edit only, and a frame draws the kept
+// layout of the part that shows.
+TEST_F(CommentEditorTest, AKeystrokeAfterAHugePasteConvertsTheEditNotTheText) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto editor = open(d);
+    auto& field = *editor->inputTextView;
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画[e001]and a few words ";
+    ui::Pasteboard::general().setString(pasted);
+    field.paste();
+    d.settle();
+    ASSERT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
+    const size_t length = base::utf16Length(field.text());
+    struct Key {
+        const char* name;
+        size_t caret;
+        const char* typed;  // nothing: a backspace
+        bool refused;
+    } keys[] = {
+        {"a letter at the end", length, "好", true},
+        {"a backspace at the end", length, nullptr, false},
+        {"a letter at the start", 0, "好", true},
+        {"a backspace after the first character", 1, nullptr, false},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        field.setSelectedRange({key.caret, 0});
+        const auto read = ext::emojiTextBytesRead();
+        const auto walked = ui::TextBuffer::bytesWalked();
+        const auto taken = gfx::AttributedString::bytesTaken();
+        if (key.typed) {
+            field.insertText(key.typed);
+        } else {
+            field.deleteBackward();
+        }
+        d.settle();
+        EXPECT_LT(ext::emojiTextBytesRead() - read, 16u << 10);
+        EXPECT_LT(ui::TextBuffer::bytesWalked() - walked, 4u << 10);
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 256u << 10);
+        EXPECT_EQ(d.hudText(), key.refused ? "评论内容不得超过512个字" : "");
+        d.advance(2);
+    }
+    // The text lost its first character and its last one.
+    EXPECT_EQ(field.plainText(), pasted.substr(3, pasted.size() - 4));
+    // A frame lays out the part that shows once; the next draws the kept layout.
+    ASSERT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
+    const auto made = ext::EmojiLayout::made();
+    const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+    ASSERT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
+    EXPECT_EQ(ext::EmojiLayout::made(), made);
+    EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - laidOut, 4u << 10);
+    // "发送" refuses it without writing the whole text out.
+    const auto read = ext::emojiTextBytesRead();
+    d.tapBarItem("发送");
+    EXPECT_EQ(d.hudText(), "评论内容不得超过512个字");
+    EXPECT_LT(ext::emojiTextBytesRead() - read, 16u << 10);
+    EXPECT_TRUE(opener->sent.empty());
+}
+
+// Codes typed or pasted show as emoji around the edit, as if the whole text were set again
+// from its plain form: a code completed by a key, joined by a deletion, or pasted in the middle.
+TEST_F(CommentEditorTest, CodesAroundAnEditShowAsEmoji) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto editor = open(d);
+    auto& field = *editor->inputTextView;
+    struct Case {
+        const char* name;
+        std::string plain;
+        gfx::TextRange selection;
+        const char* typed;  // nothing: a backspace
+        std::string after;
+        size_t shownUnits;
+    } cases[] = {
+        {"the closing bracket typed", "好[e001", {6, 0}, "]", "好[e001]", 2},
+        {"a deletion joins a code", "[e0x01]呀", {4, 0}, nullptr, "[e001]呀", 2},
+        {"a paste inside a word", "ab[e002]cd", {1, 0}, "[b001]x", "a[b001]xb[e002]cd", 7},
+        {"an unknown code stays text", "呀", {1, 0}, "[zz9]", "呀[zz9]", 6},
+        {"brackets around an emoji", "[e001]", {1, 0}, "[", "[e001]" "[", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field.setPlainText(c.plain);
+        field.setSelectedRange(c.selection);
+        if (c.typed) {
+            field.insertText(c.typed);
+        } else {
+            field.deleteBackward();
+        }
+        EXPECT_EQ(field.plainText(), c.after);
+        EXPECT_EQ(base::utf16Length(field.text()), c.shownUnits);
+        // The same text as setting the whole again from its plain form.
+        auto whole = std::make_shared<CommentTextView>();
+        whole->setPlainText(c.after);
+        EXPECT_EQ(field.text(), whole->text());
+    }
+    // A code an input method composed and left in the text shows at the next edit, elsewhere.
+    const std::string far(60, 'a');
+    field.setPlainText(far);
+    field.setSelectedRange({60, 0});
+    field.setMarkedText("[e001]", {6, 0});
+    EXPECT_EQ(base::utf16Length(field.text()), 66u) << "text while it is composed";
+    field.unmarkText();
+    field.setSelectedRange({0, 0});
+    field.insertText("呀");
+    EXPECT_EQ(field.plainText(), "呀" + far + "[e001]");
+    EXPECT_EQ(base::utf16Length(field.text()), 62u);
 }
 
 TEST_F(CommentEditorTest, KeyboardMovesTheToolBar) {

@@ -3,6 +3,10 @@
 #include "model/VidOraXiangQingCellData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Text.h"
+#include "platform/ext/EmojiLayout.h"
+#include "platform/ext/EmojiText.h"
+#include "platform/gfx/AttributedString.h"
+#include "posts/CommentRecords.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 #include "posts/VidOraXiangQingLabel.h"
@@ -204,6 +208,48 @@ TEST_F(CommentRowTest, SingleTapAnnouncesAReplyAfterAPauseAndADoubleTapFolds) {
     EXPECT_TRUE(hits().empty());
 }
 
+// A comment of 1 MiB (and a reply quoting one) is read once, as far as a row shows it; filling
+// its row again, asking its height again and drawing frames cost what shows, with the layouts
+// kept, folded or open.
+TEST_F(CommentRowTest, AHugeCommentCostsItsRowWhatShows) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    std::string markup;
+    while (markup.size() < (1u << 20)) markup += "今天画了一格漫画[1,e001]and a few words ";
+    const auto read = ext::emojiTextBytesRead();
+    const nlohmann::json reply{{"content", markup}, {"nickname", "小明"}, {"user_id", "31"}, {"comment_id", "7001"},
+                               {"to_nickname", "小红"}, {"to_content", markup}, {"to_comment_id", "9"}};
+    auto folded = posts::dealItem(reply, VidOraXiangQingCellData::kTypeComment);
+    auto open = posts::dealItem(reply, VidOraXiangQingCellData::kTypeComment);
+    open->bOpen = true;
+    EXPECT_LT(ext::emojiTextBytesRead() - read, 4 * (64u << 10));
+    auto host = std::make_shared<CommentsHost>();
+    host->comments = {folded, open};
+    d.show(host);
+    d.settle();
+    ASSERT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
+    const double openHeight = d.rows().at(1).cell->frame().height();
+    EXPECT_GT(openHeight, 667 * 4);  // every line of what shows
+    EXPECT_LT(d.rows().at(0).cell->frame().height(), 300);
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        const auto readBefore = ext::emojiTextBytesRead();
+        const auto taken = gfx::AttributedString::bytesTaken();
+        const auto made = ext::EmojiLayout::made();
+        const int fills = host->fills;
+        host->table->reloadData();
+        d.settle();
+        ASSERT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
+        ASSERT_GE(host->fills, fills + 2);
+        EXPECT_EQ(ext::emojiTextBytesRead(), readBefore);
+        // The first reload lays out the quoted line once more in the look it has before its
+        // colours come; nothing after that.
+        EXPECT_LE(ext::EmojiLayout::made(), made + (reload == 0 ? 1 : 0));
+        // Each fill and height makes the shown text (about 30 KB of the open one) a few times.
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 2u << 20);
+        EXPECT_EQ(d.rows().at(1).cell->frame().height(), openHeight);
+    }
+}
+
 TEST_F(CommentRowTest, LabelTwinFoldsByCharacterCountAt667) {
     struct Case {
         const char* name;
@@ -233,6 +279,26 @@ TEST_F(CommentRowTest, LabelTwinFoldsByCharacterCountAt667) {
             EXPECT_EQ(shown, head + "...[双击展开]");
         } else {
             EXPECT_EQ(shown, text);
+        }
+    }
+    // A comment of 1.5 MiB: folded as any long one, open as far as a label lays out; each at the
+    // cost of that part.
+    std::string huge;
+    while (huge.size() < (3u << 19)) huge += "字";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "huge, open" : "huge, folded");
+        auto label = std::make_shared<VidOraXiangQingLabel>();
+        label->strCommentContent = huge;
+        label->bIsOpen = open;
+        const auto taken = gfx::AttributedString::bytesTaken();
+        const double h = label->updateView();
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 128u << 10);
+        if (open) {
+            EXPECT_GT(h, 1000);
+        } else {
+            std::string head;
+            for (size_t i = 0; i < 67; ++i) head += "字";
+            EXPECT_EQ(test::UiDriver::textOf(*label).value_or(""), head + "...[双击展开]");
         }
     }
     EXPECT_EQ(VidOraXiangQingLabel::foldLength(480), 49u);

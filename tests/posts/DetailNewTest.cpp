@@ -7,6 +7,7 @@
 #include "kit/CommentInputView.h"
 #include "model/VidOraArticleInfo.h"
 #include "platform/gfx/AttributedString.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -482,10 +483,12 @@ TEST_F(DetailNewTest, SaveToTheAlbum) {
     } cases[] = {{false, "已保存到系统相册"}, {true, "保存失败"}};
     for (auto& c : cases) {
         if (c.albumFails) media::AssetsLibrary::setWriteFailureForTesting(media::Error{media::kErrorWriteFailed, "full"});
+        const auto decodedBefore = gfx::DecodeBudget::bytesAskedOnMainThread();
         detail->moreSelectEvent();
         d.tapSheetButton("保存到相册");
         d.advance(0.5);
         d.waitFor([&] { return d.hudText() == c.text; });
+        EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread() - decodedBefore, 0u) << "the fetched picture is decoded on a worker";
         d.advance(1.5);
         media::AssetsLibrary::setWriteFailureForTesting(std::nullopt);
     }

@@ -5,6 +5,7 @@
 #include "PostRowHostSupport.h"
 #include "kit/PicAndNumButton.h"
 #include "model/WorkDetailData.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/media/PhotoLibrary.h"
@@ -183,6 +184,18 @@ TEST_F(PictureViewerTest, SavesToTheAlbumOrSaysItFailed) {
         driver.advance(1.5);
         media::AssetsLibrary::setWriteFailureForTesting(std::nullopt);
     }
+}
+
+TEST_F(PictureViewerTest, APictureSavedFromTheServiceIsDecodedOffTheMainThread) {
+    // 1200 x 1200 (5.5 MiB of pixels; the service may send 16 MP): the main thread decodes none.
+    const auto png = gfx::Image::filled(1200, 1200, gfx::Color::red()).pngData();
+    service.replyAt("/pics/0.png", test::FakeReply::text(std::string(png.begin(), png.end()), "image/png"));
+    present(picturePost(service, 6, 2), 0);
+    driver.settle();
+    const auto before = gfx::DecodeBudget::bytesAskedOnMainThread();
+    driver.tap(*viewer->downLoadBtn);
+    driver.waitFor([&] { return driver.hudText() == "已保存到系统相册"; });
+    EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread() - before, 0u);
 }
 
 TEST_F(PictureViewerTest, TheShareCountIsDrawnWholeBesideItsPicture) {

@@ -381,15 +381,22 @@ TEST_F(PostRowTest, AHugeTextCostsOnlyWhatTheRowShows) {
         SCOPED_TRACE(bytes);
         const auto record = hostile(bytes);
         auto before = gfx::TextMeasurer::laidOutBytes();
+        auto taken = gfx::AttributedString::bytesTaken();
         heights.push_back(ThemeDetailCell::getCellHeight(nullptr, *record));
         EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 160u << 10);
+        // Nor does it take more of the texts into attributed strings than it lays out.
+        EXPECT_LE(gfx::AttributedString::bytesTaken() - taken, 160u << 10);
 
         auto cell = std::make_shared<ThemeDetailCell>();
         before = gfx::TextMeasurer::laidOutBytes();
+        taken = gfx::AttributedString::bytesTaken();
         cell->setVidOraAndShareData(record);
         cell->setFrame({0, 0, 375, heights.back()});
         cell->layoutIfNeeded();
         const gfx::Image picture = ui::renderViewToPixels(*cell, 375, 700);
+        // The author's name label keeps its whole text (one pass); the description, comment and
+        // topic labels only the start they lay out.
+        EXPECT_LE(gfx::AttributedString::bytesTaken() - taken, bytes + (256u << 10));
         EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 400u << 10);
         EXPECT_FALSE(picture.isNull());
     }

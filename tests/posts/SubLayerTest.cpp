@@ -8,6 +8,7 @@
 #include "model/AppState.h"
 #include "model/LegacyRecords.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/base/Json.h"
 #include "platform/ext/StandInSharing.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/PhotoLibrary.h"
@@ -312,8 +313,9 @@ protected:
         AppState::shared().myPersonLoginInfo = login;
         Helper::setUserDefaultValue(uid, "uid");
     }
-    void open(std::shared_ptr<Result> post, size_t comments = 6) {
-        service.reply("show_article", test::FakeReply::json(legacyReply(comments).dump()));
+    // `listed`: comments in the reply when it lists more than the screen keeps.
+    void open(std::shared_ptr<Result> post, size_t comments = 6, std::optional<size_t> listed = std::nullopt) {
+        service.reply("show_article", test::FakeReply::json(legacyReply(listed.value_or(comments)).dump()));
         feed = std::make_shared<EarlierFeed>();
         feed->setTitle("旧首页");
         feed->post = post;
@@ -500,6 +502,44 @@ TEST_F(FirstDetailTest, LikeOnceWithTheOwnAvatar) {
     driver.tap(*controlRow()->praiseBtn);
     driver.settle();
     EXPECT_TRUE(requestsFor("add_like").empty()) << "never signed out";
+}
+
+// The comments and the replies to the post's actions are read into records on the worker that
+// received them: a reply of many comments and answers padded with long lists (a few KB each)
+// leave the main thread no JSON to read, and the list keeps its first 1,000 comments.
+TEST_F(FirstDetailTest, RepliesAreReadOffTheMainThread) {
+    signIn(10001);
+    nlohmann::json pad = nlohmann::json::array();
+    for (int i = 0; i < 1500; ++i) pad.push_back(i);
+    service.reply("add_like", test::FakeReply::json(nlohmann::json{{"status", true}, {"uid", 10001}, {"pad", pad}}.dump()));
+    service.reply("add_comment",
+                  test::FakeReply::json(
+                      nlohmann::json{{"status", true}, {"result", {{"comment_id", 990}, {"content", "ab"}}}, {"pad", pad}}.dump()));
+    service.reply("drop_my_singlepic2", test::FakeReply::json(nlohmann::json{{"status", true}, {"pad", pad}}.dump()));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    auto post = legacyPost(0, 0);
+    post->author_user_id = LegacyValue(int64_t{10001});
+    open(post, 1000, 1200);
+    EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 900 + 999);
+
+    driver.tap(*controlRow()->praiseBtn);
+    driver.waitFor([&] { return post->has_liked.integerValue() == 1; });
+    EXPECT_EQ(post->liked_user->front()->user_id.integerValue(), 10001);
+
+    detail->key->textView()->setText("ab");
+    detail->submitTouched();
+    driver.waitFor([&] { return detail->dataArray.size() == 1001; });
+    EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 990);
+    driver.advance(1.5);
+
+    driver.tap(*controlRow()->moreBtn);
+    driver.tapSheetButton("删除");
+    driver.advance(0.5);
+    driver.tapAlertButton("是的");
+    driver.waitFor([&] { return requestsFor("drop_my_singlepic2").size() == 1; });
+    driver.advance(ui::ViewController::kPushDuration);
+    driver.settle();
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a reply was read on the main thread";
 }
 
 TEST_F(FirstDetailTest, MenusAndReports) {

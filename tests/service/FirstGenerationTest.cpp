@@ -1,7 +1,10 @@
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
+#include "platform/net/HttpClient.h"
 #include "service/CommitDetailData.h"
 #include "service/NetworkingManager.h"
+#include "service/ServiceError.h"
 #include "service/ZGBAPIHelper.h"
 #include "service/ZPMarkUtil.h"
 #include "service/ZPNewEliteUtil.h"
@@ -154,13 +157,13 @@ TEST_F(FirstGenerationTest, TheRequestPathSendsGetAndPostInAnyCaseAndNothingElse
     const json parameters{{"value", R"({"article_id":1})"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
-        auto bytes = std::make_shared<std::string>();
+        auto replied = std::make_shared<LegacyReply>();
         int calls = settle(
             [&](auto done) {
                 ZGBAPIHelper::callAPINamedWithHttpMethod(
-                    c.action, c.method, parameters,
-                    [bytes, done](const std::string& b) {
-                        *bytes = b;
+                    c.action, c.method, parameters, DataTransform::Mapping::VerifedToMapping,
+                    [replied, done](const LegacyReply& r) {
+                        *replied = r;
                         done();
                     },
                     [done](bool, const base::Error&) { done(); });
@@ -177,14 +180,16 @@ TEST_F(FirstGenerationTest, TheRequestPathSendsGetAndPostInAnyCaseAndNothingElse
         EXPECT_EQ(sent.action, c.action);
         EXPECT_EQ(sent.valueText, R"({"article_id":1})");
         EXPECT_EQ(sent.cookie, test::CookieHeader::Absent);
-        EXPECT_FALSE(bytes->empty());  // handed over unread
+        ASSERT_TRUE(replied->response);  // handed over as records
+        EXPECT_TRUE(replied->response->status.boolValue());
     }
 
     // The GET-only entry, and a failure that reaches only `failed`.
     service.reply("show_article", test::FakeReply::text("gone", "text/html", 404));
     bool flag = false;
     EXPECT_EQ(settle([&](auto done) {
-                  ZGBAPIHelper::callAPINamedParameters("show_article", parameters, [done](const std::string&) { done(); },
+                  ZGBAPIHelper::callAPINamedParameters("show_article", parameters, DataTransform::Mapping::ForArticle,
+                                                       [done](const LegacyReply&) { done(); },
                                                        [&flag, done](bool failed, const base::Error&) {
                                                            flag = failed;
                                                            done();
@@ -195,10 +200,79 @@ TEST_F(FirstGenerationTest, TheRequestPathSendsGetAndPostInAnyCaseAndNothingElse
     EXPECT_EQ(service.lastRequest().method, "GET");
     // `failed` may be left out.
     EXPECT_EQ(settle([&](auto done) {
-                  ZGBAPIHelper::callAPINamedParameters("show_article", parameters, [done](const std::string&) { done(); },
-                                                       nullptr);
+                  ZGBAPIHelper::callAPINamedParameters("show_article", parameters, DataTransform::Mapping::ForArticle,
+                                                       [done](const LegacyReply&) { done(); }, nullptr);
               }),
               0);
+}
+
+// The reply is read into records on the worker that received it, its keys renamed as they are
+// read, with the caps of every reply: the completion gets records, the main thread reads no JSON,
+// and a tree the memory budget cannot hold fails as the transport's BodyTooLarge.
+TEST_F(FirstGenerationTest, RepliesAreReadIntoRecordsOffTheMainThread) {
+    std::string posts = R"({"status":true,"uid":7,"result":[)";
+    for (int i = 0; i < 1500; ++i) posts += (i ? "," : "") + std::string(R"({"ID":)") + std::to_string(i + 1) + "}";
+    posts += "]}";
+    ASSERT_LT(posts.size(), 20000u);
+    service.reply("list_singlepic2", test::FakeReply::json(posts));
+    service.reply("add_comment", test::FakeReply::json(R"({"status":false,"result":{"id":3},"error":{"message":"太快了"}})"));
+    struct Case {
+        const char* action;
+        DataTransform::Mapping mapping;
+    } cases[] = {{"list_singlepic2", DataTransform::Mapping::VerifedToMapping}, {"add_comment", DataTransform::Mapping::ForComment}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto replied = std::make_shared<LegacyReply>();
+        const size_t before = base::jsonBytesReadOnMainThread();
+        EXPECT_EQ(settle([&](auto done) {
+                      ZGBAPIHelper::callAPINamedWithHttpMethod(c.action, "GET", json{{"value", "{}"}}, c.mapping,
+                                                               [replied, done](const LegacyReply& r) {
+                                                                   *replied = r;
+                                                                   done();
+                                                               },
+                                                               nullptr);
+                  }),
+                  1);
+        EXPECT_EQ(base::jsonBytesReadOnMainThread(), before);
+        ASSERT_TRUE(replied->response);
+        if (c.mapping == DataTransform::Mapping::ForComment) {
+            ASSERT_TRUE(replied->response->result_comment);
+            EXPECT_EQ(replied->response->result_comment->comment_id.stringValue(), "");
+            EXPECT_TRUE(replied->refused);
+            EXPECT_EQ(replied->message, "太快了");
+            continue;
+        }
+        EXPECT_EQ(replied->response->uid.integerValue(), 7);
+        ASSERT_TRUE(replied->response->result);
+        ASSERT_EQ(replied->response->result->size(), 1000u);  // a list keeps its first 1,000
+        EXPECT_EQ(replied->response->result->back()->xx_id.integerValue(), 1000);
+        EXPECT_FALSE(replied->refused);
+    }
+
+    // Room for the reply's text but not for its tree.
+    net::MemoryBudget& budget = net::MemoryBudget::shared();
+    auto taken = budget.hold(budget.limit() - budget.inUse() - 4 * posts.size());
+    ASSERT_TRUE(taken);
+    bool completed = false;
+    std::optional<base::Error> failure;
+    EXPECT_EQ(settle([&](auto done) {
+                  ZGBAPIHelper::callAPINamedWithHttpMethod(
+                      "list_singlepic2", "GET", json{{"value", "{}"}}, DataTransform::Mapping::VerifedToMapping,
+                      [&completed, done](const LegacyReply&) {
+                          completed = true;
+                          done();
+                      },
+                      [&failure, done](bool, const base::Error& error) {
+                          failure = error;
+                          done();
+                      });
+              }),
+              1);
+    taken.reset();
+    EXPECT_FALSE(completed);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->domain(), ServiceError::kTransportDomain);
+    EXPECT_EQ(failure->code(), static_cast<int64_t>(net::ErrorCode::BodyTooLarge));
 }
 
 TEST_F(FirstGenerationTest, OneManagerAndUnescapedNestedParameters) {

@@ -7,6 +7,7 @@
 #include "service/CommitDetailData.h"
 #include "service/HttpHandler.h"
 #include "service/JNetworkManager.h"
+#include "service/ZGBAPIHelper.h"
 #include "service/ZPMarkUtil.h"
 #include "service/ZPNetUtil.h"
 #include "service/ZPNewEliteUtil.h"
@@ -41,6 +42,12 @@ TEST_F(ServiceTest, EveryRequestSetReadsItsReplyOffTheMainThreadWithTheListCap) 
          [](auto done) { ZPPersonUtil::getUserInfoTask([done](auto&) { done(); }, [done](auto&) { done(); }); }},
         {"list_exp_cat_banner", [](auto done) { JNetworkManager::sharedManager()->fetchBannerFromServer([done](auto&) { done(); }); }},
         {"show_commit", [](auto done) { CommitDetailData::getCommitDetailByApi("show_commit", json::object(), [done](auto&) { done(); }); }},
+        {"list_singlepic2",
+         [](auto done) {
+             ZGBAPIHelper::callAPINamedWithHttpMethod("list_singlepic2", "GET", json{{"value", "{}"}},
+                                                      DataTransform::Mapping::VerifedToMapping, [done](auto&) { done(); },
+                                                      [done](bool, auto&) { done(); });
+         }},
     };
     for (const auto& c : cases) {
         service.reply(c.action, test::FakeReply::json(body));
@@ -59,6 +66,8 @@ TEST_F(ServiceTest, EveryRequestSetReadsItsReplyOffTheMainThreadWithTheListCap) 
             EXPECT_NE(line.find(std::string(c.action) + ": 200 list elements left out"), std::string::npos) << line;
         }
         EXPECT_EQ(leftOut, 1u) << c.action;
+        // The console gets an excerpt of a reply, never the whole of it.
+        for (const auto& line : log.lines()) EXPECT_LE(line.size(), 600u) << c.action << ": " << line.substr(0, 80);
     }
 }
 

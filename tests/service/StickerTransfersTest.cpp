@@ -10,7 +10,9 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Paths.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/base/Json.h"
 #include "platform/gfx/Color.h"
+#include "platform/store/ZipArchive.h"
 #include "service/JNetworkManager.h"
 #include "service/ZPApiForDownloadExpUtil.h"
 #include "stickers/store/JCoreDataManager.h"
@@ -130,6 +132,52 @@ TEST_F(StickerTransfersTest, AServedPackageIsUnpackedImportedFlaggedAnnouncedOnc
     auto file = StickerPaths::resolvePackageFile(stored->localPath, stickers[0]->pathThumb);
     ASSERT_TRUE(file);
     EXPECT_FALSE(gfx::Image::fromFile(*file).isNull());
+}
+
+TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadAndKeepsAThousandStickers) {
+    // 1,500 entries (more than a package holds files for) in a 150 KB description, and 512 KiB
+    // of pictures: the main thread inflates none of it and reads none of the description.
+    std::string info = R"({"order_index": 1, "name": "小熊", "version": 3, "entries": [)";
+    for (int i = 1; i <= 1500; ++i) {
+        info += (i > 1 ? "," : "") + std::string(R"({"order": )") + std::to_string(i) +
+                R"(, "path": "images/1.png", "path_thumb": "images/1_t.png", "path_thumb_url": "http://pictures.example/)" +
+                std::to_string(i) + R"(.png"})";
+    }
+    info += "]}";
+    auto items = bearItems();
+    items.front().bytes = info;
+    items.push_back({"images/large.png", std::string(512 << 10, 'p')});
+    service.replyAt("/app/packages/bear.zip", test::FakeReply::text(test_zip::make(items), "application/zip"));
+
+    base::LogCapture log;
+    const auto inflatedBefore = store::ZipArchive::bytesInflatedOnMainThread();
+    const auto jsonBefore = base::jsonBytesReadOnMainThread();
+    auto completions = std::make_shared<int>(0);
+    bool filesInPlaceAtCompletion = false;
+    JNetworkManager::sharedManager()->downloadPackage(
+        packageAt(31, "packages/bear.zip"),
+        [&, completions] {
+            ++*completions;
+            filesInPlaceAtCompletion = fs::is_regular_file(resources() / "bear" / "images" / "large.png") &&
+                                       base::UserDefaults::standard().boolForKey("download_31") &&
+                                       refreshNotifications() == 1;
+        },
+        nullptr);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return *completions > 0; }));
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    EXPECT_EQ(store::ZipArchive::bytesInflatedOnMainThread() - inflatedBefore, 0u);
+    EXPECT_EQ(base::jsonBytesReadOnMainThread() - jsonBefore, 0u);
+    EXPECT_TRUE(filesInPlaceAtCompletion) << "completion comes once the files, the key and the notice are there";
+    EXPECT_FALSE(JNetworkManager::sharedManager()->isDownloadingPackage(31));
+
+    auto context = JCoreDataManager::sharedManager()->defaultManagedObjectContext();
+    auto stored = JExpressionPackageFetcher::expressionPackageWithPackageID(31, context);
+    ASSERT_TRUE(stored);
+    auto stickers = JExpressionFetcher::expressionsInExpressionPackage(stored, context);
+    ASSERT_EQ(stickers.size(), 1000u);
+    EXPECT_EQ(stickers.front()->orderIndex, 1);
+    EXPECT_EQ(stickers.back()->orderIndex, 1000);
+    EXPECT_TRUE(log.contains("info.json: 500 list elements left out (a package keeps its first 1000 entries)"));
 }
 
 TEST_F(StickerTransfersTest, HostileArchivesAreRefusedWholeAndTheInstalledPackageStays) {

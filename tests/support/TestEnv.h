@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -16,5 +17,12 @@ namespace test {
 base::ManualClock& clock();
 const std::filesystem::path& tempDir();
 std::filesystem::path dataRoot();
+
+// A case that reads more than kMainThreadJsonBytes of JSON text on the main thread fails:
+// replies are read on a worker (net::readJsonReply and the request sets over it), and the
+// app's own files on the main thread are small. Tests of the readers themselves, which read
+// on the test's thread on purpose, say so here.
+inline constexpr size_t kMainThreadJsonBytes = 64 * 1024;
+void allowJsonOnMainThread();
 
 }  // namespace test

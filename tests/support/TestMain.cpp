@@ -6,6 +6,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/FileManager.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ResetHooks.h"
 #include "platform/base/NotificationCenter.h"
@@ -20,8 +21,13 @@ std::shared_ptr<base::ManualClock> gClock;
 std::filesystem::path gTemp;
 std::filesystem::path gRunRoot;
 
+size_t gJsonOnMainAtStart = 0;
+bool gJsonOnMainAllowed = false;
+
 class Reset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& info) override {
+        gJsonOnMainAtStart = base::jsonBytesReadOnMainThread();
+        gJsonOnMainAllowed = false;
         base::RunLoop::bindMainThread();
         base::RunLoop::main().reset();
         base::NotificationCenter::defaultCenter().reset();
@@ -43,9 +49,14 @@ class Reset : public ::testing::EmptyTestEventListener {
         base::UserDefaults::setStandard(nullptr);
         base::FileManager::setBeforeRenameHookForTesting(nullptr);
     }
-    void OnTestEnd(const ::testing::TestInfo&) override {
+    void OnTestEnd(const ::testing::TestInfo& info) override {
         // Let background work finish before the next case resets the loop.
         base::RunLoop::main().runUntilIdle(10.0);
+        const size_t onMain = base::jsonBytesReadOnMainThread() - gJsonOnMainAtStart;
+        if (onMain > kMainThreadJsonBytes && !gJsonOnMainAllowed) {
+            ADD_FAILURE() << info.test_suite_name() << "." << info.name() << " read " << onMain
+                          << " bytes of JSON on the main thread: replies are read on a worker (net::readJsonReply)";
+        }
         base::RunLoop::main().reset();
         base::NotificationCenter::defaultCenter().reset();
         base::runResetHooks();
@@ -58,6 +69,7 @@ class Reset : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 base::ManualClock& clock() { return *gClock; }
+void allowJsonOnMainThread() { gJsonOnMainAllowed = true; }
 const std::filesystem::path& tempDir() { return gTemp; }
 std::filesystem::path dataRoot() { return gTemp / "data"; }
 

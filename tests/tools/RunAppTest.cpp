@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -96,6 +100,159 @@ TEST(RunApp, ATakenPortIsLeftAloneAndEveryAddressOfTheRunIsItsOwnService) {
     EXPECT_EQ(env["ZGB_WEB_ALLOWED_HOSTS"], "");
     EXPECT_EQ(env["ZGB_AD_PAGE_ADDRESS"], "");
     EXPECT_EQ(env["ZGB_DATA_ROOT"], (build / "run-data" / "headless").string());
+}
+
+// A build folder with this build's sample service and `app` as the app.
+fs::path runAppBuild(const std::string& app) {
+    const fs::path build = test::tempDir() / "build";
+    fs::create_directories(build / "tools" / "sample-service");
+    fs::create_directories(build / "src");
+    fs::create_symlink(serviceProgram(), build / "tools" / "sample-service" / "sample-service");
+    std::ofstream(build / "src" / "zgbcomics") << app;
+    fs::permissions(build / "src" / "zgbcomics", fs::perms::owner_all);
+    return build;
+}
+
+std::string runAppCommand(const fs::path& build, const std::string& arguments) {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u ZGB_SERVICE_BASE_ADDRESS BUILD_DIR='" + build.string() + "' bash '" +
+           (base::sourceTreeRoot() / "tools" / "run-app.sh").string() + "' " + arguments;
+}
+
+// The app of two runs side by side: it marks its data root, writes its first picture and asks
+// its service for an answer; the first run to get here then waits at the gate (a FIFO the test
+// opens once the second run is over) before it writes its other two pictures and asks again,
+// and says whether its data root is still its own.
+std::string runAppGatedApp(const fs::path& seen) {
+    return "#!/usr/bin/env bash\n"
+           "shots=\n"
+           "while [[ $# -gt 0 ]]; do [[ $1 == --screenshots ]] && shots=$2; shift; done\n"
+           "name=$(basename \"$ZGB_DATA_ROOT\")\n"
+           "ask() {\n"
+           "  address=${ZGB_SERVICE_BASE_ADDRESS#http://}; hostport=${address%%/*}\n"
+           "  exec 4<>/dev/tcp/${hostport%:*}/${hostport#*:}\n"
+           "  printf 'GET /app/check_login HTTP/1.0\\r\\n\\r\\n' >&4; cat <&4 >/dev/null; exec 4>&-\n"
+           "}\n"
+           "echo \"$name\" > \"$ZGB_DATA_ROOT/mine\"\n"
+           "[[ -n $shots ]] && echo \"$name 1\" > \"$shots/shot-1.png\"\n"
+           "ask\n"
+           "if mkdir '" + (seen / "first").string() + "' 2>/dev/null; then\n"
+           "  echo app-waiting\n"
+           "  exec 3<>'" + (seen / "gate").string() + "'\n"
+           "  read -r -t 120 _ <&3\n"
+           "fi\n"
+           "ask\n"
+           "[[ -n $shots ]] && echo \"$name 2\" > \"$shots/shot-2.png\" && echo \"$name 3\" > \"$shots/shot-3.png\"\n"
+           "[[ $(cat \"$ZGB_DATA_ROOT/mine\" 2>/dev/null) == \"$name\" ]] && echo \"app-root-kept $name\"\n"
+           "exit 0\n";
+}
+
+// The first of two runs, up to its app's gate; then `second`; then the first to its end.
+struct GatedRuns {
+    std::string firstOut, secondOut;
+    int firstStatus = -1, secondStatus = -1;
+};
+GatedRuns runAppSideBySide(const fs::path& build, const fs::path& seen, const std::string& first, const std::string& second) {
+    GatedRuns runs;
+    EXPECT_EQ(::mkfifo((seen / "gate").c_str(), 0600), 0);
+    FILE* pipe = ::popen((runAppCommand(build, first) + " 2>&1").c_str(), "r");
+    if (!pipe) return runs;
+    char line[4096];
+    bool waiting = false;
+    while (!waiting && std::fgets(line, sizeof line, pipe)) {
+        runs.firstOut += line;
+        waiting = std::string(line) == "app-waiting\n";
+    }
+    EXPECT_TRUE(waiting) << runs.firstOut;
+    if (waiting) {
+        const std::string command = runAppCommand(build, second) + " > '" + (seen / "second.out").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        runs.secondStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        runs.secondOut = readText(seen / "second.out");
+        // Opened for reading and writing, so this never waits for a reader.
+        const int gate = ::open((seen / "gate").c_str(), O_RDWR);
+        EXPECT_EQ(::write(gate, "go\n", 3), 3);
+        ::close(gate);
+    }
+    while (std::fgets(line, sizeof line, pipe)) runs.firstOut += line;
+    const int status = ::pclose(pipe);
+    runs.firstStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runs;
+}
+
+size_t runAppCount(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::vector<std::string> runAppPictures(const fs::path& folder) {
+    std::vector<std::string> texts;
+    for (const char* name : {"shot-1.png", "shot-2.png", "shot-3.png"}) {
+        std::string text = fs::exists(folder / name) ? readText(folder / name) : "missing";
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Two headless runs of one checkout started while the first goes on: the first keeps its data
+// root and all its pictures, the second gets a folder pair of its own (and says where), and each
+// service keeps its own state and log.
+TEST(RunApp, ASecondHeadlessRunGetsFoldersOfItsOwnAndLeavesTheFirstOnesAlone) {
+    ASSERT_TRUE(fs::exists(serviceProgram())) << serviceProgram();
+    const fs::path seen = test::tempDir() / "seen";
+    fs::create_directories(seen);
+    const fs::path build = runAppBuild(runAppGatedApp(seen));
+    const GatedRuns runs = runAppSideBySide(build, seen, "--headless", "--headless");
+
+    ASSERT_EQ(runs.firstStatus, 0) << runs.firstOut;
+    EXPECT_NE(runs.firstOut.find("app-root-kept headless\n"), std::string::npos) << runs.firstOut;
+    EXPECT_EQ(runAppPictures(build / "screenshots"), (std::vector<std::string>{"headless 1", "headless 2", "headless 3"}));
+
+    ASSERT_EQ(runs.secondStatus, 0) << runs.secondOut;
+    EXPECT_NE(runs.secondOut.find("another headless run of this checkout is using " + (build / "run-data" / "headless").string() +
+                                  "; this one uses " + (build / "run-data" / "headless-2").string() + " and " +
+                                  (build / "screenshots-2").string()),
+              std::string::npos)
+        << runs.secondOut;
+    EXPECT_NE(runs.secondOut.find("app-root-kept headless-2\n"), std::string::npos) << runs.secondOut;
+    EXPECT_EQ(runAppPictures(build / "screenshots-2"), (std::vector<std::string>{"headless-2 1", "headless-2 2", "headless-2 3"}));
+
+    // Each service wrote its own state and its own log: the first one's log holds both of its
+    // app's requests (the second run truncated it before).
+    for (const char* root : {"headless", "headless-2"}) {
+        SCOPED_TRACE(root);
+        const fs::path data = build / "run-data" / root;
+        EXPECT_TRUE(fs::exists(data / "sample-service.state"));
+        EXPECT_EQ(runAppCount(readText(data / "sample-service.log"), "GET /app/check_login 200"), 2u) << readText(data / "sample-service.log");
+    }
+
+    // The next headless run, alone, is the first again.
+    ASSERT_TRUE(fs::exists(seen / "first")) << "so it does not wait";
+    const std::string command = runAppCommand(build, "--headless") + " > '" + (seen / "third.out").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readText(seen / "third.out");
+    EXPECT_NE(readText(seen / "third.out").find("app-root-kept headless\n"), std::string::npos);
+}
+
+// A second window run of one checkout refuses at once, before it touches anything: the first
+// one's state, log and sessions stay as they are (it would have truncated the log, and with
+// --fresh deleted the state under the running service).
+TEST(RunApp, ASecondWindowRunRefusesAndTouchesNothing) {
+    ASSERT_TRUE(fs::exists(serviceProgram())) << serviceProgram();
+    const fs::path seen = test::tempDir() / "seen";
+    fs::create_directories(seen);
+    const fs::path build = runAppBuild(runAppGatedApp(seen));
+    const fs::path data = build / "run-data";
+    // The second run starts while the first one's app waits at its gate.
+    const GatedRuns runs = runAppSideBySide(build, seen, "--window", "--window --fresh");
+
+    EXPECT_EQ(runs.secondStatus, 1);
+    EXPECT_EQ(runs.secondOut, "run-app: another run of this checkout is using " + data.string() + "; close it first\n");
+    ASSERT_EQ(runs.firstStatus, 0) << runs.firstOut;
+    EXPECT_NE(runs.firstOut.find("app-root-kept run-data\n"), std::string::npos) << runs.firstOut;
+    EXPECT_TRUE(fs::exists(data / "sample-service.state")) << "--fresh of the second run removed the first one's state";
+    EXPECT_EQ(runAppCount(readText(data / "sample-service.log"), "GET /app/check_login 200"), 2u) << readText(data / "sample-service.log");
+    EXPECT_FALSE(fs::exists(data / "headless")) << "a window run keeps out of the headless runs' folder";
 }
 
 }  // namespace run_app_test

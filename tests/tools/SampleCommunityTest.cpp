@@ -192,6 +192,30 @@ TEST(SampleData, TheBlackListHoldsNoFeaturedAuthorAndNotTheOwnName) {
     }
 }
 
+// A post row keeps a picture's room for a single comic (type 4), so a post without pictures is
+// a post of type 6; and it shows a post's text as written, so no post text holds an emoji code
+// of the comment markup ("[1,e001]").
+TEST(SampleData, APostWithoutPicturesIsNoSingleComicAndNoPostTextHoldsAnEmojiCode) {
+    const auto replies = sampleReplies();
+    size_t posts = 0;
+    for (const auto& [file, reply] : replies) {
+        eachObject(reply, [&, &file = file](const json& o) {
+            // A post row, or a post's own record; not a banner or a message naming a post.
+            const bool row = o.contains("article") && o["article"].is_object();
+            if (!o.contains("article_id") || !o.contains("type") || (!row && !o.contains("pic_list"))) return;
+            const json& article = row ? o["article"] : o;
+            const json pictures = article.value("pic_list", json::array());
+            ++posts;
+            if (textOf(o["type"]) == "4") {
+                EXPECT_FALSE(pictures.empty()) << file << ": post " << textOf(o["article_id"]);
+            }
+            const std::string text = article.value("description", json("")).is_string() ? article.value("description", std::string()) : "";
+            for (const char* code : {"[1,", "[2,"}) EXPECT_EQ(text.find(code), std::string::npos) << file << ": post " << textOf(o["article_id"]);
+        });
+    }
+    EXPECT_GT(posts, 40u);
+}
+
 struct SampleCommunity : ::testing::Test {
     std::unique_ptr<sample::SampleService> service;
     std::unique_ptr<httplib::Client> client;
@@ -380,6 +404,251 @@ TEST_F(SampleCommunity, APostsCommentCountIsTheSameInTheListAndTheDetail) {
         EXPECT_EQ(detail["article"]["comment_count"], row["comment_count"]);
         EXPECT_EQ(detail["comment_count"], row["comment_count"]);
     }
+}
+
+// Every user's followees and fans, whoever she is: nobody in her own lists, each follow on both
+// sides with the other way's flag right, as many as her centre counts, and the follow flags of
+// every reply what the lists say (画画的猫 got the sample account's lists: herself among her
+// followees, 7 of them where her centre counted 88, and her fans without 漫画小新, who follows
+// her). The same after follows made here, by the sample account and a registered one.
+TEST_F(SampleCommunity, EveryUsersFollowListsAgreeWithEachOtherAndWithHerCentre) {
+    const std::string sampleAccount = signIn("13800000000", "kiru2016");
+    const std::string registered = registerAccount();
+    ASSERT_FALSE(registered.empty());
+    cookie = sampleAccount;
+    struct Lists {
+        std::map<std::string, bool> followees;  // user -> follows back (friend_m)
+        std::map<std::string, bool> fans;       // user -> followed back (m_friend)
+        std::vector<std::string> followeeOrder, fanOrder;
+    };
+    auto listsOf = [&](const std::string& user) {
+        Lists lists;
+        const json followees = get("list_m_friends", {{"user_id", user}});
+        const json fans = get("list_friends_m", {{"user_id", user}});
+        for (const auto& row : followees["result"]) {
+            lists.followees[textOf(row["user_id"])] = flagOn(row["friend_m"]);
+            lists.followeeOrder.push_back(textOf(row["user_id"]));
+            EXPECT_TRUE(flagOn(row["m_friend"])) << user << " follows " << row["user_id"];
+        }
+        for (const auto& row : fans["result"]) {
+            lists.fans[textOf(row["user_id"])] = flagOn(row["m_friend"]);
+            lists.fanOrder.push_back(textOf(row["user_id"]));
+            EXPECT_TRUE(flagOn(row["friend_m"])) << row["user_id"] << " follows " << user;
+        }
+        return lists;
+    };
+    // Every user the lists reach from these, checked both ways.
+    auto checkAll = [&](const char* stage) -> std::map<std::string, Lists> {
+        SCOPED_TRACE(stage);
+        std::map<std::string, Lists> all;
+        std::vector<std::string> pending = {"10001", "10002", "10004", "10009", "20001"};
+        while (!pending.empty()) {
+            const std::string user = pending.back();
+            pending.pop_back();
+            if (all.count(user)) continue;
+            all[user] = listsOf(user);
+            for (const auto& [other, _] : all[user].followees) pending.push_back(other);
+            for (const auto& [other, _] : all[user].fans) pending.push_back(other);
+        }
+        for (const auto& [user, lists] : all) {
+            SCOPED_TRACE("user " + user);
+            EXPECT_EQ(lists.followees.size(), lists.followeeOrder.size()) << "nobody twice";
+            EXPECT_EQ(lists.fans.size(), lists.fanOrder.size()) << "nobody twice";
+            EXPECT_FALSE(lists.followees.count(user)) << "not among her own followees";
+            EXPECT_FALSE(lists.fans.count(user)) << "not among her own fans";
+            const json centre = get("show_user_center_info", {{"user_id", user}})["result"];
+            EXPECT_EQ(centre["my_friend_count"], lists.followees.size());
+            EXPECT_EQ(centre["friend_me_count"], lists.fans.size());
+            for (const auto& [other, back] : lists.followees) {
+                EXPECT_TRUE(all[other].fans.count(user)) << user << " follows " << other << ", who has not her among her fans";
+                EXPECT_EQ(back, all[other].followees.count(user) == 1) << "friend_m of " << other;
+            }
+            for (const auto& [other, back] : lists.fans) {
+                EXPECT_TRUE(all[other].followees.count(user)) << other << " is a fan of " << user << " without following her";
+                EXPECT_EQ(back, lists.followees.count(other) == 1) << "m_friend of " << other;
+            }
+            if (user != "10001") {
+                EXPECT_EQ(centre["is_friend"], all["10001"].followees.count(user) == 1 ? 1 : 0) << "the sample account's follow";
+            }
+        }
+        return all;
+    };
+
+    const auto before = checkAll("as the samples are");
+    EXPECT_TRUE(before.at("10002").fans.count("10001")) << "漫画小新 follows 画画的猫";
+    EXPECT_EQ(before.at("10001").followees.size(), 7u);
+    // The samples' own lists are served as they are written, and every follow flag of a reply
+    // (the sample account's, either way) is what the lists say.
+    for (const auto& [file, reply] : sampleReplies()) {
+        const bool followees = file.rfind("list_m_friends", 0) == 0, fans = file.rfind("list_friends_m", 0) == 0;
+        if (followees || fans) {
+            SCOPED_TRACE(file);
+            const size_t at = file.find(".user_id");
+            const std::string owner = at == std::string::npos ? "10001" : file.substr(at + 8, file.size() - at - 8 - 5);
+            std::vector<std::string> written;
+            for (const auto& row : reply["result"]) {
+                written.push_back(textOf(row["user_id"]));
+                const bool back = flagOn(row[followees ? "friend_m" : "m_friend"]);
+                EXPECT_EQ(back, followees ? before.at(textOf(row["user_id"])).followees.count(owner) == 1 : before.at(owner).followees.count(textOf(row["user_id"])) == 1)
+                    << row["user_id"];
+            }
+            EXPECT_EQ(written, followees ? before.at(owner).followeeOrder : before.at(owner).fanOrder);
+        }
+        eachObject(reply, [&, &file = file](const json& o) {
+            const std::string user = userOf(o);
+            if (user.empty() || user == "10001" || !before.count(user)) return;
+            for (const char* key : {"is_friend", "is_m_friend", "myfriend"}) {
+                if (o.contains(key)) {
+                    EXPECT_EQ(flagOn(o[key]), before.at("10001").followees.count(user) == 1) << file << ": " << key << " of " << user;
+                }
+            }
+            for (const char* key : {"is_friend_m", "friendme"}) {
+                if (o.contains(key)) {
+                    EXPECT_EQ(flagOn(o[key]), before.at(user).followees.count("10001") == 1) << file << ": " << key << " of " << user;
+                }
+            }
+        });
+    }
+
+    // Follows made here: the sample account follows 小熊猫不吃竹子 and leaves 小鹿; a registered
+    // account follows 画画的猫.
+    ASSERT_EQ(post("add_friend", {{"user_id", "10057"}, {"add", "1"}})["status"], true);
+    ASSERT_EQ(post("add_friend", {{"user_id", "10004"}, {"add", "0"}})["status"], true);
+    cookie = registered;
+    ASSERT_EQ(post("add_friend", {{"user_id", "10002"}, {"add", "1"}})["status"], true);
+    cookie = sampleAccount;
+    const auto after = checkAll("after follows made here");
+    EXPECT_TRUE(after.at("10057").fans.count("10001"));
+    EXPECT_TRUE(after.at("10001").fans.at("10057")) << "followed back now";
+    EXPECT_FALSE(after.at("10004").fans.count("10001"));
+    EXPECT_TRUE(after.at("10002").fans.count("20001"));
+    EXPECT_EQ(after.at("20001").followeeOrder, std::vector<std::string>{"10002"});
+    EXPECT_EQ(after.at("10002").fans.size(), before.at("10002").fans.size() + 1);
+}
+
+// Every topic the topic lists show opens on a page with an intro.
+TEST_F(SampleCommunity, EveryTopicOfTheTopicListsHasAnIntro) {
+    std::set<std::int64_t> topics;
+    for (int page = 0; page < 5; ++page) {
+        const json result = get("list_theme_main", {{"page", page}})["result"];
+        for (const char* list : {"top_theme_list", "admin_theme_list", "theme_list"}) {
+            for (const auto& topic : result.value(list, json::array())) topics.insert(topic["theme_id"].get<std::int64_t>());
+        }
+    }
+    ASSERT_GE(topics.size(), 10u);
+    for (const std::int64_t topic : topics) {
+        const json header = get("show_theme", {{"theme_id", std::to_string(topic)}})["result"];
+        EXPECT_NE(header.value("description", std::string()), "") << topic;
+    }
+    EXPECT_EQ(get("show_theme", {{"theme_id", "32"}})["result"]["admin_list"].size(), 2u) << "猫咪日常 has its own header";
+}
+
+}  // namespace sample_community_test
+
+namespace sample_community_test {
+
+// A user's rank is one everywhere: 2 senior administrator, 3 administrator, else none. A topic's
+// administrators are the same in its header and its administrators list, which is the topic's
+// own; each shows the badge of her rank, 5 (topic administrator) for one of no rank; and a
+// post shows its author's rank, or 5 in a topic she administers, else no badge.
+TEST_F(SampleCommunity, TopicAdministratorsAndTheBadgesOfTheirPostsAgree) {
+    const auto replies = sampleReplies();
+    const auto rankOf = [](std::int64_t privilege) { return privilege == 2 || privilege == 3 ? std::to_string(privilege) : "none"; };
+    Agreement ranks;
+    // The users' own records.
+    for (const auto& [file, reply] : replies) {
+        const json& result = reply.value("result", json());
+        if (file.rfind("show_user_center_info", 0) == 0 && reply.contains("uid") && result.contains("privilege")) {
+            ranks.add(textOf(reply["uid"]), rankOf(result["privilege"].get<std::int64_t>()), file);
+        }
+        if ((file == "login.json" || file == "get_current_user_info.json") && result.contains("uid")) {
+            ranks.add(textOf(result["uid"]), rankOf(result["privilege"].get<std::int64_t>()), file);
+        }
+    }
+    // Every topic the lists and the posts name, with its administrators as the app reads them.
+    std::set<std::int64_t> topics;
+    for (int page = 0; page < 5; ++page) {
+        const json result = get("list_theme_main", {{"page", page}})["result"];
+        for (const char* list : {"top_theme_list", "admin_theme_list", "theme_list"}) {
+            for (const auto& topic : result.value(list, json::array())) topics.insert(topic["theme_id"].get<std::int64_t>());
+        }
+    }
+    std::vector<std::pair<std::string, const json*>> posts;
+    for (const auto& [file, reply] : replies) {
+        eachObject(reply, [&, &file = file](const json& o) {
+            if (o.contains("user_privilege") && o.contains("theme_id") && o.contains("user_id")) {
+                posts.emplace_back(file, &o);
+                topics.insert(std::stoll(textOf(o["theme_id"])));
+            }
+        });
+    }
+    std::map<std::int64_t, std::set<std::string>> administrators;
+    for (const std::int64_t topic : topics) {
+        const json header = get("show_theme", {{"theme_id", std::to_string(topic)}})["result"];
+        const json list = get("list_theme_admin", {{"theme_id", topic}})["result"];
+        EXPECT_EQ(list.value("theme_id", json()), topic) << "the administrators list of topic " << topic << " is its own";
+        std::vector<std::string> inHeader, inList;
+        for (const auto& admin : header.value("admin_list", json::array())) inHeader.push_back(textOf(admin["user_id"]));
+        for (const auto& admin : list.value("admin_list", json::array())) {
+            inList.push_back(textOf(admin["user_id"]));
+            const std::int64_t privilege = admin["privilege"].get<std::int64_t>();
+            const std::string where = "list_theme_admin of topic " + std::to_string(topic);
+            ranks.add(inList.back(), rankOf(privilege), where);
+            if (rankOf(privilege) == "none") {
+                EXPECT_EQ(privilege, 5) << admin["nickname"] << " in " << where;
+            }
+        }
+        EXPECT_EQ(inHeader, inList) << "the administrators of topic " << topic;
+        administrators[topic].insert(inList.begin(), inList.end());
+    }
+    EXPECT_TRUE(administrators[33].count("10004")) << "小鹿 administers 上班那些事";
+    for (const auto& [file, post] : posts) {
+        const std::int64_t privilege = (*post)["user_privilege"].get<std::int64_t>();
+        const std::string author = textOf((*post)["user_id"]);
+        ranks.add(author, rankOf(privilege), file);
+        if (rankOf(privilege) != "none") continue;
+        const bool administers = administrators[std::stoll(textOf((*post)["theme_id"]))].count(author) > 0;
+        EXPECT_EQ(privilege, administers ? 5 : 0) << "post " << textOf((*post).value("article_id", json())) << " by " << author
+                                                   << " in topic " << textOf((*post)["theme_id"]) << " (" << file << ")";
+    }
+    ranks.expectOneValueEach("the rank of user");
+}
+
+// Every sticker package the samples name has its own detail, which names it as the lists do
+// (its id and its name); one they do not name has none.
+TEST_F(SampleCommunity, EveryStickerPackageHasItsOwnDetail) {
+    Agreement names;
+    std::set<std::int64_t> packages;
+    for (const auto& [file, reply] : sampleReplies()) {
+        eachObject(reply, [&, &file = file](const json& o) {
+            const bool zipList = file == "get_exp_list.json" && o.contains("package_path");
+            const char* key = zipList ? "id" : o.contains("exp_cat_id") ? "exp_cat_id" : o.contains("packageId") ? "packageId" : nullptr;
+            if (!key || !o[key].is_number_integer()) return;
+            packages.insert(o[key].get<std::int64_t>());
+            // A topic that names its package: its name is the topic's.
+            if (key != std::string("packageId") && !o.contains("theme_id") && o.contains("name") && o["name"].is_string()) {
+                names.add(textOf(o[key]), o["name"], file);
+            }
+        });
+    }
+    for (const auto& entry : fs::directory_iterator(sampleRoot() / "packages")) {
+        std::ifstream in(entry.path() / "info.json");
+        const json info = json::parse(in, nullptr, false);
+        ASSERT_TRUE(info.is_object()) << entry.path();
+        packages.insert(info["order_index"].get<std::int64_t>());
+        names.add(textOf(info["order_index"]), info["name"], "packages/" + entry.path().filename().string());
+    }
+    EXPECT_TRUE(packages.count(31)) << "the first-generation list's banner package";
+    for (const std::int64_t id : packages) {
+        const json detail = get("show_expression_cat", {{"exp_cat_id", id}});
+        EXPECT_EQ(detail.value("status", false), true) << id;
+        const json result = detail.value("result", json::object());
+        EXPECT_EQ(result.value("exp_cat_id", json()), id) << "the detail of package " << id;
+        if (result.contains("name")) names.add(std::to_string(id), result["name"], "show_expression_cat of package " + std::to_string(id));
+        EXPECT_FALSE(result.value("list", json::array()).empty()) << id;
+    }
+    names.expectOneValueEach("package");
+    EXPECT_EQ(get("show_expression_cat", {{"exp_cat_id", 4242}})["error"], (json{{"errno", 404}, {"message", "表情包不存在"}}));
 }
 
 }  // namespace sample_community_test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,6 +87,7 @@ std::string jpeg(int side) {
 struct SampleDurability : ::testing::Test {
     fs::path folder = fs::weakly_canonical(test::tempDir() / "kept");
     fs::path stateFile = folder / "sample-service.state";
+    fs::path sessionsFile;  // none unless a test sets one
     std::size_t maxStateBytes = 0;
     std::unique_ptr<sample::SampleService> service;
     std::unique_ptr<httplib::Client> client;
@@ -110,6 +112,7 @@ struct SampleDurability : ::testing::Test {
                                        },
                                        {}, stateFile};
         options.maxStateBytes = maxStateBytes;
+        options.sessionsFile = sessionsFile;
         service = std::make_unique<sample::SampleService>(options);
         const auto started = service->start();
         ASSERT_TRUE(started.ok()) << started.message;
@@ -238,6 +241,37 @@ TEST_F(SampleDurability, AWritePastWhatTheStateCanHoldIsRefusedAndTheRestOutlast
     EXPECT_EQ(detail502()["comment_count"], commentsBefore + acknowledged);
     EXPECT_FALSE(fs::exists(stateFile.string() + ".broken"));
     for (const auto& line : log()) EXPECT_EQ(line.find("not a state"), std::string::npos) << line;
+}
+
+// The write at start keeps the same limit as every later one: a compact state within the
+// limit, which the service's own indented writing would take past it, is kept as it was read,
+// and the next start still reads it.
+TEST(SampleStateLimit, TheWriteAtStartKeepsTheLimitAndTheNextStartReadsTheState) {
+    sample::ServiceState state;
+    for (int i = 0; i < 40; ++i) {
+        sample::Comment comment;
+        comment.id = 900001 + i;
+        comment.postId = 502;
+        comment.userId = 10001;
+        comment.content = "第" + std::to_string(i) + "条";
+        comment.time = "2016-05-01 12:00:00";
+        state.comments["502"].push_back(comment);
+    }
+    const std::string compact = sample::stateToJson(state).dump();
+    const fs::path file = test::tempDir() / "compact.state";
+    std::ofstream(file, std::ios::binary) << compact;
+    const std::size_t limit = compact.size();
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        sample::StateStore store;
+        store.setMaxBytes(limit);
+        std::string message;
+        ASSERT_TRUE(store.keepIn(file, message)) << message;
+        EXPECT_FALSE(fs::exists(file.string() + ".broken")) << message;
+        EXPECT_LE(fs::file_size(file), limit);
+        EXPECT_EQ(store.state().comments.at("502").size(), 40u);
+        EXPECT_NE(message.find("is kept as it was read"), std::string::npos) << message;
+    }
 }
 
 // A write naming what the samples do not have (a group, a user, a topic, a comment, ...) is
@@ -369,6 +403,70 @@ TEST(SampleStateKill, NoAcknowledgedWriteIsLostAndTheStateIsNeverSetAside) {
     };
     // Each file the writes replace, stopped after its temporary copy was synced and after its rename.
     test::runKillCase(killCase, 6);
+}
+
+// The sample service program of this build (beside this test program's folder).
+fs::path durabilityServiceProgram() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "tools" / "sample-service" / "sample-service";
+}
+
+std::string durabilityText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each service writes its whole state (and its sessions) from its own memory: two on one file
+// and the last writer wins, one's likes gone at the next start. A second service on the state
+// or the sessions file of a running one refuses to start (the program with exit code 3) and
+// writes nothing there; the first one's changes are all read back after it stopped.
+TEST_F(SampleDurability, ASecondServiceOnTheFilesOfARunningOneRefusesAndTheFirstKeepsItsChanges) {
+    sessionsFile = folder / "sample-service.sessions";
+    start();
+    ASSERT_EQ(post("add_like", {{"article_id", "502"}})["status"], true);
+    const std::string state = durabilityText(stateFile);
+    const std::string sessions = durabilityText(sessionsFile);
+
+    struct Second {
+        const char* what;
+        fs::path sessions, state;
+        fs::path inUse;
+    };
+    const Second seconds[] = {
+        {"the same state", folder / "other.sessions", stateFile, stateFile},
+        {"the same sessions", sessionsFile, folder / "other.state", sessionsFile},
+        {"both", sessionsFile, stateFile, sessionsFile},
+    };
+    for (const Second& second : seconds) {
+        SCOPED_TRACE(second.what);
+        sample::SampleService other(
+            sample::ServiceOptions{base::Settings::shared().resourcesRoot() / "sample", {}, "127.0.0.1", 0, [](const std::string&) {}, second.sessions, second.state});
+        const auto started = other.start();
+        EXPECT_EQ(started.status, sample::StartStatus::InUse);
+        EXPECT_EQ(started.message, second.inUse.string() + " is in use by another sample service (it holds " + second.inUse.string() +
+                                       ".lock); stop that one, or give this one a file of its own");
+        // (A service that does start would wait for a stop signal: the timeout only ends such a run.)
+        const std::string command = "timeout 20 '" + durabilityServiceProgram().string() + "' --port 0 --sessions '" + second.sessions.string() +
+                                    "' --state '" + second.state.string() + "' > '" + (folder / "program.out").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status << durabilityText(folder / "program.out");
+        EXPECT_EQ(durabilityText(folder / "program.out"), "sample-service: " + started.message + "\n");
+    }
+    EXPECT_EQ(durabilityText(stateFile), state) << "written by another service";
+    EXPECT_EQ(durabilityText(sessionsFile), sessions) << "written by another service";
+    EXPECT_FALSE(fs::exists(folder / "other.state"));
+
+    // The first one goes on, and once it stopped its files are free: all it kept is read back.
+    ASSERT_EQ(post("add_like", {{"article_id", "503"}})["status"], true);
+    stop();
+    start();
+    std::set<std::int64_t> liked;
+    const json feed = get("list_recommend_article", {{"page", 0}});
+    for (const auto& row : feed["result"]) {
+        if (row["is_liked"] == 1) liked.insert(row["article_id"].get<std::int64_t>());
+    }
+    EXPECT_EQ(liked, (std::set<std::int64_t>{502, 503}));
 }
 
 }  // namespace durability_test

@@ -629,4 +629,44 @@ TEST_F(SampleStateTest, TheReadmeSaysWhatEveryWriteKeeps) {
     }
 }
 
+// The sticker package a topic's check-in unlocks (小熊, topic 31) shows the viewer's check-in of
+// that topic as the topic's page reads it: joined with the days so far for the sample account,
+// one more after a day's check-in, not joined for another account or nobody signed in.
+TEST_F(SampleStateTest, AStickerPackageShowsTheCheckInOfItsTopicAsTheTopicPageDoes) {
+    start();
+    auto package = [&](const std::string& as) { return get("show_expression_cat", {{"exp_cat_id", 12}}, as)["result"]; };
+    auto progress = [&](const std::string& as) { return get("check_progress", {{"theme_id", 31}}, as)["result"]; };
+    auto shown = [&](const std::string& as) {
+        const json p = package(as);
+        return std::vector<std::int64_t>{p["act"], p["user_data"], p["data"]};
+    };
+    const std::string sample = signIn();
+    auto registered = client->Post("/app/register_phone", httplib::Headers{{"Cookie", ""}},
+                                   httplib::Params{{"value", json{{"phone", "13900000003"}, {"password", "pw"}, {"avatar_id", 0},
+                                                                  {"nickname", "打卡新手"}, {"gender", 1}}
+                                                                 .dump()}});
+    ASSERT_TRUE(registered);
+    const std::string other = registered->get_header_value("Set-Cookie").substr(0, registered->get_header_value("Set-Cookie").find(';'));
+
+    EXPECT_EQ(package(sample)["theme_id"], 31);
+    EXPECT_EQ(progress(sample)["join"], 1);
+    EXPECT_EQ(shown(sample), (std::vector<std::int64_t>{2, 3, 7})) << "joined, 3 of 7 days, as the topic page says";
+    EXPECT_EQ(progress(other)["join"], 0);
+    EXPECT_EQ(shown(other), (std::vector<std::int64_t>{1, 0, 7})) << "not joined";
+    EXPECT_EQ(shown(""), (std::vector<std::int64_t>{1, 0, 7})) << "signed out";
+
+    // The day's check-ins: a comic published in the topic.
+    const std::string red = jpeg(320, 320, gfx::Color::fromRGB255(220, 40, 40));
+    cookie = sample;
+    ASSERT_EQ(publishComic(31, "今天也打卡", red)["status"], true);
+    cookie = other;
+    ASSERT_EQ(publishComic(31, "第一次打卡", red)["status"], true);
+    EXPECT_EQ(progress(sample)["user_times"], 4);
+    EXPECT_EQ(shown(sample), (std::vector<std::int64_t>{2, 4, 7}));
+    EXPECT_EQ(progress(other)["user_times"], 1);
+    EXPECT_EQ(shown(other), (std::vector<std::int64_t>{2, 1, 7}));
+    // A package no check-in unlocks is left as it is.
+    EXPECT_EQ(get("show_expression_cat", {{"exp_cat_id", 13}}, sample)["result"]["act"], 0);
+}
+
 }  // namespace sample_state_test

@@ -2,6 +2,7 @@
 
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "platform/ui/AlertView.h"
+#include "platform/gfx/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutHelpers.h"
 #include "platform/ui/TextView.h"
@@ -53,6 +54,38 @@ TEST_F(TopicActionsTest, ALikePutsTheUserFirstAmongTheLikers) {
         EXPECT_EQ(d.hudText(), "已点赞");
         EXPECT_EQ(analytics->events().back(), "EVENT_USER_LIKE_VIDORA");
     }
+}
+
+// The topic's pages and the replies to its post actions are read into records on the worker that
+// received them: a page of many posts and replies padded with long lists (a few KB each) leave
+// the main thread no JSON to read.
+TEST_F(TopicActionsTest, PagesAndActionRepliesAreReadOffTheMainThread) {
+    signIn(10002);
+    nlohmann::json many = nlohmann::json::array({post(801, 10002), post(802, 10003)});
+    for (int i = 0; i < 1200; ++i) many.push_back({{"id", 5000 + i}});
+    service.reply("show_singlepic2_theme", first_gen_test::padded({{"theme_id", 31}, {"name", "每日一画"}, {"list", many}}));
+    service.reply("add_like", first_gen_test::padded(4));
+    service.reply("add_comment", first_gen_test::padded({{"comment_id", 77}, {"content", "新评论"}}));
+    service.reply("drop_my_singlepic2", first_gen_test::padded(true));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    openDetail();
+    ASSERT_EQ(detail->dataArray.size(), 1000u);
+    EXPECT_EQ(detail->mainThem()->title.stringValue(), "每日一画");
+
+    detail->praisesTouched(*tagged(0));
+    waitFor("add_like");
+    d.waitFor([&] { return detail->dataArray[0]->has_liked.integerValue() == 1; });
+    EXPECT_EQ((*detail->dataArray[0]->liked_user)[0]->user_id.integerValue(), 10002);
+
+    detail->submitComment(801, "新评论", 0);
+    waitFor("add_comment");
+    d.waitFor([&] { return detail->dataArray[0]->comment_list && !detail->dataArray[0]->comment_list->empty(); });
+    EXPECT_EQ(detail->dataArray[0]->comment_list->back()->comment_id.integerValue(), 77);
+
+    detail->dropVidOra(802, 10002, 1);
+    waitFor("drop_my_singlepic2");
+    d.waitFor([&] { return detail->dataArray.size() == 999; });
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a reply was read on the main thread";
 }
 
 TEST_F(TopicActionsTest, ALikedPostOrARefusedLikeChangesNothing) {
@@ -311,6 +344,14 @@ TEST_F(TopicActionsTest, TheCommentBoxGrowsByLinesUpToItsCap) {
     detail->inputTextArea->setText(std::string("一二三四五六七八九十一二三四") + "一二三四五六七八九十一二三四" + "一");
     detail->textViewDidChange(*detail->inputTextArea);
     EXPECT_GE(detail->inputBoxHeight(), 69);
+    // A paste of 1 MiB: the box at its cap, measured as far as the box shows, not the paste.
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "一二三四五六七八九十 and words ";
+    detail->inputTextArea->setText(pasted);
+    const auto taken = gfx::AttributedString::bytesTaken();
+    detail->textViewDidChange(*detail->inputTextArea);
+    EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 64u << 10);
+    EXPECT_DOUBLE_EQ(detail->inputBoxHeight(), 169);
 }
 
 TEST_F(TopicActionsTest, TheCommentBoxFollowsTheKeyboardAndHidesWithIt) {

@@ -51,6 +51,24 @@ TEST_F(TopicListTest, FirstPageAsksPageZeroAndTheBannersWithoutParameters) {
     EXPECT_TRUE(d.findText("已有152人参与", test::UiDriver::Seen::Any));
 }
 
+// The list's pages and banners are read into records on the worker that received them: a page of
+// many topics (a few KB) leaves the main thread no JSON to read, and a list keeps its first 1,000.
+TEST_F(TopicListTest, PagesOfManyTopicsAreReadOffTheMainThread) {
+    nlohmann::json many = nlohmann::json::array();
+    for (int i = 0; i < 1200; ++i) many.push_back({{"ID", 100 + i}});
+    service.reply("list_singlepic2_theme", first_gen_test::padded(many));
+    service.reply("list_singlepic2_theme_banner", first_gen_test::padded(nlohmann::json::array({topicRow(31, "每日一画")})));
+    const size_t readOnMain = base::jsonBytesReadOnMainThread();
+    openList();
+    waitFor("list_singlepic2_theme_banner");
+    list->footerLoad();
+    waitFor("list_singlepic2_theme", 2);
+    d.waitFor([&] { return list->dataArray().size() == 2000; });
+    EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "a reply was read on the main thread";
+    EXPECT_EQ(list->dataArray()[999]->xx_id.integerValue(), 1099);
+    EXPECT_EQ(base::UserDefaults::standard().integerForKey("record_max_topicid"), 1099);
+}
+
 TEST_F(TopicListTest, TheFooterAsksThePageAfterTheLastOneAndNeverPageZero) {
     service.reply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(31, "每日一画")})));
     openList();

@@ -7,6 +7,7 @@
 #include "kit/Helper.h"
 #include "model/LegacyRecords.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ext/Analytics.h"
@@ -75,6 +76,15 @@ inline test::FakeReply themeReply(std::vector<nlohmann::json> posts, int actType
                {"image2", "http://127.0.0.1:1/pics/theme.jpg"},
                {"image2_size", {{"width", 300}, {"height", 300}}},
                {"list", list}});
+}
+
+// A reply whose "result" is followed by a list of `padding` numbers no record reads: a few KB
+// of many values, which cost whoever reads the reply.
+inline test::FakeReply padded(const nlohmann::json& result, size_t padding = 1500) {
+    nlohmann::json pad = nlohmann::json::array();
+    for (size_t i = 0; i < padding; ++i) pad.push_back(i);
+    return test::FakeReply::json(
+        nlohmann::json{{"status", true}, {"uid", "10002"}, {"result", result}, {"error", nullptr}, {"pad", pad}}.dump());
 }
 
 inline test::FakeReply markReply(int join, int status, int userTimes, int needTimes, int continued = 1) {

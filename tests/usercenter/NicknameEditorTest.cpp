@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Pasteboard.h"
+#include "support/TurnLimit.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/screens/ZPEditPersonInfoTVC.h"
 #include "usercenter/screens/ZPModifyNickNameViewController.h"
@@ -140,11 +141,13 @@ TEST_F(NicknameCommitTest, HostileTypingAndAHugeRefusalMessage) {
     editor->nickNameTextField->paste();
     EXPECT_EQ(editor->nickNameTextField->text(), "\x01\uFFFD\x7f名 字");
     const auto before = gfx::TextMeasurer::laidOutBytes();
+    test::markTurns();
     driver.tapBarItem("提交");
     waitForAction("modify_user_info", 1);
     EXPECT_EQ(requestsFor("modify_user_info").front().value(), (nlohmann::json{{"nickname", "\x01\uFFFD\x7f名字"}}));
     EXPECT_TRUE(driver.findText(message));
     EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 20);
+    EXPECT_TRUE(test::noTurnOver(300)) << "the refusal's turns";
     EXPECT_EQ(driver.stack().size(), 3u);
     driver.advance(1.5);
 }

@@ -4,6 +4,7 @@
 #include "PersonCenterTestSupport.h"
 #include "kit/BadgeValueItem.h"
 #include "model/VidoraAndShareData.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -266,6 +267,30 @@ TEST_F(PersonCenterTest, TheHeaderNameAreaFollowsTheNicknameWidthAndIsReused) {
     EXPECT_DOUBLE_EQ(icon->frame().x(), 8);
     EXPECT_DOUBLE_EQ(icon->frame().y(), 3);
     EXPECT_EQ(header->nickSuperView->subviews().size(), 2u);
+}
+
+// A nickname of megabytes reaches the centre as its first 1 MiB, cut at a character: the label
+// shows that and the saved user keeps it; the reply names the text it cut.
+TEST_F(PersonCenterTest, AHugeNicknameArrivesCutToItsFirstMegabyte) {
+    std::string huge;
+    for (int i = 0; i < 400000; ++i) huge += "漫";  // 1,200,000 bytes
+    std::string kept;
+    for (int i = 0; i < 349525; ++i) kept += "漫";  // 1,048,575 bytes: the next one would pass 1 MiB
+    base::LogCapture log;
+    usercenter_test::saveUser(10001);
+    service.reply("show_user_center_info", test::FakeReply::json(profile(huge).dump()));
+    service.queueReply("list_user_article", posts({700}));
+    open();
+    driver.waitFor([&] { return centre->iPage >= 1; });
+    driver.settle();
+    EXPECT_EQ(centre->personInfo.user_nick.value_or("").size(), 1048575u);
+    auto label = std::dynamic_pointer_cast<ui::Label>(headerCell()->nickSuperView->viewWithTag(1));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->text() == kept) << "shown: " << label->text().size() << " bytes";
+    auto saved = ZpUser::currentZpUser();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->user_nick.value_or("") == kept);
+    EXPECT_TRUE(log.contains("reply show_user_center_info: 1 texts cut (a text keeps its first 1048576 bytes)"));
 }
 
 TEST_F(PersonCenterTest, TheGenderIconFollowsTheProfileOnceLoaded) {

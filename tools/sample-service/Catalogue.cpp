@@ -28,7 +28,8 @@ std::string textOf(const json* value) { return value && value->is_string() ? val
 
 }  // namespace catalogue_detail
 
-void Catalogue::scan(const std::filesystem::path& root, const std::filesystem::path& settingsFile, std::string_view base) {
+void Catalogue::scan(const std::filesystem::path& root, const std::filesystem::path& settingsFile, std::string_view base,
+                     std::int64_t sampleAccount) {
     using namespace catalogue_detail;
     base_ = std::string(base);
     std::error_code ec;
@@ -52,9 +53,79 @@ void Catalogue::scan(const std::filesystem::path& root, const std::filesystem::p
         if (!text) continue;
         json parsed = json::parse(*text, nullptr, false);
         if (parsed.is_discarded()) continue;
-        const std::string stem = file.filename().string();
+        const std::string name = file.filename().string();
+        const std::string stem = name.substr(0, name.size() - 5);
         learn(stem.substr(0, stem.find('.')), parsed);
+        learnFollows(stem, parsed, sampleAccount);
     }
+}
+
+void Catalogue::learnFollows(std::string_view fileStem, const nlohmann::json& reply, std::int64_t sampleAccount) {
+    using namespace catalogue_detail;
+    const std::string_view action = fileStem.substr(0, fileStem.find('.'));
+    const bool followees = action == "list_m_friends";
+    const bool fans = action == "list_friends_m" || action == "get_fans";
+    if (!followees && !fans) return;
+    // The list's owner: the variant's "user_id<id>" part, else the sample account.
+    std::int64_t owner = sampleAccount;
+    for (size_t at = fileStem.find('.'); at != std::string_view::npos;) {
+        const size_t end = fileStem.find('.', at + 1);
+        const std::string_view part = fileStem.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
+        if (part.starts_with("user_id") && action != "get_fans") owner = values::integer(json(std::string(part.substr(7))));
+        at = end;
+    }
+    const auto list = reply.find("result");
+    if (owner <= 0 || list == reply.end() || !list->is_array()) return;
+    auto add = [&](std::int64_t follower, std::int64_t followee, std::string since) {
+        if (follower <= 0 || followee <= 0 || follower == followee) return;
+        const auto key = std::pair{follower, followee};
+        if (!followSince_.count(key) && followSince_.size() >= kMaxEntries) return;
+        std::string& kept = followSince_[key];
+        if (kept.empty()) kept = std::move(since);
+    };
+    for (const auto& entry : *list) {
+        if (!entry.is_object()) continue;
+        const std::int64_t other = integerAt(entry, "user_id");
+        const std::string since = textOf(member(entry, {"createtime", "datetime"}));
+        if (followees) {
+            add(owner, other, since);
+            if (const json* back = member(entry, {"friend_m"}); back && values::flag(*back)) add(other, owner, "");
+        } else {
+            add(other, owner, since);
+            if (const json* back = member(entry, {"m_friend"}); back && values::flag(*back)) add(owner, other, "");
+        }
+    }
+}
+
+bool Catalogue::follows(std::int64_t follower, std::int64_t followee) const { return followSince_.count({follower, followee}) > 0; }
+
+namespace catalogue_detail {
+
+// Newest first; those no reply dates last, by id.
+void newestFirst(std::vector<SampleFollow>& follows) {
+    std::sort(follows.begin(), follows.end(), [](const SampleFollow& a, const SampleFollow& b) {
+        return a.since != b.since ? a.since > b.since : a.user < b.user;
+    });
+}
+
+}  // namespace catalogue_detail
+
+std::vector<SampleFollow> Catalogue::followeesOf(std::int64_t userId) const {
+    std::vector<SampleFollow> out;
+    for (auto it = followSince_.lower_bound({userId, 0}); it != followSince_.end() && it->first.first == userId; ++it) {
+        out.push_back({it->first.second, it->second});
+    }
+    catalogue_detail::newestFirst(out);
+    return out;
+}
+
+std::vector<SampleFollow> Catalogue::fansOf(std::int64_t userId) const {
+    std::vector<SampleFollow> out;
+    for (const auto& [key, since] : followSince_) {
+        if (key.second == userId) out.push_back({key.first, since});
+    }
+    catalogue_detail::newestFirst(out);
+    return out;
 }
 
 void Catalogue::learn(std::string_view action, const nlohmann::json& reply) {

@@ -45,11 +45,19 @@ struct SampleComment {
     std::string content;
 };
 
+// One user following another, with when it began ("yyyy-MM-dd HH:mm:ss"; empty when no reply says).
+struct SampleFollow {
+    std::int64_t user = 0;
+    std::string since;
+};
+
 class Catalogue {
 public:
     // Every reply of `root` and its sub-folders except the service's settings and the sticker
-    // packages; `base` replaces "{{base}}" as in served replies.
-    void scan(const std::filesystem::path& root, const std::filesystem::path& settingsFile, std::string_view base);
+    // packages; `base` replaces "{{base}}" as in served replies. `sampleAccount` is the user the
+    // plain replies are written for.
+    void scan(const std::filesystem::path& root, const std::filesystem::path& settingsFile, std::string_view base,
+              std::int64_t sampleAccount = 0);
     // One reply of `action` (its black list tells whom the sample account has black-listed).
     void learn(std::string_view action, const nlohmann::json& reply);
 
@@ -69,6 +77,14 @@ public:
     bool sampleFollows(std::int64_t userId) const;       // the sample account follows the user
     bool sampleBlackListed(std::int64_t userId) const;   // the user is on its black list
 
+    // Who follows whom in the samples: the followee and fan lists (the plain ones are the sample
+    // account's, a variant "user_id<id>" another user's; their "friend_m" and "m_friend" flags
+    // say the other way) and the sample account's new-fan notices. Newest first.
+    void learnFollows(std::string_view fileStem, const nlohmann::json& reply, std::int64_t sampleAccount);
+    bool follows(std::int64_t follower, std::int64_t followee) const;
+    std::vector<SampleFollow> followeesOf(std::int64_t userId) const;
+    std::vector<SampleFollow> fansOf(std::int64_t userId) const;
+
 private:
     std::map<std::int64_t, SamplePost> posts_;
     std::map<std::int64_t, SampleUser> users_;
@@ -77,6 +93,7 @@ private:
     std::map<Kind, std::set<std::int64_t>> known_;
     std::map<std::int64_t, bool> follows_;
     std::map<std::int64_t, bool> blackList_;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::string> followSince_;  // (follower, followee)
     std::string base_;
 };
 

@@ -9,14 +9,15 @@ std::filesystem::path CommandLine::defaultRoot() { return base::sourceTreeRoot()
 
 std::string CommandLine::usage() {
     return "usage: sample-service [--port N] [--host 127.0.0.1] [--root DIR] [--settings FILE] [--port-file FILE]\n"
-           "                      [--sessions FILE] [--state FILE]\n"
+           "                      [--sessions FILE] [--state FILE] [--hostile SHAPE]\n"
            "  --port N          port on 127.0.0.1 (default 0: a free one)\n"
            "  --host H          127.0.0.1 or localhost; any other address is refused\n"
            "  --root DIR        folder of sample replies (default " + defaultRoot().string() + ")\n"
            "  --settings FILE   the service's own settings (default <root>/sample-service.json)\n"
            "  --port-file FILE  write the port there once listening\n"
            "  --sessions FILE   keep login sessions there, so a sign-in outlasts a restart\n"
-           "  --state FILE      keep what the app changes there (pictures in FILE.pictures/), so it outlasts a restart\n";
+           "  --state FILE      keep what the app changes there (pictures in FILE.pictures/), so it outlasts a restart\n"
+           "  --hostile SHAPE   answer every JSON request with a reply shaped to hurt the app: " + std::string(hostileShapeNames()) + "\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -36,7 +37,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             continue;
         }
         const bool known = name == "--port" || name == "--host" || name == "--root" || name == "--settings" || name == "--port-file" ||
-                           name == "--sessions" || name == "--state";
+                           name == "--sessions" || name == "--state" || name == "--hostile";
         if (!known) {
             line.error = "unknown argument \"" + name + "\"";
             return line;
@@ -66,6 +67,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.options.sessionsFile = value;
         } else if (name == "--state") {
             line.options.stateFile = value;
+        } else if (name == "--hostile") {
+            line.options.hostile = hostileShapeNamed(value);
+            if (!line.options.hostile) {
+                line.error = "--hostile wants one of " + std::string(hostileShapeNames()) + ", not \"" + value + "\"";
+                return line;
+            }
         } else {
             line.portFile = value;
         }

@@ -8,7 +8,7 @@
 namespace sample {
 
 // The program's arguments: --port N, --host H, --root DIR, --settings FILE, --port-file FILE,
-// --sessions FILE, --state FILE.
+// --sessions FILE, --state FILE, --hostile SHAPE.
 struct CommandLine {
     ServiceOptions options;
     std::filesystem::path portFile;  // the bound port is written here once listening

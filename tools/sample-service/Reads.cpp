@@ -16,6 +16,8 @@ using values::integerAt;
 
 constexpr const char* kLikeFlags[] = {"is_liked", "has_liked", "liked", "is_like", "isLike"};
 constexpr const char* kFollowFlags[] = {"is_friend", "is_m_friend", "is_follow", "isFollow", "myfriend"};
+// The other way: the user follows the viewer.
+constexpr const char* kFollowedByFlags[] = {"is_friend_m", "friendme"};
 constexpr const char* kBlackListFlags[] = {"is_in_blacklist", "is_in_black"};
 constexpr const char* kUserIds[] = {"user_id", "author_user_id", "author_id", "uid"};
 // The likers of the viewer's own like carry ids from here up; a page asked after one is empty.
@@ -346,35 +348,33 @@ json friendEntry(const World& world, std::int64_t uid, bool theyFollowBack, bool
             {"friend_m", theyFollowBack ? 1 : 0}};
 }
 
-// The users a user follows: for the viewer's own list, the follows made here.
+// A user's followees and fans, whoever she is: whom she follows and who follows her now (the
+// samples' follows and those made here), each with the other way's flag, as many as her centre
+// counts.
 void followees(const World& world, const json& value, json& reply) {
     json* list = resultList(reply);
-    const AccountState* account = world.viewerState();
-    if (!list || !account || integerAt(value, "user_id") != world.viewerId()) return;
-    for (const auto& [user, follows] : account->follows) {
-        const std::int64_t id = values::integer(json(user));
-        if (!follows) removeUser(*list, id);
-        else if (!listHasUser(*list, id)) list->insert(list->begin(), friendEntry(world, id, false, true));
+    const std::int64_t owner = integerAt(value, "user_id");
+    if (!list || owner == 0) return;
+    json rows = json::array();
+    for (const SampleFollow& follow : followeesOf(world, owner)) {
+        json row = friendEntry(world, follow.user, follows(world, follow.user, owner), true);
+        if (!follow.since.empty()) row["createtime"] = follow.since;
+        rows.push_back(std::move(row));
     }
+    *list = std::move(rows);
 }
 
-// A user's fans: the viewer comes in or leaves; on the viewer's own list, whom the viewer follows back.
 void fans(const World& world, const json& value, json& reply) {
     json* list = resultList(reply);
-    const AccountState* account = world.viewerState();
     const std::int64_t owner = integerAt(value, "user_id");
-    if (!list || !account) return;
-    if (owner == world.viewerId()) {
-        for (auto& row : *list) {
-            auto it = row.is_object() ? account->follows.find(std::to_string(userIdOf(row))) : account->follows.end();
-            if (it != account->follows.end() && row.contains("m_friend")) values::setFlag(row["m_friend"], it->second);
-        }
-        return;
+    if (!list || owner == 0) return;
+    json rows = json::array();
+    for (const SampleFollow& fan : fansOf(world, owner)) {
+        json row = friendEntry(world, fan.user, true, follows(world, owner, fan.user));
+        if (!fan.since.empty()) row["createtime"] = fan.since;
+        rows.push_back(std::move(row));
     }
-    auto it = account->follows.find(std::to_string(owner));
-    if (it == account->follows.end()) return;
-    if (!it->second) removeUser(*list, world.viewerId());
-    else if (!listHasUser(*list, world.viewerId())) list->insert(list->begin(), friendEntry(world, world.viewerId(), true, false));
+    *list = std::move(rows);
 }
 
 void blackList(const World& world, const json& value, json& reply) {
@@ -413,32 +413,17 @@ void userCentre(const World& world, const json& value, json& reply) {
     if (user == 0) user = integerAt(reply, "uid");
     if (user == 0) return;
     // The plain sample is the sample account's centre: a user the samples have none of gets the
-    // posts the samples show by them, and follower and followee counts of their own (from the
-    // id, the same at every run).
+    // posts the samples show by them.
     if (reply.contains("uid") && integerAt(reply, "uid") != user) {
         values::setNumber(reply["uid"], user);
         if (json* count = member(*result, "article_count")) values::setNumber(*count, static_cast<std::int64_t>(world.catalogue.postsBy(user).size()));
-        if (json* count = member(*result, "friend_me_count")) values::setNumber(*count, 20 + user % 180);
-        if (json* count = member(*result, "my_friend_count")) values::setNumber(*count, 10 + user % 50);
     }
     if (json* count = member(*result, "article_count")) {
         values::addToCount(*count, postCountChange(world, [&](std::int64_t author, std::int64_t) { return author == user; }));
     }
-    const bool sampleOwner = user == world.sampleAccount.uid;
-    if (json* count = member(*result, "my_friend_count"); count && world.state.findAccount(user)) {
-        for (const auto& [other, follows] : world.state.findAccount(user)->follows) {
-            const bool before = sampleOwner && world.catalogue.sampleFollows(values::integer(json(other)));
-            values::addToCount(*count, (follows ? 1 : 0) - (before ? 1 : 0));
-        }
-    }
-    if (json* count = member(*result, "friend_me_count")) {
-        for (const auto& [uid, account] : world.state.accounts) {
-            auto it = account.follows.find(std::to_string(user));
-            if (it == account.follows.end()) continue;
-            const bool before = values::integer(json(uid)) == world.sampleAccount.uid && world.catalogue.sampleFollows(user);
-            values::addToCount(*count, (it->second ? 1 : 0) - (before ? 1 : 0));
-        }
-    }
+    // Her fans and followees as her lists hold them.
+    if (json* count = member(*result, "friend_me_count")) values::setNumber(*count, static_cast<std::int64_t>(fansOf(world, user).size()));
+    if (json* count = member(*result, "my_friend_count")) values::setNumber(*count, static_cast<std::int64_t>(followeesOf(world, user).size()));
     if (json* flag = member(*result, "is_friend"); flag && world.viewer && user != world.viewerId()) values::setFlag(*flag, viewerFollows(world, user));
     if (json* flag = member(*result, "is_in_blacklist"); flag && world.viewer && user != world.viewerId()) {
         values::setFlag(*flag, viewerBlackListed(world, user));
@@ -566,6 +551,25 @@ void checkInProgress(const World& world, const json& value, json& reply) {
     (*result)["valid"] = run && run->lastDay == values::todayText() ? 1 : (sampleViewer ? integerAt(*result, "valid") : 0);
     const std::int64_t need = integerAt(*result, "need_times");
     if (integerAt(*result, "status") == 0 && need > 0 && times >= need) (*result)["status"] = 1;
+}
+
+// A sticker package that a topic's check-in unlocks shows the viewer's check-in of that topic as
+// the topic's page has it (check_progress): joined or not ("act" 2 or 1) and the days so far.
+void packageCheckIn(const World& world, const json&, json& reply) {
+    json* result = member(reply, "result");
+    if (!result || !result->is_object()) return;
+    const std::int64_t kind = integerAt(*result, "act");
+    const std::int64_t topic = integerAt(*result, "theme_id");
+    if ((kind != 1 && kind != 2) || topic == 0) return;
+    const json asked = {{"theme_id", topic}};
+    json progress = world.sample("check_progress", asked);
+    checkInProgress(world, asked, progress);
+    const json* state = member(progress, "result");
+    if (!state || !state->is_object() || integerAt(*state, "theme_id") != topic) return;
+    const bool joined = world.viewer && integerAt(*state, "join") != 0;
+    if (json* field = member(*result, "act")) values::setNumber(*field, joined ? 2 : 1);
+    if (json* field = member(*result, "user_data")) values::setNumber(*field, joined ? integerAt(*state, "user_times") : 0);
+    if (json* field = member(*result, "data")) values::setNumber(*field, integerAt(*state, "need_times"));
 }
 
 void groupComments(const World& world, const json& value, json& reply) {
@@ -722,6 +726,9 @@ void patchRelations(const World& world, json& object) {
             values::setFlag(*flag, *follows);
         }
     }
+    for (const char* key : kFollowedByFlags) {
+        if (json* flag = member(object, key)) values::setFlag(*flag, world.viewer && sample::follows(world, user, *world.viewer));
+    }
     std::optional<bool> listed;
     for (const char* key : kBlackListFlags) {
         if (json* flag = member(object, key)) {
@@ -810,8 +817,8 @@ const std::vector<ReadStep>& readSteps() {
         {"show_hd_article_detail", entryScores, "the viewer's scores and the categories' counts and sums"},
         {"get_huodong_rate_article", entryToReview, "the first entry the viewer has not rated"},
         {"show_like_person", likers, "the viewer first among the likers, or gone after an unlike"},
-        {"list_m_friends", followees, "the viewer's follows"},
-        {"list_friends_m", fans, "the viewer among a user's fans; whom the viewer follows back"},
+        {"list_m_friends", followees, "whom the user follows, with the follows made here"},
+        {"list_friends_m", fans, "who follows the user, with the follows made here"},
         {"list_user_blacklist", blackList, "the viewer's black list"},
         {"show_user_center_info", userCentre, "post, followee and fan counts; follow and black-list flags; the profile"},
         {"get_current_user_info", ownProfile, "the profile"},
@@ -821,6 +828,7 @@ const std::vector<ReadStep>& readSteps() {
         {"show_theme", topicAdmins, "the topic's administrators and post count"},
         {"list_theme_admin", topicAdmins, "the topic's administrators"},
         {"check_progress", checkInProgress, "the viewer's check-ins of the topic"},
+        {"show_expression_cat", packageCheckIn, "the viewer's check-in of the topic that unlocks the package"},
         {"list_group_comment", groupComments, "group comments made here, newest first"},
     };
     return table;
@@ -836,7 +844,7 @@ const std::vector<ObjectPatch>& objectPatches() {
         {patchCommentLikes, "a comment's is_liked and like_count"},
         {patchGroupLikes, "a comic group's liked, is_liked and like_count"},
         {patchEmoticons, "a comic's emoticon_id and emoticon_count_list"},
-        {patchRelations, "follow and black-list flags of a user"},
+        {patchRelations, "follow flags of a user (both ways) and black-list flags"},
         {patchProfiles, "a user's nickname, avatar and gender"},
         {patchTopicCounts, "a topic's article_count"},
     };
@@ -846,7 +854,8 @@ const std::vector<ObjectPatch>& objectPatches() {
 namespace reads_detail {
 
 // A topic's header: its own sample when there is one, else what the topic lists say of it
-// (its name, picture and post count; no administrators yet).
+// (its name, picture and post count; no administrators yet) with the intro the topic lists
+// give such a topic.
 std::optional<json> topicHeader(const World& world, const json& value) {
     const std::int64_t id = integerAt(value, "theme_id");
     const json sample = world.sample("show_theme", value);
@@ -855,7 +864,7 @@ std::optional<json> topicHeader(const World& world, const json& value) {
     if (!topic) return refusal(404, "话题不存在");
     return envelope(json{{"theme_id", id},
                          {"name", topic->name},
-                         {"description", ""},
+                         {"description", "一起来画「" + topic->name + "」"},
                          {"path2", topic->picture.empty() ? world.base + "/pictures/theme_" + std::to_string(id) + ".jpg" : topic->picture},
                          {"cnt", std::max<std::int64_t>(0, topic->articleCount)},
                          {"user_id", 0},
@@ -864,12 +873,31 @@ std::optional<json> topicHeader(const World& world, const json& value) {
                          {"admin_list", json::array()}});
 }
 
+// A topic's administrators list: its own sample when there is one, else made from the topic's
+// header (its own sample, or the one made above), so it never lists another topic's.
+std::optional<json> topicAdminList(const World& world, const json& value) {
+    const std::int64_t id = integerAt(value, "theme_id");
+    const json sample = world.sample("list_theme_admin", value);
+    if (sample.is_object() && integerAt(sample.value("result", json::object()), "theme_id") == id && id != 0) return std::nullopt;
+    json header = topicHeader(world, value).value_or(world.sample("show_theme", value));
+    const json* result = header.is_object() ? member(header, "result") : nullptr;
+    if (!result || !result->is_object()) return header;
+    json list = json::object();
+    for (const char* key : {"theme_id", "name", "description", "path2", "admin_list"}) {
+        if (result->contains(key)) list[key] = (*result)[key];
+    }
+    return envelope(std::move(list));
+}
+
 }  // namespace reads_detail
 
 std::optional<json> answerFromState(const World& world, const std::string& action, const json& value) {
     using namespace reads_detail;
     if (action == "show_theme") {
         if (auto header = topicHeader(world, value)) return header;
+    }
+    if (action == "list_theme_admin") {
+        if (auto list = topicAdminList(world, value)) return list;
     }
     const std::int64_t post = integerAt(value, "article_id");
     const bool aboutPost = action == "show_article_detail" || action == "show_hd_article_detail" || action == "show_article" ||
@@ -917,6 +945,7 @@ std::optional<json> answerFromState(const World& world, const std::string& actio
             reply["uid"] = user;
             return reply;
         }
+        // Its followees and fans are made from the follows alone (a read step).
         if (action == "list_user_article" || action == "list_usercenter_pic" || action == "list_m_friends" || action == "list_friends_m") {
             return envelope(json::array());
         }

@@ -16,6 +16,7 @@
 
 #include "sample-service/ArtWork.h"
 #include "sample-service/DeclaredSizes.h"
+#include "sample-service/FileLock.h"
 #include "sample-service/PackageZip.h"
 #include "sample-service/ReplyFolder.h"
 #include "sample-service/SessionStore.h"
@@ -151,6 +152,9 @@ struct SampleService::Impl {
 
     SessionStore sessions;
     StateStore store;
+    // The files this service alone writes, held for its life.
+    FileLock sessionsLock;
+    FileLock stateLock;
     // Read once at start, when the service's address is known.
     Catalogue catalogue;
 
@@ -244,6 +248,10 @@ void SampleService::Impl::route(const httplib::Request& req, httplib::Response& 
         reply = req.method == "GET" || req.method == "HEAD" ? page(std::string(relative)) : Reply{405, "", "text/plain"};
     } else if (app) {
         reply = action(std::string(relative), req);
+        if (options.hostile && reply.status == 200 && reply.contentType == kReplyType) {
+            json answer = json::parse(reply.body, nullptr, false);
+            if (answer.is_object()) reply.body = hostileReplyText(*options.hostile, answer);
+        }
     } else {
         reply = Reply{404, "not found", "text/plain"};
     }
@@ -539,6 +547,16 @@ StartResult SampleService::start() {
     }
     if (StartResult settings = s.loadSettings(); !settings.ok()) return settings;
     s.used = true;
+    // Before either file is read or written: a second service on them refuses and leaves them
+    // to the first.
+    for (auto [file, lock] : {std::pair{&s.options.sessionsFile, &s.sessionsLock}, std::pair{&s.options.stateFile, &s.stateLock}}) {
+        if (file->empty()) continue;
+        std::string why;
+        const FileLock::Taken taken = lock->take(*file, why);
+        if (taken == FileLock::Taken::Held) continue;
+        s.sessionsLock.release();
+        return {taken == FileLock::Taken::InUse ? StartStatus::InUse : StartStatus::BadSettings, why};
+    }
     s.declaredSizes.scan(s.options.root);
     if (!s.options.sessionsFile.empty() && !s.sessions.keepIn(s.options.sessionsFile)) {
         return {StartStatus::BadSettings, "cannot keep sessions in " + s.options.sessionsFile.string()};
@@ -581,7 +599,7 @@ StartResult SampleService::start() {
         s.port = s.options.port;
     }
     // The samples' posts, users and comments, with the address they are served from.
-    s.catalogue.scan(s.options.root, s.settingsPath(), s.base());
+    s.catalogue.scan(s.options.root, s.settingsPath(), s.base(), s.account.uid);
     s.listenThread = std::thread([&s] { s.server.listen_after_bind(); });
     // stop() only reaches a server that has begun listening.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sample-service/HostileReplies.h"
 
 namespace sample {
 
@@ -23,9 +26,12 @@ struct ServiceOptions {
     std::filesystem::path stateFile;
     // The largest state kept (a write that would pass it is refused); 0: 64 MiB.
     std::size_t maxStateBytes = 0;
+    // Every JSON reply reshaped to hurt (see HostileReplies.h); none: the replies as they are.
+    std::optional<HostileShape> hostile;
 };
 
-enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted };
+// InUse: another service keeps its sessions or state in the same file.
+enum class StartStatus { Started, NotLoopback, BadSettings, BadRoot, CannotBind, AlreadyStarted, InUse };
 
 struct StartResult {
     StartStatus status = StartStatus::Started;

@@ -120,12 +120,21 @@ bool StateStore::keepIn(const std::filesystem::path& file, std::string& message)
         }
     }
     std::filesystem::create_directories(pictureFolderOf(file), ec);
+    // The same limit as every later write: a state read back whole but written out larger (a
+    // compact file rewritten with its indentation) stays as it was read, or the next start
+    // would refuse what this one wrote and begin empty.
     std::string why;
-    if (!replaceFileDurably(file_, stateText(state_), &why)) {
-        message = "cannot write the state file " + file.string() + " (" + why + ")";
-        return false;
+    switch (save(&why)) {
+        case SaveResult::Saved:
+            return true;
+        case SaveResult::TooLarge:
+            message = "the state file " + file.string() + " is kept as it was read: " + why;
+            return true;
+        case SaveResult::Failed:
+            break;
     }
-    return true;
+    message = "cannot write the state file " + file.string() + " (" + why + ")";
+    return false;
 }
 
 SaveResult StateStore::save(std::string* why) {

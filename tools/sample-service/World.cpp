@@ -137,12 +137,51 @@ PostFacts postFacts(const World& world, std::int64_t post) {
     return facts;
 }
 
-bool viewerFollows(const World& world, std::int64_t userId) {
-    if (const AccountState* account = world.viewerState()) {
-        auto it = account->follows.find(std::to_string(userId));
+bool viewerFollows(const World& world, std::int64_t userId) { return world.viewer && follows(world, *world.viewer, userId); }
+
+namespace world_detail {
+
+// The samples' follows of a user: their lists, and for the sample account its replies' flags.
+bool sampleFollow(const World& world, std::int64_t follower, std::int64_t followee) {
+    return world.catalogue.follows(follower, followee) || (follower == world.sampleAccount.uid && world.catalogue.sampleFollows(followee));
+}
+
+}  // namespace world_detail
+
+bool follows(const World& world, std::int64_t follower, std::int64_t followee) {
+    if (follower == followee) return false;
+    if (const AccountState* account = world.state.findAccount(follower)) {
+        auto it = account->follows.find(std::to_string(followee));
         if (it != account->follows.end()) return it->second;
     }
-    return world.viewerId() == world.sampleAccount.uid && world.catalogue.sampleFollows(userId);
+    return world_detail::sampleFollow(world, follower, followee);
+}
+
+std::vector<SampleFollow> followeesOf(const World& world, std::int64_t userId) {
+    std::vector<SampleFollow> out;
+    if (const AccountState* account = world.state.findAccount(userId)) {
+        for (const auto& [other, on] : account->follows) {
+            const std::int64_t id = values::integer(nlohmann::json(other));
+            if (on && id != userId && !world_detail::sampleFollow(world, userId, id)) out.push_back({id, {}});
+        }
+    }
+    for (auto& follow : world.catalogue.followeesOf(userId)) {
+        if (follows(world, userId, follow.user)) out.push_back(std::move(follow));
+    }
+    return out;
+}
+
+std::vector<SampleFollow> fansOf(const World& world, std::int64_t userId) {
+    std::vector<SampleFollow> out;
+    for (const auto& [uid, account] : world.state.accounts) {
+        const std::int64_t id = values::integer(nlohmann::json(uid));
+        auto it = account.follows.find(std::to_string(userId));
+        if (it != account.follows.end() && it->second && id != userId && !world_detail::sampleFollow(world, id, userId)) out.push_back({id, {}});
+    }
+    for (auto& follow : world.catalogue.fansOf(userId)) {
+        if (follows(world, follow.user, userId)) out.push_back(std::move(follow));
+    }
+    return out;
 }
 
 bool viewerBlackListed(const World& world, std::int64_t userId) {

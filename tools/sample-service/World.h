@@ -73,6 +73,12 @@ struct PostFacts {
 };
 PostFacts postFacts(const World& world, std::int64_t post);
 bool viewerFollows(const World& world, std::int64_t userId);
+// Whether one user follows another now: a follow or unfollow made here, else the samples.
+bool follows(const World& world, std::int64_t follower, std::int64_t followee);
+// Whom a user follows and who follows her now, as the lists and the centre's counts show it:
+// follows made here first, then the samples' (newest first), without those taken back.
+std::vector<SampleFollow> followeesOf(const World& world, std::int64_t userId);
+std::vector<SampleFollow> fansOf(const World& world, std::int64_t userId);
 bool viewerBlackListed(const World& world, std::int64_t userId);
 
 // Contest entries to review: the samples chain them by their detail's "next".

@@ -818,7 +818,7 @@ const std::vector<WriteAction>& writeActions() {
         {"set_article_privilege", true, setPrivilege, "a post's visibility (by its author)", "the post's privilege; others' lists leave a private post out"},
         {"drop_my_singlepic2", true, dropMySinglePic, "a post deleted (by its author)", "gone from every list and detail; the counts"},
         {"drop_my_article", true, dropMyArticle, "a post deleted (by its author)", "as drop_my_singlepic2"},
-        {"post_singlepic2", true, postSinglePicture, "a published comic with its picture; the day's check-in", "first in the own centre, the following feed and the topic's newest list; the counts; check_progress"},
+        {"post_singlepic2", true, postSinglePicture, "a published comic with its picture; the day's check-in", "first in the own centre, the following feed and the topic's newest list; the counts; check_progress and the package it unlocks (show_expression_cat)"},
         {"add_mult_article", true, addMultArticle, "a published post with its pictures (or text only)", "as post_singlepic2; list_hd_article for an activity's entry"},
         {"modify_user_info", true, modifyUserInfo, "the nickname, or the gender and default avatar", "get_current_user_info, show_user_center_info, the user's posts and comments"},
         {"change_avatar", true, changeAvatar, "an own avatar picture", "as modify_user_info"},

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     auto started = service.start();
     if (!started.ok()) {
         std::cerr << "sample-service: " << started.message << "\n";
-        return started.status == sample::StartStatus::NotLoopback ? 2 : 1;
+        if (started.status == sample::StartStatus::NotLoopback) return 2;
+        return started.status == sample::StartStatus::InUse ? 3 : 1;
     }
     if (!line.portFile.empty() && !writePortFile(line.portFile, service.port())) {
         std::cerr << "sample-service: cannot write the port file " << line.portFile << "\n";

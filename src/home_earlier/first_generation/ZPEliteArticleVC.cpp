@@ -23,7 +23,8 @@ ZPFirstGenPostFeed::Settings eliteSettings() { return {}; }
 void eliteGet(const std::string& action, const nlohmann::json& object, ZGBAPIHelper::Completion completion,
               ZGBAPIHelper::Failed failed) {
     ZGBAPIHelper::callAPINamedWithHttpMethod(action, "GET", nlohmann::json{{"value", jSOnStringUTF8(object)}},
-                                             std::move(completion), std::move(failed));
+                                             DataTransform::Mapping::VerifedToMapping, std::move(completion),
+                                             std::move(failed));
 }
 
 }  // namespace
@@ -138,13 +139,21 @@ void ZPEliteArticleVC::insertedRowSelected(int kind, long section) {
 // ---- loading
 
 void ZPEliteArticleVC::appendFiltered(const std::vector<std::shared_ptr<Result>>& posts) {
+    // The repeats in one line per page (a line per post would cost a page of 1,000 as many): the
+    // first ten ids, then the count.
+    std::string repeats;
+    size_t repeated = 0;
     for (const auto& post : posts) {
         if (recommandedVidOraIDs.count(post->xx_id.integerValue())) {
-            base::Log::linef("重复数据 %s已经被过滤", post->xx_id.stringValue().c_str());
+            if (repeated < 10) repeats += (repeated ? ", " : "") + post->xx_id.stringValue();
+            if (repeated == 10) repeats += ", …";
+            ++repeated;
             continue;
         }
         dataArray.push_back(post);
     }
+    if (repeated == 1) base::Log::line("重复数据 " + repeats + "已经被过滤");
+    if (repeated > 1) base::Log::line("重复数据 " + repeats + "已经被过滤 (" + std::to_string(repeated) + ")");
     setMasksStale();
 }
 
@@ -153,16 +162,16 @@ void ZPEliteArticleVC::dataConfiguration() {
     const auto failed = base::weakly(self(), [](ZPEliteArticleVC& vc, bool, const base::Error&) { vc.networkFailed(); });
     eliteGet(
         "list_singlepic2", {{"page", 0}, {"costype", 1}},
-        base::weakly(self(), [pull, failed](ZPEliteArticleVC& vc, const std::string& bytes) {
+        base::weakly(self(), [pull, failed](ZPEliteArticleVC& vc, const LegacyReply& reply) {
             vc.dataArray.clear();
             vc.setMasksStale();
             if (vc.stateOfRefresh > 0) vc.mainTable()->reloadData();
-            vc.dataArray = first_gen_post::postsOfReply(bytes);
+            vc.dataArray = first_gen_post::postsOfReply(reply);
             vc.recommandedVidOraIDs.clear();
             for (const auto& post : vc.dataArray) vc.recommandedVidOraIDs.insert(post->xx_id.integerValue());
             vc.setMasksStale();
             eliteGet("list_singlepic2", {{"page", 1}, {"costype", 1}},
-                     base::weakly(vc.self(), [pull](ZPEliteArticleVC& feed, const std::string& page) {
+                     base::weakly(vc.self(), [pull](ZPEliteArticleVC& feed, const LegacyReply& page) {
                          feed.appendFiltered(first_gen_post::postsOfReply(page));
                          feed.needEndedPageNo = 1;
                          feed.loadTopics(pull);
@@ -175,8 +184,8 @@ void ZPEliteArticleVC::dataConfiguration() {
 void ZPEliteArticleVC::loadTopics(uint64_t pull) {
     eliteGet(
         "list_singlepic2_theme_in_singlepic2", {{"page", 0}},
-        base::weakly(self(), [pull](ZPEliteArticleVC& vc, const std::string& bytes) {
-            vc.insertArray = first_gen_post::postsOfReply(bytes);
+        base::weakly(self(), [pull](ZPEliteArticleVC& vc, const LegacyReply& reply) {
+            vc.insertArray = first_gen_post::postsOfReply(reply);
             vc.insertPositions_.reset();
             vc.setMasksStale();
             vc.loadCartoons(pull);
@@ -212,13 +221,13 @@ void ZPEliteArticleVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
     const uint64_t pull = pull_;
     eliteGet(
         "list_singlepic2", {{"page", sent}, {"costype", 1}},
-        base::weakly(self(), [page, pull, completion = std::move(completion)](ZPEliteArticleVC& vc, const std::string& bytes) {
+        base::weakly(self(), [page, pull, completion = std::move(completion)](ZPEliteArticleVC& vc, const LegacyReply& reply) {
             // A page asked for before the latest pull-down belongs to the list it replaced.
             if (pull != vc.pull_) {
                 vc.refreshFooter()->endRefreshing();
                 return;
             }
-            auto posts = first_gen_post::postsOfReply(bytes);
+            auto posts = first_gen_post::postsOfReply(reply);
             const bool ended = posts.empty();
             vc.needEndedPageNo = ended ? -1 : page;
             if (completion) completion(static_cast<long>(vc.dataArray.size()), ended, std::move(posts));

@@ -59,17 +59,17 @@ void ZPFirstGenPostFeed::praisesTouched(ui::Control& sender) {
     showBusy();
     first_gen_post::sendLike(
         post->xx_id.integerValue(),
-        base::weakly(feedSelf(), [post](ZPFirstGenPostFeed& feed, const std::string& bytes) {
+        base::weakly(feedSelf(), [post](ZPFirstGenPostFeed& feed, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_LIKE_VIDORA");
             // A refused like changes nothing; the service says why when it can.
             std::string refusal;
-            if (first_gen_post::replyRefused(bytes, &refusal)) {
+            if (first_gen_post::replyRefused(reply, &refusal)) {
                 if (refusal.empty()) hud_delegate::hideHUD(feed.hud.lock());
                 else feed.showMessage(refusal);
                 return;
             }
             feed.showMessage("已点赞");
-            first_gen_post::applyLike(*post, first_gen_post::replyUid(bytes));
+            first_gen_post::applyLike(*post, first_gen_post::replyUid(reply));
             feed.setMasksStale();
             // The post is found where it is now; a post no longer listed is left alone.
             if (auto section = feed.sectionOf(post)) feed.mainTable()->reloadSections({*section}, ui::TableViewRowAnimation::None);
@@ -188,9 +188,9 @@ void ZPFirstGenPostFeed::dropVidOra(int64_t articleId, int64_t userId, int64_t i
     auto held = target_ && target_->xx_id.integerValue() == articleId ? target_ : nullptr;
     first_gen_post::sendDrop(
         articleId, userId,
-        base::weakly(feedSelf(), [held, articleId](ZPFirstGenPostFeed& feed, const std::string& bytes) {
+        base::weakly(feedSelf(), [held, articleId](ZPFirstGenPostFeed& feed, const LegacyReply& reply) {
             std::string refusal;
-            if (first_gen_post::replyRefused(bytes, &refusal)) {
+            if (first_gen_post::replyRefused(reply, &refusal)) {
                 if (!refusal.empty()) feed.showMessage(refusal);
                 return;
             }
@@ -276,9 +276,9 @@ void ZPFirstGenPostFeed::submitComment(int64_t articleId, const std::string& con
     auto held = target_ && target_->xx_id.integerValue() == articleId ? target_ : nullptr;
     first_gen_post::sendComment(
         articleId, content,
-        base::weakly(feedSelf(), [held](ZPFirstGenPostFeed& feed, const std::string& bytes) {
+        base::weakly(feedSelf(), [held](ZPFirstGenPostFeed& feed, const LegacyReply& reply) {
             if (auto analytics = ext::Analytics::shared()) analytics->event("EVENT_USER_COMMENT_VIDORA");
-            const auto comment = first_gen_post::commentOfReply(bytes);
+            const auto comment = first_gen_post::commentOfReply(reply);
             if (!comment) {
                 // Not taken: the text and the target stay for another try.
                 feed.mainTable()->reloadData();

@@ -31,7 +31,8 @@ ZPFirstGenPostFeed::Settings mineSettings() {
 
 void mineGet(const nlohmann::json& object, ZGBAPIHelper::Completion completion, ZGBAPIHelper::Failed failed) {
     ZGBAPIHelper::callAPINamedWithHttpMethod("list_my_article", "GET", nlohmann::json{{"value", jSOnStringUTF8(object)}},
-                                             std::move(completion), std::move(failed));
+                                             DataTransform::Mapping::VerifedToMapping, std::move(completion),
+                                             std::move(failed));
 }
 
 }  // namespace
@@ -60,12 +61,12 @@ void ZPMinePageVC::viewDidLayoutSubviews() {
 void ZPMinePageVC::dataConfiguration() {
     mineGet(
         {{"page", 0}, {"type", nlohmann::json::array({4})}},
-        base::weakly(self(), [](ZPMinePageVC& vc, const std::string& bytes) {
+        base::weakly(self(), [](ZPMinePageVC& vc, const LegacyReply& reply) {
             vc.dataArray.clear();
             vc.setMasksStale();
             vc.needEndedPageNo = 0;
             if (vc.stateOfRefresh > 0) vc.mainTable()->reloadData();
-            vc.dataArray = first_gen_post::postsOfReply(bytes);
+            vc.dataArray = first_gen_post::postsOfReply(reply);
             vc.setMasksStale();
             vc.refreshHeader()->endRefreshing();
             vc.mainTable()->reloadData();
@@ -81,8 +82,8 @@ void ZPMinePageVC::footerRefreshing() {
     const int64_t page = needEndedPageNo + 1;
     mineGet(
         {{"page", page == 0 ? -1 : page}},
-        base::weakly(self(), [page](ZPMinePageVC& vc, const std::string& bytes) {
-            auto posts = first_gen_post::postsOfReply(bytes);
+        base::weakly(self(), [page](ZPMinePageVC& vc, const LegacyReply& reply) {
+            auto posts = first_gen_post::postsOfReply(reply);
             vc.needEndedPageNo = posts.empty() ? -1 : page;
             vc.setMasksStale();
             vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());

@@ -9,6 +9,7 @@
 #include "kit/TimedTextHUD.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/ZpUser.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Weak.h"
@@ -290,13 +291,19 @@ void HomeVidOraFeedTableVC::deleteVidOraFromView(const std::shared_ptr<VidOraArt
 void HomeVidOraFeedTableVC::savePicture(const std::shared_ptr<VidOraArticleInfo>& post) {
     ZpApiForHomeUtil::downloadImageAndSaveToAlbum(
         post->vidOra_path.value_or(""), base::weakly(feedSelf(), [](HomeVidOraFeedTableVC& vc, const std::string& bytes) {
-            auto picture = gfx::Image::fromData(std::string_view(bytes));
-            // Bytes that are no picture are not saved, as a failed fetch.
-            if (picture.isNull()) return;
-            auto marked = useImage(picture, gfx::Image::named(kFeedWatermark));
             std::weak_ptr<HomeVidOraFeedTableVC> weak = vc.feedSelf();
-            media::imageWriteToSavedPhotosAlbum(marked, [weak](const std::optional<media::Error>& error) {
-                if (auto screen = weak.lock()) screen->imageDidFinishSavingWithError(error.has_value());
+            // Decoded and marked on a worker (a picture of up to 16 MP drawn, encoded and decoded
+            // again); the album write takes it from the main thread.
+            base::DispatchQueue::global()->async([weak, bytes] {
+                auto picture = gfx::Image::fromData(std::string_view(bytes));
+                // Bytes that are no picture are not saved, as a failed fetch.
+                if (picture.isNull()) return;
+                auto marked = useImage(picture, gfx::Image::named(kFeedWatermark));
+                base::RunLoop::main().post([weak, marked] {
+                    media::imageWriteToSavedPhotosAlbum(marked, [weak](const std::optional<media::Error>& error) {
+                        if (auto screen = weak.lock()) screen->imageDidFinishSavingWithError(error.has_value());
+                    });
+                });
             });
         }),
         nullptr);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "platform/base/Strings.h"
 
 namespace base {
@@ -27,9 +28,10 @@ std::string Error::localizedDescription() const {
                    static_cast<long long>(code_));
 }
 
+// The console's form: a service's message comes from its reply, so only an excerpt of it.
 std::string Error::description() const {
     return stringf("Error Domain=%s Code=%lld \"%s\"", domain_.c_str(), static_cast<long long>(code_),
-                   localizedDescription().c_str());
+                   textExcerpt(localizedDescription()).c_str());
 }
 
 }  // namespace base

@@ -30,7 +30,8 @@ public:
     // The description entry, or a generic sentence naming the domain and code.
     std::string localizedDescription() const;
     // One line for the console: domain, code and the description text. The rest of the
-    // user information stays out, so nothing but the description can reach a log.
+    // user information stays out, and the description text is an excerpt (base::textExcerpt):
+    // a service's message comes from its reply.
     std::string description() const;
 
 private:

@@ -8,41 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/JsonScanner.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 
 namespace base {
 namespace json_detail {
 
-// Depth of the deepest container, scanning outside strings only; stops early past the limit.
-bool jsonDepthWithin(std::string_view bytes, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 // The parser ends the text at a NUL byte, as at the end of a C string (a file padded with zeros
-// after a power cut still reads); every pass over the text reads up to there and no further,
-// so the depth scan cannot refuse what the parser would read, nor the reply reader and the
-// parser disagree.
+// after a power cut still reads); every pass over the text reads up to there and no further.
 std::string_view jsonText(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 template <class J>
@@ -99,7 +74,7 @@ size_t jsonMemberBytes(size_t keyLength) {
     return jsonChunk(32 + sizeof(std::string) + kJsonSlot) + (keyLength > 15 ? jsonChunk(keyLength + 1) : 0);
 }
 
-// The SAX side of readJsonCapped. Counting (no root) allocates nothing per value; building
+// The handler of readJsonCapped. Counting (no root) allocates nothing per value; building
 // places each value as nlohmann's own parser would (a repeated key keeps its last value).
 class JsonCappedReader {
 public:
@@ -110,35 +85,62 @@ public:
 
     bool null() { return scalar([] { return Json(nullptr); }, 0, "null"); }
     bool boolean(bool v) { return scalar([v] { return Json(v); }, 0, "boolean"); }
-    bool number_integer(Json::number_integer_t v) { return scalar([v] { return Json(v); }, 0, "number"); }
-    bool number_unsigned(Json::number_unsigned_t v) { return scalar([v] { return Json(v); }, 0, "number"); }
-    bool number_float(Json::number_float_t v, const std::string&) { return scalar([v] { return Json(v); }, 0, "number"); }
-    bool string(std::string& v) {
-        // Copied, not moved: the lexer's buffer may be far larger than this text.
-        return scalar([&v] { return Json(static_cast<const std::string&>(v)); }, jsonTextBytes(v.size()), "string");
+    bool number(const JsonNumberToken& token) {
+        return scalar([this, &token] { return jsonNumber(token); }, 0, "number");
     }
-    bool binary(Json::binary_t&) { return fail("binary values are not JSON text"); }
-
-    bool start_object(std::size_t) { return open(false, "object"); }
-    bool start_array(std::size_t) { return open(true, "array"); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-    bool key(std::string& k) {
-        if (skip_ > 0) return true;
-        bytes_ += jsonMemberBytes(k.size());
-        if (root_) key_ = k;
+    bool text(const JsonTextToken& token) {
+        // Decoded once, at its kept length, into the string the tree keeps.
+        if (!topAllowed("string")) return false;
+        if (!keepNext()) return true;
+        const size_t length = keptLength(token);
+        if (!countValue(jsonTextBytes(length))) return false;
+        if (root_) place(Json(decode(token)));
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) {
-        if (error_.empty()) error_ = stringf("invalid JSON at byte %zu", position);
-        return false;
+    bool open(bool list) {
+        const char* type = list ? "array" : "object";
+        if (!topAllowed(type)) return false;
+        if (!keepNext()) {
+            ++skip_;
+            return true;
+        }
+        if (!countValue(list ? 0 : kJsonObjectBytes)) return false;
+        Json* container = root_ ? place(Json(list ? Json::value_t::array : Json::value_t::object)) : nullptr;
+        frames_.push_back({container, list, 0});
+        return true;
+    }
+    bool close() {
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (frames_.back().list) bytes_ += jsonListBytes(frames_.back().elements);
+        frames_.pop_back();
+        return true;
+    }
+    bool key(const JsonTextToken& k) {
+        if (skip_ > 0) return true;
+        if (limits_.renameKey) {
+            // Renamed before it is counted: the tree keeps the new name.
+            if (k.length > limits_.maxTextBytes) ++textsCut_;
+            std::string name = decode(k);
+            limits_.renameKey(name);
+            bytes_ += jsonMemberBytes(name.size());
+            if (root_) key_ = std::move(name);
+            return true;
+        }
+        bytes_ += jsonMemberBytes(keptLength(k));
+        if (root_) key_ = decode(k);
+        return true;
     }
 
     const std::string& error() const { return error_; }
     bool refused() const { return refused_; }
     size_t bytes() const { return bytes_; }
     size_t leftOut() const { return leftOut_; }
+    size_t textsCut() const { return textsCut_; }
+    size_t outOfRange() const { return outOfRange_; }
 
 private:
     struct Frame {
@@ -146,6 +148,32 @@ private:
         bool list;
         size_t elements;
     };
+
+    // The length a kept text has in the tree; one longer than the cap is counted as cut.
+    size_t keptLength(const JsonTextToken& token) {
+        if (token.length <= limits_.maxTextBytes) return token.length;
+        ++textsCut_;
+        return jsonDecodeTextPrefix(token, limits_.maxTextBytes, nullptr);
+    }
+    std::string decode(const JsonTextToken& token) const {
+        if (token.length <= limits_.maxTextBytes) return jsonDecodeText(token);
+        std::string out;
+        jsonDecodeTextPrefix(token, limits_.maxTextBytes, &out);
+        return out;
+    }
+
+    // A number no double holds is null: one such field must not cost the whole reply.
+    Json jsonNumber(const JsonNumberToken& token) {
+        const JsonNumberValue v = jsonNumberValue(token);
+        switch (v.kind) {
+            case JsonNumberValue::Kind::Integer: return Json(v.integer);
+            case JsonNumberValue::Kind::Unsigned: return Json(v.unsignedInteger);
+            case JsonNumberValue::Kind::Float: return Json(v.floating);
+            case JsonNumberValue::Kind::OutOfRange: break;
+        }
+        ++outOfRange_;
+        return Json(nullptr);
+    }
 
     bool fail(std::string why, bool refused = false) {
         if (error_.empty()) {
@@ -194,12 +222,13 @@ private:
         }
         Json& c = *frames_.back().container;
         if (frames_.back().list) {
-            c.get_ref<Json::array_t&>().push_back(std::move(value));
-            return &c.get_ref<Json::array_t&>().back();
+            auto& list = c.get_ref<Json::array_t&>();
+            list.push_back(std::move(value));
+            return &list.back();
         }
-        Json& slot = c.get_ref<Json::object_t&>()[key_];
-        slot = std::move(value);
-        return &slot;
+        auto placed = c.get_ref<Json::object_t&>().insert_or_assign(std::move(key_), std::move(value));
+        key_.clear();
+        return &placed.first->second;
     }
 
     template <class Make>
@@ -208,31 +237,6 @@ private:
         if (!keepNext()) return true;
         if (!countValue(extraBytes)) return false;
         if (root_) place(make());
-        return true;
-    }
-
-    bool open(bool list, const char* type) {
-        if (!topAllowed(type)) return false;
-        if (frames_.size() + skip_ >= static_cast<size_t>(kJsonMaxDepth)) {
-            return fail(stringf("JSON nested deeper than %d levels", kJsonMaxDepth));
-        }
-        if (!keepNext()) {
-            ++skip_;
-            return true;
-        }
-        if (!countValue(list ? 0 : kJsonObjectBytes)) return false;
-        Json* container = root_ ? place(Json(list ? Json::value_t::array : Json::value_t::object)) : nullptr;
-        frames_.push_back({container, list, 0});
-        return true;
-    }
-
-    bool close() {
-        if (skip_ > 0) {
-            --skip_;
-            return true;
-        }
-        if (frames_.back().list) bytes_ += jsonListBytes(frames_.back().elements);
-        frames_.pop_back();
         return true;
     }
 
@@ -246,19 +250,129 @@ private:
     size_t values_ = 0;
     size_t bytes_ = kJsonSlot;  // the root's own slot
     size_t leftOut_ = 0;
+    size_t textsCut_ = 0;
+    size_t outOfRange_ = 0;
     std::string error_;
     bool refused_ = false;
 };
 
-bool jsonRunReader(std::string_view bytes, JsonCappedReader& reader) {
+// One pass of the scanner with `reader`; the reason for a failure is the reader's own when it
+// stopped the scan, else the scanner's.
+bool jsonRunReader(std::string_view bytes, JsonCappedReader& reader, std::string& error) {
+    JsonScanner scanner(bytes, kJsonMaxDepth);
     try {
-        return nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader) && reader.error().empty();
-    } catch (const nlohmann::json::exception&) {
-        return false;
+        if (scanner.run(reader)) return true;
+        error = !reader.error().empty() ? reader.error() : scanner.error().empty() ? "invalid JSON" : scanner.error();
+    } catch (const std::bad_alloc&) {
+        error = "out of memory reading JSON";
     }
+    return false;
 }
 
+// Writes compact JSON up to a byte limit and stops there: the work is the excerpt's, not the
+// value's.
+class JsonExcerptWriter {
+public:
+    explicit JsonExcerptWriter(size_t limit) : limit_(limit) {}
+
+    bool value(const nlohmann::json& v, int depth) {
+        using T = nlohmann::json::value_t;
+        switch (v.type()) {
+            case T::string:
+                return text(v.get_ref<const std::string&>());
+            case T::array: {
+                if (!put("[")) return false;
+                bool first = true;
+                for (const auto& item : v) {
+                    if ((!first && !put(",")) || !(depth < kJsonMaxDepth ? value(item, depth + 1) : put("…"))) return false;
+                    first = false;
+                }
+                return put("]");
+            }
+            case T::object: {
+                if (!put("{")) return false;
+                bool first = true;
+                for (const auto& [key, item] : v.items()) {
+                    if ((!first && !put(",")) || !text(key) || !put(":")) return false;
+                    if (!(depth < kJsonMaxDepth ? value(item, depth + 1) : put("…"))) return false;
+                    first = false;
+                }
+                return put("}");
+            }
+            case T::discarded:
+            case T::binary:
+                return put("null");
+            default:
+                // A scalar writes in a few bytes (a number that JSON cannot carry writes as null).
+                return put(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        }
+    }
+
+    bool text(std::string_view s) {
+        if (!put("\"")) return false;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            bool ok;
+            if (c == '"' || c == '\\') {
+                const char escaped[2] = {'\\', static_cast<char>(c)};
+                ok = put(std::string_view(escaped, 2));
+            } else if (c < 0x20) {
+                ok = put(stringf("\\u%04x", c));
+            } else {
+                ok = put(std::string_view(&s[i], 1));
+            }
+            if (!ok) return false;
+        }
+        return put("\"");
+    }
+
+    bool put(std::string_view s) {
+        if (out_.size() + s.size() > limit_) {
+            out_.append(s.substr(0, limit_ - out_.size()));
+            full_ = true;
+            return false;
+        }
+        out_.append(s);
+        return true;
+    }
+
+    bool full() const { return full_; }
+    std::string& out() { return out_; }
+
+private:
+    const size_t limit_;
+    std::string out_;
+    bool full_ = false;
+};
+
+// The first `limit` bytes of `written` (which runs past it by a margin when there is more),
+// secrets masked before the cut so none is split, cut back to a character start.
+std::string jsonExcerptCut(std::string written, size_t limit, bool more) {
+    if (!more && written.size() <= limit) return written;
+    written = Log::redact(written);
+    if (!more && written.size() <= limit) return written;
+    size_t cut = std::min(limit, written.size());
+    while (cut > 0 && cut < written.size() && (static_cast<unsigned char>(written[cut]) & 0xC0) == 0x80) --cut;
+    written.resize(cut);
+    return written + "…";
+}
+
+// Past the limit the writers go on this far, so a registered secret that the cut would split is
+// still whole when the log's filter masks it (cookies and tokens are far shorter).
+constexpr size_t kExcerptSecretMargin = 4096;
+
 }  // namespace json_detail
+
+std::string jsonExcerpt(const nlohmann::json& value, size_t limit) {
+    json_detail::JsonExcerptWriter writer(limit + json_detail::kExcerptSecretMargin);
+    writer.value(value, 0);
+    return json_detail::jsonExcerptCut(std::move(writer.out()), limit, writer.full());
+}
+
+std::string textExcerpt(std::string_view text, size_t limit) {
+    const size_t margin = limit + json_detail::kExcerptSecretMargin;
+    return json_detail::jsonExcerptCut(std::string(text.substr(0, margin)), limit, text.size() > margin);
+}
 
 JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limits, JsonTopLevel top) {
     json_detail::jsonCountMainThreadBytes(text.size());
@@ -271,21 +385,22 @@ JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limit
         return std::move(result);
     };
     if (bytes.empty()) return fail("empty input, not JSON", false);
+    std::string why;
     json_detail::JsonCappedReader counter(limits, top, nullptr);
-    if (!json_detail::jsonRunReader(bytes, counter)) {
-        return fail(counter.error().empty() ? "invalid JSON" : counter.error(), counter.refused());
-    }
+    if (!json_detail::jsonRunReader(bytes, counter, why)) return fail(std::move(why), counter.refused());
     result.treeBytes = counter.bytes();
     result.leftOut = counter.leftOut();
+    result.textsCut = counter.textsCut();
     if (limits.reserve && !limits.reserve(result.treeBytes)) {
         return fail(stringf("the reply would take %zu bytes, more than replies may hold now", result.treeBytes), true);
     }
     nlohmann::json tree;
     json_detail::JsonCappedReader builder(limits, top, &tree);
-    if (!json_detail::jsonRunReader(bytes, builder)) {
+    if (!json_detail::jsonRunReader(bytes, builder, why)) {
         // The text read through once already: only memory can fail here.
-        return fail(builder.error().empty() ? "the reply could not be built" : builder.error(), true);
+        return fail(std::move(why), true);
     }
+    result.outOfRange = builder.outOfRange();
     result.value = std::move(tree);
     return result;
 }
@@ -293,27 +408,23 @@ JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limit
 size_t jsonBytesReadOnMainThread() { return json_detail::gJsonMainThreadBytes.load(); }
 
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string* error, JsonTopLevel top) {
+    json_detail::jsonCountMainThreadBytes(text.size());
     const std::string_view bytes = json_detail::jsonText(text);
     auto fail = [&](std::string why) -> std::optional<nlohmann::json> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    json_detail::jsonCountMainThreadBytes(text.size());
-    if (!json_detail::jsonDepthWithin(bytes, kJsonMaxDepth)) {
-        return fail(stringf("JSON nested deeper than %d levels", kJsonMaxDepth));
-    }
+    if (bytes.empty()) return fail("empty input, not JSON");
+    // One pass, nothing counted or capped: what is read here is the app's own or already
+    // bounded by its caller.
+    const JsonReadLimits open{.maxListElements = static_cast<size_t>(-1),
+                              .maxValues = static_cast<size_t>(-1),
+                              .maxTextBytes = static_cast<size_t>(-1),
+                              .reserve = {}};
     nlohmann::json value;
-    try {
-        value = nlohmann::json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        if (bytes.empty()) return fail("empty input, not JSON");
-        return fail(stringf("invalid JSON at byte %zu", e.byte));
-    } catch (const nlohmann::json::exception&) {
-        return fail("invalid JSON");
-    }
-    if (top == JsonTopLevel::Object && !value.is_object()) {
-        return fail(std::string("top level is ") + value.type_name() + ", not an object");
-    }
+    json_detail::JsonCappedReader builder(open, top, &value);
+    std::string why;
+    if (!json_detail::jsonRunReader(bytes, builder, why)) return fail(std::move(why));
     if (error) error->clear();
     return value;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "platform/base/Clock.h"
 
@@ -25,7 +26,8 @@ constexpr double kMinRepeatInterval = 0.0001;
 Timer::Timer(double interval, bool repeats, Callback callback)
     : interval_(interval > 0 ? interval : 0),
       repeats_(repeats),
-      callback_(std::move(callback)) {
+      callback_(std::move(callback)),
+      source_(callback_ ? &callback_.target_type() : nullptr) {
     if (repeats_ && interval_ < kMinRepeatInterval) interval_ = kMinRepeatInterval;
 }
 
@@ -56,6 +58,10 @@ void Timer::fire() {
 
 void Timer::setFireDate(double monotonic) { fireDate_ = monotonic; }
 
+void creditTurn(const std::type_info& type) {
+    if (RunLoop::isMainThread()) RunLoop::main().turnWatch().credit(type);
+}
+
 // ---- RunLoop ----
 
 RunLoop& RunLoop::main() {
@@ -80,10 +86,12 @@ void RunLoop::post(Task task) {
 }
 
 std::shared_ptr<Timer> RunLoop::after(double seconds, Task task) {
+    const std::type_info* source = task ? &task.target_type() : nullptr;
     std::shared_ptr<Timer> timer(
         new Timer(seconds, false, [task = std::move(task)](Timer&) {
             if (task) task();
         }));
+    timer->source_ = source;
     timer->fireDate_ = Clock::shared().now() + timer->interval_;
     schedule(timer, true);
     return timer;
@@ -168,8 +176,15 @@ bool RunLoop::runQueuedTasks() {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
-    for (auto& task : batch) task();
-    return !batch.empty();
+    if (batch.empty()) return false;
+    // Each task is a unit of the watch, its captures freed within it.
+    TurnWatch::Unit unit(watch_, TurnSource{nullptr, &batch.front().target_type()});
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (i > 0) unit.next(TurnSource{nullptr, &batch[i].target_type()});
+        batch[i]();
+        batch[i] = nullptr;
+    }
+    return true;
 }
 
 bool RunLoop::fireDueTimers(double now) {
@@ -183,8 +198,15 @@ bool RunLoop::fireDueTimers(double now) {
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a->fireDate_ != b->fireDate_ ? a->fireDate_ < b->fireDate_ : a->seq_ < b->seq_;
     });
+    std::optional<TurnWatch::Unit> unit;
     for (auto& t : due) {
         if (!t->valid_ || t->fireDate_ > now) continue;  // changed by an earlier callback
+        const TurnSource source{"timer", t->source_};
+        if (unit) {
+            unit->next(source);
+        } else {
+            unit.emplace(watch_, source);
+        }
         if (t->repeats_) {
             // The next date follows the schedule, skipping the ticks that were missed.
             double next = t->fireDate_ + t->interval_;
@@ -194,6 +216,7 @@ bool RunLoop::fireDueTimers(double now) {
         }
         t->fire();
     }
+    unit.reset();
     pruneTimers();
     return !due.empty();
 }
@@ -223,25 +246,29 @@ void RunLoop::setWakeHook(std::function<void()> hook) {
     wakeHook_ = std::move(hook);
 }
 
-int RunLoop::addTurnObserver(Task observer) {
+int RunLoop::addTurnObserver(Task observer, const char* label) {
     std::lock_guard lock(mutex_);
     int id = nextObserverId_++;
-    turnObservers_.emplace_back(id, std::move(observer));
+    turnObservers_.push_back(TurnObserver{id, std::move(observer), label});
     return id;
 }
 
 void RunLoop::removeTurnObserver(int id) {
     std::lock_guard lock(mutex_);
-    std::erase_if(turnObservers_, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(turnObservers_, [id](const TurnObserver& entry) { return entry.id == id; });
 }
 
 void RunLoop::notifyTurnObservers() {
-    std::vector<std::pair<int, Task>> observers;
+    std::vector<TurnObserver> observers;
     {
         std::lock_guard lock(mutex_);
         observers = turnObservers_;
     }
-    for (auto& [id, observer] : observers) observer();
+    for (auto& observer : observers) {
+        // A label says all (the view layer's "layout"); an observer without one is named by its type.
+        TurnWatch::Unit unit(watch_, TurnSource{observer.label, observer.label ? nullptr : &observer.task.target_type()});
+        observer.task();
+    }
 }
 
 // Runs the queued tasks and the due timers; observers see the end of a turn that did work.
@@ -259,6 +286,7 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     double wait = maxWaitSeconds;
     auto& clock = Clock::shared();
     if (!clock.isManual()) wait = std::min(wait, std::max(0.0, nextFireDate() - clock.now()));
+    TurnWatch::Idle idle(watch_);
     std::unique_lock lock(mutex_);
     if (tasks_.empty() && !quit_ && wait > 0) {
         cv_.wait_for(lock, std::chrono::duration<double>(wait),
@@ -297,6 +325,7 @@ bool RunLoop::settle(double deadlineReal) {
         if (outstanding_ == 0) return true;
         double left = deadlineReal - realNow();
         if (left <= 0) return false;
+        TurnWatch::Idle idle(watch_);
         cv_.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
     }
 }
@@ -312,6 +341,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
         if (ran) continue;
         double left = deadline - realNow();
         if (left <= 0) return false;
+        TurnWatch::Idle idle(watch_);
         std::unique_lock lock(mutex_);
         if (!tasks_.empty()) continue;
         cv_.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
@@ -347,6 +377,7 @@ void RunLoop::reset() {
         performs_.clear();
         quit_ = false;
     }
+    watch_.restoreDefaults();
     for (auto& w : timers) {
         if (auto t = w.lock()) {
             t->valid_ = false;

@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <typeinfo>
 #include <vector>
+
+#include "platform/base/TurnWatch.h"
 
 namespace base {
 
@@ -47,6 +50,8 @@ private:
     double fireDate_ = 0;
     uint64_t seq_ = 0;
     Callback callback_;
+    // What the timer runs, as the turn watch names it.
+    const std::type_info* source_ = nullptr;
 };
 
 // The main thread's loop: a task queue plus the timers, driven by the app's event loop or by
@@ -94,7 +99,8 @@ public:
     // settling the loop after each.
     void advance(double seconds);
 
-    // Drops every queued task, timer and delayed call (between test cases).
+    // Drops every queued task, timer and delayed call, and puts the turn watch back to its
+    // defaults (between test cases).
     void reset();
 
     // Earliest fire date of a live timer, or kDistantFuture.
@@ -103,13 +109,18 @@ public:
     size_t liveTimers();
 
     // Main thread: `observer` runs at the end of every turn that ran something (the view layer
-    // lays out and marks what to redraw there). Returns an id for removeTurnObserver.
-    int addTurnObserver(Task observer);
+    // lays out and marks what to redraw there). Returns an id for removeTurnObserver. `label`
+    // (a lasting text) names it in the turn watch's figures.
+    int addTurnObserver(Task observer, const char* label = nullptr);
     void removeTurnObserver(int id);
 
     // Called from the posting thread whenever a task is posted or background work ends,
     // so a host blocked in its own event wait can wake up.
     void setWakeHook(std::function<void()> hook);
+
+    // Main thread: the figures of every task, timer and end-of-turn observer the loop runs,
+    // and of what the hosts run beside it (events, frames).
+    TurnWatch& turnWatch() { return watch_; }
 
 private:
     RunLoop() = default;
@@ -129,7 +140,12 @@ private:
     int outstanding_ = 0;
     bool quit_ = false;
     std::function<void()> wakeHook_;
-    std::vector<std::pair<int, Task>> turnObservers_;
+    struct TurnObserver {
+        int id = 0;
+        Task task;
+        const char* label = nullptr;
+    };
+    std::vector<TurnObserver> turnObservers_;
     int nextObserverId_ = 1;
 
     // Main thread only.
@@ -137,6 +153,7 @@ private:
     std::vector<std::weak_ptr<Timer>> timers_;
     std::vector<std::shared_ptr<Timer>> owned_;
     std::multimap<std::pair<const void*, std::string>, std::weak_ptr<Timer>> performs_;
+    TurnWatch watch_;
 };
 
 // RAII marker for background work that a test's runUntilIdle should wait for.

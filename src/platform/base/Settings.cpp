@@ -393,6 +393,14 @@ double Settings::keyboardHeight() const {
     return height >= 0 ? height : 216;
 }
 
+double Settings::slowTurnMilliseconds() const {
+    constexpr double kDefault = 100;
+    const double value = number("slowTurnMilliseconds", kDefault);
+    if (value > 0) return value;
+    settingsWarnOnce("settings: slowTurnMilliseconds is not a positive number; using the default");
+    return kDefault;
+}
+
 fs::path Settings::libraryFolder() const {
     std::string value = string("libraryFolder");
     return value.empty() ? userPicturesFolder() : settings_detail::settingsExpand(value);

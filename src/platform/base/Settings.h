@@ -40,6 +40,7 @@ namespace base {
 //   shortVersion        "1.0"
 //   build               "1"
 //   keyboardHeight      216    points, the on-screen keyboard when no window host tells
+//   slowTurnMilliseconds 100   a unit of main-thread work this long (CPU or real time) logs a line
 //   libraryFolder       the user's pictures folder      photo library: the folder and its sub-folders
 //                       (userPicturesFolder())          are the albums
 //   albumFolder         <libraryFolder>/ZGB Comics      the app's own album: where saved pictures go
@@ -120,6 +121,7 @@ public:
     std::string shortVersion() const;
     std::string build() const;
     double keyboardHeight() const;
+    double slowTurnMilliseconds() const;
     std::filesystem::path libraryFolder() const;
     std::filesystem::path albumFolder() const;
     std::filesystem::path cameraFolder() const;

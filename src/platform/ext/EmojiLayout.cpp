@@ -1,7 +1,12 @@
 #include "platform/ext/EmojiLayout.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <list>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/base/Text.h"
 #include "platform/ext/EmojiTable.h"
@@ -98,8 +103,74 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::atomic<std::uint64_t> gEmojiLayoutsMade{0};
+
+// The last layouts made, by text, looks, glyphs and width.
+class EmojiLayoutCache {
+public:
+    static constexpr std::size_t kEntries = 64;
+    static constexpr std::size_t kKeyBytes = std::size_t{4} << 20;
+
+    std::shared_ptr<const EmojiLayout> find(const std::string& key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        uses_.splice(uses_.begin(), uses_, it->second);
+        return it->second->second;
+    }
+    void keep(std::string key, std::shared_ptr<const EmojiLayout> layout) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (index_.contains(key)) return;
+        bytes_ += key.size();
+        uses_.emplace_front(key, std::move(layout));
+        index_.emplace(std::move(key), uses_.begin());
+        while (uses_.size() > 1 && (uses_.size() > kEntries || bytes_ > kKeyBytes)) {
+            bytes_ -= uses_.back().first.size();
+            index_.erase(uses_.back().first);
+            uses_.pop_back();
+        }
+    }
+
+private:
+    using Uses = std::list<std::pair<std::string, std::shared_ptr<const EmojiLayout>>>;
+    std::mutex mutex_;
+    Uses uses_;  // most recent first
+    std::unordered_map<std::string, Uses::iterator> index_;
+    std::size_t bytes_ = 0;
+};
+
+EmojiLayoutCache& emojiLayoutCache() {
+    static auto* cache = new EmojiLayoutCache();
+    return *cache;
+}
+
+}  // namespace
+
+std::uint64_t EmojiLayout::made() { return gEmojiLayoutsMade.load(std::memory_order_relaxed); }
+
+std::shared_ptr<const EmojiLayout> EmojiLayout::shared(const gfx::AttributedString& text,
+                                                       const std::vector<EmojiGlyph>& unknownGlyphs, double width) {
+    // The part laid out decides the layout: a longer text keys by that part.
+    const std::string_view source = gfx::laidOutSource(text.text());
+    const gfx::AttributedString part = source.size() < text.text().size() ? text.slice(0, source.size()) : text;
+    std::string key = part.key();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "\x1f%a", width);
+    key += buf;
+    for (const auto& glyph : unknownGlyphs) {
+        key += "\x1f" + std::to_string(glyph.kind) + glyph.code;
+    }
+    if (auto kept = emojiLayoutCache().find(key)) return kept;
+    auto layout = std::make_shared<const EmojiLayout>(make(part, unknownGlyphs, width));
+    emojiLayoutCache().keep(std::move(key), layout);
+    return layout;
+}
+
 EmojiLayout EmojiLayout::make(const gfx::AttributedString& text, const std::vector<EmojiGlyph>& unknownGlyphs,
                               double width) {
+    gEmojiLayoutsMade.fetch_add(1, std::memory_order_relaxed);
     EmojiLayout layout;
     if (text.empty()) {
         return layout;
@@ -241,15 +312,26 @@ void EmojiLayout::draw(gfx::Context& context, gfx::Point origin) const {
 gfx::AttributedString emojiStyledText(const EmojiSegments& segments, const gfx::Font& font, const gfx::Color& color,
                                       std::vector<EmojiGlyph>* unknownGlyphs) {
     std::string text;
+    size_t units = 0;
     for (const auto& s : segments) {
+        // Past the laid-out part nothing shows: the text stops one character after it.
+        if (units > gfx::kMaxLaidOutUnits) break;
         if (s.kind == 0) {
+            const std::string_view content = s.content;
+            size_t end = 0;
+            while (end < content.size() && units <= gfx::kMaxLaidOutUnits) {
+                const unsigned char c = static_cast<unsigned char>(content[end]);
+                const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                units += n == 4 ? 2 : 1;
+                end = std::min(content.size(), end + n);
+            }
             // The unknown-code character is ours in a shown text; a typed one must not take
             // an emoji's place.
-            std::string content = s.content;
-            for (size_t at = content.find("\xEF\xBF\xBC"); at != std::string::npos; at = content.find("\xEF\xBF\xBC", at)) {
-                content.replace(at, 3, "\xEF\xBF\xBD");
+            const size_t from = text.size();
+            text += content.substr(0, end);
+            for (size_t at = text.find("\xEF\xBF\xBC", from); at != std::string::npos; at = text.find("\xEF\xBF\xBC", at)) {
+                text.replace(at, 3, "\xEF\xBF\xBD");
             }
-            text += content;
         } else if (s.kind == kEmojiKindSmall || s.kind == kEmojiKindBig) {
             const EmojiEntry* entry = EmojiTable::shared().find(s.content);
             if (entry && entry->kind == s.kind) {
@@ -260,6 +342,7 @@ gfx::AttributedString emojiStyledText(const EmojiSegments& segments, const gfx::
                     unknownGlyphs->push_back({s.content, s.kind});
                 }
             }
+            ++units;
         }
     }
     return gfx::AttributedString(text, font, color);
@@ -271,7 +354,7 @@ gfx::Size measureEmojiSegments(const EmojiSegments* segments, const gfx::Font& f
     }
     std::vector<EmojiGlyph> glyphs;
     const gfx::AttributedString styled = emojiStyledText(*segments, font, gfx::Color::black(), &glyphs);
-    return EmojiLayout::make(styled, glyphs, maxWidth).size();
+    return EmojiLayout::shared(styled, glyphs, maxWidth)->size();
 }
 
 }  // namespace ext

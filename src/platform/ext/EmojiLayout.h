@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,13 @@ public:
 
     static EmojiLayout make(const gfx::AttributedString& text, const std::vector<EmojiGlyph>& unknownGlyphs,
                             double width);
+    // The same, kept: rows measure and draw the same texts again and again (every fill, every
+    // height asked, every frame), so the last layouts made are kept by their text, looks,
+    // glyphs and width (64 of them, at most 4 MiB of texts). Safe from any thread.
+    static std::shared_ptr<const EmojiLayout> shared(const gfx::AttributedString& text,
+                                                     const std::vector<EmojiGlyph>& unknownGlyphs, double width);
+    // Layouts made by make() in this process so far (kept ones count once).
+    static std::uint64_t made();
 
     const std::vector<Piece>& pieces() const { return pieces_; }
     const gfx::Size& size() const { return size_; }
@@ -55,7 +64,8 @@ private:
 
 // A segment list as a text view shows it: kind 0 text in the font and colour, each table emoji
 // as its character, each other kind 1 or 2 code as the unknown-code character (its glyph
-// appended to `unknownGlyphs`). Segments of other kinds show nothing.
+// appended to `unknownGlyphs`). Segments of other kinds show nothing. Only what can be laid out
+// is made (gfx::laidOutSource of the whole): a list of a megabyte costs what it shows.
 gfx::AttributedString emojiStyledText(const EmojiSegments& segments, const gfx::Font& font, const gfx::Color& color,
                                       std::vector<EmojiGlyph>* unknownGlyphs);
 

@@ -1,5 +1,6 @@
 #include "platform/ext/EmojiText.h"
 
+#include <atomic>
 #include <optional>
 
 #include "platform/base/Strings.h"
@@ -9,6 +10,9 @@
 namespace ext {
 
 namespace {
+
+std::atomic<std::uint64_t> gEmojiTextBytesRead{0};
+void emojiTextRead(size_t bytes) { gEmojiTextBytesRead.fetch_add(bytes, std::memory_order_relaxed); }
 
 bool emojiCodeCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -36,7 +40,10 @@ void emojiAppendText(std::vector<EmojiItem>& items, std::string_view text) {
 
 }  // namespace
 
+std::uint64_t emojiTextBytesRead() { return gEmojiTextBytesRead.load(std::memory_order_relaxed); }
+
 std::vector<EmojiItem> parseEmojiPlainText(std::string_view plain) {
+    emojiTextRead(plain.size());
     std::vector<EmojiItem> items;
     size_t cursor = 0, codes = 0;
     for (size_t open = plain.find('['); open != std::string_view::npos && codes < kMaxEmojiCodes;
@@ -103,9 +110,33 @@ std::string commentMarkupFromSegments(const EmojiSegments& segments) {
     return out;
 }
 
-EmojiSegments segmentsFromCommentMarkup(std::string_view markup) {
+namespace {
+
+// Adds a text segment of `text`, cut a character past `limit` shown units; true once past it.
+// `read` gets the bytes of `text` taken.
+bool emojiAppendShown(EmojiSegments& out, std::string_view text, size_t& shown, size_t limit, size_t& read) {
+    size_t end = limit == static_cast<size_t>(-1) ? text.size() : 0;
+    while (end < text.size() && shown <= limit) {
+        const unsigned char c = static_cast<unsigned char>(text[end]);
+        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        shown += n == 4 ? 2 : 1;
+        end = std::min(text.size(), end + n);
+    }
+    if (end > 0) out.push_back({std::string(text.substr(0, end)), 0});
+    read = end;
+    return shown > limit;
+}
+
+}  // namespace
+
+EmojiSegments segmentsFromCommentMarkup(std::string_view markup, size_t shownUnits) {
     EmojiSegments out;
-    size_t cursor = 0, codes = 0, at = 0;
+    size_t cursor = 0, codes = 0, at = 0, shown = 0, read = 0;
+    // What is read: up to the cut, or the whole markup.
+    auto done = [&](size_t readTo) {
+        emojiTextRead(std::min(readTo, markup.size()));
+        return out;
+    };
     while (codes < kMaxEmojiCodes) {
         const size_t open = markup.find('[', at);
         if (open == std::string_view::npos || markup.size() - open < 4) break;
@@ -121,7 +152,9 @@ EmojiSegments segmentsFromCommentMarkup(std::string_view markup) {
             at = close + 1;
             continue;
         }
-        if (open > cursor) out.push_back({std::string(markup.substr(cursor, open - cursor)), 0});
+        if (open > cursor && emojiAppendShown(out, markup.substr(cursor, open - cursor), shown, shownUnits, read)) {
+            return done(cursor + read);
+        }
         const std::string_view whole = markup.substr(open, close + 1 - open);
         // Past "[k," the code, brackets taken out; a further "," makes it no code.
         std::string code;
@@ -130,16 +163,19 @@ EmojiSegments segmentsFromCommentMarkup(std::string_view markup) {
         }
         if (code.find(',') == std::string::npos) {
             out.push_back({std::move(code), whole[1] == '2' ? kEmojiKindBig : kEmojiKindSmall});
-        } else {
-            out.push_back({std::string(whole), 0});
+            ++shown;
+        } else if (emojiAppendShown(out, whole, shown, shownUnits, read)) {
+            return done(open + read);
         }
         ++codes;
         cursor = at = close + 1;
+        if (shown > shownUnits) return done(cursor);
     }
     if (cursor < markup.size()) {
-        out.push_back({std::string(markup.substr(cursor)), 0});
+        emojiAppendShown(out, markup.substr(cursor), shown, shownUnits, read);
+        return done(cursor + read);
     }
-    return out;
+    return done(markup.size());
 }
 
 std::string emojiDisplayText(std::string_view plain) {
@@ -151,6 +187,7 @@ std::string emojiDisplayText(std::string_view plain) {
 }
 
 std::string emojiPlainTextFromDisplay(std::string_view display) {
+    emojiTextRead(display.size());
     // The table's characters are U+E000 onwards: three bytes starting 0xEE.
     if (display.find('\xEE') == std::string_view::npos) {
         return std::string(display);

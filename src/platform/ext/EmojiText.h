@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,11 +52,18 @@ std::string commentMarkupFromSegments(const EmojiSegments& segments);
 // matches is (text, 0); a match whose bracket-free rest splits at "," into exactly two parts
 // is (code, kind); any other match stays (match, 0). Codes are taken as they come, known to
 // the table or not. After kMaxEmojiCodes codes the rest is one (text, 0).
-EmojiSegments segmentsFromCommentMarkup(std::string_view markup);
+// With `shownUnits`, reading stops once the segments show more than that many UTF-16 units
+// (an emoji shows as one): the last text is cut a character past them, so a view that lays
+// out no more (gfx::kMaxLaidOutUnits) shows what the whole text would, for the cost of that.
+EmojiSegments segmentsFromCommentMarkup(std::string_view markup, size_t shownUnits = static_cast<size_t>(-1));
 
 // ---- a text view's text: each table emoji as its one private character
 
 std::string emojiDisplayText(std::string_view plain);
 std::string emojiPlainTextFromDisplay(std::string_view display);
+
+// Bytes of text the readers and writers above have read in this process so far (every
+// thread): what turning texts into emoji and back costs, counted rather than timed.
+std::uint64_t emojiTextBytesRead();
 
 }  // namespace ext

@@ -2,6 +2,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Context.h"
+#include "platform/gfx/TextMeasurer.h"
 
 namespace ext {
 
@@ -34,14 +35,15 @@ void EmojiTextView::showSegments(const EmojiSegments& segments, std::function<vo
 }
 
 gfx::AttributedString EmojiTextView::styledText() const {
-    if (styled_ && styled_->text() == text()) {
+    const std::string_view shown = gfx::laidOutSource(text());
+    if (styled_ && styled_->text() == shown) {
         return *styled_;
     }
-    return gfx::AttributedString(text(), font(), textColor());
+    return gfx::AttributedString(shown, font(), textColor());
 }
 
 bool EmojiTextView::setStyledText(const gfx::AttributedString& styled) {
-    if (styled.text() != text()) {
+    if (styled.text() != gfx::laidOutSource(text())) {
         return false;
     }
     styled_ = styled;
@@ -63,20 +65,39 @@ std::string EmojiTextView::plainTextInRange(gfx::TextRange range) const {
     return emojiPlainTextFromDisplay(textInRange(range));
 }
 
+bool EmojiTextView::showCodesAround(gfx::TextRange range) {
+    // A code and its brackets: at most 34 characters, each one unit.
+    constexpr size_t kReach = 34;
+    const size_t from = range.location > kReach ? range.location - kReach : 0;
+    const gfx::TextRange window = buffer_.clamp({from, range.location - from + range.length + kReach});
+    const std::string shown = buffer_.substring(window);
+    const std::string redone = emojiDisplayText(emojiPlainTextFromDisplay(shown));
+    if (redone == shown) {
+        return false;
+    }
+    const gfx::TextRange selection = selectedRange();
+    segments_.clear();
+    unknownGlyphs_.clear();
+    styled_.reset();
+    replaceTextQuietly(window, redone);
+    setSelectedRange(selection);
+    return true;
+}
+
 double EmojiTextView::layoutWidth(double boundsWidth) const {
     const auto& inset = textContainerInset();
     return std::max(0.0, boundsWidth - inset.left - inset.right);
 }
 
 EmojiLayout EmojiTextView::currentLayout() const {
-    return EmojiLayout::make(styledText(), unknownGlyphs_, layoutWidth(bounds().width()));
+    return *EmojiLayout::shared(styledText(), unknownGlyphs_, layoutWidth(bounds().width()));
 }
 
 gfx::Size EmojiTextView::sizeThatFits(const gfx::Size& size) const {
     const double width = size.width > 0 ? size.width : bounds().width();
-    const EmojiLayout layout = EmojiLayout::make(styledText(), unknownGlyphs_, layoutWidth(width));
+    const auto layout = EmojiLayout::shared(styledText(), unknownGlyphs_, layoutWidth(width));
     const auto& inset = textContainerInset();
-    return {width, layout.size().height + inset.top + inset.bottom};
+    return {width, layout->size().height + inset.top + inset.bottom};
 }
 
 void EmojiTextView::draw(gfx::Context& context, const gfx::Rect& rect) {
@@ -85,7 +106,7 @@ void EmojiTextView::draw(gfx::Context& context, const gfx::Rect& rect) {
         return;
     }
     const auto& inset = textContainerInset();
-    currentLayout().draw(context, {inset.left, inset.top});
+    EmojiLayout::shared(styledText(), unknownGlyphs_, layoutWidth(bounds().width()))->draw(context, {inset.left, inset.top});
 }
 
 }  // namespace ext

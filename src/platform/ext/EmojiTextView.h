@@ -26,8 +26,9 @@ public:
     void showSegments(const EmojiSegments& segments, std::function<void()> afterLayout);
     const EmojiSegments& segments() const { return segments_; }
     // The text as shown: one character per emoji, in the view's font and colour unless other
-    // looks were set. setStyledText keeps the characters and takes the looks (colouring a
-    // range after layout); a text with other characters is refused.
+    // looks were set; of a long text the part that is laid out (gfx::laidOutSource).
+    // setStyledText keeps the characters and takes the looks (colouring a range after layout);
+    // a text with other characters is refused.
     gfx::AttributedString styledText() const;
     bool setStyledText(const gfx::AttributedString& styled);
 
@@ -35,7 +36,13 @@ public:
     std::string plainText() const;
     void setPlainText(std::string_view plain);
     std::string plainTextInRange(gfx::TextRange range) const;
+    // What setPlainText(plainText()) does, around an edit only: the codes standing within the
+    // longest code's reach of `range` (UTF-16 units, say the text an edit put in) become emoji;
+    // the rest of the text is not read. The selection keeps its units (clipped). False when
+    // nothing changed.
+    bool showCodesAround(gfx::TextRange range);
 
+    // The layout drawn (kept: made again only for another text, look or width).
     EmojiLayout currentLayout() const;
     gfx::Size sizeThatFits(const gfx::Size& size) const override;
     void draw(gfx::Context& context, const gfx::Rect& rect) override;

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/ext/CallLog.h"
+#include "platform/net/JsonReply.h"
 #include "platform/net/Url.h"
 
 namespace ext {
@@ -28,37 +30,39 @@ net::TransferHandle requestWeChatAccessToken(const std::string& appId, const std
                                  {"grant_type", "authorization_code"}});
     request.cookieMode = net::CookieMode::None;
     request.storeReplyCookies = false;
-    return net::HttpClient::shared().send(std::move(request), [completion = std::move(completion)](net::Response response) {
-        WeChatTokenResult result;
-        if (!response.ok2xx()) {
-            std::string why;
-            int64_t code = response.status;
-            if (response.error) {
-                why = net::errorCodeName(response.error->code);
-                code = -1 - static_cast<int64_t>(response.error->code);
+    // The answer is read on a worker (net::sendForJson) like every reply.
+    return net::sendForJson(
+        net::HttpClient::shared(), std::move(request), "access_token",
+        [completion = std::move(completion)](net::Response response, net::JsonReply reply) {
+            WeChatTokenResult result;
+            const bool statusRefused = response.error && response.error->code == net::ErrorCode::HttpStatus;
+            if ((response.error && !statusRefused) || reply.refused) {
+                const net::NetError& error = response.error && !statusRefused ? *response.error : *reply.refused;
+                result.error = base::Error("WeChatOAuth", -1 - static_cast<int64_t>(error.code),
+                                           nlohmann::json{{base::Error::kLocalizedDescriptionKey, net::errorCodeName(error.code)}});
+            } else if (response.status < 200 || response.status > 299) {
+                result.error = base::Error("WeChatOAuth", response.status,
+                                           nlohmann::json{{base::Error::kLocalizedDescriptionKey,
+                                                           "HTTP status " + std::to_string(response.status)}});
             } else {
-                why = "HTTP status " + std::to_string(response.status);
-            }
-            result.error = base::Error("WeChatOAuth", code, nlohmann::json{{base::Error::kLocalizedDescriptionKey, why}});
-        } else {
-            result.replied = true;
-            const auto json = nlohmann::json::parse(response.body, nullptr, false);
-            if (json.is_object() && !json.empty() && json.contains("openid")) {
-                WeChatTokenReply token;
-                const auto& openid = json["openid"];
-                token.openid = openid.is_string() ? openid.get<std::string>() : openid.dump();
-                if (const auto it = json.find("access_token"); it != json.end() && it->is_string()) {
-                    token.accessToken = it->get<std::string>();
-                    base::Log::addSecret(token.accessToken);
-                }
-                if (!token.openid.empty()) {
-                    result.token = std::move(token);
+                result.replied = true;
+                const nlohmann::json* json = reply ? reply.value.get() : nullptr;
+                if (json && json->is_object() && !json->empty() && json->contains("openid")) {
+                    WeChatTokenReply token;
+                    const auto& openid = (*json)["openid"];
+                    token.openid = openid.is_string() ? openid.get<std::string>() : base::jsonStringUTF8(openid);
+                    if (const auto it = json->find("access_token"); it != json->end() && it->is_string()) {
+                        token.accessToken = it->get<std::string>();
+                        base::Log::addSecret(token.accessToken);
+                    }
+                    if (!token.openid.empty()) {
+                        result.token = std::move(token);
+                    }
                 }
             }
-        }
-        if (completion) {
-            completion(std::move(result));
-        }
+            if (completion) {
+                completion(std::move(result));
+            }
     });
 }
 

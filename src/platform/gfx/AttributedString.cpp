@@ -1,6 +1,7 @@
 #include "platform/gfx/AttributedString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 
@@ -11,9 +12,16 @@ namespace gfx {
 
 std::size_t utf16Length(std::string_view utf8) { return detail::utf16LengthOf(detail::sanitizeUtf8(utf8)); }
 
+namespace {
+std::atomic<std::uint64_t> gAttributedBytesTaken{0};
+}  // namespace
+
+std::uint64_t AttributedString::bytesTaken() { return gAttributedBytesTaken.load(std::memory_order_relaxed); }
+
 AttributedString::AttributedString(std::string_view text, const Font& font, const Color& color)
     : text_(detail::sanitizeUtf8(text)), baseFont_(font), baseColor_(color) {
     length16_ = detail::utf16LengthOf(text_);
+    gAttributedBytesTaken.fetch_add(text.size(), std::memory_order_relaxed);
 }
 
 std::pair<std::size_t, std::size_t> AttributedString::byteRange(TextRange range) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
     AttributedString() = default;
     explicit AttributedString(std::string_view text, const Font& font = Font::defaultAttributed(),
                               const Color& color = Color::black());
+
+    // Bytes of text the constructor has taken in, in this process so far (every thread): what
+    // copying text into attributed strings costs, counted rather than timed.
+    static std::uint64_t bytesTaken();
 
     const std::string& text() const { return text_; }
     std::size_t length() const { return length16_; }  // UTF-16 units

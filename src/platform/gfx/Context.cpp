@@ -3,14 +3,18 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/gfx/internal/ArcGeometry.h"
 #include "platform/gfx/internal/Blur.h"
+#include "platform/gfx/ScaledPicture.h"
+#include "platform/gfx/internal/KeptText.h"
 #include "platform/gfx/internal/PangoText.h"
 
 namespace gfx {
@@ -37,6 +41,10 @@ cairo_matrix_t contextCairoMatrix(const AffineTransform& t) {
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     return m;
 }
+
+std::atomic<std::uint64_t> gPicturesPainted{0};
+
+void contextCountPicturePaint() { gPicturesPainted.fetch_add(1, std::memory_order_relaxed); }
 
 bool contextRectUsable(const Rect& r) {
     return !r.isNull() && std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
@@ -65,7 +73,7 @@ struct Context::Impl {
     PangoContext* pango = nullptr;
 
     ~Impl() {
-        layouts.clear();  // before the pango context their layouts use
+        layouts.clear();  // before the pango context their layouts use (they hold it too)
         if (pango) g_object_unref(pango);
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
@@ -102,6 +110,7 @@ struct Context::Impl {
             if (setPatternSource(*pattern, keep)) {
                 cairo_clip_preserve(cr);
                 cairo_paint_with_alpha(cr, state.alpha);
+                contextCountPicturePaint();
             }
             cairo_restore(cr);
             if (!preserve) cairo_new_path(cr);
@@ -119,7 +128,10 @@ struct Context::Impl {
         if (const Image* pattern = color.patternImage()) {
             cairo_push_group(cr);
             Image keep;
-            if (setPatternSource(*pattern, keep)) cairo_stroke_preserve(cr);
+            if (setPatternSource(*pattern, keep)) {
+                cairo_stroke_preserve(cr);
+                contextCountPicturePaint();
+            }
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, state.alpha);
             if (!preserve) cairo_new_path(cr);
@@ -175,6 +187,7 @@ struct Context::Impl {
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
         const cairo_matrix_t m = contextCairoMatrix(storedToUser.inverted());
         cairo_pattern_set_matrix(pattern, &m);
+        contextCountPicturePaint();
         cairo_matrix_t ctm;
         cairo_get_matrix(cr, &ctm);
         const AffineTransform toDevice = storedToUser.concat(AffineTransform{ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0, ctm.y0});
@@ -233,6 +246,7 @@ struct Context::Impl {
                 .concat(AffineTransform::makeTranslation(to.x(), to.y()));
         const cairo_matrix_t m = contextCairoMatrix(toUser.inverted());
         cairo_pattern_set_matrix(pattern, &m);
+        contextCountPicturePaint();
         withPathAside([&] {
             cairo_save(cr);
             cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
@@ -287,50 +301,48 @@ struct Context::Impl {
         }
     }
 
-    // One pango context for the life of this context, brought up to date with the current
-    // transform before each use (pango lays out again only when the scale or turn changed).
+    // One pango context for the life of this context, brought up to date when the transform's
+    // scale or turn changed (each update lays out every layout made in it again at its next
+    // use, so a mere move does not update it).
+    std::string pangoResolution;
     PangoContext* pangoContext() {
+        std::string resolution = detail::keptTextResolution(cr);
         if (!pango) {
             pango = pango_cairo_create_context(cr);
             detail::preparePangoContext(pango);
-        } else {
+        } else if (resolution != pangoResolution) {
             pango_cairo_update_context(cr, pango);
         }
+        pangoResolution = std::move(resolution);
         return pango;
     }
 
     // Laid-out text by everything that shapes it (text, fonts, colours, paragraph, box, the
     // transform's scale and turn): drawing the same text again in this context skips shaping.
-    struct KeptLayout {
-        std::string key;
-        detail::PangoBlocks blocks;
-        int maxLines = 0;
-        double shownHeight = 0;
-    };
+    // Frames of the screen keep theirs from one frame to the next instead (KeptTextLayouts).
     static constexpr std::size_t kKeptLayouts = 16;
-    std::vector<KeptLayout> layouts;  // the most recently used last
+    std::vector<std::unique_ptr<detail::KeptTextLayout>> layouts;  // the most recently used last
 
-    KeptLayout* findLayout(const std::string& key) {
+    detail::KeptTextLayout& layoutFor(std::string key) {
         for (std::size_t i = 0; i < layouts.size(); ++i) {
-            if (layouts[i].key != key) continue;
+            if (layouts[i]->key != key) continue;
             std::rotate(layouts.begin() + static_cast<std::ptrdiff_t>(i), layouts.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                         layouts.end());
-            return &layouts.back();
+            return *layouts.back();
         }
-        return nullptr;
-    }
-
-    KeptLayout& keepLayout(std::string key) {
         if (layouts.size() >= kKeptLayouts) layouts.erase(layouts.begin());
-        KeptLayout kept;
-        kept.key = std::move(key);
-        layouts.push_back(std::move(kept));
-        return layouts.back();
+        layouts.push_back(std::make_unique<detail::KeptTextLayout>());
+        layouts.back()->key = std::move(key);
+        return *layouts.back();
     }
 
     // Draws text within the caps in `r`: at most `maxLines` lines (0: all), and no more than
     // fit the rectangle's height (at least one).
     void drawLaidOutText(const AttributedString& text, const Rect& r, int maxLines);
+    // The same with the layout kept in `kept`, laid out as far as the clip and the rectangle
+    // need so far.
+    void drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept, const AttributedString& text, const Rect& r,
+                      int maxLines);
 
     // Text whose box, grown by two of its largest font sizes on every side, misses the clip
     // cannot leave a mark: it is not laid out at all (a band of a split merge skips most text).
@@ -858,6 +870,7 @@ void Context::drawRawBitmap(const Image& image, const Rect& rect) {
 
 void Context::drawPlacedPicture(const PlacedPicture& picture) {
     if (!picture) return;
+    contextCountPicturePaint();
     cairo_t* cr = impl_->cr;
     // Straight into this context's own pixels when nothing but a clip of whole pixels lies
     // between: no group, full alpha. Anything else goes through the drawing library.
@@ -919,6 +932,105 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
     });
 }
 
+void Context::drawTiledImage(const Image& image, const Rect& tileRect, const Rect& areaRect, bool repeatX,
+                             bool repeatY) {
+    if (!image || !contextRectUsable(tileRect) || areaRect.isNull()) return;
+    const Rect tile = tileRect.standardized();
+    // Only what the area and the clip let show is filled: a huge box costs what is drawn of it.
+    Rect area = areaRect.standardized().intersection(clipBoundingBox());
+    if (!repeatX) area = area.intersection(Rect(tile.x(), area.y(), tile.width(), area.height()));
+    if (!repeatY) area = area.intersection(Rect(area.x(), tile.y(), area.width(), tile.height()));
+    if (area.isEmpty() || !contextRectUsable(area)) return;
+    if (!repeatX && !repeatY) {
+        save();
+        clipToRect(area);
+        drawImage(image, tile);
+        restore();
+        return;
+    }
+    // Device pixels along the tile's sides.
+    const AffineTransform toPixels = pixelTransform();
+    const double perX = std::hypot(toPixels.a, toPixels.b), perY = std::hypot(toPixels.c, toPixels.d);
+    const double tileX = tile.width() * perX, tileY = tile.height() * perY;
+    if (!std::isfinite(tileX) || !std::isfinite(tileY)) return;
+    const bool turned = orientationSwapsSides(image.orientation());
+    const int uprightX = turned ? image.pixelHeight() : image.pixelWidth();
+    const int uprightY = turned ? image.pixelWidth() : image.pixelHeight();
+    // The copy tiled: the tile's device pixels, never more than the picture has (cairo enlarges
+    // as it draws, at the cost of what is drawn); one pixel, the picture's mean, across a side
+    // shorter than a device pixel, which then shows the same everywhere along it.
+    const bool thinX = tileX < 1, thinY = tileY < 1;
+    int copyX = thinX ? 1 : std::clamp(static_cast<int>(std::lround(tileX)), 1, uprightX);
+    int copyY = thinY ? 1 : std::clamp(static_cast<int>(std::lround(tileY)), 1, uprightY);
+    // A copy larger than the area drawn (in device pixels) is not worth making: cairo then
+    // filters the picture itself as it draws, at the cost of the area.
+    const double areaPixels = area.width() * perX * area.height() * perY;
+    const bool worthCopying = thinX || thinY || static_cast<double>(copyX) * copyY <= areaPixels;
+    Image upright;
+    std::shared_ptr<const PlacedPixels> kept;
+    const std::uint8_t* pixels = nullptr;
+    int pixelsX = 0, pixelsY = 0, stride = 0;
+    if (copyX == uprightX && copyY == uprightY && image.orientation() == ImageOrientation::Up) {
+        upright = image;
+    } else if (worthCopying && (kept = ScaledPictures::shared().scaled(image, copyX, copyY))) {
+        pixels = kept->data();
+        pixelsX = kept->width();
+        pixelsY = kept->height();
+        stride = kept->stride();
+    } else if (thinX || thinY) {
+        upright = scalePicture(image, copyX, copyY);  // a row or column of means, or one: small
+    } else {
+        upright = image.fixOrientation();
+        copyX = uprightX;
+        copyY = uprightY;
+    }
+    if (!pixels) {
+        if (!upright) return;
+        pixels = upright.bitmap()->data();
+        pixelsX = upright.bitmap()->width();
+        pixelsY = upright.bitmap()->height();
+        stride = upright.bitmap()->stride();
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, pixelsX, pixelsY, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    // User space to the copy's pixels: the tile onto the copy, its origin moved to the repeat
+    // just before the area (small pattern coordinates, whatever the box's place on the page); a
+    // thin side at one copy pixel a device pixel.
+    auto axis = [](bool repeat, bool thin, double start, double length, double areaStart, int copy, double per,
+                   double& origin, double& scale) {
+        origin = start;
+        if (repeat && !thin) origin -= std::ceil((start - areaStart) / length) * length;
+        scale = thin ? per : copy / length;
+    };
+    double originX, originY, scaleX, scaleY;
+    axis(repeatX, thinX, tile.x(), tile.width(), area.x(), copyX, perX, originX, scaleX);
+    axis(repeatY, thinY, tile.y(), tile.height(), area.y(), copyY, perY, originY, scaleY);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, scaleX, 0, 0, scaleY, -originX * scaleX, -originY * scaleY);
+    cairo_pattern_set_matrix(pattern, &m);
+    contextCountPicturePaint();
+    cairo_t* cr = impl_->cr;
+    impl_->withPathAside([&] {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+        cairo_clip(cr);
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, impl_->state.alpha);
+        cairo_restore(cr);
+    });
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+}
+
+std::uint64_t Context::picturesPainted() { return gPicturesPainted.load(std::memory_order_relaxed); }
+
 // ---------------------------------------------------------------- text
 
 namespace {
@@ -950,56 +1062,112 @@ std::string contextLayoutKey(cairo_t* cr, const AttributedString& text, double w
 
 void Context::Impl::drawLaidOutText(const AttributedString& text, const Rect& r, int maxLines) {
     std::string key = contextLayoutKey(cr, text, r.width(), r.height(), maxLines);
-    KeptLayout* kept = findLayout(key);
-    PangoContext* pc = pangoContext();  // brought up to the transform, which may have changed since
-    if (!kept) {
-        kept = &keepLayout(std::move(key));
+    if (KeptPicturesScope::active()) {
+        detail::withKeptTextLayout(cr, std::move(key), [&](PangoContext* pc, detail::KeptTextLayout& kept) {
+            drawKeptText(pc, kept, text, r, maxLines);
+        });
+        return;
+    }
+    detail::KeptTextLayout& kept = layoutFor(std::move(key));
+    drawKeptText(pangoContext(), kept, text, r, maxLines);
+}
+
+void Context::Impl::drawKeptText(PangoContext* pc, detail::KeptTextLayout& kept, const AttributedString& text,
+                                 const Rect& r, int maxLines) {
+    constexpr double kWhole = std::numeric_limits<double>::infinity();
+    const double height = r.height();
+    const bool boxed = std::isfinite(height);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    double need = std::max(0.0, y1 - r.y());
+    if (boxed) need = std::min(need, height);
+    if (!kept.started || need + 1 > kept.boundedTo) {
+        // No more of the text than reaches the rectangle's bottom; of a tall box without a line
+        // limit, no more than twice what the clip has reached so far (one long paragraph is one
+        // block): scrolling further doubles that, so the whole costs about twice itself at most.
+        const bool again = kept.started;
+        kept.started = true;
+        kept.maxLines = maxLines;
+        double stop = boxed ? height : kWhole;
+        if (boxed && maxLines <= 0) {
+            stop = std::min(height, 2 * std::max(need + 1, again ? kept.boundedTo : 0.0));
+        }
         AttributedString storage;
-        const AttributedString& laidOut = detail::pangoBoundedText(pc, text, r.width(), maxLines, storage);
-        const double height = r.height();
-        detail::pangoLayOutBlocks(pc, laidOut, r.width(), maxLines, true, kept->blocks,
-                                  std::isfinite(height) ? height + 1 : std::numeric_limits<double>::infinity());
-        if (std::isfinite(height)) {
-            // As many lines as fit the rectangle (at least one), then no more than asked for.
-            int fitting = 0;
-            bool past = false;
-            for (const auto& block : kept->blocks.blocks) {
-                PangoLayoutIter* iter = pango_layout_get_iter(block.layout);
-                do {
-                    PangoRectangle logical;
-                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-                    const double bottom = static_cast<double>(block.top + logical.y + logical.height) / PANGO_SCALE;
-                    if (fitting > 0 && bottom > height + 0.5) {
-                        past = true;
-                        break;
-                    }
-                    ++fitting;
-                } while (pango_layout_iter_next_line(iter));
-                pango_layout_iter_free(iter);
-                if (past) break;
-            }
-            const int total = kept->blocks.lineCount() + (kept->blocks.complete ? 0 : 1);
+        const AttributedString& bounded = detail::pangoBoundedText(pc, text, r.width(), maxLines, storage, nullptr, stop);
+        kept.boundedTo = &bounded == &text || stop >= height ? kWhole : stop;
+        kept.text = &bounded == &storage ? std::move(storage) : bounded;
+        if (again) {
+            kept.blocks.clear();
+            kept.laidOutTo = 0;
+            kept.fitted = false;
+        }
+    }
+    // Blocks as far down as the clip reaches within the rectangle: a tall text costs what has
+    // shown of it.
+    if (!kept.blocks.complete || !kept.blocks.started) {
+        if (!kept.blocks.started || need + 1 > kept.laidOutTo) {
+            detail::pangoExtendBlocks(pc, kept.text, r.width(), kept.maxLines, true, kept.blocks, need + 1);
+            kept.laidOutTo = std::max(kept.laidOutTo, need + 1);
+        }
+    }
+    if (boxed && !kept.fitted) {
+        // As many lines as fit the rectangle (at least one), then no more than asked for: known
+        // once a line past its bottom, or the text's end, is laid out.
+        int fitting = 0;
+        bool past = false;
+        // Lines are looked through only once the blocks reach below the rectangle (a tall text
+        // scrolled through is not counted again at every frame).
+        bool below = false;
+        if (!kept.blocks.blocks.empty()) {
+            const auto& last = kept.blocks.blocks.back();
+            PangoRectangle logical;
+            pango_layout_get_extents(last.layout, nullptr, &logical);
+            below = static_cast<double>(last.top + logical.y + logical.height) / PANGO_SCALE > height + 0.5;
+        }
+        if (!below) fitting = kept.blocks.lineCount();
+        for (const auto& block : kept.blocks.blocks) {
+            if (!below) break;
+            PangoLayoutIter* iter = pango_layout_get_iter(block.layout);
+            do {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                const double bottom = static_cast<double>(block.top + logical.y + logical.height) / PANGO_SCALE;
+                if (fitting > 0 && bottom > height + 0.5) {
+                    past = true;
+                    break;
+                }
+                ++fitting;
+            } while (pango_layout_iter_next_line(iter));
+            pango_layout_iter_free(iter);
+            if (past) break;
+        }
+        const bool reachedBottom = kept.laidOutTo >= height + 1;
+        if (past || kept.blocks.complete || reachedBottom) {
+            kept.fitted = true;
+            const int total = kept.blocks.lineCount() + (kept.blocks.complete ? 0 : 1);
             if (fitting < total && (maxLines <= 0 || fitting < maxLines)) {
-                maxLines = fitting;
+                kept.maxLines = fitting;
                 AttributedString fitStorage;
-                const AttributedString& fit = detail::pangoBoundedText(pc, text, r.width(), maxLines, fitStorage);
-                detail::pangoLayOutBlocks(pc, fit, r.width(), maxLines, true, kept->blocks);
+                const AttributedString& fit = detail::pangoBoundedText(pc, text, r.width(), fitting, fitStorage);
+                kept.text = &fit == &fitStorage ? std::move(fitStorage) : fit;
+                detail::pangoLayOutBlocks(pc, kept.text, r.width(), fitting, true, kept.blocks);
+                kept.laidOutTo = kWhole;
+                kept.boundedTo = kWhole;
             }
         }
-        kept->maxLines = maxLines;
-        kept->shownHeight = detail::pangoBlocksMetrics(kept->blocks, maxLines).size.height;
     }
-    const int lines = kept->maxLines;
+    const int lines = kept.maxLines;
     cairo_save(cr);
     withPathAside([&] {
         // Lines past the limit (modes that do not truncate) are cut off here.
-        if (lines > 0 && kept->blocks.lineCount() > lines) {
+        if (lines > 0 && kept.blocks.lineCount() > lines) {
+            const double shownHeight = detail::pangoBlocksMetrics(kept.blocks, lines).size.height;
             const bool finiteWidth = std::isfinite(r.width());
             cairo_rectangle(cr, finiteWidth ? r.x() - r.width() : -1e7, r.y(), finiteWidth ? 3 * r.width() : 2e7,
-                            kept->shownHeight);
+                            shownHeight);
             cairo_clip(cr);
         }
-        showBlocks(kept->blocks, r.x(), r.y(), lines);
+        showBlocks(kept.blocks, r.x(), r.y(), lines);
     });
     cairo_restore(cr);
 }

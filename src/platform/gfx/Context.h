@@ -156,6 +156,19 @@ public:
     void drawPlacedPicture(const PlacedPicture& picture);
     // Tiles the picture at its point size from the current origin over `rect`.
     void drawTiledImage(const Image& image, const Rect& rect);
+    // The picture stretched into `tile` and repeated from there along x and/or y, drawn only
+    // inside `area` (and the clip): one fill of a repeating pattern however many tiles it
+    // holds, through a copy of the picture scaled once to the tile's device pixels (kept in
+    // ScaledPictures; none larger than the picture, which cairo enlarges as it draws, nor than
+    // the area drawn, where cairo filters the picture itself). A tile less than a device pixel
+    // wide (or high) shows as the picture's mean across it. Without either repeat it is
+    // drawImage into `tile` under `area`.
+    void drawTiledImage(const Image& image, const Rect& tile, const Rect& area, bool repeatX, bool repeatY);
+
+    // Pictures painted by every context of this process so far: each drawImage (each cell of a
+    // stretchable picture), raw bitmap, placed picture, pattern fill and tiled fill counts one.
+    // Counted, not timed, for tests and benches.
+    static std::uint64_t picturesPainted();
 
     // ---- text (pango; the same rules as PangoTextMeasurer)
     // Lines wrap at rect.width; from the top of `rect`, as many lines as fit its height (or

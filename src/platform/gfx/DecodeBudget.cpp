@@ -1,5 +1,6 @@
 #include "platform/gfx/DecodeBudget.h"
 
+#include <atomic>
 #include <algorithm>
 #include <utility>
 
@@ -43,8 +44,17 @@ DecodeBudget::Reservation DecodeBudget::grant(std::size_t bytes, bool outside) {
     return Reservation(this, bytes, outside);
 }
 
+namespace {
+std::atomic<std::uint64_t> gDecodeMainThreadBytes{0};
+}  // namespace
+
+std::uint64_t DecodeBudget::bytesAskedOnMainThread() { return gDecodeMainThreadBytes.load(std::memory_order_relaxed); }
+
 DecodeBudget::Reservation DecodeBudget::reserve(std::size_t bytes, PictureUse use) {
-    if (base::RunLoop::isMainThread()) return tryReserve(bytes, use);
+    if (base::RunLoop::isMainThread()) {
+        gDecodeMainThreadBytes.fetch_add(bytes, std::memory_order_relaxed);
+        return tryReserve(bytes, use);
+    }
     const bool outside = isOutside(use);
     std::unique_lock lock(mutex_);
     if (bytes > limitFor(outside)) return {};

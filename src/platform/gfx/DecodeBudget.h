@@ -66,6 +66,9 @@ public:
     // The most ever reserved at once since the last reset (bench figures, tests).
     std::size_t highWater() const;
     void resetHighWater();
+    // What decodes on the main thread asked to hold, in all, since the process started: pictures
+    // from outside are decoded on workers (counted work for tests and the headless run).
+    static std::uint64_t bytesAskedOnMainThread();
     // Tests and benches; the test main puts the defaults back between cases.
     void setCapacity(std::size_t bytes);
     void setOutsideShare(std::size_t bytes);

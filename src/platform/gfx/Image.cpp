@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -219,6 +220,14 @@ PixelSize coveringSize(int width, int height, PixelSize cover) {
     return {side(width), side(height)};
 }
 
+bool keepsDecodedSize(PixelSize decoded, PixelSize wanted) {
+    if (decoded.isEmpty() || wanted.isEmpty()) return false;
+    auto close = [](int have, int want) {
+        return have >= want && static_cast<double>(have) <= static_cast<double>(want) * 1.01;
+    };
+    return close(decoded.width, wanted.width) && close(decoded.height, wanted.height);
+}
+
 Image Image::fromDataCovering(std::span<const std::uint8_t> data, PixelSize cover, double scale, PictureUse use,
                               DecodeError* error) {
     if (cover.isEmpty()) return fromData(data, scale, use, error);
@@ -264,14 +273,14 @@ Image Image::fromDataCovering(std::span<const std::uint8_t> data, PixelSize cove
     }
     const PixelSize keep = coveringSize(own.width, own.height, cover);
     if (decoded && !own.isEmpty() && !(keep == own)) {
-        const bool done = decoded.orientation() == ImageOrientation::Up &&
-                          keep == PixelSize{decoded.pixelWidth(), decoded.pixelHeight()};
+        const PixelSize got{decoded.pixelWidth(), decoded.pixelHeight()};
+        const bool done = decoded.orientation() == ImageOrientation::Up && (keep == got || keepsDecodedSize(got, keep));
         // The decoded copy goes as soon as the kept one is made.
         if (!done) decoded = scalePicture(decoded, keep.width, keep.height);
         if (error) *error = decoded ? DecodeError::None : DecodeError::NotAPicture;
         if (!decoded) return {};
         // Fewer pixels, the same size in points.
-        return decoded.withScale(scale * keep.width / own.width, ImageOrientation::Up);
+        return decoded.withScale(scale * decoded.pixelWidth() / own.width, ImageOrientation::Up);
     }
     if (error) *error = decoded ? DecodeError::None : (why == DecodeError::None ? DecodeError::NotAPicture : why);
     if (!decoded) return {};
@@ -294,17 +303,35 @@ double imageScaleFromFileName(const std::filesystem::path& path) {
 }
 }  // namespace
 
-Image Image::fromFile(const std::filesystem::path& path, PictureUse use, DecodeError* error) {
-    if (error) *error = DecodeError::NotAPicture;
+namespace {
+
+// A picture file's bytes, or nothing for a missing, empty, unreadable or oversized file.
+std::optional<std::vector<std::uint8_t>> imageFileBytes(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxImageFileBytes) return {};
+    if (ec || size == 0 || size > kMaxImageFileBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in) return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) return {};
-    return fromData(bytes, imageScaleFromFileName(path), use, error);
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+Image Image::fromFile(const std::filesystem::path& path, PictureUse use, DecodeError* error) {
+    if (error) *error = DecodeError::NotAPicture;
+    const auto bytes = imageFileBytes(path);
+    if (!bytes) return {};
+    return fromData(*bytes, imageScaleFromFileName(path), use, error);
+}
+
+Image Image::fromFileCovering(const std::filesystem::path& path, PixelSize cover, PictureUse use, DecodeError* error) {
+    if (error) *error = DecodeError::NotAPicture;
+    const auto bytes = imageFileBytes(path);
+    if (!bytes) return {};
+    return fromDataCovering(*bytes, cover, imageScaleFromFileName(path), use, error);
 }
 
 Image Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale) {
@@ -384,16 +411,21 @@ Image Image::named(std::string_view nameView) {
     // Names are plain file names (or paths below the root); nothing may climb out of it.
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
     auto& shared = NamedImages::shared();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (auto it = shared.cache.find(name); it != shared.cache.end()) return it->second;
-    for (const std::string& candidate : namedImageCandidates(name)) {
-        if (auto path = shared.find(candidate)) {
-            Image image = fromFile(*path);
-            if (image) {
-                shared.cache.emplace(name, image);
-                return image;
-            }
+    std::vector<std::filesystem::path> paths;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (auto it = shared.cache.find(name); it != shared.cache.end()) return it->second;
+        for (const std::string& candidate : namedImageCandidates(name)) {
+            if (auto path = shared.find(candidate)) paths.push_back(std::move(*path));
         }
+    }
+    // Read without the lock: a decode may wait for room in the decode budget, and every other
+    // caller (the main thread's among them) would wait with it.
+    for (const auto& path : paths) {
+        Image image = fromFile(path);
+        if (!image) continue;
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        return shared.cache.emplace(name, image).first->second;
     }
     return {};
 }

@@ -86,6 +86,12 @@ struct PixelSize {
 // less than about half its pixels (every scaling softens a little). An empty cover keeps it.
 PixelSize coveringSize(int width, int height, PixelSize cover);
 
+// Whether a picture decoded at `decoded` pixels (a JPEG's DCT scale) is kept as it is rather
+// than resampled to `wanted`: no smaller, and larger by at most 1 % on each side. Resampling
+// that little costs more than the scaled decode did and changes nothing a view that scales the
+// picture shows; where an exact size is needed (a square cell's thumbnail) it is still made.
+bool keepsDecodedSize(PixelSize decoded, PixelSize wanted);
+
 enum class ImageFormat { Unknown, Jpeg, Png, Gif };
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> data);
 
@@ -106,7 +112,8 @@ public:
                           DecodeError* error = nullptr);
     // The same for a picture shown over at most `cover` device pixels: kept at
     // coveringSize(its size, cover), scaled on this thread as it decodes (a JPEG at a reduced
-    // DCT scale first, PNG rows as they arrive, so a large PNG is never held whole), upright,
+    // DCT scale first — kept at that scale when keepsDecodedSize says so —, PNG rows as they
+    // arrive, so a large PNG is never held whole), upright,
     // with its scale set so that its size in points stays the picture's own (`scale` as for
     // fromData). An empty cover decodes as fromData does.
     static Image fromDataCovering(std::span<const std::uint8_t> data, PixelSize cover, double scale = 1.0,
@@ -114,6 +121,9 @@ public:
     // Reads a file; a name ending in "@2x"/"@3x" before the extension sets the scale.
     static Image fromFile(const std::filesystem::path& path, PictureUse use = PictureUse::Shown,
                           DecodeError* error = nullptr);
+    // The same for a picture shown over at most `cover` device pixels (as fromDataCovering).
+    static Image fromFileCovering(const std::filesystem::path& path, PixelSize cover, PictureUse use = PictureUse::Shown,
+                                  DecodeError* error = nullptr);
     // A w × h pixel picture of one colour (test pictures, placeholders).
     static Image filled(int pixelWidth, int pixelHeight, const Color& color, double scale = 1.0);
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -272,27 +273,33 @@ std::optional<std::pair<int, int>> Jpeg::dimensions(std::span<const std::uint8_t
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
 }
 
-Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options) {
-    JpegDecodeReport scratch;
-    JpegDecodeReport& report = options.report ? *options.report : scratch;
-    report = JpegDecodeReport{};
-    report.error = DecodeError::NotAPicture;
-    if (data.size() < 4 || data.size() > 0xFFFFFFFFu) return {};
-    jpeg_read::Reader r;
-    if (!jpeg_read::readHeader(r, data)) return {};
+namespace jpeg_read {
+
+// What a decode of a file will make and hold, from its header; the reader set up for it.
+struct DecodePlan {
+    std::int64_t outW = 0;
+    std::int64_t outH = 0;
+    bool cmyk = false;
+    ImageOrientation orientation = ImageOrientation::Up;
+    std::size_t internal = 0;
+    std::size_t bytes = 0;  // the pixels written plus the decoder's own buffers
+};
+
+// Refused before anything is allocated: the decoder's own buffers follow the full size even
+// for a scaled decode.
+DecodeError planDecode(Reader& r, std::span<const std::uint8_t> data, const JpegDecodeOptions& options, DecodePlan& plan) {
+    if (data.size() < 4 || data.size() > 0xFFFFFFFFu) return DecodeError::NotAPicture;
+    if (!readHeader(r, data)) return DecodeError::NotAPicture;
     jpeg_decompress_struct& info = r.info;
     const std::int64_t w = info.image_width, ht = info.image_height;
-    // Refused before anything is allocated: the decoder's own buffers follow the full size
-    // even for a scaled decode.
-    if (w <= 0 || ht <= 0) return {};
+    if (w <= 0 || ht <= 0) return DecodeError::NotAPicture;
     if (w > kMaxImageSide || ht > kMaxImageSide || w * ht > std::min(kMaxImagePixels, maxPixelsFor(options.use))) {
-        report.error = DecodeError::TooLarge;
-        return {};
+        return DecodeError::TooLarge;
     }
 
-    const int exif = options.applyExifOrientation ? exifOrientation(data) : 1;
-    const ImageOrientation orientation = orientationFromExif(exif);
-    const bool swap = orientationSwapsSides(orientation);
+    const int exif = options.applyExifOrientation ? Jpeg::exifOrientation(data) : 1;
+    plan.orientation = orientationFromExif(exif);
+    const bool swap = orientationSwapsSides(plan.orientation);
 
     // Scaled decode: the smallest reduction k/8 whose upright size still meets the demand.
     int scale = 8;
@@ -306,20 +313,46 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
     }
     info.scale_num = static_cast<unsigned>(scale);
     info.scale_denom = 8;
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    info.out_color_space = cmyk ? JCS_CMYK
-                                : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
-    const std::int64_t outW = (w * scale + 7) / 8, outH = (ht * scale + 7) / 8;
+    plan.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = plan.cmyk ? JCS_CMYK
+                                     : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    plan.outW = (w * scale + 7) / 8;
+    plan.outH = (ht * scale + 7) / 8;
+    plan.internal = internalBytes(info);
+    plan.bytes = static_cast<std::size_t>(plan.outW * plan.outH) * 4 + (plan.cmyk ? static_cast<std::size_t>(plan.outW) * 4 : 0) +
+                 plan.internal;
+    return DecodeError::None;
+}
 
-    // Memory first, from the budget every decode shares; then the work limit.
-    const std::size_t internal = jpeg_read::internalBytes(info);
-    const std::size_t pixels = static_cast<std::size_t>(outW * outH) * 4 + (cmyk ? static_cast<std::size_t>(outW) * 4 : 0);
-    DecodeBudget::Reservation reservation = DecodeBudget::shared().reserve(pixels + internal, options.use);
-    if (!reservation) {
+}  // namespace jpeg_read
+
+std::size_t Jpeg::decodeBytes(std::span<const std::uint8_t> data, const JpegDecodeOptions& options) {
+    jpeg_read::Reader r;
+    jpeg_read::DecodePlan plan;
+    return jpeg_read::planDecode(r, data, options, plan) == DecodeError::None ? plan.bytes : 0;
+}
+
+Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options) {
+    JpegDecodeReport scratch;
+    JpegDecodeReport& report = options.report ? *options.report : scratch;
+    report = JpegDecodeReport{};
+    jpeg_read::Reader r;
+    jpeg_read::DecodePlan plan;
+    report.error = jpeg_read::planDecode(r, data, options, plan);
+    if (report.error != DecodeError::None) return {};
+    report.error = DecodeError::NotAPicture;
+    jpeg_decompress_struct& info = r.info;
+    const std::int64_t outW = plan.outW, outH = plan.outH;
+
+    // Memory first, from the budget every decode shares (or the caller's reservation that
+    // covers this decode); then the work limit.
+    DecodeBudget::Reservation reservation;
+    if (options.within ? options.within->bytes() < plan.bytes
+                       : !(reservation = DecodeBudget::shared().reserve(plan.bytes, options.use))) {
         report.error = DecodeError::TooLarge;
         return {};
     }
-    info.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(internal, LONG_MAX));
+    info.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(plan.internal, LONG_MAX));
     r.progress.manager.progress_monitor = jpeg_read::readProgress;
     r.progress.limit = jpeg_read::kCoveragePasses * jpeg_read::frameBlocks(info) *
                            (jpeg_read::kBlockWalk + DCTSIZE2) +
@@ -344,7 +377,7 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
         return {};
     }
     bool read = false;
-    if (cmyk) {
+    if (plan.cmyk) {
         std::vector<JSAMPLE> row(static_cast<std::size_t>(outW) * 4);
         read = jpeg_read::readCmykRows(r, *bitmap, row.data(), info.saw_Adobe_marker != FALSE);
     } else {
@@ -355,7 +388,7 @@ Image Jpeg::decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& 
     finishReport();
     if (!read || r.error.truncated) return {};
     report.error = DecodeError::None;
-    return Image(std::move(bitmap), 1.0, orientation);
+    return Image(std::move(bitmap), 1.0, plan.orientation);
 }
 
 int Jpeg::encoderQuality(double quality) {
@@ -493,6 +526,134 @@ void jpegRowWriteAll(j_compress_ptr info, JSAMPARRAY first, int count) {
     while (done < count) done += static_cast<int>(jpeg_write_scanlines(info, first + done, count - done));
 }
 
+// The settings TurboJPEG uses for an encode at this quality with 4:2:0 chroma, so every way
+// of encoding gives the bytes of Jpeg::encode.
+void jpegTurboSettings(jpeg_compress_struct& info, int width, int height, double quality) {
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_set_defaults(&info);
+    const int q = Jpeg::encoderQuality(quality);
+    jpeg_set_quality(&info, q, TRUE);
+    info.dct_method = q >= 96 ? JDCT_ISLOW : JDCT_FASTEST;
+    jpeg_set_colorspace(&info, JCS_YCbCr);
+    info.comp_info[0].h_samp_factor = 2;
+    info.comp_info[0].v_samp_factor = 2;
+    for (int c = 1; c < 3; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+}
+
+// Compressed bytes counted as they come: kept in a growing buffer while they are at most
+// keepUpTo, then let go through a fixed one; past stopAbove the encode is cut short.
+struct JpegCountingDestination {
+    jpeg_destination_mgr manager;
+    std::vector<std::uint8_t> kept;
+    std::vector<std::uint8_t> scratch;
+    std::size_t flushed;  // counted before the buffer in use
+    std::size_t keepUpTo;
+    std::size_t stopAbove;
+    std::size_t total;
+    bool keeping;
+    bool stopped;
+};
+
+JpegCountingDestination& jpegCountingDestination(j_compress_ptr info) {
+    return *reinterpret_cast<JpegCountingDestination*>(info->dest);
+}
+
+void jpegCountingInit(j_compress_ptr info) {
+    JpegCountingDestination& d = jpegCountingDestination(info);
+    std::vector<std::uint8_t>& buffer = d.keeping ? d.kept : d.scratch;
+    d.manager.next_output_byte = buffer.data();
+    d.manager.free_in_buffer = buffer.size();
+}
+
+boolean jpegCountingFull(j_compress_ptr info) {
+    JpegCountingDestination& d = jpegCountingDestination(info);
+    auto& error = *reinterpret_cast<JpegRowError*>(info->err);
+    if (d.keeping) {
+        const std::size_t used = d.kept.size();
+        if (used <= d.keepUpTo) {
+            // Never past one byte more than is kept: that byte says the encoding is longer.
+            const std::size_t most = d.keepUpTo == SIZE_MAX ? SIZE_MAX : d.keepUpTo + 1;
+            bool grown = true;
+            try {
+                d.kept.resize(std::min(std::max(used * 2, std::size_t{1} << 16), most));
+            } catch (...) {
+                grown = false;
+            }
+            if (!grown) std::longjmp(error.jump, 1);
+            d.manager.next_output_byte = d.kept.data() + used;
+            d.manager.free_in_buffer = d.kept.size() - used;
+            return TRUE;
+        }
+        d.keeping = false;
+        d.flushed = used;
+        std::vector<std::uint8_t>().swap(d.kept);
+    } else {
+        d.flushed += d.scratch.size();
+    }
+    if (d.flushed > d.stopAbove) {
+        d.stopped = true;
+        std::longjmp(error.jump, 1);
+    }
+    d.manager.next_output_byte = d.scratch.data();
+    d.manager.free_in_buffer = d.scratch.size();
+    return TRUE;
+}
+
+void jpegCountingTerm(j_compress_ptr info) {
+    JpegCountingDestination& d = jpegCountingDestination(info);
+    const std::size_t buffer = d.keeping ? d.kept.size() : d.scratch.size();
+    d.total = d.flushed + buffer - d.manager.free_in_buffer;
+    if (d.keeping) d.kept.resize(d.total);
+}
+
+struct JpegMeasureRun {
+    jpeg_compress_struct info{};
+    JpegRowError error{};
+    JpegCountingDestination destination{};
+    bool created = false;
+
+    JpegMeasureRun() = default;
+    JpegMeasureRun(const JpegMeasureRun&) = delete;
+    JpegMeasureRun& operator=(const JpegMeasureRun&) = delete;
+    ~JpegMeasureRun() {
+        if (created) jpeg_destroy_compress(&info);
+    }
+
+    bool start(int width, int height, double quality) {
+        info.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = jpegRowErrorExit;
+        error.manager.emit_message = jpegRowSilence;
+        destination.manager.init_destination = jpegCountingInit;
+        destination.manager.empty_output_buffer = jpegCountingFull;
+        destination.manager.term_destination = jpegCountingTerm;
+        if (setjmp(error.jump)) return false;
+        jpeg_create_compress(&info);
+        created = true;
+        info.dest = &destination.manager;
+        jpegTurboSettings(info, width, height, quality);
+        jpeg_start_compress(&info, TRUE);
+        return true;
+    }
+
+    bool write(JSAMPARRAY first, int count) {
+        if (setjmp(error.jump)) return false;
+        jpegRowWriteAll(&info, first, count);
+        return true;
+    }
+
+    bool finish() {
+        if (setjmp(error.jump)) return false;
+        jpeg_finish_compress(&info);
+        return true;
+    }
+};
+
 }  // namespace jpeg_rows
 
 struct JpegRowEncoder::Impl {
@@ -510,8 +671,6 @@ struct JpegRowEncoder::Impl {
         if (created) jpeg_destroy_compress(&info);
     }
 
-    // The settings TurboJPEG uses for an encode at this quality with 4:2:0 chroma, so both
-    // ways give the same bytes.
     bool start(double quality) {
         info.err = jpeg_std_error(&error.manager);
         error.manager.error_exit = jpeg_rows::jpegRowErrorExit;
@@ -524,21 +683,7 @@ struct JpegRowEncoder::Impl {
         jpeg_create_compress(&info);
         created = true;
         info.dest = &destination.manager;
-        info.image_width = static_cast<JDIMENSION>(width);
-        info.image_height = static_cast<JDIMENSION>(height);
-        info.input_components = 4;
-        info.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-        jpeg_set_defaults(&info);
-        const int q = Jpeg::encoderQuality(quality);
-        jpeg_set_quality(&info, q, TRUE);
-        info.dct_method = q >= 96 ? JDCT_ISLOW : JDCT_FASTEST;
-        jpeg_set_colorspace(&info, JCS_YCbCr);
-        info.comp_info[0].h_samp_factor = 2;
-        info.comp_info[0].v_samp_factor = 2;
-        for (int c = 1; c < 3; ++c) {
-            info.comp_info[c].h_samp_factor = 1;
-            info.comp_info[c].v_samp_factor = 1;
-        }
+        jpeg_rows::jpegTurboSettings(info, width, height, quality);
         jpeg_start_compress(&info, TRUE);
         return true;
     }
@@ -734,6 +879,61 @@ std::vector<std::uint8_t> JpegBandEncoder::finish() {
     out.push_back(0xD9);
     impl_->failed = true;  // finished: nothing more goes in
     return out;
+}
+
+std::optional<JpegMeasure> Jpeg::measure(const Image& image, double quality, std::size_t keepUpTo, std::size_t stopAbove) {
+    const Image upright = image.fixOrientation();
+    if (!upright) return std::nullopt;
+    const Bitmap& bitmap = *upright.bitmap();
+    const int width = bitmap.width(), height = bitmap.height();
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<std::int64_t>(width) * height > kMaxImagePixels) {
+        return std::nullopt;
+    }
+    jpeg_rows::JpegMeasureRun run;
+    jpeg_rows::JpegCountingDestination& d = run.destination;
+    d.keepUpTo = keepUpTo;
+    d.stopAbove = std::max(stopAbove, keepUpTo);
+    d.keeping = keepUpTo > 0;
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    if (d.keeping) d.kept.resize(std::min(keepUpTo, kChunk - 1) + 1);
+    d.scratch.resize(kChunk);
+    const bool started = run.start(width, height, quality);
+    JpegMeasure out;
+    if (started) {
+        constexpr int kRowsAtOnce = 64;
+        JSAMPROW rows[kRowsAtOnce];
+        for (int y = 0; y < height;) {
+            const int count = std::min(kRowsAtOnce, height - y);
+            for (int i = 0; i < count; ++i) rows[i] = const_cast<JSAMPROW>(bitmap.data() + static_cast<std::ptrdiff_t>(y + i) * bitmap.stride());
+            if (!run.write(rows, count)) break;
+            y += count;
+            if (y == height) {
+                if (!run.finish()) break;
+                out.bytes = d.total;
+                out.complete = true;
+                if (d.keeping) out.data = std::move(d.kept);
+                return out;
+            }
+        }
+    }
+    if (!d.stopped) return std::nullopt;
+    out.bytes = d.flushed;
+    return out;
+}
+
+// The longest data an encode can give. With every quantizer 1 (quality 100) a block codes at
+// most a DC difference of 11 bits and 63 AC coefficients of 10 bits each (libjpeg refuses
+// larger ones), each behind a Huffman code of at most 16 bits; end-of-block and zero-run codes
+// only ever stand for coefficients. Four luminance and two chroma blocks per 16 × 16 pixels
+// (4:2:0, padded to whole blocks), every data byte possibly stuffed with a zero, and the
+// headers (TurboJPEG writes about 625 bytes of them).
+std::size_t Jpeg::maxEncodedBytes(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    constexpr std::uint64_t kBlockBits = (16 + 11) + 63 * (16 + 10);
+    const std::uint64_t units = static_cast<std::uint64_t>((width + 15) / 16) * static_cast<std::uint64_t>((height + 15) / 16);
+    const std::uint64_t dataBytes = (units * 6 * kBlockBits + 7) / 8;
+    return static_cast<std::size_t>(1024 + 2 * dataBytes);
 }
 
 }  // namespace gfx

@@ -32,6 +32,18 @@ struct JpegDecodeOptions {
     PictureUse use = PictureUse::Shown;
     // Filled in when set.
     JpegDecodeReport* report = nullptr;
+    // A reservation of the decode budget the caller holds for this decode (at least
+    // Jpeg::decodeBytes): the decode takes none of its own, and one too small refuses it as
+    // TooLarge. For work that holds its pictures past the decode and reserves for all of it at
+    // once, so it never waits for room while holding some.
+    const DecodeBudget::Reservation* within = nullptr;
+};
+
+// What Jpeg::measure learnt of an encoding.
+struct JpegMeasure {
+    std::size_t bytes = 0;           // the encoding's length; cut short: the count so far
+    bool complete = false;           // false: cut short, longer than `stopAbove`
+    std::vector<std::uint8_t> data;  // the encoding itself when it is at most `keepUpTo` bytes
 };
 
 // Options of the shrink-to-fit loop (see Jpeg::encodeToFit).
@@ -70,6 +82,9 @@ public:
     // counts 8 plus its band's coefficients; a file may ask for six times its picture's blocks
     // × 72 plus 64 per byte, and at most 500 scans.
     static Image decode(std::span<const std::uint8_t> data, const JpegDecodeOptions& options = {});
+    // What a decode of the file would reserve from the decode budget (its pixels and the
+    // decoder's own buffers), from the header alone; 0 when it would give no picture before that.
+    static std::size_t decodeBytes(std::span<const std::uint8_t> data, const JpegDecodeOptions& options = {});
     // Stored pixel size from the header alone.
     static std::optional<std::pair<int, int>> dimensions(std::span<const std::uint8_t> data);
     // EXIF orientation tag (1–8) from the APP1 segment; 1 when absent or unreadable.
@@ -81,6 +96,14 @@ public:
     // Empty on failure.
     static std::vector<std::uint8_t> encode(const Image& image, double quality);
     static int encoderQuality(double quality);
+    // The length of encode(image, quality) without holding it: the bytes are counted as they
+    // come and let go, except that an encoding of at most `keepUpTo` bytes is kept whole
+    // (`data`, the bytes of encode). Counting stops once it passes `stopAbove`. Nothing when
+    // the picture does not encode.
+    static std::optional<JpegMeasure> measure(const Image& image, double quality, std::size_t keepUpTo,
+                                              std::size_t stopAbove);
+    // The most bytes encode can give for a picture of this pixel size, at any quality.
+    static std::size_t maxEncodedBytes(int width, int height);
 
     // The quality loop: encode at 1.0; while the data does not fit, lower the quality by 0.05
     // (kept in single precision: 0.95, 0.9, 0.85, …) and encode again, never below the floor.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <string>
@@ -25,6 +26,9 @@ struct PangoTextMeasurer::Impl {
     std::list<std::pair<std::string, TextMetrics>> lru;  // most recent first
     std::unordered_map<std::string, std::list<std::pair<std::string, TextMetrics>>::iterator> index;
     std::unordered_map<std::string, FontMetrics> fontMetrics;
+    // The last text laid out for its carets (a PangoCaretEntry): a caret moves, and is asked for
+    // again after every keystroke, in one text.
+    std::shared_ptr<void> caretEntry;
 
     explicit Impl(std::size_t cap) : capacity(cap == 0 ? 1 : cap) {
         fontMap = pango_cairo_font_map_new();
@@ -36,16 +40,46 @@ struct PangoTextMeasurer::Impl {
         g_object_unref(fontMap);
     }
 
-    TextMetrics layoutMetrics(const AttributedString& text, const TextContainer& container) {
+    TextMetrics layoutMetrics(const AttributedString& text, const TextContainer& container,
+                              double stopBelow = std::numeric_limits<double>::infinity()) {
         AttributedString storage;
         const AttributedString& laidOut =
-            detail::pangoBoundedText(context, text, container.width, container.maxLines, storage);
+            detail::pangoBoundedText(context, text, container.width, container.maxLines, storage, nullptr, stopBelow);
         // Fresh layouts per measurement: pango keeps state (ellipsis, justify) we do not reset.
         detail::PangoBlocks blocks;
-        detail::pangoLayOutBlocks(context, laidOut, container.width, container.maxLines, false, blocks);
+        detail::pangoLayOutBlocks(context, laidOut, container.width, container.maxLines, false, blocks, stopBelow);
         return detail::pangoBlocksMetrics(blocks, container.maxLines);
     }
+
+    // Call with the mutex held.
+    const TextMetrics* cached(const std::string& key) {
+        auto it = index.find(key);
+        if (it == index.end()) return nullptr;
+        lru.splice(lru.begin(), lru, it->second);
+        return &it->second->second;
+    }
+    void keep(std::string key, const TextMetrics& m) {
+        keyBytes += key.size();
+        lru.emplace_front(key, m);
+        index[std::move(key)] = lru.begin();
+        // Long texts make long keys: the cache is bounded by its keys' bytes too.
+        while (lru.size() > 1 && (lru.size() > capacity || keyBytes > kCacheKeyBytes)) {
+            keyBytes -= lru.back().first.size();
+            index.erase(lru.back().first);
+            lru.pop_back();
+        }
+    }
 };
+
+namespace {
+std::string pangoMeasureKey(const AttributedString& text, const TextContainer& container) {
+    std::string key = text.key();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "#%.17g#%d", container.width, container.maxLines);
+    key += buf;
+    return key;
+}
+}  // namespace
 
 PangoTextMeasurer::PangoTextMeasurer(std::size_t cacheCapacity) : impl_(std::make_unique<Impl>(cacheCapacity)) {}
 
@@ -53,25 +87,32 @@ PangoTextMeasurer::~PangoTextMeasurer() = default;
 
 TextMetrics PangoTextMeasurer::measureLaidOut(const AttributedString& text, const TextContainer& container) {
     if (text.empty()) return {};
-    std::string key = text.key();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "#%.17g#%d", container.width, container.maxLines);
-    key += buf;
-
+    std::string key = pangoMeasureKey(text, container);
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (auto it = impl_->index.find(key); it != impl_->index.end()) {
-        impl_->lru.splice(impl_->lru.begin(), impl_->lru, it->second);
-        return it->second->second;
-    }
+    if (const TextMetrics* m = impl_->cached(key)) return *m;
     const TextMetrics m = impl_->layoutMetrics(text, container);
-    impl_->keyBytes += key.size();
-    impl_->lru.emplace_front(key, m);
-    impl_->index[std::move(key)] = impl_->lru.begin();
-    // Long texts make long keys: the cache is bounded by its keys' bytes too.
-    while (impl_->lru.size() > 1 && (impl_->lru.size() > impl_->capacity || impl_->keyBytes > Impl::kCacheKeyBytes)) {
-        impl_->keyBytes -= impl_->lru.back().first.size();
-        impl_->index.erase(impl_->lru.back().first);
-        impl_->lru.pop_back();
+    impl_->keep(std::move(key), m);
+    return m;
+}
+
+TextMetrics PangoTextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
+                                                    double maxHeight) {
+    if (text.empty()) return {};
+    std::string key = pangoMeasureKey(text, container);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    // Measured whole before (a row's height rule, a label sized to fit): that answers.
+    if (const TextMetrics* m = impl_->cached(key)) return *m;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "#within%a", maxHeight);
+    std::string within = key + buf;
+    if (const TextMetrics* m = impl_->cached(within)) return *m;
+    TextMetrics m = impl_->layoutMetrics(text, container, maxHeight);
+    if (m.size.height <= maxHeight) {
+        // Nothing was left out below: the whole text's measure.
+        impl_->keep(std::move(key), m);
+    } else {
+        m.truncated = true;
+        impl_->keep(std::move(within), m);
     }
     return m;
 }
@@ -157,15 +198,42 @@ struct PangoCaretText {
     }
 };
 
+// A text laid out for its carets, with its own copy of the text (the layout refers to it).
+struct PangoCaretEntry {
+    std::string key;
+    AttributedString text;
+    PangoCaretText laidOut;
+    PangoCaretEntry(PangoContext* context, std::string k, const AttributedString& t, const TextContainer& container)
+        : key(std::move(k)), text(t), laidOut(context, text, container) {}
+};
+
 std::size_t pangoUnitsBefore(const std::string& s, std::size_t bytes) {
     return detail::utf16LengthOf(std::string_view(s).substr(0, std::min(bytes, s.size())));
 }
 
 }  // namespace
 
+namespace {
+
+// The text laid out for its carets, the last one again when it is asked for again. Call with
+// the measurer's mutex held.
+template <class MeasurerImpl>
+const PangoCaretText& pangoCaretText(MeasurerImpl& impl, const AttributedString& text, const TextContainer& container) {
+    std::string key = pangoMeasureKey(text, container);
+    auto* entry = static_cast<PangoCaretEntry*>(impl.caretEntry.get());
+    if (!entry || entry->key != key) {
+        auto made = std::make_shared<PangoCaretEntry>(impl.context, std::move(key), text, container);
+        entry = made.get();
+        impl.caretEntry = std::move(made);
+    }
+    return entry->laidOut;
+}
+
+}  // namespace
+
 Rect PangoTextMeasurer::caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const PangoCaretText laidOut(impl_->context, text, container);
+    const PangoCaretText& laidOut = pangoCaretText(*impl_, text, container);
     const std::size_t q = laidOut.laidOutByte(detail::byteOffsetForUtf16(text.text(), index, false));
     const detail::PangoBlocks::Block& block = laidOut.blockAt(q);
     const int local = static_cast<int>(std::min<std::size_t>(q - block.begin, std::strlen(pango_layout_get_text(block.layout))));
@@ -178,7 +246,7 @@ Rect PangoTextMeasurer::caretRect(const AttributedString& text, const TextContai
 std::size_t PangoTextMeasurer::caretIndexAtPoint(const AttributedString& text, const TextContainer& container,
                                                  Point point) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const PangoCaretText laidOut(impl_->context, text, container);
+    const PangoCaretText& laidOut = pangoCaretText(*impl_, text, container);
     auto pu = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6) * PANGO_SCALE)); };
     const int y = pu(point.y);
     std::size_t i = 0;
@@ -203,6 +271,7 @@ void PangoTextMeasurer::clearCache() {
     impl_->lru.clear();
     impl_->index.clear();
     impl_->keyBytes = 0;
+    impl_->caretEntry.reset();
 }
 
 std::size_t PangoTextMeasurer::cachedCount() const {

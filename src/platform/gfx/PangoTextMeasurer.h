@@ -24,6 +24,8 @@ public:
 
 protected:
     TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) override;
+    TextMetrics measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
+                                     double maxHeight) override;
 
 private:
     struct Impl;

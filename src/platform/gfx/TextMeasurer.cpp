@@ -149,6 +149,17 @@ const AttributedString& laidOutPart(const AttributedString& text, AttributedStri
     return storage;
 }
 
+std::string_view laidOutSource(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t n = detail::utf8SequenceLength(text, pos);
+        units += n == 4 ? 2 : 1;
+        pos += n == 0 ? 1 : n;
+        if (units > kMaxLaidOutUnits) return text.substr(0, pos);
+    }
+    return text;
+}
+
 AttributedString laidOutPart(const AttributedString& text) {
     AttributedString storage;
     bool cut = false;
@@ -168,9 +179,28 @@ TextMetrics TextMeasurer::measure(const AttributedString& text, const TextContai
     return m;
 }
 
+TextMetrics TextMeasurer::measureWithin(const AttributedString& text, const TextContainer& container,
+                                        double maxHeight) {
+    if (!(maxHeight < std::numeric_limits<double>::infinity())) return measure(text, container);
+    TextContainer laidOut = container;
+    laidOut.maxLines = std::max(0, container.maxLines);
+    AttributedString storage;
+    bool cut = false;
+    const AttributedString& part = laidOutPart(text, storage, cut);
+    TextMetrics m = measureLaidOutWithin(part, laidOut, std::max(0.0, maxHeight));
+    m.truncated = m.truncated || cut;
+    return m;
+}
+
+TextMetrics TextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container, double) {
+    return measureLaidOut(text, container);
+}
+
 Size TextMeasurer::boundingSize(std::string_view text, const Font& font, double width, int maxLines,
                                 LineBreakMode mode) {
-    AttributedString s(text, font);
+    // The start that laying out reads gives the same size: a row's height rule over a 1 MiB
+    // text costs what its first 10,000 units do.
+    AttributedString s(laidOutSource(text), font);
     ParagraphStyle style;
     style.lineBreakMode = mode;
     s.setParagraphStyle(style);
@@ -182,7 +212,7 @@ Size TextMeasurer::boundingSize(const AttributedString& text, double width, int 
 }
 
 Size TextMeasurer::singleLineSize(std::string_view text, const Font& font) {
-    return measure(AttributedString(text, font), TextContainer{}).size;
+    return measure(AttributedString(laidOutSource(text), font), TextContainer{}).size;
 }
 
 }  // namespace gfx

@@ -44,6 +44,12 @@ AttributedString laidOutPart(const AttributedString& text);
 // The same without a copy when nothing is left out: `text` itself, or `storage` filled with
 // the part. `cut` says whether anything was left out.
 const AttributedString& laidOutPart(const AttributedString& text, AttributedString& storage, bool& cut);
+// The start of a text that laying it out reads: the whole text within kMaxLaidOutUnits units,
+// else its first kMaxLaidOutUnits units and one character more (so it is cut where the whole
+// text is, with the same "…"). Measuring, drawing or placing carets in this start gives what the
+// whole text gives, at its cost: a view holding a long text hands on only this. An invalid
+// byte counts as the one unit it is shown as.
+std::string_view laidOutSource(std::string_view text);
 
 // Where text is laid out: lines wrap at `width` (infinite: only explicit line breaks end a
 // line); at most `maxLines` lines (0: every line), the last one truncated as the
@@ -71,6 +77,10 @@ public:
     // Measures the laid-out part of the text (laidOutPart); `truncated` when anything was left
     // out.
     TextMetrics measure(const AttributedString& text, const TextContainer& container);
+    // The same for a box `maxHeight` points tall: lines are laid out down to a little past it
+    // and no further. The answer is measure's when the text is no taller; else its height is
+    // at least maxHeight and `truncated` is set. A long text in a short view costs the view.
+    TextMetrics measureWithin(const AttributedString& text, const TextContainer& container, double maxHeight);
     virtual FontMetrics fontMetrics(const Font& font) = 0;
 
     // Carets in text laid out in `container` as it is drawn (wrapped, aligned), in points from
@@ -108,6 +118,9 @@ protected:
     // The measurer's own layout of a text within the caps (as laidOutPart gives it); maxLines 0
     // lays out every line.
     virtual TextMetrics measureLaidOut(const AttributedString& text, const TextContainer& container) = 0;
+    // The same down to a little past maxHeight (measureWithin); by default the whole text.
+    virtual TextMetrics measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
+                                             double maxHeight);
 };
 
 }  // namespace gfx

@@ -102,7 +102,8 @@ public:
     // scale() and orientation() to see them upright. Null when the file cannot be decoded.
     gfx::Image fullResolutionImage() const;
     // Upright, fitted inside the screen's pixel size (Settings screen size × scale) and never
-    // enlarged; scale 1, orientation up.
+    // enlarged (a scaled decode at most 1 % larger is kept as it is: the views showing it scale
+    // it); scale 1, orientation up.
     gfx::Image fullScreenImage() const;
     double scale() const { return 1.0; }
     // From the EXIF orientation (Up for PNG).
@@ -135,7 +136,8 @@ public:
 
     // Square, upright, kThumbnailPixels on a side (null when the file cannot be decoded).
     gfx::Image thumbnail() const;
-    // Upright, aspect kept, longer side kAspectRatioThumbnailPixels (never enlarged).
+    // Upright, aspect kept, longer side kAspectRatioThumbnailPixels (never enlarged; a scaled
+    // decode at most 1 % larger is kept as it is: the views showing it scale it).
     gfx::Image aspectRatioThumbnail() const;
     // The same when the thumbnail cache holds them, else null: these never decode. (Screens
     // take the others through AssetPictures, off the main thread.)

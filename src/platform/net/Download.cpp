@@ -1,3 +1,4 @@
+#include "platform/base/TurnWatch.h"
 #include "platform/net/Download.h"
 
 #include <algorithm>
@@ -69,7 +70,9 @@ TransferHandle downloadToFile(HttpClient& client, std::string url, std::string d
             result.succeeded = true;
             result.path = destination;
         }
-        if (completion) completion(result);
+        if (!completion) return;
+        base::creditTurn(completion.target_type());
+        completion(result);
     });
 }
 

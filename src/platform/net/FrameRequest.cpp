@@ -1,3 +1,4 @@
+#include "platform/base/TurnWatch.h"
 #include "platform/net/FrameRequest.h"
 
 #include "platform/base/Strings.h"
@@ -49,7 +50,9 @@ Response acceptOnly2xx(Response response) {
 
 TransferHandle sendAccepting2xx(HttpClient& client, Request request, HttpClient::Completion completion) {
     return client.send(std::move(request), [completion = std::move(completion)](Response response) {
-        if (completion) completion(acceptOnly2xx(std::move(response)));
+        if (!completion) return;
+        base::creditTurn(completion.target_type());
+        completion(acceptOnly2xx(std::move(response)));
     });
 }
 

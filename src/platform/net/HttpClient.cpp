@@ -42,7 +42,10 @@ private:
                           st->reader = nullptr;
                           st->request.uploadProgress = nullptr;
                           st->request.downloadProgress = nullptr;
-                          if (then) then();
+                          if (then) {
+                              base::creditTurn(then.target_type());
+                              then();
+                          }
                       });
                   });
                   st->work.reset();
@@ -55,7 +58,10 @@ private:
                   st->completion = nullptr;
                   st->request.uploadProgress = nullptr;
                   st->request.downloadProgress = nullptr;
-                  if (completion) completion(std::move(response));
+                  if (completion) {
+                      base::creditTurn(completion.target_type());
+                      completion(std::move(response));
+                  }
                   // The body has reached its caller (or is gone): its bytes leave the budget.
                   detail::releaseBudget(*st);
               });

@@ -82,7 +82,9 @@ namespace imgload {
 using State = ImageLoader::State;
 
 bool isLoadableUrl(const std::string& key) {
-    return !key.empty() && Url::parse(escapeUrl(key)).has_value();
+    // Judged by its length first: a reply's text of a megabyte is no picture's address, and each
+    // pass over it (escaping, parsing, hashing, sending) would cost the screen that binds it.
+    return !key.empty() && key.size() <= ImageLoader::kMaxAddressBytes && Url::parse(escapeUrl(key)).has_value();
 }
 
 // Only a reply that says something about the address itself bars it for the rest of the run:

@@ -96,8 +96,13 @@ public:
     static ImageLoader& shared();
     static void setShared(std::shared_ptr<ImageLoader> loader);
 
-    // The request key is the address text as given. An empty or invalid address completes
-    // with no picture and an InvalidUrl error, without any lookup and without a log line.
+    // A picture's address is some hundred bytes; one longer than this is none (servers refuse
+    // request lines past about 8 KiB too).
+    static constexpr size_t kMaxAddressBytes = 8 * 1024;
+
+    // The request key is the address text as given. An empty or invalid address, or one longer
+    // than kMaxAddressBytes, completes with no picture and an InvalidUrl error, without any
+    // lookup and without a log line.
     ImageLoadToken load(std::string_view url, ImageOptions options, Completion completion);
 
     // The view-side entry: `target` is an opaque key (the image view). Cancels the target's

@@ -3,10 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/net/FrameRequest.h"
 
 namespace net {
+
+namespace {
+constexpr size_t kMainThreadReplyNoticeBytes = 64 * 1024;
+}  // namespace
 
 JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits) {
     MemoryBudget& budget = limits.budget ? *limits.budget : MemoryBudget::shared();
@@ -15,10 +20,17 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     base::JsonReadLimits caps;
     caps.maxListElements = limits.maxListElements;
     caps.maxValues = limits.maxValues;
+    caps.maxTextBytes = limits.maxTextBytes;
+    caps.renameKey = limits.renameKey;
     caps.reserve = [&](size_t bytes) {
         reply.charge = budget.hold(bytes);
         return reply.charge != nullptr;
     };
+    // Replies are read on workers; one read where the screen waits is named, so it is found.
+    if (base::RunLoop::isMainThread() && body.size() > kMainThreadReplyNoticeBytes) {
+        base::Log::line(base::stringf("reply %.*s: %zu bytes read on the main thread", static_cast<int>(what.size()),
+                                      what.data(), body.size()));
+    }
     auto read = base::readJsonCapped(body, caps, limits.top);
     if (!read.value) {
         reply.charge.reset();
@@ -30,6 +42,15 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     if (read.leftOut > 0) {
         base::Log::line(base::stringf("reply %.*s: %zu list elements left out (a list keeps its first %zu)",
                                       static_cast<int>(what.size()), what.data(), read.leftOut, limits.maxListElements));
+    }
+    reply.textsCut = read.textsCut;
+    if (read.textsCut > 0) {
+        base::Log::line(base::stringf("reply %.*s: %zu texts cut (a text keeps its first %zu bytes)",
+                                      static_cast<int>(what.size()), what.data(), read.textsCut, limits.maxTextBytes));
+    }
+    if (read.outOfRange > 0) {
+        base::Log::line(base::stringf("reply %.*s: %zu numbers out of range read as null", static_cast<int>(what.size()),
+                                      what.data(), read.outOfRange));
     }
     reply.value = std::make_shared<nlohmann::json>(std::move(*read.value));
     return reply;
@@ -51,7 +72,9 @@ TransferHandle sendForJson(HttpClient& client, Request request, std::string what
                 std::string().swap(response.body);  // read: the tree is what is kept
             }
             return [completion, response = std::move(response), reply = std::move(reply)]() mutable {
-                if (completion) completion(std::move(response), std::move(reply));
+                if (!completion) return;
+                base::creditTurn(completion.target_type());
+                completion(std::move(response), std::move(reply));
             };
         });
 }

@@ -23,8 +23,13 @@ struct JsonReplyLimits {
     size_t maxListElements = 1000;
     // A page of 1,000 rows of some 50 values each, with room to spare.
     size_t maxValues = 200000;
+    // Each text keeps its first 1 MiB, cut at a character start: no description, comment or
+    // nickname the app shows or sends back comes near it, and every screen then works in that.
+    size_t maxTextBytes = size_t{1} << 20;
     // nullptr: MemoryBudget::shared() (sendForJson: the client's budget)
     MemoryBudget* budget = nullptr;
+    // Keys rewritten as they are read (base::JsonReadLimits::renameKey); runs on the reader's thread.
+    std::function<void(std::string& key)> renameKey;
 };
 
 // A reply read into a tree whose bytes are charged to the memory budget for as long as
@@ -36,6 +41,7 @@ struct JsonReply {
     std::string error;                 // why there is no value (positions only, never content)
     std::optional<NetError> refused;   // BodyTooLarge: over the values cap or the budget
     size_t leftOut = 0;                // list elements past the caps, left out
+    size_t textsCut = 0;               // texts kept shorter than sent (past maxTextBytes)
     size_t textBytes = 0;              // the length of the text read (0: an empty body)
 
     explicit operator bool() const { return value != nullptr; }
@@ -43,7 +49,7 @@ struct JsonReply {
 
 // Reads `body` (on a worker: it costs time in its size). The tree's bytes are counted before
 // it is built and taken from the budget, or the reply is refused. Elements left out give one
-// log line naming `what` (an action, never an address with its parameters).
+// log line naming `what` (an action, never an address with its parameters), and so do texts cut.
 JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits = {});
 
 // Sends `request` and reads a 2xx reply with readJsonReply on a pool worker; `completion` runs on

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string_view>
+
+#include "platform/gfx/Image.h"
 
 #include "platform/net/HttpClient.h"
 
@@ -14,6 +17,11 @@ inline constexpr size_t kMaxPictureBytes = size_t{20} << 20;
 
 Request pictureRequest(std::string_view address);
 TransferHandle fetchPicture(HttpClient& client, std::string_view address, HttpClient::Completion completion);
+// The same, decoded on a pool worker (PictureUse::Shown, at its own size): `completion` gets the
+// picture on the main thread, or an empty one when the fetch failed, the status was not 2xx or
+// the bytes are no picture. A 16-MP picture costs the main thread nothing but the hand-over.
+TransferHandle fetchDecodedPicture(HttpClient& client, std::string_view address,
+                                   std::function<void(const gfx::Image& picture)> completion);
 // Worker threads only (see HttpClient::sendSynchronously).
 Response fetchPictureSynchronously(HttpClient& client, std::string_view address);
 

@@ -19,6 +19,7 @@
 
 #include "platform/base/FileManager.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 
 namespace fs = std::filesystem;
@@ -254,6 +255,8 @@ Result<std::vector<ZipEntryInfo>, ZipError> zipScan(zip_t* za, const ZipLimits& 
     return out;
 }
 
+std::atomic<std::uint64_t> gZipMainThreadBytes{0};
+
 // Inflates one entry into `sink`, counting the bytes that actually come out.
 Result<void, ZipError> zipInflate(zip_t* za, const ZipEntryInfo& info, const ZipLimits& limits,
                                   std::uint64_t& total, const std::function<bool(const std::uint8_t*, std::size_t)>& sink) {
@@ -271,6 +274,7 @@ Result<void, ZipError> zipInflate(zip_t* za, const ZipEntryInfo& info, const Zip
         if (n == 0) break;
         count += static_cast<std::uint64_t>(n);
         total += static_cast<std::uint64_t>(n);
+        if (base::RunLoop::isMainThread()) gZipMainThreadBytes.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
         if (count > limits.maxEntryBytes || total > limits.maxTotalBytes) {
             zip_fclose(zf);
             return ZipError{ZipErrc::TooLarge, 0, "entry inflates beyond the limit", info.name};
@@ -479,6 +483,8 @@ int ZipArchive::recoverFolder(const fs::path& folder) {
     }
     return static_cast<int>(bases.size());
 }
+
+std::uint64_t ZipArchive::bytesInflatedOnMainThread() { return gZipMainThreadBytes.load(std::memory_order_relaxed); }
 
 Result<std::vector<ZipEntry>, ZipError> ZipArchive::entries(const ZipLimits& limits) {
     auto scanned = zipScan(impl_->za, limits, false);

@@ -91,6 +91,10 @@ public:
     // A relative "/"-separated name that stays inside the folder it is resolved against.
     static bool isSafeEntryName(std::string_view name);
 
+    // Bytes inflated on the main thread since the process started (tests and the headless run
+    // read it: packages are unpacked on a worker, never where the screens are drawn).
+    static std::uint64_t bytesInflatedOnMainThread();
+
     struct Impl;
 
 private:

@@ -45,6 +45,30 @@ double hostMoveWithin(double value, double delta, double low, double high) {
     return target;
 }
 
+// How the turn watch names the handling of an event.
+const char* hostEventLabel(HostEvent::Type type) {
+    using Type = HostEvent::Type;
+    switch (type) {
+        case Type::Wake: return "event wake";
+        case Type::PointerDown: return "event pointer down";
+        case Type::PointerMove: return "event pointer move";
+        case Type::PointerUp: return "event pointer up";
+        case Type::Wheel: return "event wheel";
+        case Type::Pinch: return "event pinch";
+        case Type::PinchEnd: return "event pinch end";
+        case Type::FingerDown: return "event finger down";
+        case Type::FingerMove: return "event finger move";
+        case Type::FingerUp: return "event finger up";
+        case Type::Text: return "event text";
+        case Type::Composition: return "event composition";
+        case Type::Key: return "event key";
+        case Type::Expose: return "event expose";
+        case Type::FocusLost: return "event focus lost";
+        case Type::Quit: return "event quit";
+    }
+    return "event";
+}
+
 TextInput* hostTextInput() { return dynamic_cast<TextInput*>(Responder::currentFirstResponder()); }
 
 // Characters (code points) from the start of `text` → UTF-16 units.
@@ -124,6 +148,7 @@ bool DesktopHost::step(double maxWaitSeconds) {
 
 void DesktopHost::handleEvent(const HostEvent& event) {
     using Type = HostEvent::Type;
+    base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{hostEventLabel(event.type), nullptr});
     // A pointer gesture's fingers lift before anything else the person does.
     switch (event.type) {
         case Type::PointerDown:
@@ -394,10 +419,16 @@ void DesktopHost::drawFrameIfDue() {
     exposed_ = false;
     everDrawn_ = true;
     lastFrame_ = now;
-    sink_->drawFrame([this](gfx::Context& context) { paint(context); });
+    auto& watch = base::RunLoop::main().turnWatch();
+    {
+        base::TurnWatch::Unit unit(watch, base::TurnSource{"frame", nullptr});
+        sink_->drawFrame([this](gfx::Context& context) { paint(context); });
+    }
     if (++frames_ == 1) {
         base::Log::line("window: first frame " + std::to_string(std::lround(base::secondsSinceProcessStart() * 1000)) +
                         " ms after start");
+        // The run's longest turn is counted from here: start-up has its own figure above.
+        watch.reset();
     }
 }
 

@@ -497,23 +497,16 @@ public:
         }
         if (!bg.image.empty() && bg.image_size.width > 0 && bg.image_size.height > 0) {
             if (const auto* img = picture(resolve(bg.image.c_str(), bg.baseurl.c_str()))) {
-                const double w = bg.image_size.width;
-                const double h = bg.image_size.height;
-                // The engine gives the picture's position in page coordinates.
-                double x = bg.position_x;
-                double y = bg.position_y;
+                // The engine gives the picture's place in page coordinates; its repeats fill the
+                // box as one pattern, drawn only where the box meets the area drawn (a page may
+                // make a tile as small as it likes and a box as large).
+                const gfx::Rect tile(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
                 const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
                                      bg.repeat == litehtml::background_repeat_repeat_x;
                 const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
                                      bg.repeat == litehtml::background_repeat_repeat_y;
-                if (repeatX) x -= std::ceil((x - clip.minX()) / w) * w;
-                if (repeatY) y -= std::ceil((y - clip.minY()) / h) * h;
-                // A tiny picture over a large box would mean very many tiles.
-                const int columns = repeatX ? std::min(static_cast<int>(std::ceil((clip.maxX() - x) / w)), 512) : 1;
-                const int rows = repeatY ? std::min(static_cast<int>(std::ceil((clip.maxY() - y) / h)), 512) : 1;
-                for (int r = 0; r < rows; ++r) {
-                    for (int col = 0; col < columns; ++col) ctx->drawImage(*img, gfx::Rect(x + col * w, y + r * h, w, h));
-                }
+                const gfx::Rect area = drawArea_ ? clip.intersection(htmlRect(*drawArea_)) : clip;
+                if (!area.isNull()) ctx->drawTiledImage(*img, tile, area, repeatX, repeatY);
             }
         }
         ctx->restore();

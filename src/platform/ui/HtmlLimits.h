@@ -48,7 +48,8 @@ struct HtmlStyleBudget {
 // While it lays the page out (HtmlPageGuard.cpp):
 //   table depth and grid cells, inline depth, layout steps.
 // Pictures kept for the page (HtmlDocument.cpp): each at most the size it is shown at, all
-//   of them within a memory cap.
+//   of them within a memory cap; a repeated background drawn as one pattern over what shows of
+//   its box, however small its tiles and large its box.
 struct HtmlLimits {
     size_t maxBytes = size_t{2} << 20;
     // Nesting as the page's tags open and close (void elements and the tags a browser closes
@@ -106,11 +107,14 @@ struct HtmlLimits {
     // deep nesting try every chain of ancestors).
     size_t maxMatchStepsPerSelector = 20000;
     // Selector matches for the whole page while it is styled (and for each look-up); past it
-    // nothing more matches. A compound with long arguments (":not(…)", which the engine parses
-    // again at every match) counts one more for every 8 bytes of them.
+    // nothing more matches, and the elements not yet styled are not offered the sheet at all
+    // (the engine would try every selector on each). A compound with long arguments
+    // (":not(…)", which the engine parses again at every match) counts one more for every 8
+    // bytes of them.
     size_t maxMatchWork = 20000000;
     // Declarations read into elements while the page is styled: the engine parses a rule's
-    // declarations again for every element it matches. Past it nothing more matches.
+    // declarations again for every element it matches. Past it nothing more matches, and
+    // styling stops as it does past maxMatchWork.
     size_t maxDeclarationBytesApplied = size_t{16} << 20;
     // Text that var() puts in place while the page is styled: each custom property may use
     // others twice over, so the text can double at every step. Past it var() gives nothing.

@@ -103,10 +103,15 @@ struct PageGuard {
     size_t matchStepsNow = 0;
     bool matchOver = false;
     std::unordered_set<const litehtml::css_selector*> ignoredSelectors;
+    // Selectors whose steps were counted in this styling: counting walks the selector's
+    // compounds, scattered in memory, and the engine offers every selector to every element.
+    // Forgotten at each styling (a look-up's selectors live only as long as it).
+    std::unordered_set<const litehtml::css_selector*> stepsCounted;
     // Parents whose list items are numbered.
     std::unordered_set<const litehtml::element*> numberedLists;
 
     void beginMatching() {
+        stepsCounted.clear();
         matchLeft = limits.maxMatchWork;
         generatedLeft = limits.maxTextPieces;
         declarationsLeft = limits.maxDeclarationBytesApplied;
@@ -179,6 +184,14 @@ struct PageGuard {
         return steps;
     }
 
+    // Whether this styling is over, its matching or declarations budget spent (nothing more can
+    // match), which then counts as the cut it is.
+    bool stylingSpent() {
+        if (matchLeft == 0) work.matchingCut = true;
+        if (declarationsLeft == 0) work.stylesCut = true;
+        return matchLeft == 0 || declarationsLeft == 0;
+    }
+
     void ignore(const litehtml::css_selector& selector) {
         if (ignoredSelectors.insert(&selector).second) ++work.selectorsIgnored;
     }
@@ -213,9 +226,12 @@ struct PageGuard {
         };
         if (matchDepth == 0) {
             if (ignoredSelectors.count(&selector)) return litehtml::select_no_match;
-            if (selectorSteps(selector) > limits.maxSelectorSteps) {
-                ignore(selector);
-                return litehtml::select_no_match;
+            if (!stepsCounted.count(&selector)) {
+                if (selectorSteps(selector) > limits.maxSelectorSteps) {
+                    ignore(selector);
+                    return litehtml::select_no_match;
+                }
+                stepsCounted.insert(&selector);
             }
             matchStepsNow = 0;
             matchOver = false;
@@ -370,6 +386,15 @@ public:
                                                 const litehtml::tchar_t* def) const override {
         if (!name || name[0] != '-' || name[1] != '-') return Base::get_style_property(name, inherited, def);
         return guard_->variable(def, [&] { return Base::get_style_property(name, inherited, def); });
+    }
+
+    // Styling: the engine tries every selector of a sheet on every element, each element then
+    // its children. Once the budget is spent nothing matches any more, so the elements left are
+    // not offered the sheet at all (the page shows with the styles matched so far): the calls
+    // after the budget are at most one element's selectors and the elements left.
+    void apply_stylesheet(const litehtml::css& stylesheet) override {
+        if (guard_->stylingSpent()) return;
+        Base::apply_stylesheet(stylesheet);
     }
 
     using Base::select;

@@ -16,6 +16,7 @@ Label::Label(const gfx::Rect& frame) : View(frame) {
 Label::~Label() = default;
 
 void Label::changed() {
+    shown_.reset();
     setNeedsDisplay();
     markDisplayChanged();
     // Parents place labels by their size (button titles, cells): let them lay out again.
@@ -94,7 +95,9 @@ gfx::AttributedString Label::displayedText() const {
         s.setColor(*highlightedTextColor_);
         return s;
     }
-    gfx::AttributedString s(text_, font_, useHighlight ? *highlightedTextColor_ : textColor_);
+    // Only the start that laying out reads: a 1 MiB text costs a label what its first 10,000
+    // units do at each change, not a pass over all of it.
+    gfx::AttributedString s(gfx::laidOutSource(text_), font_, useHighlight ? *highlightedTextColor_ : textColor_);
     gfx::ParagraphStyle style;
     style.alignment = alignment_;
     style.lineBreakMode = lineBreakMode_;
@@ -102,11 +105,18 @@ gfx::AttributedString Label::displayedText() const {
     return s;
 }
 
+const gfx::AttributedString& Label::shownText() const {
+    // Made once per change: a label keeps its whole text, but every measure and frame works on
+    // the part that can be laid out, not on a copy of all of it.
+    if (!shown_) shown_ = gfx::laidOutPart(displayedText());
+    return *shown_;
+}
+
 gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
     if (text_.empty()) return {0, 0};
     double width = std::numeric_limits<double>::infinity();
     if (numberOfLines_ != 1 && size.width > 0) width = size.width;
-    const auto metrics = gfx::TextMeasurer::current()->measure(displayedText(), gfx::TextContainer{width, numberOfLines_});
+    const auto metrics = gfx::TextMeasurer::current()->measure(shownText(), gfx::TextContainer{width, numberOfLines_});
     return {std::ceil(metrics.size.width - 1e-9), std::ceil(metrics.size.height - 1e-9)};
 }
 
@@ -117,7 +127,9 @@ gfx::Size Label::intrinsicContentSize() const {
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
     if (text_.empty()) return {b.x(), b.y(), 0, 0};
-    const auto metrics = gfx::TextMeasurer::current()->measure(displayedText(), gfx::TextContainer{b.width(), lines});
+    // Only what the bounds can show is laid out: a long text in a short label costs the label.
+    const auto metrics =
+        gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
     const double h = std::min(metrics.size.height, b.height());
     return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
 }
@@ -128,7 +140,7 @@ void Label::draw(gfx::Context& context, const gfx::Rect&) {
     // Lines that do not fit the height are left out (the last shown one truncated); the
     // shown block sits in the middle.
     const gfx::Rect r = textRectForBounds(b, numberOfLines_);
-    context.drawText(displayedText(), r, numberOfLines_);
+    context.drawText(shownText(), r, numberOfLines_);
 }
 
 }  // namespace ui

@@ -12,7 +12,9 @@ namespace ui {
 // Read-only text: plain text in one font and colour, or attributed text whose ranges are in
 // UTF-16 units. Lines wrap at the bounds' width up to numberOfLines (0: no limit), the last
 // one cut as lineBreakMode says; the text block is centred vertically. Measuring goes
-// through gfx::TextMeasurer::current(), drawing through gfx::Context::drawText.
+// through gfx::TextMeasurer::current(), drawing through gfx::Context::drawText. What is laid
+// out is bounded by the label: the caps' part of its text (kept, not copied, from one frame to
+// the next), and no lines below its bounds; the text itself is kept whole.
 class Label : public View {
 public:
     explicit Label(const gfx::Rect& frame = {});
@@ -61,6 +63,8 @@ public:
 
 private:
     void changed();
+    // laidOutPart(displayedText()), kept until the next change.
+    const gfx::AttributedString& shownText() const;
 
     std::string text_;
     std::optional<gfx::AttributedString> attributed_;
@@ -72,6 +76,7 @@ private:
     gfx::LineBreakMode lineBreakMode_ = gfx::LineBreakMode::TruncateTail;
     int numberOfLines_ = 1;
     double preferredMaxLayoutWidth_ = 0;
+    mutable std::optional<gfx::AttributedString> shown_;
 };
 
 }  // namespace ui

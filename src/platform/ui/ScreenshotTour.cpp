@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenshotTour.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -11,6 +12,7 @@
 #include "platform/gfx/Context.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DesktopHost.h"
 #include "platform/ui/Layer.h"
@@ -25,14 +27,71 @@ ScreenshotTour::ScreenshotTour(DesktopHost& host, std::filesystem::path folder, 
     : host_(host), folder_(std::move(folder)), scale_(scale) {}
 
 void ScreenshotTour::addStep(std::string name, Action action, Stage stage) {
-    steps_.push_back({std::move(name), std::move(action), stage});
+    std::string label = "tour stop " + name;
+    steps_.push_back({std::move(name), std::move(action), stage, true, std::move(label)});
 }
+
+void ScreenshotTour::addMove(std::string name, Action action, Stage stage) {
+    std::string label = "tour move " + name;
+    steps_.push_back({std::move(name), std::move(action), stage, false, std::move(label)});
+}
+
+bool ScreenshotTour::fail(std::string reason) {
+    missReason_ = std::move(reason);
+    missLeftOut_ = false;
+    return false;
+}
+
+bool ScreenshotTour::leaveOut(std::string reason) {
+    missReason_ = std::move(reason);
+    missLeftOut_ = true;
+    return false;
+}
+
+namespace {
+
+// An alert of an earlier stop that is still on the screen, as its words: it would cover the
+// picture. Empty when none is.
+std::string tourLeftoverAlert(const std::vector<std::weak_ptr<AlertView>>& before) {
+    for (const auto& weak : before) {
+        auto alert = weak.lock();
+        if (!alert || !alert->isVisible()) continue;
+        std::string words = alert->title();
+        if (!words.empty() && !alert->message().empty()) words += ": ";
+        return "the alert \"" + words + alert->message() + "\" an earlier stop left covers it";
+    }
+    return {};
+}
+
+}  // namespace
 
 bool ScreenshotTour::runSteps(Stage stage, std::string* error) {
     for (auto& step : steps_) {
-        if (step.stage != stage || !step.action(*this)) continue;
-        settle();
-        if (!shoot(step.name, error)) return false;
+        if (step.stage != stage) continue;
+        std::vector<std::weak_ptr<AlertView>> alertsBefore;
+        for (const auto& alert : AlertView::visibleAlerts()) alertsBefore.push_back(alert);
+        missReason_.clear();
+        missLeftOut_ = false;
+        bool done = false;
+        {
+            // What the stop does itself, as a person's tap would (the loop's turns it runs
+            // are units of their own).
+            base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{step.label.c_str(), nullptr});
+            done = step.action(*this);
+        }
+        if (done && missReason_.empty() && step.pictured) {
+            settle();
+            missReason_ = tourLeftoverAlert(alertsBefore);
+        }
+        if (!done && missReason_.empty()) {
+            missReason_ = step.pictured ? "its screen did not come up" : "it did not get there";
+        }
+        if (!missReason_.empty()) {
+            (missLeftOut_ ? leftOut_ : failed_).push_back({step.name, missReason_});
+            base::Log::line("headless: stop " + step.name + (missLeftOut_ ? " left out: " : " not pictured: ") + missReason_);
+            continue;
+        }
+        if (step.pictured && !shoot(step.name, error)) return false;
     }
     return true;
 }
@@ -57,6 +116,7 @@ void ScreenshotTour::settle() {
             loop.runOnce(std::max(wait, 0.0));
         }
     }
+    base::TurnWatch::Unit unit(loop.turnWatch(), base::TurnSource{"layout", nullptr});
     Window::layoutAll();
 }
 
@@ -91,7 +151,13 @@ bool ScreenshotTour::tapView(const View& view) {
 
 bool ScreenshotTour::shoot(const std::string& name, std::string* error) {
     const std::filesystem::path file = folder_ / (name + ".png");
-    const gfx::Image picture = snapshotScreen(host_.screenSize(), scale_);
+    gfx::Image picture;
+    {
+        // The screen drawn, as a window's frame is (the picture's encoding is the tour's own
+        // work, not the app's).
+        base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{"frame", nullptr});
+        picture = snapshotScreen(host_.screenSize(), scale_);
+    }
     // Fast compression: screenshots are looked at and thrown away, not kept small.
     const auto png = gfx::Png::encode(picture, gfx::PngCompression::Fast);
     std::error_code ec;
@@ -150,7 +216,28 @@ bool ScreenshotTour::run(std::string* error) {
     }
     removeEarlierPictures();
     const bool ok = walk(error);
-    return writeList(ok ? error : nullptr) && ok;
+    if (!writeList(ok ? error : nullptr) || !ok) return false;
+    if (!leftOut_.empty()) {
+        // One line for what the run's circumstances left out, by reason.
+        std::vector<std::pair<std::string, size_t>> reasons;
+        for (const auto& miss : leftOut_) {
+            auto it = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == miss.reason; });
+            if (it == reasons.end()) reasons.emplace_back(miss.reason, 1);
+            else ++it->second;
+        }
+        std::string line = "headless: " + std::to_string(leftOut_.size()) + (leftOut_.size() == 1 ? " stop" : " stops") + " left out (";
+        for (size_t i = 0; i < reasons.size(); ++i) {
+            line += (i ? "; " : "") + reasons[i].first + ": " + std::to_string(reasons[i].second);
+        }
+        base::Log::line(line + ")");
+    }
+    if (failed_.empty()) return true;
+    if (error) {
+        *error = std::to_string(failed_.size()) + (failed_.size() == 1 ? " stop" : " stops") + " not pictured:";
+        for (const auto& miss : failed_) *error += " " + miss.name + " (" + miss.reason + ")" + (&miss == &failed_.back() ? "" : ",");
+        *error += "; the " + std::to_string(written_.size()) + " pictures taken are in " + folder_.string();
+    }
+    return false;
 }
 
 void ScreenshotTour::drawFirstFrame() {
@@ -167,6 +254,8 @@ void ScreenshotTour::drawFirstFrame() {
     // picture, which waits for the screen to settle).
     base::Log::line("headless: first frame " + std::to_string(std::lround(base::secondsSinceProcessStart() * 1000)) +
                     " ms after start");
+    // The run's longest turn is counted from here: start-up has its own figure above.
+    base::RunLoop::main().turnWatch().reset();
 }
 
 bool ScreenshotTour::walk(std::string* error) {
@@ -183,7 +272,10 @@ bool ScreenshotTour::walk(std::string* error) {
             settle();
             if (!shoot("tab-" + std::to_string(i + 1), error)) return false;
             if (afterTab_) {
-                afterTab_(*this, i);
+                {
+                    base::TurnWatch::Unit unit(base::RunLoop::main().turnWatch(), base::TurnSource{"tour after a tab", nullptr});
+                    afterTab_(*this, i);
+                }
                 settle();
             }
         }

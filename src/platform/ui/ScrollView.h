@@ -117,6 +117,8 @@ public:
     bool isTracking() const { return tracking_; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
+    // A wheel's scroll is under way: notches came and kWheelPause has not passed since the last.
+    bool isWheelScrolling() const { return wheelTimer_ != nullptr; }
 
     // ---- zoom (the delegate's viewForZoomingInScrollView is what scales)
     double minimumZoomScale() const { return minZoom_; }

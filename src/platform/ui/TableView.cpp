@@ -289,7 +289,7 @@ void TableView::measureWhileIdle() {
     idleMeasureTimer_.reset();
     // Off screen nothing is asked; the next layout on screen starts again.
     if (!window()) return;
-    if (isTracking() || isDragging() || isDecelerating()) {
+    if (isTracking() || isDragging() || isDecelerating() || isWheelScrolling()) {
         scheduleIdleMeasuring(kTableIdleMeasureRetry);
         return;
     }

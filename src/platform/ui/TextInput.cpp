@@ -79,12 +79,12 @@ void TextInput::select() {
     const std::string& t = buffer_.text();
     const gfx::TextRange caret = buffer_.selectedRange();
     // Byte bounds of the run of non-space characters around the caret.
-    std::size_t at = buffer_.substring({0, caret.location}).size();
+    const std::size_t at = buffer_.byteOffset(caret.location);
     auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t'; };
     std::size_t b = at, e = at;
     while (b > 0 && !isSpace(t[b - 1])) --b;
     while (e < t.size() && !isSpace(t[e])) ++e;
-    const std::size_t start16 = gfx::utf16Length(std::string_view(t).substr(0, b));
+    const std::size_t start16 = caret.location - gfx::utf16Length(std::string_view(t).substr(b, at - b));
     setSelectedRange({start16, gfx::utf16Length(std::string_view(t).substr(b, e - b))});
 }
 

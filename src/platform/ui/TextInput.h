@@ -37,6 +37,8 @@ public:
     // The backspace key.
     virtual void deleteBackward();
     bool hasText() const { return buffer_.length() > 0; }
+    // The text's length in UTF-16 units (kept, not counted).
+    std::size_t textLength() const { return buffer_.length(); }
 
     gfx::TextRange selectedRange() const { return buffer_.selectedRange(); }
     virtual void setSelectedRange(gfx::TextRange range);

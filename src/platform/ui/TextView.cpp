@@ -29,6 +29,11 @@ void TextView::setText(std::string_view text) {
     changed();
 }
 
+void TextView::replaceTextQuietly(gfx::TextRange range, std::string_view text) {
+    buffer_.replace(range, text);
+    changed();
+}
+
 void TextView::setFont(const gfx::Font& font) {
     font_ = font;
     changed();
@@ -85,12 +90,23 @@ double TextView::textWidth(double boundsWidth) const {
     return std::max(0.0, boundsWidth - containerInset_.left - containerInset_.right - 2 * gfx::kLineFragmentPadding);
 }
 
+namespace {
+
+// What is measured of a text view's text: the part laid out, and a letter after an empty text
+// or a final line break (an empty text view is still one line tall, as is the line after it).
+std::string textViewMeasured(const std::string& text) {
+    const std::string_view source = gfx::laidOutSource(text);
+    std::string measured(source);
+    if (source.size() == text.size() && (measured.empty() || measured.back() == '\n')) measured += "x";
+    return measured;
+}
+
+}  // namespace
+
 double TextView::textHeight() const {
     auto measurer = gfx::TextMeasurer::current();
-    // An empty text view is still one line tall, as is the line after a final line break.
-    std::string measured = buffer_.text();
-    if (measured.empty() || measured.back() == '\n') measured += "x";
-    const double h = measurer->measure(styled(measured), gfx::TextContainer{textWidth(bounds().width()), 0}).size.height;
+    const double h = measurer->measure(styled(textViewMeasured(buffer_.text())),
+                                       gfx::TextContainer{textWidth(bounds().width()), 0}).size.height;
     return std::ceil(h + containerInset_.top + containerInset_.bottom - 1e-9);
 }
 
@@ -98,8 +114,8 @@ gfx::Rect TextView::caretRect() const {
     auto measurer = gfx::TextMeasurer::current();
     const double w = textWidth(bounds().width());
     // Where the drawn text has it: wrapped and aligned as the text is.
-    const gfx::Rect at =
-        measurer->caretRect(styled(buffer_.text()), gfx::TextContainer{w, 0}, buffer_.selectedRange().location);
+    const gfx::Rect at = measurer->caretRect(styled(gfx::laidOutSource(buffer_.text())), gfx::TextContainer{w, 0},
+                                             buffer_.selectedRange().location);
     const double lineH = at.height() > 0 ? at.height() : measurer->lineHeight(font_);
     return {containerInset_.left + gfx::kLineFragmentPadding + std::clamp(at.x(), 0.0, w), containerInset_.top + at.y(), 2,
             lineH};
@@ -107,8 +123,12 @@ gfx::Rect TextView::caretRect() const {
 
 std::size_t TextView::closestPositionToPoint(gfx::Point point) const {
     const gfx::Point inText{point.x - containerInset_.left - gfx::kLineFragmentPadding, point.y - containerInset_.top};
-    return gfx::TextMeasurer::current()->caretIndexAtPoint(styled(buffer_.text()),
-                                                          gfx::TextContainer{textWidth(bounds().width()), 0}, inText);
+    const std::string_view shown = gfx::laidOutSource(buffer_.text());
+    const std::size_t at = gfx::TextMeasurer::current()->caretIndexAtPoint(
+        styled(shown), gfx::TextContainer{textWidth(bounds().width()), 0}, inText);
+    // Past the cut is the text's end.
+    if (shown.size() < buffer_.text().size() && at >= gfx::utf16Length(shown)) return buffer_.length();
+    return at;
 }
 
 void TextView::scrollRangeToVisible(gfx::TextRange range) {
@@ -130,9 +150,8 @@ void TextView::layoutSubviews() {
 gfx::Size TextView::sizeThatFits(const gfx::Size& size) const {
     const double width = size.width > 0 ? size.width : bounds().width();
     auto measurer = gfx::TextMeasurer::current();
-    std::string measured = buffer_.text();
-    if (measured.empty() || measured.back() == '\n') measured += "x";
-    const double h = measurer->measure(styled(measured), gfx::TextContainer{textWidth(width), 0}).size.height;
+    const double h =
+        measurer->measure(styled(textViewMeasured(buffer_.text())), gfx::TextContainer{textWidth(width), 0}).size.height;
     return {width, std::ceil(h + containerInset_.top + containerInset_.bottom - 1e-9)};
 }
 
@@ -236,7 +255,7 @@ void TextView::draw(gfx::Context& context, const gfx::Rect&) {
         p.setColor(placeholderColor_);
         context.drawText(p, {x, y, w, std::max(h, bounds().height())});
     } else if (buffer_.length() > 0) {
-        context.drawText(styled(buffer_.text()), {x, y, w, h});
+        context.drawText(styled(gfx::laidOutSource(buffer_.text())), {x, y, w, h});
     }
     // The caret is the screen's, never part of a picture of the text.
     if (editing_ && context.isDrawingToScreen()) {

@@ -94,6 +94,9 @@ public:
     const char* typeName() const override { return "TextView"; }
 
 protected:
+    // Replaces `range` (UTF-16 units) without asking or telling the delegate, as setText does
+    // for the whole text; the caret lands after the new text.
+    void replaceTextQuietly(gfx::TextRange range, std::string_view text);
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     bool textShouldChange(gfx::TextRange range, const std::string& replacement) override;

@@ -117,6 +117,8 @@ void fadeIn(View& view) {
 
 namespace wid = webimage_detail;
 
+gfx::PixelSize pictureCoverFor(const ImageView& view) { return wid::coverFor(view, wid::drawnToFill(view.contentMode())); }
+
 void setImageWithURL(ImageView& view, std::string_view url, const gfx::Image& placeholder, net::ImageOptions options,
                      WebImageCompletion completion, WebImageTransition transition) {
     wid::bind(

@@ -35,6 +35,10 @@ inline constexpr double kWebImageFadeDuration = 0.3;
 // plainly at once (a screen that animates the picture itself, a list that swaps pictures often).
 enum class WebImageTransition { Fade, None };
 
+// The device pixels an image view's picture is kept at: the view's own when it draws the
+// picture to fill it (stretched, fitted or filled), else, or before it has a size, the screen's.
+gfx::PixelSize pictureCoverFor(const ImageView& view);
+
 void setImageWithURL(ImageView& view, std::string_view url, const gfx::Image& placeholder = {},
                      net::ImageOptions options = {}, WebImageCompletion completion = {},
                      WebImageTransition transition = WebImageTransition::Fade);

@@ -26,7 +26,7 @@ void installLayoutObserver() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    base::RunLoop::main().addTurnObserver([] { Window::layoutAll(); });
+    base::RunLoop::main().addTurnObserver([] { Window::layoutAll(); }, "layout");
 }
 }  // namespace
 

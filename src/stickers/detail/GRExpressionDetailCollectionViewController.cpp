@@ -489,17 +489,20 @@ void GRExpressionDetailCollectionViewController::useSticker(const std::shared_pt
     use.exp_cat_id = stored->exp_cat_id;
     use.exp_id = stored->exp_id;
     expDBHelper()->addExpUsedHistory(use);
-    const gfx::Image picture = StickerTip::storedPicture(stored->exp_local_path);
-    std::any attachment;
-    if (picture) attachment = picture;
-    base::NotificationCenter::defaultCenter().post(kStickerNotification, nullptr, nlohmann::json::object(),
-                                                   std::move(attachment));
-    if (presentingViewController()) {
-        dismissViewControllerAnimated(true);
-    } else if (auto shown = hud_.lock()) {
-        // Not in a presented stack: there is nothing to close, so the spinner goes now.
-        shown->hide(true);
-    }
+    // The stored file is decoded on a worker; the screen stays until its picture is posted.
+    StickerTip::loadStoredPicture(stored->exp_local_path, [keep = self()](const gfx::Image& picture) {
+        auto& screen = *keep;
+        std::any attachment;
+        if (picture) attachment = picture;
+        base::NotificationCenter::defaultCenter().post(kStickerNotification, nullptr, nlohmann::json::object(),
+                                                       std::move(attachment));
+        if (screen.presentingViewController()) {
+            screen.dismissViewControllerAnimated(true);
+        } else if (auto shown = screen.hud_.lock()) {
+            // Not in a presented stack: there is nothing to close, so the spinner goes now.
+            shown->hide(true);
+        }
+    });
 }
 
 void GRExpressionDetailCollectionViewController::goPunch() {

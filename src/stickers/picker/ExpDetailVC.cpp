@@ -218,7 +218,9 @@ std::shared_ptr<ui::CollectionViewCell> ExpDetailVC::cellForItemAtIndexPath(ui::
     const auto& stickers = stickersInSection(indexPath.section);
     const auto i = static_cast<size_t>(indexPath.item());
     const auto sticker = i < stickers.size() ? stickers[i] : nullptr;
-    // The history shows the stored copies, the other kinds the service's thumbnails.
+    // The history shows the stored copies, the other kinds the service's thumbnails, at the
+    // size the cell shows them (laid out now, so a new cell's picture view has it).
+    cell->layoutIfNeeded();
     StickerThumbnails::shared().show(*cell->expDetailImageView(), sticker ? sticker->path_t : std::nullopt,
                                      kind_id == LeftTableView::kHistoryKindId);
     return cell;
@@ -260,7 +262,9 @@ void ExpDetailVC::useStored(const std::shared_ptr<ExpItemsInfo>& stored) {
     use.exp_cat_id = stored->exp_cat_id;
     use.exp_id = stored->exp_id;
     expDBHelper()->addExpUsedHistory(use);
-    handUp(StickerTip::storedPicture(stored->exp_local_path));
+    StickerTip::loadStoredPicture(stored->exp_local_path,
+                                  base::weakly(std::static_pointer_cast<ExpDetailVC>(shared_from_this()),
+                                               [](ExpDetailVC& page, const gfx::Image& picture) { page.handUp(picture); }));
 }
 
 void ExpDetailVC::handUp(const gfx::Image& image) {
@@ -282,7 +286,7 @@ void ExpDetailVC::downloadAndUse(const std::shared_ptr<ExpDetailList>& sticker) 
     ZPApiForDownloadExpUtil::downloadExpImage(
         {item}, [](size_t, size_t) {},
         [self, hud](const ZPApiForDownloadExpUtil::Stickers& items) {
-            gfx::Image picture;
+            std::optional<std::string> saved;
             if (!items.empty() && items.front()) {
                 const auto& done = items.front();
                 // A picture that could not be saved is never stored: later picks then fetch it
@@ -294,11 +298,14 @@ void ExpDetailVC::downloadAndUse(const std::shared_ptr<ExpDetailList>& sticker) 
                     use.exp_id = done->exp_id;
                     self->expDBHelper()->addExpUsedHistory(use);
                 }
-                picture = StickerTip::storedPicture(done->exp_local_path);
+                saved = done->exp_local_path;
             }
-            if (self->passDelegate_.lock()) {
-                self->handUp(picture);
-                hud->hide(true);
-            }
+            // The saved file is decoded on a worker; the page stays until the picture is handed up.
+            StickerTip::loadStoredPicture(saved, [self, hud](const gfx::Image& picture) {
+                if (self->passDelegate_.lock()) {
+                    self->handUp(picture);
+                    hud->hide(true);
+                }
+            });
         });
 }

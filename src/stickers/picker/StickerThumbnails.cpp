@@ -4,6 +4,7 @@
 #include "platform/base/ResetHooks.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/WebImage.h"
 #include "stickers/picker/StickerTip.h"
 #include "stickers/store/StickerPaths.h"
 
@@ -17,6 +18,11 @@ std::optional<std::string> stickerThumbnailKey(const std::optional<std::string>&
     if (!stored) return *location;
     if (!StickerTip::isSavedPath(location)) return std::nullopt;
     return std::string(kStoredPrefix) + *location;
+}
+
+// The cover a key was asked at, after the location: "\x1f<width>x<height>".
+std::string stickerThumbnailCoverKey(gfx::PixelSize cover) {
+    return "\x1f" + std::to_string(cover.width) + "x" + std::to_string(cover.height);
 }
 
 size_t stickerThumbnailBytes(const gfx::Image& image) {
@@ -44,18 +50,23 @@ void StickerThumbnails::clear() {
     queued_.clear();
     queuedKeys_.clear();
     loading_.clear();
+    covers_.clear();
     ++generation_;
 }
 
-gfx::Image StickerThumbnails::cached(const std::optional<std::string>& location, bool stored) const {
-    const auto key = stickerThumbnailKey(location, stored);
+gfx::Image StickerThumbnails::cached(const std::optional<std::string>& location, bool stored,
+                                     gfx::PixelSize cover) const {
+    auto key = stickerThumbnailKey(location, stored);
     if (!key) return {};
-    auto it = cache_.find(*key);
+    auto it = cache_.find(*key + stickerThumbnailCoverKey(cover));
     return it == cache_.end() ? gfx::Image() : it->second.image;
 }
 
 void StickerThumbnails::show(ui::ImageView& view, const std::optional<std::string>& location, bool stored) {
-    const auto key = stickerThumbnailKey(location, stored);
+    // Decoded and kept at the cell's size, not the picture's own.
+    const gfx::PixelSize cover = ui::pictureCoverFor(view);
+    auto key = stickerThumbnailKey(location, stored);
+    if (key) *key += stickerThumbnailCoverKey(cover);
     if (!key) {
         waiting_.erase(&view);
         view.setImage({});
@@ -71,7 +82,10 @@ void StickerThumbnails::show(ui::ImageView& view, const std::optional<std::strin
     auto current = waiting_.find(&view);
     if (current == waiting_.end() || current->second.key != *key) view.setImage({});
     waiting_[&view] = Waiting{std::static_pointer_cast<ui::ImageView>(view.shared_from_this()), *key};
-    if (!loading_.contains(*key) && queuedKeys_.insert(*key).second) queued_.push_back(*key);
+    if (!loading_.contains(*key) && queuedKeys_.insert(*key).second) {
+        queued_.push_back(*key);
+        covers_[*key] = cover;
+    }
     pump();
 }
 
@@ -90,6 +104,7 @@ void StickerThumbnails::pump() {
         // Cells scrolled away or reused since: nobody to show it to.
         if (!stillWanted(key)) {
             std::erase_if(waiting_, [&](const auto& entry) { return entry.second.key == key; });
+            covers_.erase(key);
             continue;
         }
         loading_.insert(key);
@@ -102,17 +117,21 @@ void StickerThumbnails::start(const std::string& key) {
     auto land = [key, generation](const gfx::Image& image) {
         StickerThumbnails::shared().arrived(key, image, generation);
     };
-    if (key.starts_with(kStoredPrefix)) {
-        const std::string relative = key.substr(kStoredPrefix.size());
-        base::DispatchQueue::global()->async([relative, land] {
+    const gfx::PixelSize cover = covers_[key];
+    const std::string location = key.substr(0, key.rfind('\x1f'));
+    if (location.starts_with(kStoredPrefix)) {
+        const std::string relative = location.substr(kStoredPrefix.size());
+        base::DispatchQueue::global()->async([relative, cover, land] {
             gfx::Image image;
-            if (auto file = StickerPaths::resolveStoredPath(relative)) image = gfx::Image::fromFile(*file);
+            if (auto file = StickerPaths::resolveStoredPath(relative)) image = gfx::Image::fromFileCovering(*file, cover);
             base::DispatchQueue::mainQueue()->async([land, image = std::move(image)] { land(image); });
         });
         return;
     }
     // The loader decodes on a pool queue and answers on the main thread.
-    net::ImageLoader::shared().load(key, {},
+    net::ImageOptions options;
+    options.cover = cover;
+    net::ImageLoader::shared().load(location, options,
                                     [land](const gfx::Image& image, const std::optional<net::ImageError>&,
                                            net::ImageSource) { land(image); });
 }
@@ -120,6 +139,7 @@ void StickerThumbnails::start(const std::string& key) {
 void StickerThumbnails::arrived(const std::string& key, const gfx::Image& image, uint64_t generation) {
     if (generation != generation_) return;
     loading_.erase(key);
+    covers_.erase(key);
     if (image) remember(key, image);
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->second.key != key) {

@@ -17,8 +17,9 @@ class ImageView;
 }
 
 // The picker's sticker thumbnails (the small "_t" pictures), from the service or from the
-// shop's stored files. Each is decoded once and kept in a bounded cache for the whole run, so
-// a grid opened again is filled at once. Loads run off the main thread, the grid's image views
+// shop's stored files. Each is decoded once, at the device pixels its cell shows it over (a
+// stored or served "thumbnail" may be a picture of 16 MP), and kept in a bounded cache for the
+// whole run, so a grid opened again is filled at once. Loads run off the main thread, the grid's image views
 // are filled as their pictures arrive, and at most kMaxLoads run at a time: a page asks for
 // dozens at once, and opening a connection for each (the picture loader does) leaves most of
 // them queued behind a service's busy workers, where a few kept-alive connections serve them
@@ -36,8 +37,8 @@ public:
     // database (relative to Documents; "save_failed" and escaping paths show nothing). No
     // location: no picture. The view must be owned by a std::shared_ptr.
     void show(ui::ImageView& view, const std::optional<std::string>& location, bool stored);
-    // The cached picture, or none.
-    gfx::Image cached(const std::optional<std::string>& location, bool stored) const;
+    // The cached picture kept for `cover` device pixels, or none.
+    gfx::Image cached(const std::optional<std::string>& location, bool stored, gfx::PixelSize cover) const;
     size_t cachedBytes() const { return bytes_; }
     // Empties the cache and forgets every waiting view (loads already running land nowhere).
     void clear();
@@ -65,5 +66,6 @@ private:
     std::deque<std::string> queued_;
     std::unordered_set<std::string> queuedKeys_;
     std::unordered_set<std::string> loading_;
+    std::unordered_map<std::string, gfx::PixelSize> covers_;  // of the keys asked for and not arrived
     uint64_t generation_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/ui/FileImage.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "stickers/store/StickerPaths.h"
@@ -19,11 +20,17 @@ bool StickerTip::isSavedPath(const std::optional<std::string>& relative) {
     return relative && !relative->empty() && *relative != ZPImageHandler::kSaveFailed;
 }
 
-gfx::Image StickerTip::storedPicture(const std::optional<std::string>& relative) {
-    if (!isSavedPath(relative)) return {};
-    auto file = StickerPaths::resolveStoredPath(*relative);
-    if (!file) return {};
-    return gfx::Image::fromFile(*file);
+void StickerTip::loadStoredPicture(const std::optional<std::string>& relative,
+                                   std::function<void(const gfx::Image&)> completion) {
+    auto file = isSavedPath(relative) ? StickerPaths::resolveStoredPath(*relative) : std::nullopt;
+    if (!file) {
+        // Still in a later turn, as a picture would come.
+        base::RunLoop::main().post([completion = std::move(completion)] {
+            if (completion) completion({});
+        });
+        return;
+    }
+    ui::loadFilePicture(*file, std::move(completion));
 }
 
 void StickerTip::removeTappedView(ui::GestureRecognizer& recognizer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,11 @@ public:
     // "<short version>.<build>" of the running application.
     static std::string versionText();
 
-    // The picture of a stored shop sticker path (relative to Documents), or no picture for
-    // nothing, "save_failed", a path that leaves Documents, a missing or broken file.
-    static gfx::Image storedPicture(const std::optional<std::string>& relative);
+    // The picture of a stored shop sticker path (relative to Documents), decoded on a worker and
+    // handed to `completion` on the main thread in a later turn; no picture for nothing,
+    // "save_failed", a path that leaves Documents, a missing or broken file.
+    static void loadStoredPicture(const std::optional<std::string>& relative,
+                                  std::function<void(const gfx::Image&)> completion);
     // A stored local path that names a saved file ("save_failed" and empty do not).
     static bool isSavedPath(const std::optional<std::string>& relative);
 

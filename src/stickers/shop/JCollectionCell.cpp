@@ -1,6 +1,7 @@
 #include "stickers/shop/JCollectionCell.h"
 
 #include "model/ServiceAddress.h"
+#include "platform/ui/FileImage.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/WebImage.h"
 #include "stickers/store/StickerPaths.h"
@@ -20,17 +21,25 @@ JCollectionCell::~JCollectionCell() = default;
 void JCollectionCell::setExpression(std::shared_ptr<JExpression> expression) {
     expression_ = std::move(expression);
     if (!expression_) {
+        ui::cancelFileImageLoad(*mImageView_);
         ui::cancelCurrentImageLoad(*mImageView_);
         mImageView_->setImage({});
         return;
     }
     if (expression_->fromServer) {
+        ui::cancelFileImageLoad(*mImageView_);
         ui::setImageWithURL(*mImageView_, ServiceAddress::baseAddress() + expression_->pathThumb);
         return;
     }
     ui::cancelCurrentImageLoad(*mImageView_);
+    // Read and decoded on a worker at the cell's size: a package's files are outside input.
     auto file = StickerPaths::resolvePackageFile(expression_->localPath, expression_->pathThumb);
-    mImageView_->setImage(file ? gfx::Image::fromFile(*file) : gfx::Image());
+    if (file) {
+        ui::setImageWithFile(*mImageView_, *file);
+    } else {
+        ui::cancelFileImageLoad(*mImageView_);
+        mImageView_->setImage({});
+    }
 }
 
 void JCollectionCell::clearColor() {

@@ -10,6 +10,7 @@
 #include "platform/base/Weak.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/FileImage.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
@@ -410,13 +411,22 @@ void JCollectionVC::didSelectItemAtIndexPath(ui::CollectionView& collectionView,
     const auto j = static_cast<size_t>(indexPath.item());
     if (s >= dataArray_.size() || j >= dataArray_[s].size()) return;
     const auto& expression = dataArray_[s][j];
-    gfx::Image picture;
+    std::optional<std::filesystem::path> file;
     if (expression->fromServer) {
         base::Log::line("fromServer");
-    } else if (auto file = StickerPaths::resolvePackageFile(expression->localPath, expression->path)) {
-        picture = gfx::Image::fromFile(*file);
+    } else {
+        file = StickerPaths::resolvePackageFile(expression->localPath, expression->path);
     }
-    if (auto delegate = delegate_.lock()) delegate->shouldAddExpression(picture);
+    if (!file) {
+        if (auto delegate = delegate_.lock()) delegate->shouldAddExpression({});
+        return;
+    }
+    // The sticker at its own size for the canvas, decoded on a worker: a package's file is
+    // outside input and may be a picture of 16 MP.
+    ui::loadFilePicture(*file, base::weakly(std::static_pointer_cast<JCollectionVC>(shared_from_this()),
+                                            [](JCollectionVC& panel, const gfx::Image& picture) {
+                                                if (auto delegate = panel.delegate_.lock()) delegate->shouldAddExpression(picture);
+                                            }));
 }
 
 void JCollectionVC::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -36,16 +36,15 @@ void postDownloadCount(int64_t packageID, const char* successPrefix) {
     nlohmann::ordered_json value;
     value["exp_cat_id"] = packageID;
     std::string prefix = successPrefix ? successPrefix : "";
-    service_transport::send(ServiceAddress::baseAddress(), "download_exp_cat", "POST",
-                            service_transport::valueParameter(base::jsonStringUTF8(value)),
-                            [prefix](const std::optional<std::string>& bytes, const std::optional<base::Error>& error) {
-                                if (error) {
-                                    base::Log::line(error->description());
-                                    return;
-                                }
-                                auto reply = bytes ? base::parseJson(*bytes) : std::nullopt;
-                                base::Log::line(prefix + (reply ? base::jsonStringUTF8(*reply) : std::string("(null)")));
-                            });
+    service_transport::sendJson(ServiceAddress::baseAddress(), "download_exp_cat", "POST",
+                                service_transport::valueParameter(base::jsonStringUTF8(value)),
+                                [prefix](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                                    if (error) {
+                                        base::Log::line(error->description());
+                                        return;
+                                    }
+                                    base::Log::line(prefix + (reply ? base::jsonExcerpt(*reply) : std::string("(null)")));
+                                });
 }
 
 }  // namespace package_download

@@ -1,6 +1,7 @@
 #include "stickers/store/ExpressionDataBaseHelper.h"
 
 #include "platform/base/Date.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Strings.h"
 #include "platform/store/Database.h"
@@ -39,7 +40,8 @@ std::shared_ptr<ExpItemsInfo> expdbItemFromRow(const store::Row& row) {
     return item;
 }
 
-const char* expdbText(const std::optional<std::string>& text) { return text ? text->c_str() : "(null)"; }
+// Paths come from the service's replies: a console line shows an excerpt.
+std::string expdbText(const std::optional<std::string>& text) { return text ? base::textExcerpt(*text) : "(null)"; }
 
 void expdbLogUpdate(const store::Result<int>& result) {
     base::Log::line(result.ok() ? "success to update self.database table" : "error when update self.database table");
@@ -199,7 +201,7 @@ std::shared_ptr<ExpItemsInfo> ExpressionDataBaseHelper::queryExpItemByCatId(int6
     if (!rows.ok() || rows.value().empty()) return nullptr;
     auto item = expdbItemFromRow(rows.value().front());
     base::Log::linef("exp_id = %d, exp_path = %s, exp_local_path = %s", static_cast<int>(item->exp_id),
-                     expdbText(item->exp_path), expdbText(item->exp_local_path));
+                     expdbText(item->exp_path).c_str(), expdbText(item->exp_local_path).c_str());
     return item;
 }
 
@@ -212,7 +214,7 @@ std::vector<std::shared_ptr<ExpItemsInfo>> ExpressionDataBaseHelper::queryAllExp
     for (const auto& row : rows.value()) {
         auto item = expdbItemFromRow(row);
         base::Log::linef("exp_id = %d, exp_path = %s, exp_local_path = %s", static_cast<int>(item->exp_id),
-                         expdbText(item->exp_path), expdbText(item->exp_local_path));
+                         expdbText(item->exp_path).c_str(), expdbText(item->exp_local_path).c_str());
         items.push_back(std::move(item));
     }
     return items;
@@ -265,7 +267,7 @@ std::vector<std::shared_ptr<ExpItemsInfo>> ExpressionDataBaseHelper::queryExpUse
         item->exp_local_path = row.optionalText("exp_local_path");
         item->exp_local_path_t = row.optionalText("exp_local_path_t");
         base::Log::linef("exp_id = %d, exp_local_path = %s, exp_local_path_t = %s", static_cast<int>(item->exp_id),
-                         expdbText(item->exp_local_path), expdbText(item->exp_local_path_t));
+                         expdbText(item->exp_local_path).c_str(), expdbText(item->exp_local_path_t).c_str());
         items.push_back(std::move(item));
     }
     return items;

@@ -92,10 +92,21 @@ std::shared_ptr<JManagedObjectContext> JCoreDataManager::tempManagedObjectContex
 
 namespace {
 
-// "info.json" of a sticker package is a few kilobytes; anything near the cap is not one.
+// "info.json" of a sticker package is a few kilobytes; anything near the cap is not one. It
+// comes from outside, so it is read within the caps of a reply: a package has no more entries
+// than files.
 std::optional<nlohmann::json> jcoreParsePackageInfo(std::string_view bytes, bool logs) {
     std::optional<nlohmann::json> info;
-    if (bytes.size() <= JCoreDataManager::kPackageInfoMaxBytes) info = base::parseJson(bytes, nullptr, base::JsonTopLevel::Any);
+    if (bytes.size() <= JCoreDataManager::kPackageInfoMaxBytes) {
+        base::JsonReadLimits limits;
+        limits.maxListElements = JCoreDataManager::kMaxPackageEntries;
+        auto read = base::readJsonCapped(bytes, limits, base::JsonTopLevel::Any);
+        if (read.leftOut && read.value && logs) {
+            base::Log::linef("info.json: %zu list elements left out (a package keeps its first %zu entries)", read.leftOut,
+                             JCoreDataManager::kMaxPackageEntries);
+        }
+        info = std::move(read.value);
+    }
     if (!info || !info->is_object()) {
         if (logs) base::Log::line("copyBundle error dic");
         return std::nullopt;
@@ -110,6 +121,8 @@ std::optional<nlohmann::json> jcoreParsePackageInfo(std::string_view bytes, bool
 }  // namespace
 
 bool JCoreDataManager::isPackageInfo(std::string_view bytes) { return jcoreParsePackageInfo(bytes, false).has_value(); }
+
+std::optional<nlohmann::json> JCoreDataManager::packageInfo(std::string_view bytes) { return jcoreParsePackageInfo(bytes, true); }
 
 std::optional<nlohmann::json> JCoreDataManager::readPackageInfo(std::string_view folder) {
     std::optional<std::string> bytes;
@@ -131,8 +144,12 @@ bool JCoreDataManager::saveDefaultContextLogging(const char* what) {
 bool JCoreDataManager::copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID) {
     auto info = readPackageInfo(folder);
     if (!info) return false;
+    return importDownloadedPackage(folder, packageID, *info);
+}
+
+bool JCoreDataManager::importDownloadedPackage(std::string_view folder, int64_t packageID, const nlohmann::json& info) {
     auto context = defaultManagedObjectContext();
-    auto inserted = JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(*info, folder, packageID, context);
+    auto inserted = JExpressionPackageFetcher::expressionPackageInLocalWithDictionary(info, folder, packageID, context);
     const bool saved = saveDefaultContextLogging("写入上下文结果:copyServerDownloadedToCoreData");
     if (inserted && !saved) {
         // Not in the file: the screens must not show a package whose folder is going away.

@@ -54,9 +54,16 @@ public:
 
     // "info.json" of a package is never longer than this.
     static constexpr size_t kPackageInfoMaxBytes = size_t{4} << 20;
+    // A package holds at most 1000 files: its "entries" past this many are left out (one log
+    // line), and so is any list in it past this many elements.
+    static constexpr size_t kMaxPackageEntries = 1000;
     // Whether `bytes` describe a package: JSON (UTF-8, nested at most 512 deep, at most
     // kPackageInfoMaxBytes) holding an object whose "entries" is a list.
     static bool isPackageInfo(std::string_view bytes);
+    // That description read from `bytes`, any thread (the package download reads it on the
+    // worker that unpacks the package): the object, its lists cut to kMaxPackageEntries; nothing
+    // when it is not a package (logged as the import logs it).
+    static std::optional<nlohmann::json> packageInfo(std::string_view bytes);
 
     // Imports JResources/<folder>/"info.json" into the default context under `packageID` and
     // saves it. Called by the package download after unpacking. False when the package is not
@@ -64,6 +71,9 @@ public:
     // is not a plain name, or the store cannot be read or saved (the package is then taken out
     // of the context again). A package of that id already in the store counts as imported.
     bool copyServerDownloadedToCoreData(std::string_view folder, int64_t packageID);
+    // The same with the description already read (packageInfo): the import and the save
+    // alone, on the main thread.
+    bool importDownloadedPackage(std::string_view folder, int64_t packageID, const nlohmann::json& info);
 
     // Installs the four built-in packages: their files are copied on a worker, then they are
     // imported and saved on the main thread. Whether and when to call it is the caller's

@@ -41,8 +41,13 @@ std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionary(const 
     return expression;
 }
 
-std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionaryInLocal(
-    const nlohmann::json& entry, const std::shared_ptr<JExpressionPackage>& ownerPackage, const Context& context) {
+namespace {
+
+// The look-up half of expressionWithDictionaryInLocal: from the context, or from the stickers
+// an import made so far.
+std::shared_ptr<JExpression> jexpFillLocal(const nlohmann::json& entry, const std::shared_ptr<JExpressionPackage>& ownerPackage,
+                                           const JExpressionFetcher::Context& context,
+                                           JExpressionFetcher::StickersByOrder* known) {
     if (!context || !ownerPackage || !entry.is_object()) return nullptr;
     std::string path = base::stringValue(entry, "path");
     std::string pathThumb = base::stringValue(entry, "path_thumb");
@@ -51,20 +56,29 @@ std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionaryInLocal
         return nullptr;
     }
     const int64_t order = base::integerValue(entry, "order");
-    store::ExpressionQuery query;
-    query.expressionID = order;
-    query.ownerPackage = ownerPackage;
-    auto found = context->fetchExpressions(query);
-    if (!found.ok() || found.value().size() >= 2) {
-        jexpLogLookUpError(found.ok() ? std::nullopt : std::optional<store::Error>(found.error()));
-        return nullptr;
-    }
     std::shared_ptr<JExpression> expression;
-    if (found.value().empty()) {
-        expression = context->insertExpression();
-        expression->expressionID = order;
+    if (known) {
+        auto& slot = (*known)[order];
+        if (!slot) {
+            slot = context->insertExpression();
+            slot->expressionID = order;
+        }
+        expression = slot;
     } else {
-        expression = found.value().front();
+        store::ExpressionQuery query;
+        query.expressionID = order;
+        query.ownerPackage = ownerPackage;
+        auto found = context->fetchExpressions(query);
+        if (!found.ok() || found.value().size() >= 2) {
+            jexpLogLookUpError(found.ok() ? std::nullopt : std::optional<store::Error>(found.error()));
+            return nullptr;
+        }
+        if (found.value().empty()) {
+            expression = context->insertExpression();
+            expression->expressionID = order;
+        } else {
+            expression = found.value().front();
+        }
     }
     expression->pathThumb = std::move(pathThumb);
     expression->path = std::move(path);
@@ -72,6 +86,19 @@ std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionaryInLocal
     expression->orderIndex = order;
     expression->fromServer = false;
     return expression;
+}
+
+}  // namespace
+
+std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionaryInLocal(
+    const nlohmann::json& entry, const std::shared_ptr<JExpressionPackage>& ownerPackage, const Context& context) {
+    return jexpFillLocal(entry, ownerPackage, context, nullptr);
+}
+
+std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionaryInLocal(
+    const nlohmann::json& entry, const std::shared_ptr<JExpressionPackage>& ownerPackage, const Context& context,
+    StickersByOrder& known) {
+    return jexpFillLocal(entry, ownerPackage, context, &known);
 }
 
 std::vector<std::shared_ptr<JExpression>> JExpressionFetcher::expressionsInExpressionPackage(

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -27,6 +29,14 @@ public:
     static std::shared_ptr<JExpression> expressionWithDictionaryInLocal(const nlohmann::json& entry,
                                                                         const std::shared_ptr<JExpressionPackage>& ownerPackage,
                                                                         const Context& context);
+    // The same for a package that gained its stickers only from this import: the earlier
+    // sticker of an "order" is looked up in `known` (the stickers made so far, by order; the
+    // one made is added) instead of the context, so an import of n entries costs n look-ups,
+    // not n fetches through every sticker of every package.
+    using StickersByOrder = std::unordered_map<int64_t, std::shared_ptr<JExpression>>;
+    static std::shared_ptr<JExpression> expressionWithDictionaryInLocal(const nlohmann::json& entry,
+                                                                        const std::shared_ptr<JExpressionPackage>& ownerPackage,
+                                                                        const Context& context, StickersByOrder& known);
 
     // The package's stickers by orderIndex, ascending; empty when the fetch fails.
     static std::vector<std::shared_ptr<JExpression>> expressionsInExpressionPackage(

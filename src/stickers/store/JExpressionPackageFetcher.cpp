@@ -141,8 +141,10 @@ std::shared_ptr<JExpressionPackage> JExpressionPackageFetcher::expressionPackage
     package->jVersion = jVersionFromJson(base::valueForKey(info, "version"));
     base::Log::line("pID:" + std::to_string(id) + "  version:" + jpkgVersionText(package->jVersion));
 
+    // The package is new: its stickers are the ones this loop makes.
+    JExpressionFetcher::StickersByOrder made;
     for (const auto& entry : info.at("entries")) {
-        auto expression = JExpressionFetcher::expressionWithDictionaryInLocal(entry, package, context);
+        auto expression = JExpressionFetcher::expressionWithDictionaryInLocal(entry, package, context, made);
         if (!expression) continue;
         JManagedObjectContext::relate(package, expression);
         expression->localPath = std::string(localPath);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/base/FileManager.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/net/HttpClient.h"
@@ -84,7 +85,7 @@ std::string ZPImageHandler::saveImageToExpDownloadDirectory(const gfx::Image& im
                                                             std::string_view expCatId) {
     // Both parts become a path: the name comes from a service address, the id from a reply.
     if (!imgIsPictureFileName(fileName) || !isPackageFolderName(expCatId) || image.isNull()) {
-        base::Log::line("saveImageToExpDownloadDirectory: refused " + std::string(fileName));
+        base::Log::line("saveImageToExpDownloadDirectory: refused " + base::textExcerpt(fileName));
         return kSaveFailed;
     }
     const std::string baseName = base::deletingPathExtension(fileName);
@@ -102,19 +103,23 @@ void ZPImageHandler::downLoadExpImageWithImageURL(std::string_view address, std:
     std::string_view path = address.substr(0, address.find_first_of("?#"));
     std::string fileName = base::lastPathComponent(path);
     net::HttpClient client;
-    net::fetchPicture(client, address,
-                      [fileName = std::move(fileName), expCatId = std::string(expCatId), success = std::move(success),
-                       failure = std::move(failure)](net::Response response) {
-                          gfx::Image image;
-                          if (response.ok2xx()) image = gfx::Image::fromData(std::string_view(response.body));
-                          std::string location = image.isNull() ? std::string(kSaveFailed)
-                                                                : saveImageToExpDownloadDirectory(image, fileName, expCatId);
-                          if (location == kSaveFailed) {
-                              base::Log::line("Error " + (response.error ? response.error->message
-                                                                         : "no picture saved, status " + std::to_string(response.status)));
-                              if (failure) failure();
-                              return;
-                          }
-                          if (success) success(image, location);
-                      });
+    // Decoded and saved on the worker that reads the reply; the callbacks run on the main thread.
+    client.sendReading(net::pictureRequest(address),
+                       [fileName = std::move(fileName), expCatId = std::string(expCatId), success = std::move(success),
+                        failure = std::move(failure)](net::Response response) -> std::function<void()> {
+                           gfx::Image image;
+                           if (response.ok2xx()) image = gfx::Image::fromData(std::string_view(response.body));
+                           std::string location = image.isNull() ? std::string(kSaveFailed)
+                                                                 : saveImageToExpDownloadDirectory(image, fileName, expCatId);
+                           if (location == kSaveFailed) {
+                               base::Log::line("Error " + (response.error ? response.error->message
+                                                                          : "no picture saved, status " + std::to_string(response.status)));
+                               return [failure] {
+                                   if (failure) failure();
+                               };
+                           }
+                           return [success, image, location] {
+                               if (success) success(image, location);
+                           };
+                       });
 }

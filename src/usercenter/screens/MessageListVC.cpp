@@ -11,6 +11,7 @@
 #include "model/PersonMessageCountData.h"
 #include "model/ServiceAddress.h"
 #include "model/ZpUser.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Weak.h"
 #include "platform/ext/EmojiKeyboard.h"
@@ -220,7 +221,7 @@ void MessageListVC::clickRefresh() { header_->beginRefreshing(); }
 
 void MessageListVC::receiveMessage(const base::Notification& notification) {
     const auto& info = notification.userInfo();
-    base::Log::line("通知中心，登陆或者退出  = " + info.dump());
+    base::Log::line("通知中心，登陆或者退出  = " + base::jsonExcerpt(info));
     if (info.is_object() && info.value("LOGOUT_KEY", nlohmann::json()) == "LOGOUT_KEY") {
         messageArr.clear();
         fansCounts->setHidden(true);

@@ -135,11 +135,14 @@ void ZPEditPersonInfoTVC::fetchUploadData(const std::string& avatarPath) {
         return;
     }
     auto weak = std::weak_ptr<ZPEditPersonInfoTVC>(self());
-    net::fetchPicture(net::HttpClient::shared(), address, [weak](net::Response response) {
-        auto vc = weak.lock();
-        if (!vc || !response.ok2xx() || vc->choosedImageData) return;
-        if (gfx::Image::fromData(std::string_view(response.body)).isNull()) return;
-        vc->choosedImageData = std::move(response.body);
+    // Checked as a picture on the worker that reads the reply.
+    net::HttpClient::shared().sendReading(net::pictureRequest(address), [weak](net::Response response) {
+        const bool picture = response.ok2xx() && !gfx::Image::fromData(std::string_view(response.body)).isNull();
+        return std::function<void()>([weak, picture, body = picture ? std::move(response.body) : decltype(response.body){}]() mutable {
+            auto vc = weak.lock();
+            if (!vc || !picture || vc->choosedImageData) return;
+            vc->choosedImageData = std::move(body);
+        });
     });
 }
 

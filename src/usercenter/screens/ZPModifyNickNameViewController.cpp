@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/TimedTextHUD.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Text.h"
@@ -106,7 +107,7 @@ void ZPModifyNickNameViewController::renameAnswered(const nlohmann::json& reply)
     }
     const nlohmann::json& result = base::valueForKey(reply, "result");
     if (!result.is_object() || result.empty()) return;
-    base::Log::line("修改结果" + result.dump());
+    base::Log::line("修改结果" + base::jsonExcerpt(result));
     if (base::integerValue(base::valueForKey(result, "status")) == 1) {
         base::Log::line("修改昵称成功");
         auto keep = shared_from_this();

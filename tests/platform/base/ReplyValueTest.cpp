@@ -7,6 +7,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
+#include "support/TestEnv.h"
 
 using nlohmann::json;
 
@@ -119,6 +120,8 @@ TEST(ReplyValue, CheckDictionaryNamesTheArgument) {
 }
 
 TEST(Json, ParseReportsErrorsAndKeepsKindsApart) {
+    test::allowJsonOnMainThread();  // the parser itself, on the test's thread
+
     std::string error;
     auto value = base::parseJson(R"({"b":true,"i":1,"d":1.0,"s":"1","n":null,"t":"中文"})", &error);
     ASSERT_TRUE(value) << error;

@@ -8,6 +8,7 @@
 #include "fuzz/FuzzSeeds.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ TEST(ReplyValuesFuzzEntry, WellFormedSeedsParseAndBrokenOnesAreRefused) {
 }
 
 TEST(ReplyValuesFuzzEntry, HoldsItsInvariantsOverSeedsAndCorruptions) {
+    test::allowJsonOnMainThread();  // the readers themselves, on the test's thread
+
     base::LogCapture quiet;  // the readers' console lines about non-objects
     const auto seeds = fuzzseeds::read("reply_values");
     for (const auto& seed : seeds) EXPECT_EQ(zgbFuzzReplyValues(seed.bytes.data(), seed.bytes.size()), 0) << seed.name;

@@ -9,7 +9,9 @@
 #include "platform/ext/EmojiText.h"
 #include "platform/ext/EmojiTextView.h"
 #include "platform/ext/StandInEmojiKeyboard.h"
+#include "platform/gfx/AttributedString.h"
 #include "platform/gfx/FixedTextMeasurer.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
@@ -141,6 +143,44 @@ TEST_F(EmojiMeasure, AHugeMarkupIsReadOnceAndShownOnlyAsFarAsAViewShowsIt) {
     EXPECT_NEAR(layout.size().height, 77 * 20 + 500 * 16.8, 1e-6);
     EXPECT_EQ(layout.pieces().size(), 1000u + 1 + 500);
     EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 32u << 10);
+}
+
+// Read as far as a view shows it, a markup gives the same shown text as read whole, for the
+// cost of what shows: text, codes, matches kept as text, pairs at the cut.
+TEST_F(EmojiMeasure, AMarkupReadAsFarAsItShowsShowsWhatTheWholeShows) {
+    auto repeat = [](const std::string& piece, size_t bytes) {
+        std::string s;
+        while (s.size() < bytes) s += piece;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string markup;
+    } cases[] = {
+        {"one long text", repeat("今天画了一格漫画 and words ", 1 << 20)},
+        {"codes and text", repeat("好[1,e001]呀[2,b001]", 1 << 20)},
+        {"matches kept as text", repeat("[1,a,b]x", 1 << 20)},
+        {"pairs across the cut", repeat("\xF0\x9F\x98\x80", 1 << 20)},
+        {"unknown codes", repeat("[1,zz9]", 1 << 20)},
+        {"short", "好[1,e001]"},
+    };
+    const gfx::Font font = gfx::Font::system(14);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = ext::emojiTextBytesRead();
+        const EmojiSegments shown = ext::segmentsFromCommentMarkup(c.markup, gfx::kMaxLaidOutUnits);
+        EXPECT_LT(ext::emojiTextBytesRead() - read, 80u << 10);
+        const EmojiSegments whole = ext::segmentsFromCommentMarkup(c.markup);
+        std::vector<ext::EmojiGlyph> shownGlyphs, wholeGlyphs;
+        const auto taken = gfx::AttributedString::bytesTaken();
+        const gfx::AttributedString a = ext::emojiStyledText(shown, font, gfx::Color::black(), &shownGlyphs);
+        const gfx::AttributedString b = ext::emojiStyledText(whole, font, gfx::Color::black(), &wholeGlyphs);
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 128u << 10);
+        EXPECT_EQ(a.text(), b.text());
+        EXPECT_EQ(gfx::laidOutPart(a).text(), gfx::laidOutPart(b).text());
+        EXPECT_EQ(shownGlyphs.size(), wholeGlyphs.size());
+        EXPECT_EQ(ext::EmojiLayout::make(a, shownGlyphs, 260).size(), ext::EmojiLayout::make(b, wholeGlyphs, 260).size());
+    }
 }
 
 TEST_F(EmojiMeasure, ACharacterKeepsAtMostThirtyMarksAsInAnyText) {

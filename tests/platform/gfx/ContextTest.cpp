@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/GfxTestImages.h"
 #include "platform/gfx/Path.h"
+#include "platform/gfx/ScaledPicture.h"
 
 using gfx::Color;
 using gfx::Context;
@@ -225,6 +227,74 @@ TEST(Context, StretchableImagesKeepTheirCapsAndPatternsTile) {
     EXPECT_EQ(img.pixelARGB(4, 2), kRed);
     EXPECT_EQ(img.pixelARGB(5, 2), kBlue);
     EXPECT_EQ(img.pixelARGB(3, 5), kRed);
+}
+
+// A picture tiled over an area is one fill of a repeating pattern, whatever the number of tiles,
+// through a copy scaled once to the tile's device pixels: along x, y or both from the tile's
+// place, only inside the area; a tile thinner than a device pixel shows the picture's mean.
+TEST(Context, TiledPicturesAreOneFillOfTheirCopyAtTheTilesPixels) {
+    gfx::ScaledPictures::shared().removeAll();
+    // 4 × 4: the top-left 2 × 2 red, the rest blue.
+    auto bitmap = gfx::Bitmap::create(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) bitmap->row(y)[x] = x < 2 && y < 2 ? kRed : kBlue;
+    }
+    const Image quarter(std::move(bitmap));
+    struct Case {
+        const char* name;
+        Rect tile;
+        bool repeatX, repeatY;
+        std::vector<std::pair<Point, std::uint32_t>> pixels;  // points of a 40 × 40 context at 2 pixels a point
+    };
+    const Rect area(4, 4, 30, 30);
+    const Case cases[] = {
+        // 2 points a tile = the picture's own 4 pixels: red from (10, 10) every 2 points, both ways.
+        {"both ways", Rect(10, 10, 2, 2), true, true,
+         {{{10.2, 10.2}, kRed}, {{11.2, 10.2}, kBlue}, {{4.2, 4.2}, kRed}, {{32.2, 32.2}, kRed}, {{33.2, 32.2}, kBlue},
+          {{3.5, 10.2}, kWhite}, {{34.5, 10.2}, kWhite}}},
+        {"along x", Rect(10, 10, 2, 2), true, false,
+         {{{4.2, 10.2}, kRed}, {{30.2, 10.2}, kRed}, {{30.2, 11.2}, kBlue}, {{10.2, 12.2}, kWhite}, {{10.2, 8.2}, kWhite}}},
+        {"along y", Rect(10, 10, 2, 2), false, true,
+         {{{10.2, 4.2}, kRed}, {{10.2, 30.2}, kRed}, {{11.2, 30.2}, kBlue}, {{12.2, 10.2}, kWhite}, {{8.2, 10.2}, kWhite}}},
+        {"once", Rect(10, 10, 2, 2), false, false,
+         {{{10.2, 10.2}, kRed}, {{11.2, 11.2}, kBlue}, {{12.2, 10.2}, kWhite}, {{10.2, 12.2}, kWhite}, {{8.2, 8.2}, kWhite}}},
+        // Tiles from far away: only where they meet the area, from the same grid.
+        {"from far away", Rect(-100000, -100000, 2, 2), true, true, {{{10.2, 10.2}, kRed}, {{11.2, 11.2}, kBlue}}},
+        // A quarter of a device pixel: the picture's mean, a quarter red.
+        {"thinner than a pixel", Rect(0, 0, 0.125, 0.125), true, true, {{{20, 20}, 0xFF4000BFu}, {{2, 2}, kWhite}}},
+    };
+    for (const auto& c : cases) {
+        auto ctx = Context::create(Size{40, 40}, 2.0);
+        ctx->setFillColor(Color::white());
+        ctx->fillRect(Rect(0, 0, 40, 40));
+        const std::uint64_t before = Context::picturesPainted();
+        ctx->drawTiledImage(quarter, c.tile, area, c.repeatX, c.repeatY);
+        EXPECT_EQ(Context::picturesPainted() - before, 1u) << c.name;
+        const Image img = ctx->makeImage();
+        for (const auto& [at, colour] : c.pixels) {
+            EXPECT_TRUE(ctxNear(ctxPixel(img, at.x, at.y), colour, 2))
+                << c.name << " at " << at.x << ", " << at.y << ": " << std::hex << ctxPixel(img, at.x, at.y);
+        }
+    }
+
+    // The copy at the tile's pixels is made once and kept; a tile larger than the picture is
+    // enlarged as it is drawn, and one larger than the area drawn filtered as it is drawn, with
+    // no copy of their size.
+    gfx::ScaledPictures::shared().removeAll();
+    auto checks = gfx::Bitmap::create(100, 100);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) checks->row(y)[x] = (x + y) % 2 ? kRed : kWhite;
+    }
+    const Image fine(std::move(checks));
+    auto ctx = Context::create(Size{40, 40}, 2.0);
+    for (int i = 0; i < 3; ++i) ctx->drawTiledImage(fine, Rect(0, 0, 1, 1), Rect(0, 0, 40, 40), true, true);
+    EXPECT_EQ(gfx::ScaledPictures::shared().count(), 1u);
+    EXPECT_TRUE(ctxNear(ctxPixel(ctx->makeImage(), 20.2, 20.2), 0xFFFF8080u, 3));  // half red, half white
+    ctx->drawTiledImage(fine, Rect(0, 0, 5000, 5000), Rect(0, 0, 40, 40), true, true);
+    ctx->drawTiledImage(fine, Rect(0, 0, 30, 30), Rect(0, 0, 10, 10), true, true);
+    EXPECT_EQ(gfx::ScaledPictures::shared().count(), 1u);
+    EXPECT_EQ(gfx::ScaledPictures::shared().byteSize(), 2u * 2 * 4);
+    gfx::ScaledPictures::shared().removeAll();
 }
 
 TEST(Context, TextInAPatternColourTakesThePicturesMeanColour) {

@@ -65,6 +65,9 @@ TEST(CoveringDecode, KeepsJustTheCoveringPixelsAndThePicturesSizeInPoints) {
         {"png, too little to gain", wide.pngData(), {1200, 600}, 1600, 800, 1600, 800, 0.5, 0.02},
         {"png, never enlarged", wide.pngData(), {4000, 4000}, 1600, 800, 1600, 800, 0.5, 0.02},
         {"jpeg", coverJpeg(wide), {100, 100}, 200, 100, 1600, 800, 0.5, 0.02},
+        // To keep 199 x 100: the 1/8 decode, 200 x 100, is within 1 % and kept as it is.
+        {"jpeg, its scaled decode within 1 %", coverJpeg(wide), {199, 99}, 200, 100, 1600, 800, 0.5, 0.02},
+        {"jpeg, its scaled decode 2 % over", coverJpeg(wide), {196, 98}, 196, 98, 1600, 800, 0.5, 0.02},
         // Stored 1600 x 800 and shown turned clockwise: upright 800 x 1600, the band on the right.
         {"jpeg turned by its EXIF", coverWithOrientation(coverJpeg(wide), 6), {100, 100}, 100, 200, 800, 1600, 0.98, 0.5},
         {"no cover: as fromData", wide.pngData(), {0, 0}, 1600, 800, 1600, 800, 0.5, 0.02},

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/GfxTestImages.h"
 #include "support/TestEnv.h"
@@ -169,6 +172,35 @@ TEST(Image, NamedPicturesComeFromTheResourcesFolder) {
     EXPECT_FALSE(Image::named("missing"));
     EXPECT_FALSE(Image::named("../outside/secret.png"));
     EXPECT_FALSE(Image::named(""));
+    Image::setResourcesRoot(previous);
+}
+
+// A named picture read on a worker while the decode budget has no room waits for room; every
+// other lookup (a cached picture on the main thread) goes on meanwhile.
+TEST(Image, ANamedPictureWaitingForRoomHoldsUpNoOtherLookup) {
+    const auto previous = Image::resourcesRoot();
+    const auto root = test::tempDir() / "named-wait";
+    std::filesystem::create_directories(root);
+    auto write = [](const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    };
+    write(root / "kept.png", Image::filled(4, 4, gfx::Color::red()).pngData());
+    write(root / "waiting.png", Image::filled(6, 6, gfx::Color::blue()).pngData());
+    Image::setResourcesRoot(root);
+    ASSERT_TRUE(Image::named("kept"));
+
+    gfx::DecodeBudget& budget = gfx::DecodeBudget::shared();
+    auto full = budget.tryReserve(budget.capacity() - budget.inUse(), gfx::PictureUse::LibraryPhoto);
+    ASSERT_TRUE(full);
+    std::thread reader([] { EXPECT_EQ(Image::named("waiting").pixelWidth(), 6); });
+    while (budget.waiting() == 0) std::this_thread::yield();
+    auto lookup = std::async(std::launch::async, [] { return Image::named("kept").pixelWidth(); });
+    const bool answered = lookup.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    full.release();
+    reader.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(lookup.get(), 4);
     Image::setResourcesRoot(previous);
 }
 

@@ -119,6 +119,53 @@ TEST(TextLimits, AHostileTextIsLaidOutOnlyAsFarAsItIsShown) {
     EXPECT_TRUE(two.truncated);
 }
 
+TEST(TextLimits, ATextInAShortBoxIsLaidOutDownToTheBox) {
+    // Measured for a box 40 points tall, or for two lines: what lies below is not laid out,
+    // however the text breaks (a window of the line breaker holding just two lines counted
+    // none of them, and a limited text was broken to its very end).
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"chinese", limitsRepeat("今天画了一格漫画，", 16 << 10)},
+        {"letters joined by zero-width joiners", limitsRepeat("a\u200D", 16 << 10)},
+        {"one word", limitsRepeat("abcdefghij", 16 << 10)},
+        {"short lines", limitsRepeat("a\n", 16 << 10)},
+        {"a long paragraph after short lines", limitsRepeat("a\n", 1 << 10) + limitsRepeat("abcdefghij", 8 << 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::PangoTextMeasurer pango;
+        const AttributedString text = limitsStyled(c.text, LineBreakMode::TruncateTail);
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics within = pango.measureWithin(text, TextContainer{300, 0}, 40);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 4096u);
+        EXPECT_GE(within.size.height, 40);
+        EXPECT_TRUE(within.truncated);
+        before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics two = pango.measure(text, TextContainer{300, 2});
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 4096u);
+        EXPECT_EQ(two.lineCount, 2);
+
+        // Measured whole first, the box is answered from that, laying out nothing.
+        const gfx::TextMetrics whole = pango.measure(text, TextContainer{300, 0});
+        before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics again = pango.measureWithin(text, TextContainer{300, 0}, 40);
+        EXPECT_EQ(gfx::TextMeasurer::laidOutBytes(), before);
+        EXPECT_EQ(again.size, whole.size);
+        EXPECT_EQ(again.lineCount, whole.lineCount);
+    }
+    // A text that fits its box measures as it does whole.
+    gfx::PangoTextMeasurer pango;
+    const AttributedString poem = limitsStyled(limitsRepeat("床前明月光，疑是地上霜。\n", 1400) + limitsRepeat("举头望明月", 900));
+    const gfx::TextMetrics within = pango.measureWithin(poem, TextContainer{300, 0}, 1e5);
+    pango.clearCache();
+    const gfx::TextMetrics whole = pango.measure(poem, TextContainer{300, 0});
+    EXPECT_EQ(within.size, whole.size);
+    EXPECT_EQ(within.lineCount, whole.lineCount);
+    EXPECT_FALSE(within.truncated);
+}
+
 TEST(TextLimits, LongTextsBreakWherePangoBreaksThem) {
     AttributedString mixed(limitsRepeat("A long sentence, 一句很长的话，with a https://example.com/verylongaddresswithoutanybreakopportunityinsideitatall ", 3000),
                            Font::system(15));
@@ -409,6 +456,43 @@ TEST(TextLimits, DrawingATallTextDrawsTheLinesThatShow) {
     }
     EXPECT_GT(limitsInkIn(whole, 2 * (150 - 36), 2 * (150 - 4)), 0);
     EXPECT_GT(limitsInkIn(whole, static_cast<int>(2 * (150 + markedHeight + 4)), static_cast<int>(2 * (150 + markedHeight + 36))), 0);
+}
+
+TEST(TextLimits, ATallParagraphIsLaidOutDownToTheClip) {
+    // One paragraph of 16 KB without a line break (a description of emoji codes) in a box as
+    // tall as its text: a screen showing its top lays out about a screenful of it, and scrolling
+    // on lays out further, with the pixels of a screen that drew it there first.
+    const std::string codes = limitsRepeat("[1,e001]笑[e002][1,e003]哈哈[2,e010]", 16000);
+    const AttributedString text = limitsStyled(codes);
+    gfx::PangoTextMeasurer pango;
+    const gfx::TextMetrics m = pango.measure(text, TextContainer{335, 0});
+    ASSERT_GT(m.size.height, 6 * 667);
+    auto screen = [] {
+        auto c = gfx::Context::create({375, 667}, 2.0, true);
+        c->setFillColor(gfx::Color::white());
+        c->fillRect(gfx::Rect(0, 0, 375, 667));
+        return c;
+    };
+    auto scrolled = screen();
+    const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+    scrolled->drawText(text, gfx::Rect(20, 100, 335, m.size.height), 0);
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - laidOut, codes.size() / 2);
+    EXPECT_GT(limitsInkIn(scrolled->makeImage(), 2 * 600, 2 * 667), 1000) << "the screen is written to its bottom";
+    for (double top : {-m.size.height / 2, 600 - m.size.height}) {
+        SCOPED_TRACE(top);
+        scrolled->setFillColor(gfx::Color::white());
+        scrolled->fillRect(gfx::Rect(0, 0, 375, 667));
+        scrolled->drawText(text, gfx::Rect(20, top, 335, m.size.height), 0);
+        auto fresh = screen();
+        fresh->drawText(text, gfx::Rect(20, top, 335, m.size.height), 0);
+        const gfx::Image shown = scrolled->makeImage();
+        EXPECT_TRUE(limitsSamePixels(shown, fresh->makeImage()));
+        EXPECT_GT(limitsInkIn(shown, 0, 2 * 600), 1000);
+    }
+    // The end in view: the last line is there and nothing below it.
+    const gfx::Image end = scrolled->makeImage();
+    EXPECT_GT(limitsInkIn(end, 2 * 580, 2 * 600), 100);
+    EXPECT_EQ(limitsInkIn(end, 2 * 602, 2 * 667), 0);
 }
 
 TEST(TextLimits, CaretsStandInTheTextAsItIsDrawn) {

@@ -219,6 +219,23 @@ TEST_F(PhotoLibraryTest, PicturesOfAnAssetAreSizedAndTurnedRight) {
     }
 }
 
+TEST_F(PhotoLibraryTest, AScaledDecodeWithinOnePercentIsKeptWhereAViewScalesIt) {
+    // 3008 x 1504 fitted to the 750 x 1334 screen is 750 x 375; its quarter-scale decode is
+    // 752 x 376, close enough to keep as it is. The square thumbnail, whose cell needs its
+    // exact size, is still made 150 x 150; the aspect one (its decode 376 x 188) still scaled.
+    writeFile(root / "Wide" / "p.jpg", jpegWithExif(quadrants(3008, 1504), 0, ""));
+    auto asset = assetsOf(group("Wide"))["p.jpg"];
+    ASSERT_TRUE(asset);
+    const gfx::Image screen = asset->defaultRepresentation().fullScreenImage();
+    EXPECT_EQ(screen.pixelWidth(), 752);
+    EXPECT_EQ(screen.pixelHeight(), 376);
+    EXPECT_EQ(screen.scale(), 1.0);
+    EXPECT_EQ(cornersSeen(screen), "rgby");
+    EXPECT_EQ(asset->thumbnail().size(), (gfx::Size{150, 150}));
+    EXPECT_EQ(cornersSeen(asset->thumbnail()), "rgby");
+    EXPECT_EQ(asset->aspectRatioThumbnail().size(), (gfx::Size{256, 128}));
+}
+
 TEST_F(PhotoLibraryTest, BytesByRangeAreReadWithinTheFile) {
     auto asset = assetsOf(group("Camera Roll"))["c.png"];
     ASSERT_TRUE(asset);

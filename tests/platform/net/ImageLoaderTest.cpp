@@ -361,9 +361,13 @@ TEST_F(ImageLoaderTest, ReusedTargetShowsOnlyTheLatestPicture) {
 TEST_F(ImageLoaderTest, EmptyOrInvalidAddressShowsThePlaceholderWithoutARequest) {
     service.replyAt("/pics/a.png", imgTestReply(imgTestPng(gfx::Color::red())));
     const gfx::Image placeholder = gfx::Image::filled(2, 2, gfx::Color::gray());
-    for (const char* url : {"", "   ", "ftp://127.0.0.1/a.png", "file:///etc/passwd", "javascript:alert(1)",
-                            "//127.0.0.1/a.png", "pics/a.png", "http://user:pass@127.0.0.1:1/pics/a.png"}) {
-        SCOPED_TRACE(url);
+    // An address of 8 KiB and more is a reply's long text, not a picture's: refused by its length.
+    service.replyAt("/pics/" + std::string(8200, 'a') + ".png", imgTestReply(imgTestPng(gfx::Color::red())));
+    for (const std::string& url : std::vector<std::string>{"", "   ", "ftp://127.0.0.1/a.png", "file:///etc/passwd",
+                                                           "javascript:alert(1)", "//127.0.0.1/a.png", "pics/a.png",
+                                                           "http://user:pass@127.0.0.1:1/pics/a.png",
+                                                           service.url("/pics/" + std::string(8200, 'a') + ".png")}) {
+        SCOPED_TRACE(url.substr(0, 40));
         for (bool withPlaceholder : {true, false}) {
             base::LogCapture log;
             ImgTestTarget cell;

@@ -1,9 +1,11 @@
 #include "NetTestFixture.h"
 
+#include <atomic>
 #include <malloc.h>
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestEnv.h"
 #include "platform/base/Log.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/JsonReply.h"
@@ -71,6 +73,32 @@ TEST(JsonReply, EveryListKeepsItsFirstThousandElementsAndTheRestIsNamedOnce) {
     }
 }
 
+// Each text keeps its first bytes (a megabyte; 1,000 here), cut at a character start; the texts
+// a reply had cut are named in one line, and the tree is charged for what it keeps.
+TEST(JsonReply, LongTextsAreCutAndNamedOnce) {
+    const std::string longName(5000, 'n');
+    const std::string body = R"({"status":true,"result":[{"nickname":")" + longName + R"(","id":7},{"nickname":")" +
+                             longName + R"(","id":8},{"nickname":"小明","id":9}],"info":")" + longName + R"("})";
+    base::LogCapture log;
+    net::MemoryBudget budget(8 << 20);
+    auto reply = net::readJsonReply(body, "user_info", {.maxTextBytes = 1000, .budget = &budget});
+    ASSERT_TRUE(reply) << reply.error;
+    EXPECT_EQ(reply.value->at("result")[0].at("nickname"), std::string(1000, 'n'));
+    EXPECT_EQ(reply.value->at("result")[1].at("id"), 8);
+    EXPECT_EQ(reply.value->at("result")[2].at("nickname"), "小明");
+    EXPECT_EQ(reply.value->at("info"), std::string(1000, 'n'));
+    EXPECT_EQ(reply.textsCut, 3u);
+    EXPECT_TRUE(log.contains("reply user_info: 3 texts cut (a text keeps its first 1000 bytes)"));
+    EXPECT_EQ(jsonReplyLinesWith(log, "texts cut"), 1u);
+    ASSERT_TRUE(reply.charge);
+    EXPECT_LT(reply.charge->bytes(), 3 * 1000 + 2048) << "charged for the kept texts, not the sent ones";
+
+    // A reply of short texts says nothing.
+    base::LogCapture quiet;
+    ASSERT_TRUE(net::readJsonReply(R"({"nickname":"小明"})", "user_info", {.budget = &budget}));
+    EXPECT_EQ(jsonReplyLinesWith(quiet, "texts cut"), 0u);
+}
+
 // The tree's bytes are counted from the text and taken from the budget before anything is
 // built; they are given back when the reply goes. A tree the budget cannot hold is refused
 // whole, as is one of more values than a reply may bring.
@@ -116,6 +144,41 @@ TEST(JsonReply, TheTreeIsChargedBeforeItIsBuiltAndWhatDoesNotFitIsRefused) {
         EXPECT_NE(refused.error.find(c.error), std::string::npos) << c.name << ": " << refused.error;
         EXPECT_EQ(budget.inUse(), 0u) << c.name;
     }
+}
+
+// Keys can be renamed as they are read (the first-generation records' names): the tree holds the
+// new names and is charged at their length, and the hook is asked once a pass for each key kept,
+// never for a key in a row left out, so its work follows the tree, not the text.
+TEST(JsonReply, KeysAreRenamedAsTheyAreReadAndChargedAtTheirNewLength) {
+    test::allowJsonOnMainThread();  // the reader itself, on the test's thread
+    const std::string body = R"({"k":1,"result":)" + jsonReplyRepeat(R"({"k":2,"other":3})", 1200) + "}";
+    std::atomic<size_t> asked{0};
+    net::MemoryBudget budget(8 << 20);
+    net::JsonReplyLimits limits{.budget = &budget};
+    limits.renameKey = [&asked](std::string& key) {
+        ++asked;
+        if (key == "k") key = "a_name_longer_than_fifteen";
+    };
+    auto renamed = net::readJsonReply(body, "list", limits);
+    ASSERT_TRUE(renamed) << renamed.error;
+    EXPECT_EQ(renamed.value->at("a_name_longer_than_fifteen"), 1);
+    EXPECT_FALSE(renamed.value->contains("k"));
+    EXPECT_EQ(renamed.value->at("result").size(), 1000u);
+    EXPECT_EQ(renamed.value->at("result")[999].at("a_name_longer_than_fifteen"), 2);
+    EXPECT_EQ(renamed.value->at("result")[999].at("other"), 3);
+    // Two passes over 2 + 1,000 × 2 keys kept; the 200 rows left out ask nothing.
+    EXPECT_EQ(asked.load(), 2u * (2 + 1000 * 2));
+
+    // Charged as if the reply had sent the long names.
+    std::string sentLong = body;
+    for (size_t at = 0; (at = sentLong.find(R"("k")", at)) != std::string::npos;) {
+        sentLong.replace(at, 3, R"("a_name_longer_than_fifteen")");
+    }
+    net::MemoryBudget other(8 << 20);
+    auto plain = net::readJsonReply(sentLong, "list", {.budget = &other});
+    ASSERT_TRUE(plain && renamed.charge && plain.charge);
+    EXPECT_EQ(renamed.charge->bytes(), plain.charge->bytes());
+    EXPECT_EQ(*renamed.value, *plain.value);
 }
 
 // Unreadable replies say where, never what; a reply that must be an object fails at its first

@@ -339,6 +339,48 @@ TEST_F(DesktopHostTest, FramesAreDrawnOnlyAfterAChangeAndAtMostOncePerDisplayFra
     EXPECT_EQ(sink->frames, 3);
 }
 
+base::TurnWatch::Reading gHostMeter;
+base::TurnWatch::Reading hostMeter() { return gHostMeter; }
+void hostSpend(double ms) {
+    gHostMeter.cpuNs += static_cast<int64_t>(ms * 1e6);
+    gHostMeter.wallNs += static_cast<int64_t>(ms * 1e6);
+}
+
+// Costs what its owner says to draw and to take a touch.
+struct CostlyView : ui::View {
+    using View::View;
+    double drawMs = 0, touchMs = 0;
+    void draw(gfx::Context&, const Rect&) override { hostSpend(drawMs); }
+    void touchesBegan(const ui::TouchSet&, const ui::Event&) override { hostSpend(touchMs); }
+};
+
+// The host's own work is measured beside the loop's: each event handled and each frame drawn
+// is a turn named by what it was, and the record starts at the first frame (start-up before it
+// has a figure of its own).
+TEST_F(DesktopHostTest, EventsAndFramesAreTurnsCountedFromTheFirstFrame) {
+    auto& watch = base::RunLoop::main().turnWatch();
+    gHostMeter = {};
+    watch.setMeter(&hostMeter);
+    auto view = std::make_shared<CostlyView>(Rect(0, 0, 375, 667));
+    view->drawMs = 40;
+    window->addSubview(view);
+    base::RunLoop::main().post([] { hostSpend(900); });  // start-up
+    host->step();
+    ASSERT_EQ(sink->frames, 1);
+    EXPECT_EQ(watch.units(), 0u) << "start-up and the first frame are not counted";
+
+    view->touchMs = 150;
+    send({at(Type::PointerDown, 20, 20), at(Type::PointerUp, 20, 20)});
+    EXPECT_EQ(watch.closingLine(), "longest main-thread turn: 150 ms CPU, 150 ms wall (event pointer down)");
+    view->drawMs = 220;
+    view->setNeedsDisplay();
+    base::RunLoop::main().advance(1);
+    host->step();
+    ASSERT_EQ(sink->frames, 2);
+    EXPECT_EQ(watch.closingLine(), "longest main-thread turn: 220 ms CPU, 220 ms wall (frame)");
+    watch.setMeter(nullptr);
+}
+
 TEST_F(DesktopHostTest, ClosingCancelsTheTouchEndsTheAppAndWritesTheUserDefaults) {
     auto delegate = std::make_shared<EndLog>();
     ui::Application::shared().setDelegate(delegate);

@@ -202,6 +202,42 @@ TEST_F(HtmlPageTest, CostlySelectorsAreIgnoredAndTheOtherRulesApply) {
     EXPECT_EQ(cut->size().height, 0);
 }
 
+// The engine offers every selector of a sheet to every element. Once the page's matching (or
+// declarations) budget is spent nothing more can match, so the elements left are not offered
+// the sheet at all: the selectors tried after the budget are at most one element's, and the
+// page shows with the styles matched before.
+TEST_F(HtmlPageTest, StylingStopsOnceItsBudgetIsSpent) {
+    // 200 selectors naming the divs' tag, the first giving each div its height, over 300 divs:
+    // 60,000 tries unbounded.
+    const std::string html = "<style>body{margin:0} div{height:10px}" + repeat("p div{color:red}", 199) + "</style>" +
+                             repeat("<div></div>", 300);
+    struct Case {
+        const char* name;
+        ui::HtmlLimits limits;
+        bool matchingCut, stylesCut;
+    };
+    const Case cases[] = {
+        {"the matching budget", ui::HtmlLimits{.maxMatchWork = 4000}, true, false},
+        // The default sheet's declarations for 300 divs, then some divs' own.
+        {"the declarations budget", ui::HtmlLimits{.maxDeclarationBytesApplied = 6000}, false, true},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(html, c.limits);
+        ASSERT_TRUE(doc) << c.name;
+        EXPECT_EQ(doc->work().matchingCut, c.matchingCut) << c.name;
+        EXPECT_EQ(doc->work().stylesCut, c.stylesCut) << c.name;
+        // The first divs have their height, the rest none.
+        const int styled = static_cast<int>(doc->size().height) / 10;
+        EXPECT_GT(styled, 0) << c.name;
+        EXPECT_LT(styled, 300) << c.name;
+        // The default sheet's few selectors for a div, then the page's 200 for each div styled
+        // and for the one the budget ran out on; none for the divs after it.
+        EXPECT_LE(doc->work().matchSteps, 400u + 200u * (styled + 1)) << c.name;
+    }
+    // Within the budgets every div has its height.
+    EXPECT_EQ(page(html)->size().height, 3000);
+}
+
 // A layout does at most maxLayoutWork steps; a page over it shows its beginning.
 TEST_F(HtmlPageTest, LayoutWorkIsBoundedAndAPageOverItShowsWhatFits) {
     const std::string paragraphs =

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/gfx/FixedTextMeasurer.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PangoTextMeasurer.h"
@@ -199,6 +201,41 @@ TEST(TextWithRealFonts, ChineseMeasuresNonZero) {
     const Size s = label->sizeThatFits({0, 0});
     EXPECT_GT(s.width, 4 * 17 * 0.8);
     EXPECT_GT(s.height, 17);
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+
+// A row's label and height rules over a 1 MiB text take in only the start that laying it out
+// reads (its first 10,000 units): counted in bytes taken into attributed strings, with the sizes
+// the whole text gives. The label keeps the whole text (one pass when it is set).
+TEST(TextWithRealFonts, ALongTextCostsARowWhatItsLaidOutStartDoes) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "漫画社区今日四格 ";
+    const gfx::Font font = gfx::Font::system(15);
+    auto measurer = gfx::TextMeasurer::current();
+    const auto taken = gfx::AttributedString::bytesTaken();
+    auto label = std::make_shared<ui::Label>(Rect(0, 0, 335, 300));
+    label->setFont(font);
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
+    label->setText(huge);
+    const Size fits = label->sizeThatFits({335, 0});
+    const Rect shown = label->textRectForBounds(label->bounds(), 0);
+    const Size rowHeight = measurer->boundingSize(huge, font, 335, 0, gfx::LineBreakMode::WordWrap);
+    const Size oneLine = measurer->singleLineSize(huge, font);
+    EXPECT_LE(gfx::AttributedString::bytesTaken() - taken, huge.size() + 200000);
+    EXPECT_EQ(label->text().size(), huge.size());
+
+    gfx::AttributedString whole(huge, font);
+    gfx::ParagraphStyle wrap;
+    wrap.lineBreakMode = gfx::LineBreakMode::WordWrap;
+    whole.setParagraphStyle(wrap);
+    const gfx::TextMetrics m = measurer->measure(whole, {335, 0});
+    EXPECT_TRUE(m.truncated) << "past the laid-out units: \"…\"";
+    EXPECT_EQ(fits, Size(std::ceil(m.size.width - 1e-9), std::ceil(m.size.height - 1e-9)));
+    EXPECT_EQ(rowHeight, m.size);
+    EXPECT_DOUBLE_EQ(shown.height(), 300);
+    EXPECT_EQ(oneLine, measurer->measure(gfx::AttributedString(huge, font), {}).size);
     gfx::TextMeasurer::setCurrent(nullptr);
 }
 

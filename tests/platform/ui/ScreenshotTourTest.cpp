@@ -7,6 +7,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/FixedTextMeasurer.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/DesktopHost.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenshotTour.h"
@@ -56,9 +57,9 @@ TEST_F(ScreenshotTourTest, WritesTheFirstScreenEachTabRootAndTheExtraStops) {
 
     ui::ScreenshotTour tour(host, folder, 2);
     int extraRuns = 0;
-    tour.addStep("nothing-to-show", [&](ui::ScreenshotTour&) {
+    tour.addMove("nothing-to-show", [&](ui::ScreenshotTour&) {
         ++extraRuns;
-        return false;
+        return true;
     });
     tour.addStep("back-to-first", [&](ui::ScreenshotTour& t) {
         ++extraRuns;
@@ -177,6 +178,55 @@ TEST_F(ScreenshotTourTest, SettlingRunsTimersDueSoonButNotFarOnes) {
     EXPECT_EQ(late, 0);
 }
 
+base::TurnWatch::Reading gTourMeter;
+base::TurnWatch::Reading tourMeter() { return gTourMeter; }
+void tourSpend(double ms) {
+    gTourMeter.cpuNs += static_cast<int64_t>(ms * 1e6);
+    gTourMeter.wallNs += static_cast<int64_t>(ms * 1e6);
+}
+
+// Costs what the test says to draw.
+struct CostlyDrawing : ui::View {
+    using View::View;
+    double drawMs = 0;
+    void draw(gfx::Context&, const Rect&) override { tourSpend(drawMs); }
+};
+
+// The tour's run is measured as a window's is: a stop's own work is a turn named after the
+// stop, a picture's drawing a frame.
+TEST_F(ScreenshotTourTest, AStopsWorkAndEachPicturesDrawingAreTurnsFromTheFirstFrameOn) {
+    auto& watch = base::RunLoop::main().turnWatch();
+    gTourMeter = {};
+    watch.setMeter(&tourMeter);
+    auto screen = std::make_shared<CostlyDrawing>(Rect(0, 0, 375, 667));
+    screen->drawMs = 10;
+    window->addSubview(screen);
+    ui::ScreenshotTour tour(host, folder, 1);
+    tour.addStep("heavy-stop", [&](ui::ScreenshotTour&) {
+        tourSpend(300);
+        screen->drawMs = 20;
+        return true;
+    });
+    tour.addStep("heavy-picture", [&](ui::ScreenshotTour&) {
+        screen->drawMs = 350;
+        screen->setNeedsDisplay();
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(tour.run(&error)) << error;
+    EXPECT_EQ(watch.closingLine(), "longest main-thread turn: 350 ms CPU, 350 ms wall (frame)");
+    screen->drawMs = 0;
+    watch.reset();
+    ui::ScreenshotTour again(host, folder, 1);
+    again.addStep("heavy-stop", [&](ui::ScreenshotTour&) {
+        tourSpend(300);
+        return true;
+    });
+    ASSERT_TRUE(again.run(&error)) << error;
+    EXPECT_EQ(watch.closingLine(), "longest main-thread turn: 300 ms CPU, 300 ms wall (tour stop heavy-stop)");
+    watch.setMeter(nullptr);
+}
+
 }  // namespace screenshot_tour_test
 
 namespace screenshot_tour_test {
@@ -197,6 +247,55 @@ TEST_F(ScreenshotTourTest, TheFolderHoldsOnlyTheLatestRunsPictures) {
     EXPECT_TRUE(std::filesystem::exists(folder / "first.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "keep.png"));
     EXPECT_EQ(base::FileManager::readFile(folder / ".screenshots").value_or(""), "first.png\n");
+}
+
+}  // namespace screenshot_tour_test
+
+namespace screenshot_tour_test {
+
+// No stop is passed over quietly: one that cannot get to what its name says (or a move that
+// does not get there) is logged with its reason and fails the run, naming it, while the
+// others are still pictured; one the run's circumstances leave out is logged and listed
+// apart, and does not fail the run. A stop whose screen is still covered by an alert that an
+// earlier stop left is not pictured and fails too.
+TEST_F(ScreenshotTourTest, StopsThatDoNotGetThereAreLoggedAndNamedAndAlertsLeftBehindFailTheNextStop) {
+    window->setRootViewController(std::make_shared<ColourScreen>(gfx::Color::yellow()));
+    auto alert = std::make_shared<ui::AlertView>("Error", "no camera", std::weak_ptr<ui::AlertViewDelegate>(), "Ok");
+    ui::ScreenshotTour tour(host, folder, 1);
+    tour.addStep("fine", [](ui::ScreenshotTour&) { return true; });
+    tour.addStep("silent", [](ui::ScreenshotTour&) { return false; });
+    tour.addStep("said-why", [](ui::ScreenshotTour& t) { return t.fail("the list stayed empty"); });
+    tour.addStep("no-service", [](ui::ScreenshotTour& t) { return t.leaveOut("the service did not answer"); });
+    tour.addMove("stuck", [](ui::ScreenshotTour&) { return false; });
+    // Its own alert is what it shows; the stop after it is covered by it.
+    tour.addStep("alerting", [alert](ui::ScreenshotTour&) {
+        alert->show();
+        return true;
+    });
+    tour.addStep("covered", [](ui::ScreenshotTour&) { return true; });
+    base::LogCapture log;
+    std::string error;
+    EXPECT_FALSE(tour.run(&error));
+    alert->dismissWithClickedButtonIndex(0, false);
+
+    std::vector<std::string> names;
+    for (const auto& file : tour.written()) names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"first.png", "fine.png", "alerting.png"}));
+    std::vector<std::string> failed, leftOut;
+    for (const auto& miss : tour.failed()) failed.push_back(miss.name + ": " + miss.reason);
+    for (const auto& miss : tour.leftOut()) leftOut.push_back(miss.name + ": " + miss.reason);
+    EXPECT_EQ(failed, (std::vector<std::string>{"silent: its screen did not come up", "said-why: the list stayed empty",
+                                                "stuck: it did not get there",
+                                                "covered: the alert \"Error: no camera\" an earlier stop left covers it"}));
+    EXPECT_EQ(leftOut, (std::vector<std::string>{"no-service: the service did not answer"}));
+    EXPECT_EQ(error, "4 stops not pictured: silent (its screen did not come up), said-why (the list stayed empty), stuck (it did "
+                     "not get there), covered (the alert \"Error: no camera\" an earlier stop left covers it); the 3 pictures "
+                     "taken are in " + folder.string());
+    EXPECT_TRUE(log.contains("headless: stop silent not pictured: its screen did not come up"));
+    EXPECT_TRUE(log.contains("headless: stop no-service left out: the service did not answer"));
+    EXPECT_TRUE(log.contains("headless: 1 stop left out (the service did not answer: 1)"));
+    // The list of the run's pictures is written all the same.
+    EXPECT_EQ(base::FileManager::readFile(folder / ".screenshots").value_or(""), "first.png\nfine.png\nalerting.png\n");
 }
 
 }  // namespace screenshot_tour_test

@@ -640,6 +640,23 @@ TEST_F(TableScreen, TheRowsBelowWaitWhileTheListIsDraggedOrOffScreen) {
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(list.asked.size(), 65u);
 
+    // The wheel turning, a notch every 50 ms: the same until 0.2 s after its last notch.
+    table->setContentOffset({0, 0});
+    table->reloadData();
+    list.asked.clear();
+    window->layoutIfNeeded();
+    for (int notch = 1; notch <= 20; ++notch) {
+        table->scrollByWheel({0, 10.0 * notch});
+        advance(0.05);
+    }
+    EXPECT_TRUE(table->isWheelScrolling());
+    EXPECT_EQ(list.asked.size(), 4u);
+    advance(ui::ScrollView::kWheelPause);
+    EXPECT_FALSE(table->isWheelScrolling());
+    advance(0.1);  // the next look at whether the list rests
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(list.asked.size(), 65u);
+
     // A list put away (its screen left the window) asks nothing until it shows again.
     table->reloadData();
     list.asked.clear();

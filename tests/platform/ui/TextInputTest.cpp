@@ -346,3 +346,135 @@ TEST_F(TextScreen, TheCaretStandsAfterTypedCentredTextFollowsTapsAndStaysOffPict
 }
 
 }  // namespace text_input_test
+
+#include <random>
+
+#include "platform/base/Text.h"
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/PangoTextMeasurer.h"
+#include "platform/ui/TextBuffer.h"
+
+namespace text_input_test {
+
+// The buffer's ranges against the rule read off the whole text: characters of one to four
+// bytes (pairs among them), marks and joiners; random selections, edits and deletions.
+TEST(TextBufferEdits, RangesAndDeletionsAgreeWithTheWholeTextRule) {
+    const std::vector<std::string> pieces = {"a", "中", kEmoji, "\xCC\x81" /* combining acute */, "\xE2\x80\x8D" /* ZWJ */,
+                                             "\xF0\x9F\x8F\xBB" /* skin tone */, "\n", "é"};
+    std::mt19937 random(7);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    // Whole-text rule: UTF-16 units; a range edge inside a pair widens outwards.
+    auto clampOf = [](const std::u16string& u, TextRange r) {
+        auto low = [&](size_t i) { return i > 0 && i < u.size() && u[i] >= 0xDC00 && u[i] <= 0xDFFF; };
+        size_t b = std::min(r.location, u.size());
+        size_t e = b + std::min(r.length, u.size() - b);
+        if (low(b)) --b;
+        if (low(e)) ++e;
+        return TextRange{b, e - b};
+    };
+    auto deletionOf = [](const std::u16string& u, size_t caret) {
+        std::vector<std::pair<size_t, char32_t>> points;
+        for (size_t i = 0; i < caret;) {
+            const bool pair = u[i] >= 0xD800 && u[i] <= 0xDBFF && i + 1 < u.size();
+            points.emplace_back(i, pair ? 0x10000 + ((char32_t(u[i]) - 0xD800) << 10) + (u[i + 1] - 0xDC00) : u[i]);
+            i += pair ? 2 : 1;
+        }
+        auto extends = [](char32_t c) {
+            return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0x0300 && c <= 0x036F) ||
+                   c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F);
+        };
+        size_t i = points.size() - 1;
+        for (;;) {
+            if (i > 0 && extends(points[i].second)) {
+                --i;
+            } else if (i >= 2 && points[i - 1].second == 0x200D) {
+                i -= 2;
+            } else {
+                break;
+            }
+        }
+        return TextRange{points[i].first, caret - points[i].first};
+    };
+    ui::TextBuffer buffer;
+    std::string text;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        const std::u16string units = base::toU16(text);
+        const TextRange any{pick(units.size() + 3), pick(8)};
+        ASSERT_EQ(buffer.clamp(any), clampOf(units, any));
+        switch (pick(4)) {
+            case 0: {  // an edit
+                std::string insert;
+                for (size_t n = pick(4); n > 0; --n) insert += pieces[pick(pieces.size())];
+                const TextRange r = clampOf(units, any);
+                buffer.replace(any, insert);
+                text = base::fromU16(units.substr(0, r.location)) + insert + base::fromU16(units.substr(r.location + r.length));
+                ASSERT_EQ(buffer.selectedRange(), (TextRange{r.location + base::utf16Length(insert), 0}));
+                break;
+            }
+            case 1:
+                buffer.setSelectedRange(any);
+                ASSERT_EQ(buffer.selectedRange(), clampOf(units, any));
+                break;
+            case 2:
+                ASSERT_EQ(buffer.substring(any), base::fromU16(std::u16string_view(units).substr(
+                                                     clampOf(units, any).location, clampOf(units, any).length)));
+                break;
+            default:
+                // A caret inside a pair selects the pair, and the selection is what goes.
+                buffer.setSelectedRange({any.location, 0});
+                const TextRange caret = buffer.selectedRange();
+                if (caret.length > 0) {
+                    ASSERT_EQ(buffer.deletionRange(), caret);
+                } else if (caret.location > 0) {
+                    ASSERT_EQ(buffer.deletionRange(), deletionOf(units, caret.location));
+                }
+        }
+        ASSERT_EQ(buffer.text(), text);
+        ASSERT_EQ(buffer.length(), base::toU16(text).size());
+    }
+}
+
+// After a paste of 1 MiB a keystroke at either end of it costs the edit and the part of the
+// text that is laid out, never a walk through or a copy of the whole text.
+TEST_F(TextScreen, AKeystrokeAfterAHugePasteReadsTheEditAndTheShownPartOnly) {
+    auto view = std::make_shared<ui::TextView>(Rect(0, 300, 355, 34));
+    view->setFont(gfx::Font::system(15));
+    window->addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words " + std::string(kEmoji);
+    ui::Pasteboard::general().setString(pasted);
+    view->paste();
+    const size_t length = base::utf16Length(pasted);
+    ASSERT_EQ(view->selectedRange(), (TextRange{length, 0}));
+    struct Key {
+        const char* name;
+        size_t caret;
+        bool backspace;
+    } keys[] = {{"a letter at the end", length, false}, {"a backspace at the end", length + 1, true},
+                {"a letter at the start", 0, false},    {"a backspace at the start", 1, true}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        view->setSelectedRange({key.caret, 0});
+        const auto walked = ui::TextBuffer::bytesWalked();
+        const auto taken = gfx::AttributedString::bytesTaken();
+        const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+        if (key.backspace) {
+            view->deleteBackward();
+        } else {
+            view->insertText("好");
+        }
+        EXPECT_LT(ui::TextBuffer::bytesWalked() - walked, 1024u);
+        // The text view measures its height and its caret in the laid-out part (about 30 KB here).
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 128u << 10);
+        EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - laidOut, 128u << 10);
+    }
+    EXPECT_EQ(view->text(), pasted);
+    // A point on the "…" that ends the laid-out part is the text's end.
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    EXPECT_EQ(view->closestPositionToPoint({354, 1e9}), length);
+    EXPECT_EQ(view->closestPositionToPoint({0, 0}), 0u);
+}
+
+}  // namespace text_input_test

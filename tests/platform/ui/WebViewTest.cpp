@@ -17,6 +17,7 @@
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
 #include "support/TestEnv.h"
+#include "support/TurnLimit.h"
 #include "support/UiDriver.h"
 
 namespace webview_test {
@@ -213,8 +214,12 @@ TEST_F(WebPageTest, HostilePagesLoadWithinLimitsOrFailCleanly) {
     for (const auto& c : cases) {
         service.replyAt("/h5/hostile.html", FakeReply::text(c.body, c.type));
         page->events.clear();
+        test::markTurns();
         web->loadRequest(service.url("h5/hostile.html"));
         settle();
+        // Read and laid out off the main thread: no turn holds it (the limit is room for a
+        // loaded machine, not a timing).
+        EXPECT_TRUE(test::noTurnOver(300)) << c.name;
         ASSERT_EQ(page->events.size(), 3u) << c.name;
         EXPECT_EQ(page->events[2], c.outcome) << c.name;
         ASSERT_TRUE(web->hasPage()) << c.name;

@@ -1,3 +1,4 @@
+#include "platform/gfx/DecodeBudget.h"
 #include "DetailFixture.h"
 
 #include <fstream>
@@ -260,8 +261,11 @@ TEST_F(DetailTest, ATappedStickerIsPostedAndThePresentedStackCloses) {
         d.clearNotifications();
         auto cell = detail->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0));
         ASSERT_TRUE(cell);
+        const auto onMain = gfx::DecodeBudget::bytesAskedOnMainThread();
         d.tap(*cell);
         d.waitFor([&] { return !d.notifications().empty(); });
+        // The saved sticker is decoded on a worker.
+        EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread(), onMain);
         const auto posted = d.notifications().front();
         EXPECT_EQ(posted.name, "NOTICE_TIE_TIE_ZHAO_PIAN");
         const auto* picture = std::any_cast<gfx::Image>(&posted.attachment);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "stickers/picker/ExpDetailCell.h"
@@ -63,8 +64,11 @@ TEST_F(PickTest, AStoredStickerIsUsedWithoutADownload) {
         auto& page = *picker->expVCList()[c.historyPage ? 0 : 1];
         if (c.historyPage) picker->didChangeExpDetailContentOffSet(0);
         d.advance(0.2);
+        const auto onMain = gfx::DecodeBudget::bytesAskedOnMainThread();
         tapSticker(d, page, 0, 0);
         d.advance(ui::ViewController::kPresentDuration);
+        // The stored file is decoded on a worker.
+        EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread(), onMain);
         ASSERT_EQ(host->got.size(), 1u);
         EXPECT_EQ(host->got.front().pixelARGB(4, 4), gfx::Color::green().argb32());
         EXPECT_EQ(pictureFetches(), 0u);
@@ -79,9 +83,11 @@ TEST_F(PickTest, ANewStickerIsDownloadedStoredRecordedAndHandedUpOnce) {
     test::UiDriver d;
     auto picker = openOnFirstKind(d);
     auto& page = *picker->expVCList()[1];
+    const auto onMain = gfx::DecodeBudget::bytesAskedOnMainThread();
     tapSticker(d, page, 0, 1);
     d.settle();
     d.advance(ui::ProgressHUD::kAnimationDuration + ui::ViewController::kPresentDuration);
+    EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread(), onMain);
     ASSERT_EQ(host->got.size(), 1u);
     EXPECT_EQ(host->got.front().pixelARGB(4, 4), gfx::Color::red().argb32());
     auto db = ExpressionDataBaseHelper::initWithCreateTable();

@@ -11,6 +11,10 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "kit/JCollectionViewFlowLayoutFull.h"
+#include "platform/gfx/DecodeBudget.h"
+#include "stickers/shop/JCollectionBottomCell.h"
+#include "stickers/shop/JCollectionCell.h"
+#include "stickers/store/StickerPaths.h"
 #include "stickers/shop/JCollectionVC.h"
 #include "stickers/shop/JCollectionViewFlowLayout.h"
 
@@ -123,6 +127,51 @@ TEST_F(StickerPanelTest, AnIconTapRemembersThePositionAndShowsThePackagesFirstPa
 
     driver.tap(*panel->bottomMoreBtn());
     EXPECT_EQ(host->downloadPresses, 1);
+}
+
+// A package's pictures are outside input: one that points every entry at one large picture
+// has them read and decoded on workers, the grid's and the bar's at their cells' size, and a
+// tapped sticker at its own; nothing is decoded on the main thread.
+TEST_F(StickerPanelTest, PackagePicturesAreDecodedOnWorkersAtTheCellsSize) {
+    installPackage(1, "aa", 6);
+    open();  // the panel's own artwork, loaded once for the run
+    panel->hideCollectionView();
+    driver.settle();
+    test::clock().advance(1);
+    const std::string big = shop_test::png(gfx::Color::red(), 1024);
+    const auto images = StickerPaths::jResourcesDirectory() / "aa" / "images";
+    base::FileManager::writeAtomically(images / "icon.png", big);
+    for (int i = 1; i <= 6; ++i) {
+        base::FileManager::writeAtomically(images / (std::to_string(i) + ".png"), big);
+        base::FileManager::writeAtomically(images / (std::to_string(i) + "_t.png"), big);
+    }
+    const auto onMain = gfx::DecodeBudget::bytesAskedOnMainThread();
+    open();
+    driver.settle();
+    // Just covering its view's device pixels (scale 2; a square picture covers the longer
+    // side), and still the picture's own colour.
+    auto withinItsView = [](const ui::ImageView& view) {
+        const gfx::Image& p = view.image();
+        const double side = std::ceil(std::max(view.bounds().width(), view.bounds().height()) * 2) + 1;
+        return !p.isNull() && p.pixelWidth() <= side && p.pixelHeight() <= side && p.colorAt(0, 0) == gfx::Color::red();
+    };
+    size_t cells = 0;
+    for (const auto& cell : panel->mCollectionView()->visibleCells()) {
+        auto sticker = std::dynamic_pointer_cast<JCollectionCell>(cell);
+        ASSERT_TRUE(sticker);
+        EXPECT_TRUE(withinItsView(*sticker->mImageView()));
+        ++cells;
+    }
+    EXPECT_EQ(cells, 6u);
+    auto icon = std::dynamic_pointer_cast<JCollectionBottomCell>(
+        panel->bottomCollectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(withinItsView(*icon->mImageView()));
+    // A tapped sticker reaches the canvas whole.
+    driver.tapItem(*panel->mCollectionView(), 0, 2);
+    ASSERT_EQ(host->added.size(), 1u);
+    EXPECT_EQ(host->added.back().pixelWidth(), 1024);
+    EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread(), onMain);
 }
 
 // A touchpad's sideways scroll over the stickers: after its pause they settle on the next

@@ -156,6 +156,18 @@ TextMetrics pangoLayoutMetrics(PangoLayout* layout, int maxLines) {
 
 namespace {
 
+// Whether a paragraph of the text is longer than pango breaks quickly by itself.
+bool pangoTextHasLongParagraph(const std::string& s) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nl = s.find('\n', start);
+        const std::size_t end = nl == std::string::npos ? s.size() : nl + 1;
+        if (end - start > kDirectLayoutBytes) return true;
+        if (nl == std::string::npos) return false;
+        start = end;
+    }
+}
+
 bool pangoTextIsCharStart(const std::string& s, std::size_t i) {
     return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
 }
@@ -180,12 +192,13 @@ AttributedString pangoTextSlice(const AttributedString& text, const std::vector<
 }  // namespace
 
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
-                                         int maxLines, AttributedString& storage, std::vector<std::size_t>* spaces) {
+                                         int maxLines, AttributedString& storage, std::vector<std::size_t>* spaces,
+                                         double stopBelow) {
     if (spaces) spaces->clear();
     const std::string& s = text.text();
     if (s.size() <= kDirectLayoutBytes || (!std::isfinite(width) && maxLines <= 0)) return text;
     // Line maxLines + 2 starts the cut; without a limit there is none.
-    const std::size_t wantedStarts =
+    std::size_t wantedStarts =
         maxLines > 0 ? static_cast<std::size_t>(maxLines) + 2 : std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> breaksInWords;  // byte offsets that get a zero-width space
     std::size_t cut = s.size();
@@ -201,14 +214,25 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             }
         }
     } else {
+        // Lines found to start below stopBelow end the text two lines further (the one past it
+        // is whole, and pango still sees that more follows). Paragraphs that are all short
+        // need no windows, and their blocks stop there by themselves.
+        const bool byHeight = stopBelow < 1e9 && (maxLines > 0 || pangoTextHasLongParagraph(s));
+        if (stopBelow < 1e9 && !byHeight && maxLines <= 0) return text;
+        const long long stop = byHeight ? std::llround(std::max(0.0, stopBelow) * PANGO_SCALE) : 0;
+        const long long spacing = std::lround(std::max(0.0, text.paragraphStyle().lineSpacing) * PANGO_SCALE);
+        auto past = [&](long long top, std::size_t starts) {
+            if (byHeight && top > stop) wantedStarts = std::min(wantedStarts, starts + 2);
+        };
         const auto runs = text.runs();
         std::size_t firstRun = 0;
         std::size_t starts = 1;  // line starts known (the text's start)
         std::size_t pos = 0;
+        long long posTop = 0;  // pango units: the top of the line that starts at pos
         constexpr std::size_t kFirstWindow = 256;
         std::size_t window = kFirstWindow;
         while (pos < s.size() && starts < wantedStarts) {
-            if (maxLines <= 0 && (pos == 0 || s[pos - 1] == '\n')) {
+            if (maxLines <= 0 && !byHeight && (pos == 0 || s[pos - 1] == '\n')) {
                 // Every line is wanted and none is counted: a paragraph pango breaks quickly
                 // by itself needs no windows.
                 const std::size_t nl = s.find('\n', pos);
@@ -252,6 +276,8 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
                     cut = end;
                     break;
                 }
+                posTop += logical.height + spacing;
+                past(posTop, starts);
                 pos = end;
                 continue;
             }
@@ -260,31 +286,43 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             const std::string& ps = piece.text();
             std::size_t charIndex = 0, scanned = 0;
             std::size_t next = pos;
-            GSList* list = pango_layout_get_lines_readonly(layout);
-            int index = 0;
-            for (GSList* l = list; l; l = l->next, ++index) {
-                if (index == 0) continue;  // starts at pos, known already
-                const auto* line = static_cast<const PangoLayoutLine*>(l->data);
-                const std::size_t start = std::min(static_cast<std::size_t>(line->start_index), ps.size());
-                for (; scanned < start; ++scanned) {
-                    if ((static_cast<unsigned char>(ps[scanned]) & 0xC0) != 0x80) ++charIndex;
+            long long nextTop = posTop;
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            for (int index = 0;; ++index) {
+                if (index > 0) {  // the first starts at pos, known already
+                    const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+                    const std::size_t start = std::min(static_cast<std::size_t>(line->start_index), ps.size());
+                    for (; scanned < start; ++scanned) {
+                        if ((static_cast<unsigned char>(ps[scanned]) & 0xC0) != 0x80) ++charIndex;
+                    }
+                    PangoRectangle logical;
+                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                    const long long top = posTop + logical.y;
+                    // Every line's start is final, the window's last one's too (the line
+                    // before it ends inside the window); that line itself is laid out again
+                    // from its start in the next window.
+                    if (!line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
+                        !attrs[charIndex].is_line_break) {
+                        breaksInWords.push_back(pos + start);
+                    }
+                    if (++starts == wantedStarts) {
+                        cut = pos + start;
+                        break;
+                    }
+                    past(top, starts);
+                    if (!last && index == lines - 1) {
+                        next = pos + start;
+                        nextTop = top;
+                        break;
+                    }
                 }
-                if (!last && index == lines - 1) {
-                    next = pos + start;  // the window's last line is laid out again from its start
-                    break;
-                }
-                if (!line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
-                    !attrs[charIndex].is_line_break) {
-                    breaksInWords.push_back(pos + start);
-                }
-                if (++starts == wantedStarts) {
-                    cut = pos + start;
-                    break;
-                }
+                if (!pango_layout_iter_next_line(iter)) break;
             }
+            pango_layout_iter_free(iter);
             g_object_unref(layout);
             if (last || starts == wantedStarts) break;
             pos = next;
+            posTop = nextTop;
             window = kFirstWindow;
         }
     }
@@ -319,8 +357,15 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
 }
 
 PangoBlocks::PangoBlocks(PangoBlocks&& other) noexcept
-    : blocks(std::move(other.blocks)), spacing(other.spacing), complete(other.complete) {
+    : blocks(std::move(other.blocks)),
+      spacing(other.spacing),
+      complete(other.complete),
+      started(other.started),
+      resumeAt(other.resumeAt),
+      resumeTop(other.resumeTop),
+      linesBefore(other.linesBefore) {
     other.blocks.clear();
+    other.clear();
 }
 
 PangoBlocks& PangoBlocks::operator=(PangoBlocks&& other) noexcept {
@@ -329,7 +374,12 @@ PangoBlocks& PangoBlocks::operator=(PangoBlocks&& other) noexcept {
         blocks = std::move(other.blocks);
         spacing = other.spacing;
         complete = other.complete;
+        started = other.started;
+        resumeAt = other.resumeAt;
+        resumeTop = other.resumeTop;
+        linesBefore = other.linesBefore;
         other.blocks.clear();
+        other.clear();
     }
     return *this;
 }
@@ -339,6 +389,11 @@ PangoBlocks::~PangoBlocks() { clear(); }
 void PangoBlocks::clear() {
     for (const Block& b : blocks) g_object_unref(b.layout);
     blocks.clear();
+    complete = true;
+    started = false;
+    resumeAt = 0;
+    resumeTop = 0;
+    linesBefore = 0;
 }
 
 int PangoBlocks::lineCount() const {
@@ -350,9 +405,13 @@ int PangoBlocks::lineCount() const {
 void pangoLayOutBlocks(PangoContext* context, const AttributedString& text, double width, int maxLines,
                        bool withColors, PangoBlocks& out, double stopBelow) {
     out.clear();
-    out.complete = true;
+    pangoExtendBlocks(context, text, width, maxLines, withColors, out, stopBelow);
+}
+
+void pangoExtendBlocks(PangoContext* context, const AttributedString& text, double width, int maxLines,
+                       bool withColors, PangoBlocks& out, double stopBelow) {
+    if (out.started && out.complete) return;
     const ParagraphStyle& style = text.paragraphStyle();
-    out.spacing = static_cast<int>(std::lround(std::max(0.0, style.lineSpacing) * PANGO_SCALE));
     const std::string& s = text.text();
     const auto runs = text.runs();
     const Font baseFont = runs.empty() ? text.fontAt(0) : runs.front().font;
@@ -369,15 +428,30 @@ void pangoLayOutBlocks(PangoContext* context, const AttributedString& text, doub
         block.lines = pango_layout_get_line_count(layout);
         out.blocks.push_back(block);
     };
-    // Within an infinite width, lines are aligned against the widest line of their layout.
-    const bool aligned = style.alignment == TextAlignment::Center || style.alignment == TextAlignment::Right;
-    if (s.size() <= kBlockBytes || (aligned && !std::isfinite(width))) {
-        add(layOut(text, maxLines), 0, 0);
+    if (!out.started) {
+        out.started = true;
+        out.complete = true;
+        out.spacing = static_cast<int>(std::lround(std::max(0.0, style.lineSpacing) * PANGO_SCALE));
+        // Within an infinite width, lines are aligned against the widest line of their layout.
+        const bool aligned = style.alignment == TextAlignment::Center || style.alignment == TextAlignment::Right;
+        if (s.size() <= kBlockBytes || (aligned && !std::isfinite(width))) {
+            add(layOut(text, maxLines), 0, 0);
+            return;
+        }
+    }
+    const int limit = stopBelow < 1e9 ? static_cast<int>(std::lround(std::max(0.0, stopBelow) * PANGO_SCALE)) : INT_MAX;
+    std::size_t firstRun = 0, pos = out.resumeAt;
+    int top = out.resumeTop, linesBefore = out.linesBefore;
+    auto stopHere = [&] {
+        out.complete = false;
+        out.resumeAt = pos;
+        out.resumeTop = top;
+        out.linesBefore = linesBefore;
+    };
+    if (top > limit) {
+        stopHere();
         return;
     }
-    const int limit = stopBelow < 1e9 ? static_cast<int>(std::lround(stopBelow * PANGO_SCALE)) : INT_MAX;
-    std::size_t firstRun = 0, pos = 0;
-    int top = 0, linesBefore = 0;
     for (;;) {
         // The block ends at the first paragraph end past kBlockBytes (not one that ends the
         // text: an empty last line follows it).
@@ -398,17 +472,21 @@ void pangoLayOutBlocks(PangoContext* context, const AttributedString& text, doub
             // what follows its last line and truncates as it would in one layout.
             g_object_unref(layout);
             add(layOut(pangoTextSlice(text, runs, firstRun, pos, s.size()), wanted), pos, top);
+            out.complete = true;
             return;
         }
         add(layout, pos, top);
-        if (lastBlock) return;
+        if (lastBlock) {
+            out.complete = true;
+            return;
+        }
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         top += logical.height + out.spacing;
         linesBefore += lines;
         pos = next;
         if (top > limit) {
-            out.complete = false;
+            stopHere();
             return;
         }
     }

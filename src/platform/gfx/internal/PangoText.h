@@ -49,9 +49,13 @@ inline constexpr std::size_t kDirectLayoutBytes = 512;
 // opportunity there), so laying the result out needs no such break again and gives the same
 // lines. Without a line limit, paragraphs up to kDirectLayoutBytes are left to pango. Gives `text` itself when nothing changes, else fills and gives `storage`. `spaces`,
 // when given, gets the bytes of `text` before which a zero-width space went, in order.
+// With a finite width, `stopBelow` (points) also ends the text: at the end of the line after
+// the first line found to start below it, so what shows down to there is laid out as in the
+// whole text and no more (a long text in a short box costs the box).
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
                                          int maxLines, AttributedString& storage,
-                                         std::vector<std::size_t>* spaces = nullptr);
+                                         std::vector<std::size_t>* spaces = nullptr,
+                                         double stopBelow = std::numeric_limits<double>::infinity());
 
 // Paragraphs laid out in blocks of about this many bytes, one layout each.
 inline constexpr std::size_t kBlockBytes = 1024;
@@ -73,6 +77,12 @@ struct PangoBlocks {
     std::vector<Block> blocks;
     int spacing = 0;       // between blocks, as between lines
     bool complete = true;  // false: laid out only down to `stopBelow`, more text follows
+    // Where laying out goes on when not complete: the next block's text, its top, the lines
+    // above it.
+    bool started = false;
+    std::size_t resumeAt = 0;
+    int resumeTop = 0;
+    int linesBefore = 0;
 
     PangoBlocks() = default;
     PangoBlocks(const PangoBlocks&) = delete;
@@ -87,6 +97,11 @@ struct PangoBlocks {
 // Lays out `text` (as pangoBoundedText gives it for `maxLines`) at `width`, at most `maxLines`
 // lines (0: all), into `out`; blocks that would start below `stopBelow` points are left out.
 void pangoLayOutBlocks(PangoContext* context, const AttributedString& text, double width, int maxLines,
+                       bool withColors, PangoBlocks& out,
+                       double stopBelow = std::numeric_limits<double>::infinity());
+// Goes on laying out blocks that pangoLayOutBlocks (or an earlier call) left out, down to
+// `stopBelow`; the same text, width, limit and colours.
+void pangoExtendBlocks(PangoContext* context, const AttributedString& text, double width, int maxLines,
                        bool withColors, PangoBlocks& out,
                        double stopBelow = std::numeric_limits<double>::infinity());
 

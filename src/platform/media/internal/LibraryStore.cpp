@@ -179,11 +179,17 @@ std::size_t imageBytes(const gfx::Image& image) {
     return image ? image.bitmap()->byteSize() : 0;
 }
 
-gfx::Image scaledTo(const gfx::Image& upright, int width, int height) {
+// `exact`: the caller needs that very size (a square cell); else a scaled decode within 1 % of
+// it is kept as it is (gfx::keepsDecodedSize), since the view showing it scales it anyway.
+gfx::Image scaledTo(const gfx::Image& upright, int width, int height, bool exact) {
     if (!upright) return {};
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (upright.pixelWidth() == width && upright.pixelHeight() == height && upright.scale() == 1.0) return upright;
+    if (!exact && upright.scale() == 1.0 &&
+        gfx::keepsDecodedSize({upright.pixelWidth(), upright.pixelHeight()}, {width, height})) {
+        return upright;
+    }
     return upright.scaledToSize(gfx::Size{double(width), double(height)}, 1.0);
 }
 
@@ -199,7 +205,7 @@ gfx::Image makeThumbnail(const AssetRecord& record, ThumbnailKind kind, const Li
             if (!upright) return {};
             const int w = upright.pixelWidth(), h = upright.pixelHeight(), s = std::min(w, h);
             const gfx::Image square = upright.cropped(gfx::Rect((w - s) / 2, (h - s) / 2, s, s));
-            return scaledTo(square, side, side);
+            return scaledTo(square, side, side, true);
         }
         case ThumbnailKind::AspectRatio: {
             const int longest = kAspectRatioThumbnailPixels;
@@ -209,7 +215,7 @@ gfx::Image makeThumbnail(const AssetRecord& record, ThumbnailKind kind, const Li
             if (!upright) return {};
             const int w = upright.pixelWidth(), h = upright.pixelHeight();
             const double k = std::min(1.0, double(longest) / std::max(w, h));
-            return scaledTo(upright, int(std::lround(w * k)), int(std::lround(h * k)));
+            return scaledTo(upright, int(std::lround(w * k)), int(std::lround(h * k)), false);
         }
         case ThumbnailKind::FullScreen: {
             const int sw = std::max(context.screenPixelWidth, 1), sh = std::max(context.screenPixelHeight, 1);
@@ -221,7 +227,7 @@ gfx::Image makeThumbnail(const AssetRecord& record, ThumbnailKind kind, const Li
             const gfx::Image upright = decodeAsset(record, tw, th).fixOrientation();
             if (!upright) return {};
             const auto [fw, fh] = fit(upright.pixelWidth(), upright.pixelHeight());
-            return scaledTo(upright, fw, fh);
+            return scaledTo(upright, fw, fh, false);
         }
     }
     return {};

@@ -1,0 +1,239 @@
+// Typed and received comment text on the main thread, each beside the same work on a short
+// text (the reference, timed in the same run):
+//  - a keystroke in the app's text inputs after a paste of 1 MiB: the comment editor (a refused
+//    letter past the length limit, a backspace), the growing comment bars, the feedback bar,
+//    the first-generation comment box, a bare text view (at the text's end and at its start),
+//    and the contest bar's paste itself (cut to 400 units);
+//  - a comment row of the post detail filled (its height with it) and drawn in a frame, with a
+//    comment of 1 MiB of text and emoji codes, open.
+// Google Benchmark's CPU time is the main thread's (the bench runs there); wall time beside it.
+//
+//   build/bench/typing/bench_typing
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/CommentInputVidOraXiangQing.h"
+#include "kit/CommentInputView.h"
+#include "kit/KeyBoardView.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/PangoTextMeasurer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "posts/CommentTextView.h"
+#include "model/VidOraXiangQingCellData.h"
+#include "posts/CommentRecords.h"
+#include "posts/FirstGenPostActions.h"
+#include "posts/VidOraXiangQingTableViewCell.h"
+#include "posts/VidOraXiangQingTextView.h"
+#include "posts/VidOraCommentEditViewController.h"
+
+namespace {
+
+// 1 MiB of a comment as people paste it: Chinese, words, emoji codes.
+std::string typingBenchPaste(size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += "今天画了一格漫画[e001]and a few words more, ";
+    return text;
+}
+
+struct TypingBenchWindow {
+    std::shared_ptr<ui::Window> window;
+    TypingBenchWindow() {
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+        window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+        ui::Keyboard::shared().setScreenSize({375, 667});
+        window->makeKeyAndVisible();
+    }
+    ~TypingBenchWindow() {
+        window->endEditing(true);
+        base::RunLoop::main().runUntilIdle();
+        gfx::TextMeasurer::setCurrent(nullptr);
+    }
+};
+
+size_t typingBenchBytes(const benchmark::State& state) { return static_cast<size_t>(state.range(0)); }
+
+// ---- the comment editor
+
+struct TypingBenchEditor : TypingBenchWindow {
+    std::shared_ptr<VidOraCommentEditViewController> editor = std::make_shared<VidOraCommentEditViewController>();
+    explicit TypingBenchEditor(size_t bytes) {
+        window->setRootViewController(std::make_shared<ui::NavigationController>(editor));
+        base::RunLoop::main().runUntilIdle();
+        window->layoutIfNeeded();
+        editor->inputTextView->becomeFirstResponder();
+        if (bytes > 0) {
+            ui::Pasteboard::general().setString(typingBenchPaste(bytes));
+            editor->inputTextView->paste();
+        } else {
+            editor->inputTextView->insertText("短评");
+        }
+        base::RunLoop::main().runUntilIdle();
+    }
+};
+
+void BM_EditorLetter(benchmark::State& state) {
+    TypingBenchEditor e(typingBenchBytes(state));
+    for (auto _ : state) {
+        e.editor->inputTextView->insertText("好");
+        if (typingBenchBytes(state) == 0) e.editor->inputTextView->deleteBackward();
+    }
+}
+BENCHMARK(BM_EditorLetter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_EditorBackspace(benchmark::State& state) {
+    TypingBenchEditor e(typingBenchBytes(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.editor->inputTextView->setSelectedRange({e.editor->inputTextView->text().size(), 0});
+        e.editor->inputTextView->insertText(typingBenchBytes(state) == 0 ? "好" : "");
+        state.ResumeTiming();
+        e.editor->inputTextView->deleteBackward();
+    }
+}
+BENCHMARK(BM_EditorBackspace)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// ---- the comment bars
+
+void BM_GrowingBarLetter(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto screen = std::make_shared<ui::ViewController>();
+    auto bar = std::make_shared<CommentInputView>(screen);
+    w.window->addSubview(bar);
+    bar->showKeyboard();
+    bar->TextViewInput().insertText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        bar->TextViewInput().insertText("好");
+        bar->TextViewInput().deleteBackward();
+    }
+}
+BENCHMARK(BM_GrowingBarLetter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ContestBarPaste(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto bar = std::make_shared<CommentInputVidOraXiangQing>(gfx::Point{0, 500});
+    w.window->addSubview(bar);
+    bar->showKeyboard();
+    const std::string paste = typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评";
+    for (auto _ : state) {
+        bar->textViewInput().setSelectedRange({0, 100000000});
+        bar->textViewInput().insertText(paste);
+    }
+}
+BENCHMARK(BM_ContestBarPaste)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_FeedbackBarLetter(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto bar = std::make_shared<KeyBoardView>(gfx::Rect(0, 600, 375, 35));
+    w.window->addSubview(bar);
+    bar->textView()->becomeFirstResponder();
+    bar->textView()->insertText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        bar->textView()->insertText("好");
+        bar->textView()->deleteBackward();
+    }
+}
+BENCHMARK(BM_FeedbackBarLetter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_CommentBoxLetter(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto host = std::make_shared<ui::View>(gfx::Rect(0, 0, 375, 667));
+    w.window->addSubview(host);
+    struct Fit : ui::TextViewDelegate {
+        first_gen_post::CommentBox* box = nullptr;
+        void textViewDidChange(ui::TextView&) override { first_gen_post::fitCommentBox(*box); }
+    };
+    auto fit = std::make_shared<Fit>();
+    auto box = first_gen_post::makeCommentBox(*host, fit, [] {});
+    fit->box = &box;
+    box.textArea->becomeFirstResponder();
+    box.textArea->insertText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        box.textArea->insertText("好");
+        box.textArea->deleteBackward();
+    }
+}
+BENCHMARK(BM_CommentBoxLetter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The text view alone, no delegate: what every input above pays before its own work.
+void BM_TextViewLetter(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(10, 500, 355, 34));
+    view->setFont(gfx::Font::system(15));
+    w.window->addSubview(view);
+    view->becomeFirstResponder();
+    view->insertText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        view->insertText("好");
+        view->deleteBackward();
+    }
+}
+BENCHMARK(BM_TextViewLetter)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_TextViewLetterAtStart(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(10, 500, 355, 34));
+    view->setFont(gfx::Font::system(15));
+    w.window->addSubview(view);
+    view->becomeFirstResponder();
+    view->insertText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        view->setSelectedRange({0, 0});
+        view->insertText("好");
+        view->deleteBackward();
+    }
+}
+BENCHMARK(BM_TextViewLetterAtStart)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// ---- a comment row
+
+std::shared_ptr<VidOraXiangQingCellData> typingBenchComment(size_t bytes) {
+    std::string markup;
+    while (markup.size() < bytes) markup += "今天画了一格漫画[1,e001]and a few words ";
+    if (markup.empty()) markup = "好[1,e001]";
+    auto record = posts::dealItem(nlohmann::json{{"content", markup}, {"nickname", "小明"}, {"user_id", "31"},
+                                                 {"comment_id", "7001"}},
+                                  VidOraXiangQingCellData::kTypeComment);
+    record->bOpen = true;
+    return record;
+}
+
+void BM_CommentRowFill(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto record = typingBenchComment(typingBenchBytes(state));
+    auto cell = std::make_shared<VidOraXiangQingTableViewCell>();
+    double height = 0;
+    for (auto _ : state) {
+        cell->setData(record);
+        height = cell->frame().height();
+    }
+    state.counters["row_height"] = height;
+}
+BENCHMARK(BM_CommentRowFill)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_CommentRowFrame(benchmark::State& state) {
+    TypingBenchWindow w;
+    auto record = typingBenchComment(typingBenchBytes(state));
+    auto cell = std::make_shared<VidOraXiangQingTableViewCell>();
+    cell->setData(record);
+    w.window->addSubview(cell);
+    base::RunLoop::main().runUntilIdle();
+    w.window->layoutIfNeeded();
+    for (auto _ : state) {
+        cell->setNeedsDisplay();
+        cell->labUserAComment->setNeedsDisplay();
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*w.window, 750, 1334));
+    }
+}
+BENCHMARK(BM_CommentRowFrame)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
