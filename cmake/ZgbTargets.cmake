@@ -38,11 +38,13 @@ target_link_libraries(zgb_options INTERFACE zgb_flags zgb_json)
 # -O2), the cases run as fast, and it still warns about values maybe used uninitialized. Under the
 # sanitizers the test code is not optimized at all: instrumented, -O0 compiles it in half the
 # time of -O1 and still checks every access, and the warnings that need optimization come from
-# the normal build. The tests' precompiled header and every target that reuses it take the
-# same level.
+# the normal build. Test code is checked by the address sanitizer only: the undefined-behaviour
+# checks stay on the code under test, where they find faults, and would add two thirds to the
+# time of every test batch. The tests' precompiled header and every target that reuses it take
+# the same flags.
 add_library(zgb_test_options INTERFACE)
 if(ZGB_SANITIZE)
-  set(ZGB_TEST_OPTIMIZE -O0)
+  set(ZGB_TEST_OPTIMIZE -O0 -fno-sanitize=undefined)
 elseif(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(ZGB_TEST_OPTIMIZE -Og)
 endif()
