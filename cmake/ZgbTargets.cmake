@@ -59,11 +59,16 @@ zgb_pch_checksum(zgb_pch "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
 # zgb_pch.h includes it: its checksum is taken again when it changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/zgb_json_instances.h")
 
+# .cpp files per unity batch. 24 rather than 12: every batch pays again for the templates its
+# files share (the standard library's, json's, GoogleTest's), and twice the files a batch cost a
+# sixth less to compile in all; the build still has more batches than cores.
+set(ZGB_UNITY_BATCH 24)
+
 function(zgb_use_common target)
   target_link_libraries(${target} PRIVATE zgb_options)
   target_precompile_headers(${target} REUSE_FROM zgb_pch)
   if(ZGB_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZGB_UNITY_BATCH})
   endif()
 endfunction()
 
@@ -79,13 +84,13 @@ function(zgb_library name)
 endfunction()
 
 # zgb_test(<name> SOURCES ... DEPS ... [BATCH_SIZE n] [TIMEOUT s]): one GoogleTest program per
-# module. BATCH_SIZE: .cpp files per unity batch (12); folders of heavy test files take fewer,
+# module. BATCH_SIZE: .cpp files per unity batch (24); folders of heavy test files take fewer,
 # so their batches compile side by side instead of one long batch holding up the build.
 # TIMEOUT: seconds each case may take (120).
 function(zgb_test name)
   cmake_parse_arguments(ARG "" "BATCH_SIZE;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_BATCH_SIZE)
-    set(ARG_BATCH_SIZE 12)
+    set(ARG_BATCH_SIZE ${ZGB_UNITY_BATCH})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
