@@ -19,8 +19,12 @@ endif()
 if(ZGB_SANITIZE)
   # The sanitizers' instrumentation makes GCC report "may be used uninitialized" inside the
   # standard library's own headers (std::function, std::optional): known false positives.
-  target_compile_options(zgb_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-                         -Wno-maybe-uninitialized)
+  # The undefined-behaviour checks leave out null and alignment: a null dereference already
+  # stops the run with the address sanitizer's report and its stack, x86-64 reads unaligned
+  # values as any other, and the two checks at every member access were a quarter of the
+  # sanitizer build's compile time.
+  target_compile_options(zgb_flags INTERFACE -fsanitize=address,undefined -fno-sanitize=alignment,null
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
   target_link_options(zgb_flags INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(zgb_flags INTERFACE "${ZGB_SRC_ROOT}")
