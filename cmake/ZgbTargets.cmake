@@ -43,7 +43,7 @@ target_link_libraries(zgb_options INTERFACE zgb_flags zgb_json)
 # sanitizers the test code is not optimized at all: instrumented, -O0 compiles it in half the
 # time of -O1 and still checks every access, and the warnings that need optimization come from
 # the normal build. Test code is checked by the address sanitizer only: the undefined-behaviour
-# checks stay on the code under test, where they find faults, and would add two thirds to the
+# checks stay on the code under test, where they find faults, and would add half again to the
 # time of every test batch. The tests' precompiled header and every target that reuses it take
 # the same flags.
 add_library(zgb_test_options INTERFACE)
@@ -64,8 +64,8 @@ zgb_pch_checksum(zgb_pch "${PROJECT_SOURCE_DIR}/cmake/zgb_pch.h")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/zgb_json_instances.h")
 
 # .cpp files per unity batch. 24 rather than 12: every batch pays again for the templates its
-# files share (the standard library's, json's, GoogleTest's), and twice the files a batch cost a
-# sixth less to compile in all; the build still has more batches than cores.
+# files share (the standard library's, json's, GoogleTest's); two batches of 12 made one cost a
+# sixth less, the normal build a twelfth less, and the build still has more batches than cores.
 set(ZGB_UNITY_BATCH 24)
 
 function(zgb_use_common target)
