@@ -18,3 +18,4 @@
 #include <utility>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include "zgb_json_instances.h"
