@@ -57,6 +57,27 @@ protected:
             driver.settle();
         }
     }
+    // The follow states on the coral bar and their labels' colours: "关注" (0xF57B6E) and
+    // "已关注" (0x595757).
+    struct FollowCase {
+        int isFriend;
+        int64_t status;
+        int r, g, b;
+    };
+    static constexpr FollowCase kFollowCases[] = {{0, 1, 0xF5, 0x7B, 0x6E}, {1, 2, 0x59, 0x57, 0x57}};
+
+    // Another user's centre in a follow state under the app's coral bar, pictured.
+    gfx::Image shootOnCoralBar(const FollowCase& c, const std::filesystem::path& file) {
+        openFor(10002, c.isFriend, 0);
+        EXPECT_EQ(centre->friendshipBtn()->iStatus, c.status);
+        driver.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
+        driver.settle();
+        return driver.screenshot(file);
+    }
+    static bool nearColour(uint32_t p, const FollowCase& c) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return std::abs(r - c.r) < 12 && std::abs(g - c.g) < 12 && std::abs(b - c.b) < 12;
+    }
     std::shared_ptr<OtherUserCenterVC> centre;
 };
 
@@ -94,24 +115,14 @@ TEST_F(OtherUserCenterTest, TheFollowButtonFollowsTheProfile) {
     }
 }
 
-// The app's bar is coral: "关注" (0xF57B6E) and "已关注" (0x595757) stand on a white pill there,
-// in their own colours.
+// The app's bar is coral: "关注" and "已关注" stand on a white pill there, in their own colours.
 TEST_F(OtherUserCenterTest, TheFollowButtonReadsOnTheCoralBar) {
     usercenter_test::saveUser(10001);
-    struct Case {
-        int isFriend;
-        int64_t status;
-        int r, g, b;  // the label's colour
-    } cases[] = {{0, 1, 0xF5, 0x7B, 0x6E}, {1, 2, 0x59, 0x57, 0x57}};
-    for (const auto& c : cases) {
+    for (const auto& c : kFollowCases) {
         SCOPED_TRACE(c.status);
-        openFor(10002, c.isFriend, 0);
-        ASSERT_EQ(centre->friendshipBtn()->iStatus, c.status);
-        driver.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
-        driver.settle();
         const char* keep = std::getenv("ZGB_SNAPSHOT_DIR");
         const std::string name = "other-centre-follow-" + std::to_string(c.status) + ".png";
-        const gfx::Image shot = driver.screenshot((keep ? std::filesystem::path(keep) : test::tempDir()) / name);
+        const gfx::Image shot = shootOnCoralBar(c, (keep ? std::filesystem::path(keep) : test::tempDir()) / name);
         ASSERT_TRUE(shot);
         const auto& button = *centre->friendshipBtn();
         const gfx::Rect area = button.convertRectToView(button.bounds(), nullptr);
@@ -119,10 +130,9 @@ TEST_F(OtherUserCenterTest, TheFollowButtonReadsOnTheCoralBar) {
         for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
             for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
                 const uint32_t p = shot.pixelARGB(x, y);
-                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                 ++total;
-                if (r > 250 && g > 250 && b > 250) ++white;
-                if (std::abs(r - c.r) < 12 && std::abs(g - c.g) < 12 && std::abs(b - c.b) < 12) ++text;
+                if (((p >> 16) & 0xFF) > 250 && ((p >> 8) & 0xFF) > 250 && (p & 0xFF) > 250) ++white;
+                if (nearColour(p, c)) ++text;
             }
         }
         EXPECT_GT(white, total / 3) << "a white ground under the label";
@@ -135,18 +145,9 @@ TEST_F(OtherUserCenterTest, TheFollowButtonReadsOnTheCoralBar) {
 TEST_F(OtherUserCenterTest, TheFollowPillPadsItsIconAndTextAndKeepsClearOfTheEdge) {
     usercenter_test::saveUser(10001);
     service.reply("add_friend", test::FakeReply::json(R"({"status":true,"result":true})"));
-    struct Case {
-        int isFriend;
-        int64_t status;
-        int r, g, b;  // the label's colour
-    } cases[] = {{0, 1, 0xF5, 0x7B, 0x6E}, {1, 2, 0x59, 0x57, 0x57}};
-    for (const auto& c : cases) {
+    for (const auto& c : kFollowCases) {
         SCOPED_TRACE(c.status);
-        openFor(10002, c.isFriend, 0);
-        ASSERT_EQ(centre->friendshipBtn()->iStatus, c.status);
-        driver.navigation()->navigationBar()->setBackgroundImage(gfx::Image::named("NavigationBar-Backgroud"));
-        driver.settle();
-        const gfx::Image shot = driver.screenshot(test::tempDir() / "other-centre-pill.png");
+        const gfx::Image shot = shootOnCoralBar(c, test::tempDir() / "other-centre-pill.png");
         ASSERT_TRUE(shot);
         const auto& button = *centre->friendshipBtn();
         const gfx::Rect area = button.convertRectToView(button.bounds(), nullptr);
@@ -160,9 +161,7 @@ TEST_F(OtherUserCenterTest, TheFollowPillPadsItsIconAndTextAndKeepsClearOfTheEdg
         int textEnd = -1;
         for (int y = static_cast<int>(labelArea.minY() * 2); y < static_cast<int>(labelArea.maxY() * 2); ++y) {
             for (int x = static_cast<int>(labelArea.minX() * 2); x < static_cast<int>(labelArea.maxX() * 2); ++x) {
-                const uint32_t p = shot.pixelARGB(x, y);
-                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                if (std::abs(r - c.r) < 12 && std::abs(g - c.g) < 12 && std::abs(b - c.b) < 12 && x > textEnd) textEnd = x;
+                if (nearColour(shot.pixelARGB(x, y), c) && x > textEnd) textEnd = x;
             }
         }
         ASSERT_GT(textEnd, 0) << "the label is drawn";

@@ -1,4 +1,5 @@
 #include "platform/base/JsonScanner.h"
+#include "platform/base/Text.h"
 
 #include <charconv>
 #include <limits>
@@ -23,24 +24,6 @@ uint32_t jsonScanHex4(const char* p) {
 }
 
 size_t jsonScanUtf8Length(uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
-
-void jsonScanAppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Whether a number that no double holds was too large (rather than too small): the decimal
 // exponent of its first significant digit is above zero.
@@ -230,7 +213,7 @@ std::string jsonDecodeText(const JsonTextToken& token) {
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (jsonScanHex4(p + 2) - 0xDC00);
                     p += 6;
                 }
-                jsonScanAppendUtf8(out, cp);
+                appendUtf8(out, cp);
                 break;
             }
             default: out.push_back(e); break;  // " \ /
@@ -281,7 +264,7 @@ size_t jsonDecodeEscapedPrefix(std::string_view raw, size_t limit, std::string* 
         }
         const size_t size = jsonScanUtf8Length(cp);
         if (size > limit - kept) return kept;
-        if (out) jsonScanAppendUtf8(*out, cp);
+        if (out) appendUtf8(*out, cp);
         kept += size;
     }
     return kept;

@@ -36,6 +36,8 @@ std::u32string toU32(std::string_view text);
 std::string fromU32(std::u32string_view text);
 std::string sanitizeUtf8(std::string_view text);
 bool isValidUtf8(std::string_view text);
+// Appends one code point's UTF-8 bytes, as given (callers check for surrogates and range).
+void appendUtf8(std::string& out, char32_t cp);
 
 // White space and line ends in the Unicode sense (tab..carriage return, space, U+0085,
 // no-break space, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000): every
