@@ -88,8 +88,12 @@ void ScrollView::setContentSize(const gfx::Size& size) {
 }
 
 void ScrollView::keepOffsetWithinContent() {
-    // A drag, a throw or a zoom settles the offset itself when it ends (springing back).
-    if (offsetHeld_ || tracking_ || dragging_ || decelerating_ || scrollTimer_ || zooming_ || zoomBouncing_) return;
+    // A drag, a wheel's pull, a throw or a zoom settles the offset itself when it ends
+    // (springing back).
+    if (offsetHeld_ || tracking_ || dragging_ || wheelPull_ != 0 || decelerating_ || scrollTimer_ || zooming_ ||
+        zoomBouncing_) {
+        return;
+    }
     const gfx::Point p = contentOffset(), max = maximumContentOffset();
     const gfx::Point to{std::min(p.x, max.x), std::min(p.y, max.y)};
     if (!scrollSameOffset(to, p)) setContentOffset(to);
@@ -216,7 +220,7 @@ void ScrollView::pullByWheel(double dy) {
         const double edge = dy > 0 ? maximumContentOffset().y : minimumContentOffset().y;
         if (decelerating_ || scrollTimer_ || std::fabs(contentOffset().y - edge) > 0.5) return;
         startWheelScroll();
-    } else {
+    } else if (wheelTimer_) {
         wheelTimer_->setFireDate(scrollNow() + kWheelPause);
     }
     const double was = wheelPull_;

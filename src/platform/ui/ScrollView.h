@@ -54,9 +54,9 @@ public:
 
     // ---- content
     const gfx::Size& contentSize() const { return contentSize_; }
-    // Content that shrinks under an offset at rest (no drag, throw, snap or zoom running)
-    // takes the offset back to its new end: a list whose rows turn out shorter than their
-    // estimate, or that reloads shorter, never rests past its last row.
+    // Content that shrinks under an offset at rest (no drag, wheel pull, throw, snap or zoom
+    // running) takes the offset back to its new end: a list whose rows turn out shorter than
+    // their estimate, or that reloads shorter, never rests past its last row.
     virtual void setContentSize(const gfx::Size& size);
     gfx::Point contentOffset() const { return bounds().origin; }
     // Moves the content at once (scrollViewDidScroll when it changed); no limits applied.
