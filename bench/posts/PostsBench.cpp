@@ -612,6 +612,60 @@ void BM_PostFeedRestingTurns10000(benchmark::State& state) {
 }
 BENCHMARK(BM_PostFeedRestingTurns10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A page arriving at the end of a long feed (990 posts read, 10 more): the turn that reloads
+// the rows and lays out the screen, the list resting at its end as a pull-up leaves it, beside
+// the same reload at the top of the list (which asks only the rows of the first screen). The
+// rows down to the one read are asked again, their heights from the row cache.
+void BM_PostFeedPageAtTheEnd1000(benchmark::State& state) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    const auto feed = postsBenchFeed(1000, "http://127.0.0.1:9/pics/");
+    auto window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+    auto screen = std::make_shared<PostsBenchFeedScreen>();
+    screen->posts.assign(feed.begin(), feed.begin() + 990);
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    base::RunLoop::main().runUntilIdle();
+    PostsBenchTimes atEnd, atTop;
+    std::size_t askedAtEnd = 0, askedAtTop = 0;
+    double shift = 0;
+    for (auto _ : state) {
+        for (int top = 0; top < 2; ++top) {
+            screen->posts.assign(feed.begin(), feed.begin() + 990);
+            screen->table->reloadData();
+            window->layoutIfNeeded();
+            base::RunLoop::main().runUntilIdle();
+            screen->table->setContentOffset(top ? screen->table->minimumContentOffset() : screen->table->maximumContentOffset());
+            window->layoutIfNeeded();
+            const double before = screen->table->rectForRowAtIndexPath({0, 985}).y() - screen->table->contentOffset().y;
+            screen->posts = feed;
+            const std::size_t asked0 = screen->heightsAsked;
+            const double c0 = postsBenchCpuMs();
+            const auto t0 = Clock::now();
+            screen->table->reloadData();
+            window->layoutIfNeeded();
+            (top ? atTop : atEnd).wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            (top ? atTop : atEnd).cpu.push_back(postsBenchCpuMs() - c0);
+            (top ? askedAtTop : askedAtEnd) = screen->heightsAsked - asked0;
+            if (!top) shift = screen->table->rectForRowAtIndexPath({0, 985}).y() - screen->table->contentOffset().y - before;
+            base::RunLoop::main().runUntilIdle();
+        }
+    }
+    state.counters["page_at_end_ms"] = atEnd.mean(atEnd.wall);
+    state.counters["page_at_end_cpu_ms"] = atEnd.mean(atEnd.cpu);
+    state.counters["page_at_top_ms"] = atTop.mean(atTop.wall);
+    state.counters["page_at_top_cpu_ms"] = atTop.mean(atTop.cpu);
+    state.counters["end_over_top_cpu"] = atEnd.mean(atEnd.cpu) / atTop.mean(atTop.cpu);
+    state.counters["end_over_top_wall"] = atEnd.mean(atEnd.wall) / atTop.mean(atTop.wall);
+    state.counters["heights_asked_at_end"] = static_cast<double>(askedAtEnd);
+    state.counters["heights_asked_at_top"] = static_cast<double>(askedAtTop);
+    state.counters["row_read_moved_pt"] = shift;
+    window.reset();
+    screen.reset();
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+BENCHMARK(BM_PostFeedPageAtTheEnd1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();

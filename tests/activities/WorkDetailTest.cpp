@@ -141,8 +141,10 @@ TEST_F(WorkDetailTest, ATouchpadsSidewaysScrollTurnsToTheEntryAndLoadsIt) {
     EXPECT_EQ(screen->index.value_or(""), "1");
     EXPECT_EQ(detailIds(), (std::vector<int64_t>{72}));
 
+    // Two notches: the short list is pulled past its end less than its footer's height
+    // (three would load the next comments, as a pull does).
     service.clearRequests();
-    d.wheel({187, 400}, {0, 40}, 3);
+    d.wheel({187, 400}, {0, 40}, 2);
     d.advance(ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05);
     EXPECT_EQ(screen->workScrollView->contentOffset().x, 375);
     EXPECT_EQ(screen->index.value_or(""), "1");

@@ -1,8 +1,10 @@
 #include <any>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,138 @@ TEST_F(FeaturedHomeTest, PagingHasNoEndAndAStalePageIsDropped) {
     driver.settle();
     EXPECT_EQ(page->arrayListArticles.size(), 1u);
     EXPECT_EQ(page->iPageNO, 1);
+}
+
+// The first post a person sees below the top of the list, and where its row's top is in the
+// window.
+struct HomeShownPost {
+    int64_t id = 0;
+    double y = 0;
+};
+
+HomeShownPost homeFirstPostShown(ui::TableView& table) {
+    const double top = table.convertPointToView({0, table.contentOffset().y + table.contentInset().top}, nullptr).y;
+    for (auto& cell : table.visibleCells()) {
+        auto row = std::dynamic_pointer_cast<ThemeDetailCell>(cell);
+        if (!row || !row->vidOraAndShareData()) continue;
+        const gfx::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
+        if (r.maxY() > top + 0.5) return {row->vidOraAndShareData()->article_id, r.minY()};
+    }
+    return {};
+}
+
+std::optional<double> homeTopOfPost(ui::TableView& table, int64_t id) {
+    for (auto& cell : table.visibleCells()) {
+        auto row = std::dynamic_pointer_cast<ThemeDetailCell>(cell);
+        if (row && row->vidOraAndShareData() && row->vidOraAndShareData()->article_id == id) {
+            return cell->convertRectToView(cell->bounds(), nullptr).minY();
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<int64_t> homeIds(int64_t first, int64_t last) {
+    std::vector<int64_t> ids;
+    for (int64_t id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
+
+// A pull-up at the end of the list loads the next page, and a report takes a post out 0.2 s
+// after the thanks: the post being read stays where it is on the screen through both (it used
+// to jump back to the banner). Pictures of each step go to $ZGB_SNAPSHOT_DIR when it is set.
+TEST_F(FeaturedHomeTest, APageLoadedOrAPostReportedKeepsThePostReadInPlace) {
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    auto picture = [&](const char* name) {
+        if (dir) driver.screenshot(std::filesystem::path(dir) / name);
+    };
+    homeSignIn(9);
+    service.reply("list_recommend_article", homePosts(homeIds(1, 10)));
+    service.reply("add_article_blacklist", test::FakeReply::json(R"({"status":true,"result":{"status":1}})"));
+    auto page = openRecommended();
+    driver.waitFor([&] { return page->arrayListBanners.size() == 1; });
+    driver.settle();
+    auto& table = *page->tabView;
+    for (int i = 0; i < 4 && table.maximumContentOffset().y - table.contentOffset().y > 0.5; ++i) {
+        driver.scroll(table, {0, table.maximumContentOffset().y - table.contentOffset().y});
+    }
+    const HomeShownPost atEnd = homeFirstPostShown(table);
+    ASSERT_NE(atEnd.id, 0);
+    picture("recommended-1-at-the-end.png");
+
+    service.reply("list_recommend_article", homePosts(homeIds(11, 20)));
+    driver.pullUp(table);
+    waitForAction("list_recommend_article", 2);
+    driver.waitFor([&] { return page->iPageNO == 2; });
+    driver.advance(1);
+    picture("recommended-2-page-loaded.png");
+    ASSERT_EQ(page->arrayListArticles.size(), 20u);
+    // Where the pull left it: up by the strip's height, the strip where the new page begins.
+    const auto afterLoad = homeTopOfPost(table, atEnd.id);
+    EXPECT_TRUE(afterLoad) << "now first: post " << homeFirstPostShown(table).id;
+    if (afterLoad) {
+        EXPECT_NEAR(*afterLoad, atEnd.y - ui::RefreshFooter::kHeight, 1e-6);
+    }
+    EXPECT_EQ(homeFirstPostShown(table).id, atEnd.id);
+    EXPECT_TRUE(homeTopOfPost(table, 11)) << "the new page shows below";
+
+    // Back to the eighth post, a little below the top; the post after the first one shown is
+    // reported: it goes, the one read stays.
+    const double eighth = table.rectForRowAtIndexPath(ui::IndexPath::forRow(page->rowForPostAt(7), 0)).minY();
+    driver.scroll(table, {0, eighth - 100 - table.contentInset().top - table.contentOffset().y});
+    const HomeShownPost reading = homeFirstPostShown(table);
+    const int64_t reported = reading.id + 1;
+    ASSERT_TRUE(homeTopOfPost(table, reported));
+    auto button = std::make_shared<PicAndNumButton>();
+    for (auto& post : page->arrayListArticles) {
+        if (post->article_id == reported) button->vidOraAndShareData = post;
+    }
+    page->moreBtnAction(*button);
+    driver.settle();
+    driver.tapSheetButton("举报该作品");
+    driver.advance(0.5);
+    picture("recommended-3-reporting.png");
+    driver.tapAlertButton("是的");
+    waitForAction("add_article_blacklist");
+    driver.advance(0.3);
+    EXPECT_EQ(page->arrayListArticles.size(), 19u);
+    EXPECT_FALSE(homeTopOfPost(table, reported));
+    const auto afterReport = homeTopOfPost(table, reading.id);
+    EXPECT_TRUE(afterReport) << "now first: post " << homeFirstPostShown(table).id;
+    if (afterReport) {
+        EXPECT_NEAR(*afterReport, reading.y, 1e-6);
+    }
+    EXPECT_TRUE(homeTopOfPost(table, reported + 1)) << "the next post closes the gap";
+    driver.advance(2);
+    picture("recommended-4-reported.png");
+}
+
+// With the wheel alone: a scroll to the end stops there; three notches more once it rests at
+// the end load the next page, the posts read staying where they were.
+TEST_F(FeaturedHomeTest, TheWheelPastTheEndLoadsTheNextPage) {
+    service.reply("list_recommend_article", homePosts(homeIds(1, 10)));
+    auto page = openRecommended();
+    auto& table = *page->tabView;
+    base::RunLoop::main().runUntilIdle();
+    const gfx::Point over{ui::Device::screenSize().width / 2, 300};
+    const double rest = ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05;
+    const int toTheEnd = static_cast<int>(std::ceil((table.maximumContentOffset().y - table.contentOffset().y) / 40));
+    driver.wheel(over, {0, 40}, toTheEnd + 5);
+    driver.advance(rest);
+    EXPECT_EQ(requestsFor("list_recommend_article").size(), 1u);
+    const HomeShownPost atEnd = homeFirstPostShown(table);
+
+    service.reply("list_recommend_article", homePosts(homeIds(11, 20)));
+    driver.wheel(over, {0, 40}, 3);
+    EXPECT_TRUE(driver.findText("松开立即加载更多"));
+    driver.advance(ui::ScrollView::kWheelPause + 0.05);
+    waitForAction("list_recommend_article", 2);
+    EXPECT_EQ(requestsFor("list_recommend_article")[1].value(), (json{{"page", 1}}));
+    driver.waitFor([&] { return page->iPageNO == 2; });
+    driver.advance(1);
+    EXPECT_EQ(page->arrayListArticles.size(), 20u);
+    const auto afterLoad = homeTopOfPost(table, atEnd.id);
+    ASSERT_TRUE(afterLoad);
+    EXPECT_NEAR(*afterLoad, atEnd.y - ui::RefreshFooter::kHeight, 1e-6);
 }
 
 TEST_F(FeaturedHomeTest, SignedOutTheReportedPostsStayHidden) {

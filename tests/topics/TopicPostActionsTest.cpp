@@ -1,10 +1,13 @@
 #include "TopicsTestSupport.h"
 
+#include <optional>
+
 #include "kit/ActionItemData.h"
 #include "kit/PicAndNumButton.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/TableView.h"
 #include "posts/GlobalReportBlackList.h"
 #include "posts/ThemeDetailCell.h"
@@ -303,6 +306,57 @@ TEST_F(TopicPostActionsTest, CreateButtonTapAndLongPressOpenTheFormsOrTheLogin) 
         d.navigation()->setViewControllers({d.stack().front()}, false);
         d.settle();
     }
+}
+
+// The hot list at its end: a pull-up loads the next page and the post being read stays where
+// it is on the screen (it used to jump back to the topic's picture).
+TEST_F(TopicPostActionsTest, ThePostReadStaysInPlaceWhenTheHotListLoadsItsNextPage) {
+    auto posts = [](int first, int last) {
+        auto list = nlohmann::json::array();
+        for (int id = first; id <= last; ++id) list.push_back(topicPost(id, 7));
+        return list;
+    };
+    // The second page of the hot list comes first: the lists' own replies answer every page.
+    service.replyWhen("list_theme_article", "page", "1", ok(posts(11, 20)));
+    lists(posts(1, 10), nlohmann::json::array());
+    open();
+    auto& table = *page->tabView();
+    // Where the row showing the post is in the window; the first post under the top.
+    auto topOf = [&](int64_t id) -> std::optional<double> {
+        for (auto& cell : table.visibleCells()) {
+            auto row = std::dynamic_pointer_cast<ThemeDetailCell>(cell);
+            if (row && row->vidOraAndShareData() && row->vidOraAndShareData()->article_id == id) {
+                return cell->convertRectToView(cell->bounds(), nullptr).minY();
+            }
+        }
+        return std::nullopt;
+    };
+    auto firstShown = [&]() -> int64_t {
+        const double top = table.convertPointToView({0, table.contentOffset().y + table.contentInset().top}, nullptr).y;
+        for (auto& cell : table.visibleCells()) {
+            auto row = std::dynamic_pointer_cast<ThemeDetailCell>(cell);
+            if (row && row->vidOraAndShareData() && cell->convertRectToView(cell->bounds(), nullptr).maxY() > top + 0.5) {
+                return row->vidOraAndShareData()->article_id;
+            }
+        }
+        return 0;
+    };
+    for (int i = 0; i < 4 && table.maximumContentOffset().y - table.contentOffset().y > 0.5; ++i) {
+        d.scroll(table, {0, table.maximumContentOffset().y - table.contentOffset().y});
+    }
+    const int64_t read = firstShown();
+    ASSERT_NE(read, 0);
+    const auto atEnd = topOf(read);
+    d.pullUp(table);
+    d.waitFor([&] { return page->iPageHot() == 2; });
+    d.advance(1);
+    ASSERT_EQ(shownIds().size(), 20u);
+    // Where the pull left it: up by the strip's height, the strip where the new page begins.
+    const auto after = topOf(read);
+    ASSERT_TRUE(after) << "now first: post " << firstShown();
+    EXPECT_NEAR(*after, *atEnd - ui::RefreshFooter::kHeight, 1e-6);
+    EXPECT_EQ(firstShown(), read);
+    EXPECT_TRUE(topOf(11)) << "the new page shows below";
 }
 
 TEST_F(TopicPostActionsTest, APostRowOpensItsDetail) {

@@ -398,7 +398,50 @@ std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElem
 
 // ---- changes
 
+std::optional<CollectionView::ReaderPlace> CollectionView::readerPlace() const {
+    // Without a prepared layout there is no geometry of what was shown to keep.
+    if (!loaded_ || layout_->needsPrepare_) return std::nullopt;
+    const gfx::Point offset = contentOffset(), min = minimumContentOffset();
+    const bool alongX = offset.x > min.x + 1e-9, alongY = offset.y > min.y + 1e-9;
+    if (!alongX && !alongY) return std::nullopt;
+    const gfx::Insets in = contentInset();
+    const gfx::Size b = bounds().size;
+    const gfx::Rect seen(offset.x + in.left, offset.y + in.top, std::max(0.0, b.width - in.left - in.right),
+                         std::max(0.0, b.height - in.top - in.bottom));
+    std::optional<CollectionViewLayoutAttributes> first;
+    for (auto& a : layout_->layoutAttributesForElementsInRect(seen)) {
+        if (!a.isCell() || a.hidden || !validIndexPath(a.indexPath)) continue;
+        if (a.frame.maxY() <= seen.minY() || a.frame.maxX() <= seen.minX()) continue;
+        if (!first || a.indexPath < first->indexPath) first = a;
+    }
+    if (!first) return std::nullopt;
+    return ReaderPlace{first->indexPath, {first->frame.minX() - offset.x, first->frame.minY() - offset.y}, alongX, alongY};
+}
+
+void CollectionView::prepareKeepingPlace(std::optional<ReaderPlace> place) {
+    auto keep = weak_from_this().lock();
+    // The new content may end short of the offset until the offset follows the reader's item.
+    preparingForChange_ = true;
+    holdOffset(true);
+    prepareLayoutIfNeeded();
+    holdOffset(false);
+    preparingForChange_ = false;
+    if (place && validIndexPath(place->row)) {
+        if (auto a = layout_->layoutAttributesForItemAtIndexPath(place->row)) {
+            const gfx::Point now = contentOffset(), min = minimumContentOffset();
+            gfx::Point to = now;
+            if (place->alongX) to.x = std::max(min.x, a->frame.minX() - place->at.x);
+            if (place->alongY) to.y = std::max(min.y, a->frame.minY() - place->at.y);
+            shiftContentOffset({to.x - now.x, to.y - now.y});
+        }
+    }
+    keepOffsetWithinContent();
+    RefreshControl::scrollViewDidChange(*this);
+}
+
 void CollectionView::fullReload() {
+    // The same place in the list: the item read stays where it was when the items reload.
+    const auto place = readerPlace();
     recycleAll();
     loaded_ = true;
     counts_ = askCounts();
@@ -408,7 +451,7 @@ void CollectionView::fullReload() {
     changedDuringUpdate_ = true;
     setNeedsLayout();
     // The content size follows at once, as the table's does.
-    prepareLayoutIfNeeded();
+    prepareKeepingPlace(place);
 }
 
 void CollectionView::reloadData() {
@@ -458,6 +501,7 @@ void CollectionView::applyBatch() {
         fullReload();
         return;
     }
+    std::optional<ReaderPlace> place = readerPlace();
     const std::vector<long> newCounts = askCounts();
     ListUpdateMap map;
     const std::string problem = checkListUpdate(counts_, newCounts, batch, &map, "item");
@@ -482,10 +526,19 @@ void CollectionView::applyBatch() {
     supplementaries_.clear();
     for (auto& [key, view] : supplementaries) recycleSupplementary(key.first, view);
     if (selected_) selected_ = map.newIndexPath(*selected_);
+    // The item read follows its item; when it went, the next item that stayed takes its place.
+    if (place) {
+        if (auto item = map.keptPlace(place->row)) {
+            place->row = *item;
+        } else {
+            place.reset();
+        }
+    }
     counts_ = newCounts;
     layout_->needsPrepare_ = true;
     viewsDirty_ = true;
     changedDuringUpdate_ = true;
+    prepareKeepingPlace(place);
     updateVisibleViews();
 }
 
@@ -604,7 +657,8 @@ void CollectionView::didScroll() {
 void CollectionView::setContentSize(const gfx::Size& size) {
     const bool changed = !(size == contentSize());
     ScrollView::setContentSize(size);
-    if (changed) RefreshControl::scrollViewDidChange(*this);
+    // A change being prepared tells the controls once, with the offset where it belongs.
+    if (changed && !preparingForChange_) RefreshControl::scrollViewDidChange(*this);
 }
 
 }  // namespace ui

@@ -199,6 +199,19 @@ private:
     void recycleSupplementary(const std::string& kind, const std::shared_ptr<CollectionReusableView>& view);
     void recycleAll();
     void applyAttributes(CollectionReusableView& view, const CollectionViewLayoutAttributes& attributes);
+    // The item a person reads: the first (in index order) the layout shows below the top and
+    // right of the left of the view (within its insets), with its origin's place relative to
+    // the offset, kept along each axis the list is scrolled along. None at the start of the
+    // list, which stays at its start.
+    struct ReaderPlace {
+        IndexPath row;
+        gfx::Point at;
+        bool alongX = false, alongY = false;
+    };
+    std::optional<ReaderPlace> readerPlace() const;
+    // Prepares the layout for the counts in counts_ and moves the offset so that the reader's
+    // item stands where it stood; without one the offset stays, within the content.
+    void prepareKeepingPlace(std::optional<ReaderPlace> place);
     void noteUpdate(const std::function<void(ListUpdateBatch&)>& change);
     void applyBatch();
     void fullReload();
@@ -218,6 +231,7 @@ private:
     bool viewsDirty_ = true;
     int updatingViews_ = 0;
     bool changedDuringUpdate_ = false;
+    bool preparingForChange_ = false;
 
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> supplementaries_;

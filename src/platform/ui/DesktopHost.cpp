@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
@@ -253,12 +254,25 @@ void DesktopHost::wheel(gfx::Point location, gfx::Point scroll) {
     for (; view; view = view->superview()) {
         auto* scrollView = dynamic_cast<ScrollView*>(view.get());
         if (!scrollView || !scrollView->isScrollEnabled()) continue;
+        // A pull under way has the wheel until its scroll ends.
+        if (scrollView->isPulledByWheel()) {
+            scrollView->pullByWheel(scroll.y);
+            return;
+        }
         const gfx::Point offset = scrollView->contentOffset();
         const gfx::Point low = scrollView->minimumContentOffset();
         const gfx::Point high = scrollView->maximumContentOffset();
         const gfx::Point target{hostMoveWithin(offset.x, scroll.x, low.x, high.x),
                                 hostMoveWithin(offset.y, scroll.y, low.y, high.y)};
-        if (target == offset) continue;
+        if (target == offset) {
+            // At an edge where a refresh header or footer waits, the wheel pulls as a finger
+            // does (once it has come to rest there), and loads as a pull does.
+            if (RefreshControl::takesWheelPull(*scrollView, scroll.y)) {
+                scrollView->pullByWheel(scroll.y);
+                return;
+            }
+            continue;
+        }
         // Through the scroll view's wheel path, so its delegate hears the scroll begin and,
         // after a pause, end: screens place their floating bars then, as after a drag.
         scrollView->scrollByWheel(target);

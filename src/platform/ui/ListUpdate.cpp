@@ -36,6 +36,34 @@ std::optional<IndexPath> ListUpdateMap::newIndexPath(const IndexPath& old) const
     return IndexPath{s, rows[old.row]};
 }
 
+std::optional<IndexPath> ListUpdateMap::placeAfter(const IndexPath& old) const {
+    if (old.section < 0 || old.section >= static_cast<long>(sections_.size())) return std::nullopt;
+    const long s = sections_[old.section];
+    if (s < 0 || old.row < 0) return std::nullopt;
+    if (sectionReloaded_[old.section]) {
+        if (s >= static_cast<long>(newCounts_.size()) || old.row >= newCounts_[s]) return std::nullopt;
+        return IndexPath{s, old.row};
+    }
+    const auto& rows = rows_[old.section];
+    if (old.row >= static_cast<long>(rows.size()) || rows[old.row] == -1) return std::nullopt;
+    const long row = rows[old.row];
+    return IndexPath{s, row >= 0 ? row : -2 - row};
+}
+
+std::optional<IndexPath> ListUpdateMap::keptPlace(const IndexPath& old) const {
+    IndexPath ip = old;
+    while (ip.section >= 0 && ip.section < static_cast<long>(oldCounts_.size())) {
+        if (ip.row < 0 || ip.row >= oldCounts_[ip.section]) {
+            ++ip.section;
+            ip.row = 0;
+            continue;
+        }
+        if (auto to = placeAfter(ip)) return to;
+        ++ip.row;
+    }
+    return std::nullopt;
+}
+
 std::optional<long> ListUpdateMap::newSection(long oldSection) const {
     if (oldSection < 0 || oldSection >= static_cast<long>(sections_.size())) return std::nullopt;
     const long s = sections_[oldSection];
@@ -129,7 +157,7 @@ std::string checkListUpdate(const std::vector<long>& oldCounts, const std::vecto
             for (long r = 0; r < oldCount; ++r) {
                 if (deleted.count(r)) continue;
                 while (inserted.count(next)) ++next;
-                rows[r] = batch.reloadedRows.count({s, r}) ? -1 : next;
+                rows[r] = batch.reloadedRows.count({s, r}) ? -2 - next : next;
                 ++next;
             }
         }
@@ -138,6 +166,8 @@ std::string checkListUpdate(const std::vector<long>& oldCounts, const std::vecto
         map->sections_ = std::move(sectionMap);
         map->sectionReloaded_ = std::move(reloaded);
         map->rows_ = std::move(rowMaps);
+        map->oldCounts_ = oldCounts;
+        map->newCounts_ = newCounts;
     }
     return {};
 }

@@ -28,13 +28,23 @@ public:
     std::optional<IndexPath> newIndexPath(const IndexPath& old) const;
     // The new number of an old section; nullopt when it was deleted.
     std::optional<long> newSection(long oldSection) const;
+    // Where an old entry's place is afterwards, reloaded or not: nullopt only when it (or its
+    // section) was deleted; in a reloaded section the same number while the section still
+    // has it.
+    std::optional<IndexPath> placeAfter(const IndexPath& old) const;
+    // The place a list keeps in view when `old` was in view: its own place afterwards, or when
+    // it was deleted, that of the next old entry that stayed (which moves up into the gap);
+    // nullopt when none after it stayed.
+    std::optional<IndexPath> keptPlace(const IndexPath& old) const;
 
 private:
     friend std::string checkListUpdate(const std::vector<long>&, const std::vector<long>&, const ListUpdateBatch&,
                                        ListUpdateMap*, const char*);
     std::vector<long> sections_;            // old section -> new section, -1 deleted
     std::vector<bool> sectionReloaded_;     // by old section
-    std::vector<std::vector<long>> rows_;   // old section -> old row -> new row, -1 gone
+    std::vector<std::vector<long>> rows_;   // old section -> old row -> new row, -1 deleted, -2 - new row reloaded
+    std::vector<long> oldCounts_;           // by old section
+    std::vector<long> newCounts_;           // by new section
 };
 
 // Checks a batch against the counts the data source gave before and after it: every index

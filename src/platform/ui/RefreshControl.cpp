@@ -148,17 +148,38 @@ void RefreshControl::setAddedInsets(ScrollView& sv, double top, double bottom) {
     sv.setContentInset(in);
 }
 
-void RefreshControl::settleOffset(ScrollView& sv) {
-    if (sv.isDragging()) return;
-    const gfx::Point p = sv.contentOffset();
-    const gfx::Point lo = sv.minimumContentOffset(), hi = sv.maximumContentOffset();
-    const gfx::Point to{p.x, std::clamp(p.y, lo.y, hi.y)};
-    if (!(to == p)) sv.setContentOffset(to, true);
+void RefreshControl::settleOffset(ScrollView& scrollView) {
+    // Screens end refreshing and reload their rows in one turn, in either order: by the next
+    // turn a page that came in lies under the strip's place, and the content stays where the
+    // reader has it (the new rows where the strip was). With nothing new it springs back.
+    std::weak_ptr<View> weak = scrollView.weak_from_this();
+    base::RunLoop::main().post([weak] {
+        auto view = weak.lock();
+        auto* sv = dynamic_cast<ScrollView*>(view.get());
+        if (!sv || isPulled(*sv)) return;
+        const gfx::Point p = sv->contentOffset();
+        const gfx::Point lo = sv->minimumContentOffset(), hi = sv->maximumContentOffset();
+        const gfx::Point to{p.x, std::clamp(p.y, lo.y, hi.y)};
+        if (!(to == p)) sv->setContentOffset(to, true);
+    });
+}
+
+bool RefreshControl::isPulled(const ScrollView& sv) { return sv.isDragging() || sv.isPulledByWheel(); }
+
+bool RefreshControl::takesWheelPull(const ScrollView& sv, double dy) {
+    if (dy == 0 || !sv.bounces()) return false;
+    const int edge = dy > 0 ? 1 : -1;
+    for (const auto& sub : sv.subviews()) {
+        auto* control = dynamic_cast<const RefreshControl*>(sub.get());
+        if (control && !control->isHidden() && !control->isRefreshing() && control->pulledEdge() == edge) return true;
+    }
+    return false;
 }
 
 bool RefreshControl::dragJustEnded(ScrollView& sv) {
-    const bool ended = wasDragging_ && !sv.isDragging();
-    wasDragging_ = sv.isDragging();
+    const bool pulled = isPulled(sv);
+    const bool ended = wasDragging_ && !pulled;
+    wasDragging_ = pulled;
     return ended;
 }
 

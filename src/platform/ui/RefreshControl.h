@@ -27,7 +27,7 @@ enum class RefreshState { Idle, Pulling, Refreshing };
 // control that is gone by then runs nothing.
 //
 // Tables and collection views tell their controls of every offset and content size change;
-// on a plain scroll view the controls follow the drags only.
+// on a plain scroll view the controls follow the drags and the wheel's pulls only.
 class RefreshControl : public View {
 public:
     using RefreshingBlock = std::function<void()>;
@@ -53,6 +53,10 @@ public:
 
     // Lists call this whenever their offset, content size or layout changed.
     static void scrollViewDidChange(ScrollView& scrollView);
+    // Whether a notch of the wheel past the top (dy < 0) or the end (dy > 0) of the scroll view
+    // pulls it (ScrollView::pullByWheel): a shown header or back footer waits at that edge, not
+    // refreshing, and the content bounces.
+    static bool takesWheelPull(const ScrollView& scrollView, double dy);
 
     void setHidden(bool hidden) override;
     void willMoveToSuperview(View* newSuperview) override;
@@ -63,6 +67,11 @@ public:
 protected:
     // Places the strip and moves between idle and pulling for the scroll view's state.
     virtual void follow(ScrollView& scrollView) = 0;
+    // The edge a pull past which arms this control: -1 the top, 1 the end, 0 none (it acts on
+    // sight).
+    virtual int pulledEdge() const { return 0; }
+    // A finger or the wheel pulls the content now.
+    static bool isPulled(const ScrollView& scrollView);
     // The inset changes of each kind when it starts and stops refreshing on a scroll view.
     virtual void refreshingStarted(ScrollView& scrollView) {}
     virtual void refreshingEnded(ScrollView& scrollView) {}
@@ -79,7 +88,8 @@ protected:
     void setAddedInsets(ScrollView& scrollView, double top, double bottom);
     double addedTop() const { return addedTop_; }
     double addedBottom() const { return addedBottom_; }
-    // Moves the offset into the allowed range (after an inset shrank), unless a finger holds it.
+    // Moves the offset into the allowed range (after an inset shrank) in the next turn, unless a
+    // finger holds it then.
     static void settleOffset(ScrollView& scrollView);
     // The drag ended since the last follow.
     bool dragJustEnded(ScrollView& scrollView);

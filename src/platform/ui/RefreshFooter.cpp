@@ -41,7 +41,7 @@ void RefreshBackFooter::follow(ScrollView& sv) {
     // show through: it is drawn only while pulled into view or refreshing.
     setAlpha(isRefreshing() || y > showsAt + 1e-9 ? 1 : 0);
     if (isRefreshing() || isHidden()) return;
-    if (sv.isDragging()) {
+    if (isPulled(sv)) {
         if (state() == RefreshState::Idle && y > armsAt) {
             setState(RefreshState::Pulling);
         } else if (state() == RefreshState::Pulling && y <= armsAt) {

@@ -30,6 +30,7 @@ public:
 
 protected:
     void follow(ScrollView& scrollView) override;
+    int pulledEdge() const override { return 1; }
     void refreshingStarted(ScrollView& scrollView) override;
     void refreshingEnded(ScrollView& scrollView) override;
 

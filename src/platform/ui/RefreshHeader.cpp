@@ -44,7 +44,7 @@ void RefreshHeader::follow(ScrollView& sv) {
     // How far the content is pulled below its resting place.
     const double restingTop = sv.contentInset().top - addedTop();
     const double pulled = -(sv.contentOffset().y + restingTop);
-    if (sv.isDragging()) {
+    if (isPulled(sv)) {
         if (state() == RefreshState::Idle && pulled > kHeight) {
             setState(RefreshState::Pulling);
         } else if (state() == RefreshState::Pulling && pulled <= kHeight) {

@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshControl.h"
 
 namespace ui {
 namespace {
@@ -87,11 +88,24 @@ void ScrollView::setContentSize(const gfx::Size& size) {
 }
 
 void ScrollView::keepOffsetWithinContent() {
-    // A drag, a throw or a zoom settles the offset itself when it ends (springing back).
-    if (tracking_ || dragging_ || decelerating_ || scrollTimer_ || zooming_ || zoomBouncing_) return;
+    // A drag, a wheel's pull, a throw or a zoom settles the offset itself when it ends
+    // (springing back).
+    if (offsetHeld_ || tracking_ || dragging_ || wheelPull_ != 0 || decelerating_ || scrollTimer_ || zooming_ ||
+        zoomBouncing_) {
+        return;
+    }
     const gfx::Point p = contentOffset(), max = maximumContentOffset();
     const gfx::Point to{std::min(p.x, max.x), std::min(p.y, max.y)};
     if (!scrollSameOffset(to, p)) setContentOffset(to);
+}
+
+void ScrollView::shiftContentOffset(gfx::Point by) {
+    if (scrollSameOffset(by, {0, 0})) return;
+    if (scrollTimer_) {
+        animFrom_ = animFrom_ + by;
+        animTo_ = animTo_ + by;
+    }
+    setContentOffset(contentOffset() + by);
 }
 
 void ScrollView::setContentInset(const gfx::Insets& insets) {
@@ -170,28 +184,68 @@ void ScrollView::scrollByWheel(const gfx::Point& offset) {
         setContentOffset(offset);
         return;
     }
+    if (wheelTimer_) {
+        stopScrollAnimations();
+        if (scrollEndTimer_) scrollEndTimer_->invalidate();
+        scrollEndTimer_.reset();
+        wheelTimer_->setFireDate(scrollNow() + kWheelPause);
+    } else {
+        startWheelScroll();
+    }
+    wheelPull_ = 0;
+    setContentOffset(offset);
+}
+
+void ScrollView::startWheelScroll() {
     stopScrollAnimations();
     if (scrollEndTimer_) scrollEndTimer_->invalidate();
     scrollEndTimer_.reset();
-    if (wheelTimer_) {
+    std::weak_ptr<View> weak = weak_from_this();
+    wheelTimer_ = base::Timer::scheduled(kWheelPause, false, [weak](base::Timer&) {
+        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->endWheelScroll();
+    });
+    if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
+}
+
+void ScrollView::pullByWheel(double dy) {
+    auto keep = weak_from_this().lock();
+    if (dragging_ || dy == 0) return;
+    if (wheelPull_ == 0) {
+        if (wheelTimer_) {
+            // The scroll that reached the edge: only a pause there lets the wheel pull.
+            wheelTimer_->setFireDate(scrollNow() + kWheelPause);
+            return;
+        }
+        // Content resting at that edge (not springing back to it).
+        const double edge = dy > 0 ? maximumContentOffset().y : minimumContentOffset().y;
+        if (decelerating_ || scrollTimer_ || std::fabs(contentOffset().y - edge) > 0.5) return;
+        startWheelScroll();
+    } else if (wheelTimer_) {
         wheelTimer_->setFireDate(scrollNow() + kWheelPause);
-    } else {
-        std::weak_ptr<View> weak = weak_from_this();
-        wheelTimer_ = base::Timer::scheduled(kWheelPause, false, [weak](base::Timer&) {
-            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->endWheelScroll();
-        });
-        if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
     }
-    setContentOffset(offset);
+    const double was = wheelPull_;
+    double pull = was + dy;
+    // Back past where the pull began: the content is at its edge again, pulled no more.
+    if ((was > 0 && pull < 0) || (was < 0 && pull > 0)) pull = 0;
+    const double limit = bounds().height();
+    pull = std::clamp(pull, -limit, limit);
+    const double edge = (was != 0 ? was : dy) > 0 ? maximumContentOffset().y : minimumContentOffset().y;
+    wheelPull_ = pull;
+    setContentOffset({contentOffset().x, edge + pull / 2});
+    RefreshControl::scrollViewDidChange(*this);
 }
 
 void ScrollView::endWheelScroll() {
     if (!wheelTimer_) return;
     wheelTimer_->invalidate();
     wheelTimer_.reset();
+    const bool pulled = wheelPull_ != 0;
+    wheelPull_ = 0;
     // As a finger lifted at rest: no throw, but a page snap, a delegate's target or a spring
     // back from past an edge still decelerates there.
     endDragging({0, 0});
+    // And as after a finger's pull, a refresh control the pull armed starts.
+    if (pulled) RefreshControl::scrollViewDidChange(*this);
 }
 
 // ---- behaviour

@@ -54,9 +54,9 @@ public:
 
     // ---- content
     const gfx::Size& contentSize() const { return contentSize_; }
-    // Content that shrinks under an offset at rest (no drag, throw, snap or zoom running)
-    // takes the offset back to its new end: a list whose rows turn out shorter than their
-    // estimate, or that reloads shorter, never rests past its last row.
+    // Content that shrinks under an offset at rest (no drag, wheel pull, throw, snap or zoom
+    // running) takes the offset back to its new end: a list whose rows turn out shorter than
+    // their estimate, or that reloads shorter, never rests past its last row.
     virtual void setContentSize(const gfx::Size& size);
     gfx::Point contentOffset() const { return bounds().origin; }
     // Moves the content at once (scrollViewDidScroll when it changed); no limits applied.
@@ -82,9 +82,19 @@ public:
     // scrollViewDidEndDragging, and when the target lies elsewhere (a page to snap to, a
     // delegate's target, an offset past an edge) the deceleration there, ending with
     // scrollViewDidEndDecelerating. isDragging() stays false meanwhile: no finger is down,
-    // so nothing pulls (refresh headers) or reads the pan recognizer. A finger that comes
-    // down during the pause ends the wheel's scroll first.
+    // so nothing reads the pan recognizer (refresh controls are pulled by pullByWheel). A
+    // finger that comes down during the pause ends the wheel's scroll first.
     void scrollByWheel(const gfx::Point& offset);
+    // A notch of the wheel past the top (dy < 0) or the end (dy > 0) of content resting at that
+    // edge pulls it there as a finger does: the content moves half the wheel's way, at most
+    // half the view's height, and isPulledByWheel() holds until the scroll ends. Only a wheel
+    // that has come to rest at the edge pulls: a notch during the scroll that got there only
+    // keeps that scroll going, so a scroll to the end never runs on into a pull. Notches back
+    // lessen the pull (down to none, the content at its edge again). When the scroll ends what
+    // a finger let go there does follows: the content springs back, and the refresh control
+    // the pull armed starts.
+    void pullByWheel(double dy);
+    bool isPulledByWheel() const { return wheelPull_ != 0; }
 
     // ---- behaviour
     bool isPagingEnabled() const { return pagingEnabled_; }
@@ -147,6 +157,15 @@ public:
 protected:
     // After the offset changed, before the delegate hears of it (lists lay out rows here).
     virtual void didScroll() {}
+    // While held, content size changes leave the offset alone, even past the new end: a list
+    // placing its rows again puts the offset back at the reader's place itself, then calls
+    // keepOffsetWithinContent.
+    void holdOffset(bool hold) { offsetHeld_ = hold; }
+    // At rest (no drag, throw, snap or zoom), an offset past the end comes back to it at once.
+    void keepOffsetWithinContent();
+    // Moves the content by `by`, and a throw or spring-back under way with it (a finger on the
+    // content drags on from the new offset by itself).
+    void shiftContentOffset(gfx::Point by);
 
 private:
     class GestureDelegate;
@@ -163,8 +182,8 @@ private:
     void startScrollAnimation(gfx::Point target, double duration);
     void stepScrollAnimation();
     void stopScrollAnimations();
+    void startWheelScroll();
     void endWheelScroll();
-    void keepOffsetWithinContent();
     std::shared_ptr<View> zoomingView();
     void applyZoom(View& view, double scale);
     void zoomKeepingCenter(double scale);
@@ -185,6 +204,7 @@ private:
     bool delaysContentTouches_ = true;
     bool canCancelContentTouches_ = true;
 
+    bool offsetHeld_ = false;
     bool tracking_ = false;
     bool dragging_ = false;
     bool decelerating_ = false;
@@ -201,6 +221,8 @@ private:
     std::shared_ptr<base::Timer> scrollEndTimer_;
     // A wheel's scroll in progress: fires kWheelPause after its last notch.
     std::shared_ptr<base::Timer> wheelTimer_;
+    // The wheel's movement past the edge it pulls at (positive: past the end), 0 for none.
+    double wheelPull_ = 0;
 
     double minZoom_ = 1, maxZoom_ = 1, zoomScale_ = 1;
     bool bouncesZoom_ = true;

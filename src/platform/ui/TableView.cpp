@@ -65,8 +65,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
     tableDelegate_ = delegate;
     ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
     if (loaded_) {
-        loadHeights();
-        placeSections();
+        placeRowsKeepingPlace(readerPlace());
         for (auto& [s, v] : headers_) v->removeFromSuperview();
         for (auto& [s, v] : footers_) v->removeFromSuperview();
         headers_.clear();
@@ -79,8 +78,7 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
 void TableView::setRowHeight(double height) {
     rowHeight_ = height;
     if (loaded_) {
-        loadHeights();
-        placeSections();
+        placeRowsKeepingPlace(readerPlace());
         viewsDirty_ = true;
         setNeedsLayout();
     }
@@ -342,6 +340,52 @@ void TableView::measureThroughRow(long section, long row) {
     placeSections();
 }
 
+std::optional<TableView::ReaderPlace> TableView::readerPlace() const {
+    if (!loaded_) return std::nullopt;
+    const double offset = contentOffset().y;
+    if (offset <= minimumContentOffset().y + 1e-9) return std::nullopt;
+    const double top = offset + contentInset().top;
+    const auto from = std::upper_bound(sections_.begin(), sections_.end(), top,
+                                       [](double y, const Section& s) { return y < s.top + s.height(); });
+    for (long s = static_cast<long>(from - sections_.begin()); s < static_cast<long>(sections_.size()); ++s) {
+        const Section& sec = sections_[s];
+        const double base = sec.rowsTop();
+        long r = static_cast<long>(std::upper_bound(sec.rowTops.begin(), sec.rowTops.end() - 1, top - base) -
+                                   sec.rowTops.begin()) -
+                 1;
+        r = std::max(0L, r);
+        while (r < sec.rows && base + sec.rowTops[r + 1] <= top) ++r;
+        if (r < sec.rows) return ReaderPlace{{s, r}, base + sec.rowTops[r] - offset};
+    }
+    return std::nullopt;
+}
+
+void TableView::placeRowsKeepingPlace(std::optional<ReaderPlace> place) {
+    auto keep = weak_from_this().lock();
+    // Until the rows are placed, the content may be short of the offset (rows counted at the
+    // estimate): it must not take the offset back to its end meanwhile.
+    placingRows_ = true;
+    holdOffset(true);
+    loadHeights();
+    placeSections();
+    std::optional<double> to;
+    if (place && validIndexPath(place->row)) {
+        // Every row above it has its own height, so it lands where it stood; the rows on
+        // screen and a screen below have theirs, so the content under the view is real. (At
+        // the top nothing is asked before the next layout.)
+        measureThroughRow(place->row.section, place->row.row);
+        const Section& sec = sections_[place->row.section];
+        to = sec.rowsTop() + sec.rowTops[place->row.row] - place->y;
+        measureThrough(*to + 2 * bounds().height());
+        placeSections();
+    }
+    holdOffset(false);
+    placingRows_ = false;
+    if (to) shiftContentOffset({0, std::max(*to, minimumContentOffset().y) - contentOffset().y});
+    keepOffsetWithinContent();
+    RefreshControl::scrollViewDidChange(*this);
+}
+
 void TableView::placeSections() {
     const double w = bounds().width();
     placedHeaderHeight_ = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
@@ -473,8 +517,7 @@ void TableView::updateVisibleViews() {
             placeSections();
         }
         if (placedWidth_ != bounds().width()) {
-            loadHeights();
-            placeSections();
+            placeRowsKeepingPlace(readerPlace());
         } else if ((tableHeaderView_ ? tableHeaderView_->frame().height() : 0) != placedHeaderHeight_) {
             placeSections();
         }
@@ -773,12 +816,14 @@ std::shared_ptr<View> TableView::footerViewForSection(long section) {
 // ---- changes
 
 void TableView::fullReload() {
+    // The same place in the list: the row read stays where it was when the rows reload (a
+    // page added below, the same rows again).
+    const auto place = readerPlace();
     recycleAll();
     loaded_ = true;
     loadCounts();
-    loadHeights();
-    placeSections();
     selected_.reset();
+    placeRowsKeepingPlace(place);
     viewsDirty_ = true;
     reloadDuringUpdate_ = true;
     setNeedsLayout();
@@ -838,6 +883,7 @@ void TableView::applyBatch() {
         fullReload();
         return;
     }
+    std::optional<ReaderPlace> place = readerPlace();
     std::vector<long> oldCounts;
     for (auto& sec : sections_) oldCounts.push_back(sec.rows);
     std::vector<long> newCounts;
@@ -871,17 +917,25 @@ void TableView::applyBatch() {
     footers_.clear();
     if (selected_) selected_ = map.newIndexPath(*selected_);
 
+    // The row read follows its row; when it went, the next row that stayed takes its place.
+    if (place) {
+        if (auto row = map.keptPlace(place->row)) {
+            place->row = *row;
+        } else {
+            place.reset();
+        }
+    }
+
     std::vector<Section> sections(newCounts.size());
     for (size_t s = 0; s < newCounts.size(); ++s) {
         sections[s].rows = newCounts[s];
         sections[s].rowTops.assign(static_cast<size_t>(newCounts[s]) + 1, 0);
     }
     sections_ = std::move(sections);
-    loadHeights();
-    placeSections();
-
     std::vector<IndexPath> kept;
     for (auto& [ip, cell] : visible_) kept.push_back(ip);
+    placeRowsKeepingPlace(place);
+
     viewsDirty_ = true;
     reloadDuringUpdate_ = true;
     updateVisibleViews();
@@ -1001,7 +1055,8 @@ void TableView::didScroll() {
 void TableView::setContentSize(const gfx::Size& size) {
     const bool changed = !(size == contentSize());
     ScrollView::setContentSize(size);
-    if (changed) RefreshControl::scrollViewDidChange(*this);
+    // Rows being placed again tell the controls once, when they are in.
+    if (changed && !placingRows_) RefreshControl::scrollViewDidChange(*this);
 }
 
 void TableView::draw(gfx::Context& context, const gfx::Rect&) {

@@ -256,6 +256,18 @@ private:
     void placeCell(TableViewCell& cell, const IndexPath& indexPath);
     void insertManaged(const std::shared_ptr<View>& view, int rank);
     std::shared_ptr<TableViewCell> placeholderCell();
+    // The row a person reads: the first whose bottom lies below the top of the view (under
+    // its top inset), with its top's place relative to the offset. None at the top of the list,
+    // which stays at its top.
+    struct ReaderPlace {
+        IndexPath row;
+        double y = 0;
+    };
+    std::optional<ReaderPlace> readerPlace() const;
+    // Places the rows again for the counts in sections_ (every height asked anew, as far as the
+    // reader's row and a screen below it) and moves the offset so that the reader's row stands
+    // where it stood; without one the offset stays, within the content.
+    void placeRowsKeepingPlace(std::optional<ReaderPlace> place);
     void noteUpdate(const std::function<void(ListUpdateBatch&)>& change, TableViewRowAnimation animation);
     void applyBatch();
     void fullReload();
@@ -289,6 +301,7 @@ private:
     int updatingViews_ = 0;
     bool reloadDuringUpdate_ = false;
     bool loadingHeights_ = false;
+    bool placingRows_ = false;
     std::shared_ptr<base::Timer> idleMeasureTimer_;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;

@@ -657,12 +657,14 @@ TEST_F(TableScreen, TheRowsBelowWaitWhileTheListIsDraggedOrOffScreen) {
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(list.asked.size(), 65u);
 
-    // A list put away (its screen left the window) asks nothing until it shows again.
-    table->reloadData();
+    // A list put away (its screen left the window) asks nothing until it shows again (the
+    // reload itself asks the rows that keep the place read where it was).
     list.asked.clear();
+    table->reloadData();
+    const size_t atReload = list.asked.size();
     table->removeFromSuperview();
     base::RunLoop::main().runUntilIdle();
-    EXPECT_TRUE(list.asked.empty());
+    EXPECT_EQ(list.asked.size(), atReload);
     window->addSubview(table);
     window->layoutIfNeeded();
     base::RunLoop::main().runUntilIdle();
