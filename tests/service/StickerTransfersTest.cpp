@@ -134,9 +134,10 @@ TEST_F(StickerTransfersTest, AServedPackageIsUnpackedImportedFlaggedAnnouncedOnc
     EXPECT_FALSE(gfx::Image::fromFile(*file).isNull());
 }
 
-TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadAndKeepsAThousandStickers) {
-    // 1,500 entries (more than a package holds files for) in a 150 KB description, and 512 KiB
-    // of pictures: the main thread inflates none of it and reads none of the description.
+TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadWithEveryStickerItDescribes) {
+    // 1,500 entries (more than a thousand, sharing their pictures) in a 150 KB description, and
+    // 512 KiB of pictures: the main thread inflates none of it and reads none of the
+    // description, and the package has every sticker its description names.
     std::string info = R"({"order_index": 1, "name": "小熊", "version": 3, "entries": [)";
     for (int i = 1; i <= 1500; ++i) {
         info += (i > 1 ? "," : "") + std::string(R"({"order": )") + std::to_string(i) +
@@ -174,10 +175,10 @@ TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadAndKe
     auto stored = JExpressionPackageFetcher::expressionPackageWithPackageID(31, context);
     ASSERT_TRUE(stored);
     auto stickers = JExpressionFetcher::expressionsInExpressionPackage(stored, context);
-    ASSERT_EQ(stickers.size(), 1000u);
+    ASSERT_EQ(stickers.size(), 1500u);
     EXPECT_EQ(stickers.front()->orderIndex, 1);
-    EXPECT_EQ(stickers.back()->orderIndex, 1000);
-    EXPECT_TRUE(log.contains("info.json: 500 list elements left out (a package keeps its first 1000 entries)"));
+    EXPECT_EQ(stickers.back()->orderIndex, 1500);
+    EXPECT_FALSE(log.contains("left out"));
 }
 
 TEST_F(StickerTransfersTest, HostileArchivesAreRefusedWholeAndTheInstalledPackageStays) {

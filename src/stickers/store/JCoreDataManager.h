@@ -54,14 +54,12 @@ public:
 
     // "info.json" of a package is never longer than this.
     static constexpr size_t kPackageInfoMaxBytes = size_t{4} << 20;
-    // A package holds at most 1000 files: its "entries" past this many are left out (one log
-    // line), and so is any list in it past this many elements.
-    static constexpr size_t kMaxPackageEntries = 1000;
     // Whether `bytes` describe a package: JSON (UTF-8, nested at most 512 deep, at most
     // kPackageInfoMaxBytes) holding an object whose "entries" is a list.
     static bool isPackageInfo(std::string_view bytes);
     // That description read from `bytes`, any thread (the package download reads it on the
-    // worker that unpacks the package): the object, its lists cut to kMaxPackageEntries; nothing
+    // worker that unpacks the package): the object with all its entries (read within a reply's
+    // values cap, 200,000, so a description at the size cap is refused rather than cut); nothing
     // when it is not a package (logged as the import logs it).
     static std::optional<nlohmann::json> packageInfo(std::string_view bytes);
 
