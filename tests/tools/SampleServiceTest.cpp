@@ -124,7 +124,8 @@ protected:
 
 TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAddress) {
     start();
-    // Checked by the first post's id: 501 from the plain file, 601 from the page-2 variant.
+    // Checked by the first post's id: 501 from the plain file, 601 from the page-2 variant,
+    // none on a page past the last file (never the first page again).
     struct Case {
         const char* name;
         std::function<Answer()> send;
@@ -135,7 +136,7 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
         {"no value", [&] { return get("/app/list_recommend_article"); }, "501"},
         {"page 2 in the query", [&] { return get("/app/list_recommend_article", page2); }, "601"},
         {"page as text", [&] { return get("/app/list_recommend_article", json{{"page", "2"}}); }, "601"},
-        {"a page without a file", [&] { return get("/app/list_recommend_article", json{{"page", 3}}); }, "501"},
+        {"a page past the last file", [&] { return get("/app/list_recommend_article", json{{"page", 3}}); }, ""},
         {"page 2 in a form body", [&] { return post("/app/list_recommend_article", page2); }, "601"},
         {"page 2 in a multipart field", [&] {
              return answer(client->Post("/app/list_recommend_article",
@@ -148,6 +149,10 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
         Answer a = c.send();
         EXPECT_EQ(a.http, 200);
         EXPECT_EQ(a.contentType, "text/html; charset=utf-8");
+        if (c.firstId.empty()) {
+            EXPECT_EQ(a.reply["result"], json::array());
+            continue;
+        }
         EXPECT_EQ(a.reply["result"][0]["article_id"].dump(), c.firstId == "601" ? "\"601\"" : "501");
     }
 

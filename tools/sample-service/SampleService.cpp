@@ -285,7 +285,9 @@ json SampleService::Impl::sampleReply(const std::string& name, const json& value
     auto text = ReplyFolder::read(*file, base());
     if (!text) return nullptr;
     json parsed = json::parse(*text, nullptr, false);
-    return parsed.is_discarded() ? json() : parsed;
+    if (parsed.is_discarded()) return json();
+    if (ReplyFolder::isPastTheLastPage(*file, value)) ReplyFolder::emptyPage(parsed);
+    return parsed;
 }
 
 World SampleService::Impl::world(std::optional<std::int64_t> viewer) {
@@ -389,6 +391,8 @@ Reply SampleService::Impl::read(const std::string& name, const json& value, std:
         reply.body = std::move(*text);
         return reply;
     }
+    // The samples end a paged list with an empty page; every page after it is empty too.
+    if (ReplyFolder::isPastTheLastPage(*file, value)) ReplyFolder::emptyPage(parsed);
     layOver(here, name, value.is_null() ? json::object() : value, parsed);
     return jsonReply(parsed);
 }
