@@ -94,13 +94,22 @@ namespace {
 
 // "info.json" of a sticker package is a few kilobytes; anything near the cap is not one. It
 // comes from outside, so it is read within the caps of a reply, its entries whole: a package is
-// installed with every sticker it describes, or not at all.
+// installed with every sticker it describes, or not at all - a description with a list longer
+// than a package has files is none.
 std::optional<nlohmann::json> jcoreParsePackageInfo(std::string_view bytes, bool logs) {
     std::optional<nlohmann::json> info;
     if (bytes.size() <= JCoreDataManager::kPackageInfoMaxBytes) {
         base::JsonReadLimits limits;
-        limits.maxListElements = static_cast<size_t>(-1);
-        info = base::readJsonCapped(bytes, limits, base::JsonTopLevel::Any).value;
+        limits.maxListElements = JCoreDataManager::kMaxPackageEntries;
+        auto read = base::readJsonCapped(bytes, limits, base::JsonTopLevel::Any);
+        if (read.value && read.leftOut > 0) {
+            if (logs) {
+                base::Log::linef("info.json: a list of more than %zu entries, more than a package holds files: not a package",
+                                 JCoreDataManager::kMaxPackageEntries);
+            }
+            return std::nullopt;
+        }
+        info = std::move(read.value);
     }
     if (!info || !info->is_object()) {
         if (logs) base::Log::line("copyBundle error dic");
