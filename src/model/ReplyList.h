@@ -8,8 +8,8 @@
 
 namespace model {
 
-// Rows that records are made of from one reply list: the first 1,000, as every reply is read
-// (net::JsonReplyLimits). A list that reached a builder by other means (a reply a screen read
+// Rows that records are made of from one reply list: the first 1,000, as a reply's lists are
+// read (net::JsonReplyLimits) but for those the service sends whole. A list that reached a builder by other means (a reply a screen read
 // itself, a stored value) is held to the same cap here, with one log line for what is left out.
 inline constexpr size_t kMaxListRows = 1000;
 // Rows of a list the service sends whole, read whole (net::JsonReplyLimits::wholeLists): every
