@@ -6,7 +6,8 @@
 # build folder and the service's sample
 # account as the demo account (signed-in runs), fills the run's photo library and camera with
 # the sample photos when they are empty, opens a window when a display exists (else a headless
-# run that writes screenshots), and stops the service when the app ends. ./dev run builds
+# run that writes screenshots), and stops the service when the app ends (or when this script
+# is killed: the service watches it). ./dev run builds
 # first and then calls this.
 #
 #   tools/run-app.sh [--fresh] [--headless] [--window] [--screenshots DIR] [--signed-out]
@@ -144,8 +145,10 @@ trap 'exit 130' INT TERM
 # taken makes the service exit at once (it binds without SO_REUSEPORT, so it never shares one).
 start_service() {
   rm -f "$PORT_FILE"
+  # --parent-pid: the service ends with this script, also when a kill -9 leaves no trap to run
+  # (else it would hold the folder's lock, and the state's, with no run going).
   "$SERVICE" --port "$1" --port-file "$PORT_FILE" --sessions "$RUN_DATA/sample-service.sessions" --state "$STATE" \
-    ${SAMPLE_HOSTILE:+--hostile "$SAMPLE_HOSTILE"} >"$SERVICE_LOG" 2>&1 &
+    --parent-pid $$ ${SAMPLE_HOSTILE:+--hostile "$SAMPLE_HOSTILE"} >"$SERVICE_LOG" 2>&1 &
   service_pid=$!
   for _ in $(seq 500); do
     [[ -s "$PORT_FILE" ]] && return 0

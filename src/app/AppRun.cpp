@@ -80,8 +80,11 @@
 #include "topics/ZPTopicListVC.h"
 #include "topics/SearchHuaTiFromShareViewController.h"
 #include "topics/SearchHuaTiViewController.h"
+#include "topics/TopicAdminListVC.h"
 #include "topics/ZpThemeDetailSecVC.h"
+#include "model/AdminTopicData.h"
 #include "model/HuaTiShouYeCellData.h"
+#include "model/ZpUser.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/TextField.h"
 
@@ -192,6 +195,34 @@ using AppRunTourPtr = std::shared_ptr<AppRunTour>;
 using AppRunAction = ui::ScreenshotTour::Action;
 
 }  // namespace
+
+// Opens the first topic's page on the topics tab (the first row under the pinned strip).
+static bool appRunOpenFirstTopic(ui::ScreenshotTour& t) {
+    auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(appRunTopicsTop(t));
+    if (!home || !home->tabView()) return t.fail("no topic home on the topics tab");
+    const long row = home->arrayTopLabels().empty() ? 0 : 1;
+    auto cell = home->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+    if (!cell || !t.tapView(*cell)) return t.fail("the first topic row is not on the screen");
+    t.settle();
+    auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+    return (page && page->tabView()) || t.fail("a tap on the first topic row opened no topic page");
+}
+
+// What the signed-in account sees on an administrators list: no button on its own row, and
+// "已关注" on an administrator it follows.
+static bool appRunAdminsSeenSignedIn(TopicAdminListVC& admins) {
+    auto user = ZpUser::currentZpUser();
+    if (!user) return false;
+    bool ownRowBare = false, followedShown = false;
+    for (long i = 0; i < static_cast<long>(admins.adminArray().size()); ++i) {
+        auto cell = std::dynamic_pointer_cast<AdminCell>(admins.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0)));
+        if (!cell) continue;
+        const std::string title = cell->friendsBtn->titleForState(ui::ControlStateNormal).value_or("");
+        if (admins.adminArray()[static_cast<size_t>(i)]->user_id == user->user_id) ownRowBare = title.empty();
+        followedShown = followedShown || title == "已关注";
+    }
+    return ownRowBare && followedShown;
+}
 
 // Whether the service answered the topics tab (its list has rows).
 static bool appRunTopicsAnswered() {
@@ -739,26 +770,11 @@ void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan) {
         Stage::BeforeTabs);
     tour.setAfterEachTab([](ui::ScreenshotTour&, size_t) { appRunCloseOpened(); });
 
-    // The topics tab: a topic's page (the first topic row under the pinned strip), its
-    // administrators list, then the page's menu.
+    // The topics tab: a topic's page (the first topic row under the pinned strip), then the
+    // page's menu (its administrators list is pictured signed in, below).
     tour.addStep("topic-page", appRunWithService(run, [](ui::ScreenshotTour& t) {
         appRunCloseOpened();
-        auto home = std::dynamic_pointer_cast<HuaTiShouYeViewController>(appRunTopicsTop(t));
-        if (!home || !home->tabView()) return t.fail("no topic home on the topics tab");
-        const long row = home->arrayTopLabels().empty() ? 0 : 1;
-        auto cell = home->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
-        if (!cell || !t.tapView(*cell)) return t.fail("the first topic row is not on the screen");
-        t.settle();
-        return std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t)) != nullptr ||
-               t.fail("a tap on the first topic row opened no topic page");
-    }));
-    tour.addStep("topic-admins", appRunWithService(run, [](ui::ScreenshotTour& t) {
-        auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
-        if (!page || !page->tabView()) return t.fail("no topic page on the topics tab");
-        auto row = std::dynamic_pointer_cast<HuaTiErJiTableViewCell>(page->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
-        if (!row || !t.tapView(*row->adminImage)) return t.fail("no administrator picture on the topic page");
-        t.settle();
-        return appRunTopicsTop(t).get() != page.get() || t.fail("a tap on the administrator picture opened nothing");
+        return appRunOpenFirstTopic(t);
     }));
     tour.addStep("topic-menu", appRunWithService(run, [](ui::ScreenshotTour& t) {
         auto top = appRunTopicsTop(t);
@@ -875,6 +891,21 @@ void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan) {
                 return t.tapView(*tabs->tabBar()->itemViews()[i]) || t.fail("the tab is not on the screen");
             }));
         }
+        // The first topic's administrators as the signed-in account sees them (signed out,
+        // every row offered "关注", the account's own row too).
+        tour.addStep("topic-admins", appRunSignedIn(run, [](ui::ScreenshotTour& t) {
+            appRunToTabRoots(t);
+            if (!appRunOpenFirstTopic(t)) return false;
+            auto page = std::dynamic_pointer_cast<HuaTiErJiViewController>(appRunTopicsTop(t));
+            auto row = std::dynamic_pointer_cast<HuaTiErJiTableViewCell>(page->tabView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+            if (!row || !t.tapView(*row->adminImage)) return t.fail("no administrator picture on the topic page");
+            t.settle();
+            auto admins = std::dynamic_pointer_cast<TopicAdminListVC>(appRunTopicsTop(t));
+            if (!admins) return t.fail("a tap on the administrator picture opened no administrators list");
+            appRunWaitUntil(t, [admins] { return !admins->adminArray().empty(); }, 5);
+            return appRunAdminsSeenSignedIn(*admins) ||
+                   t.fail("the administrators list shows no follow of the account's, or a button on its own row");
+        }));
         addFirstGenerationSteps(tour, run);
         addEarlierHomeSteps(tour, run);
         // The first-generation own works (nothing opens its container): the signed-in user's posts.

@@ -1,6 +1,7 @@
 #include "comics/ZPShowArticleTVC.h"
 
 #include "kit/ShareSheet.h"
+#include "kit/TimedTextHUD.h"
 #include <nlohmann/json.hpp>
 
 #include "comics/ComicIds.h"
@@ -391,6 +392,7 @@ void ZPShowArticleTVC::clickLove() {
                          if (response.error || reply.refused) {
                              base::Log::line("请求失败 " + (response.error ? response.error : reply.refused)->message);
                              ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
+                             vc.showNetworkFailure();
                              return;
                          }
                          const int64_t result = reply ? base::integerValue(*reply.value, "result") : 0;
@@ -425,10 +427,11 @@ void ZPShowArticleTVC::likeStep() {
         base::weakly(self(), [wasLoved, message](ZPShowArticleTVC& vc, net::Response response) {
             ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
             if (response.error) {
-                // Nothing reached the service: the like shows what it was.
+                // Nothing reached the service: the like shows what it was, and the reader says why.
                 base::Log::line("请求失败 " + response.error->message);
                 vc.isUserClickedLove = wasLoved;
                 vc.setLoveButton(wasLoved);
+                vc.showNetworkFailure();
                 return;
             }
             vc.alertView = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>{}, "");
@@ -437,6 +440,11 @@ void ZPShowArticleTVC::likeStep() {
                 if (later.alertView) later.alertView->dismissWithClickedButtonIndex(0, false);
             }));
         }));
+}
+
+void ZPShowArticleTVC::showNetworkFailure() {
+    // What a failed request says everywhere: the common network text, 1.5 s over the reader.
+    TimedTextHUD::show(view().get(), kNetworkFailureText, 1.5);
 }
 
 void ZPShowArticleTVC::clickShare() {

@@ -32,6 +32,8 @@ public:
     static constexpr double kTransitionOut = 0.3;
     static constexpr double kTransitionPause = 0.01;
     static constexpr double kTransitionIn = 0.5;
+    // A like or its sign-in check that reached no service says so, as every failed request.
+    static constexpr const char* kNetworkFailureText = "哎呀糟糕，网络不通Kiru爬不过去鸟！";
 
     ZPShowArticleTVC();
     ~ZPShowArticleTVC() override;
@@ -92,6 +94,7 @@ private:
     void moveTo(int32_t position, bool down);
     void transition(bool down);
     void likeStep();
+    void showNetworkFailure();
     void endControls();
     void setLoveButton(bool loved);
     // The entry shown, when the reader walks a list and its position is inside it.

@@ -9,25 +9,30 @@ namespace model {
 namespace {
 
 // The elements records are made of; what is past them is named once in the log.
-size_t replyListRows(const nlohmann::json& list) {
-    if (list.size() <= kMaxListRows) return list.size();
+size_t replyListRows(const nlohmann::json& list, size_t maxRows = kMaxListRows) {
+    if (list.size() <= maxRows) return list.size();
     base::Log::linef("reply list of %zu elements: %zu left out (records are made of the first %zu)", list.size(),
-                     list.size() - kMaxListRows, kMaxListRows);
-    return kMaxListRows;
+                     list.size() - maxRows, maxRows);
+    return maxRows;
 }
 
 }  // namespace
 
-void forEachListElement(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body) {
+void forEachListElement(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body,
+                        size_t maxRows) {
     if (!list.is_array()) return;
-    const size_t rows = replyListRows(list);
+    const size_t rows = replyListRows(list, maxRows);
     for (size_t i = 0; i < rows; ++i) body(list[i]);
 }
 
-void forEachDictionary(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body) {
-    forEachListElement(list, [&body](const nlohmann::json& element) {
-        if (element.is_object()) body(element);
-    });
+void forEachDictionary(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& body,
+                       size_t maxRows) {
+    forEachListElement(
+        list,
+        [&body](const nlohmann::json& element) {
+            if (element.is_object()) body(element);
+        },
+        maxRows);
 }
 
 std::shared_ptr<nlohmann::json> replyList(const nlohmann::json& object, std::string_view key) {

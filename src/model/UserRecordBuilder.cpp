@@ -12,13 +12,16 @@ namespace {
 using nlohmann::json;
 
 template <class Record, class Fill>
-std::vector<std::shared_ptr<Record>> userRecordList(const json& result, Fill fill) {
+std::vector<std::shared_ptr<Record>> userRecordList(const json& result, Fill fill, size_t maxRows = model::kMaxListRows) {
     std::vector<std::shared_ptr<Record>> records;
-    model::forEachListElement(result, [&](const json& element) {
-        auto record = std::make_shared<Record>();
-        fill(*record, element);
-        records.push_back(std::move(record));
-    });
+    model::forEachListElement(
+        result,
+        [&](const json& element) {
+            auto record = std::make_shared<Record>();
+            fill(*record, element);
+            records.push_back(std::move(record));
+        },
+        maxRows);
     return records;
 }
 
@@ -67,7 +70,7 @@ std::vector<std::shared_ptr<FriendsInfoData>> UserRecordBuilder::friends(const j
             friendInfo.is_m_friend = base::boolValue(element, "m_friend");
             friendInfo.is_friend_m = true;
         }
-    });
+    }, model::kMaxWholeListRows);
 }
 
 std::vector<std::shared_ptr<LikedUserData>> UserRecordBuilder::likedUsers(const json& result) {

@@ -16,8 +16,8 @@
 
 // Builds the user-centre, follow, liker, message, banner and post-grid records from replies.
 // Missing, null or wrong-kind entries leave a field at its empty value; the list builders give
-// one record per element in reply order (of the first model::kMaxListRows), and an empty list
-// for anything that is not a list.
+// one record per element in reply order (of the first model::kMaxListRows; the follow lists,
+// which come whole, of every element), and an empty list for anything that is not a list.
 class UserRecordBuilder {
 public:
     enum class FriendsList {

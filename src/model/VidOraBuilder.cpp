@@ -16,18 +16,18 @@ int64_t vidOraBuilderInteger(const json& object, const char* key, bool as32) {
     return as32 ? int64_t(base::int32Value(object, key)) : base::integerValue(object, key);
 }
 
-VidOraArticleInfo::LikeUserList vidOraBuilderLikers(const json& list) {
+VidOraArticleInfo::LikeUserList vidOraBuilderLikers(const json& list, size_t maxRows) {
     VidOraArticleInfo::LikeUserList likers;
     model::forEachListElement(list, [&](const json& element) {
         auto liker = std::make_shared<VidOraArticleLikeUserInfo>();
         liker->like_user_id = base::int32Value(element, "user_id");
         liker->like_portrait = model::baseAddressPlusPath(element, "avatar_path");
         likers.push_back(std::move(liker));
-    });
+    }, maxRows);
     return likers;
 }
 
-VidOraArticleInfo::CommentList vidOraBuilderComments(const json& list, bool as32) {
+VidOraArticleInfo::CommentList vidOraBuilderComments(const json& list, bool as32, size_t maxRows) {
     VidOraArticleInfo::CommentList comments;
     model::forEachListElement(list, [&](const json& element) {
         auto comment = std::make_shared<VidOraCommentInfo>();
@@ -43,7 +43,7 @@ VidOraArticleInfo::CommentList vidOraBuilderComments(const json& list, bool as32
         comment->author = model::replyText(element, "author");
         comment->author_portrait = model::baseAddressPlusPath(element, "avatar_path");
         comments.push_back(std::move(comment));
-    });
+    }, maxRows);
     return comments;
 }
 
@@ -64,9 +64,9 @@ std::shared_ptr<VidOraArticleInfo> VidOraBuilder::fromListElement(const json& el
     info->vidOra_datetime = model::replyText(element, "online_datetime");
     info->like_count = base::integerValue(element, "like_count");
     info->isLiked = base::boolValue(element, "has_liked");
-    info->listLikeUser = vidOraBuilderLikers(base::valueForKey(element, "liked_user"));
+    info->listLikeUser = vidOraBuilderLikers(base::valueForKey(element, "liked_user"), model::kMaxListRows);
     info->comment_count = base::integerValue(element, "comment_count");
-    info->listComment = vidOraBuilderComments(base::valueForKey(element, "comment_list"), false);
+    info->listComment = vidOraBuilderComments(base::valueForKey(element, "comment_list"), false, model::kMaxListRows);
     if (keys == ListKeys::All) {
         info->is_friend_m = base::boolValue(element, "is_friend_m");
         info->is_m_friend = base::boolValue(element, "is_m_friend");
@@ -100,8 +100,9 @@ std::shared_ptr<VidOraArticleInfo> VidOraBuilder::fromDetail(const json& result)
     info->isLiked = base::boolValue(result, "liked");
     info->is_friend_m = base::boolValue(result, "is_friend_m");
     info->is_m_friend = base::boolValue(result, "is_m_friend");
-    info->listLikeUser = vidOraBuilderLikers(base::valueForKey(result, "like_list"));
-    info->listComment = vidOraBuilderComments(base::valueForKey(result, "comment_list"), true);
+    // One post's likers and comments come whole in its reply.
+    info->listLikeUser = vidOraBuilderLikers(base::valueForKey(result, "like_list"), model::kMaxWholeListRows);
+    info->listComment = vidOraBuilderComments(base::valueForKey(result, "comment_list"), true, model::kMaxWholeListRows);
     return info;
 }
 

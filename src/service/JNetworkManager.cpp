@@ -71,7 +71,8 @@ size_t packageArchiveMaxBytes() {
 }
 
 // The fetches' reply as JSON, read on a worker: an object or a list, else nothing.
-void networkManagerFetch(const char* action, net::Params params, bool logsFailure, JNetworkManager::Fetched completion) {
+void networkManagerFetch(const char* action, net::Params params, bool logsFailure, JNetworkManager::Fetched completion,
+                         bool wholeLists = false) {
     service_transport::sendJson(
         ServiceAddress::baseAddress(), action, "GET", params,
         [logsFailure, completion = std::move(completion)](const std::optional<nlohmann::json>& reply,
@@ -85,7 +86,7 @@ void networkManagerFetch(const char* action, net::Params params, bool logsFailur
             if (reply && reply->is_structured()) return completion(reply);
             completion(std::nullopt);
         },
-        base::JsonTopLevel::Any);
+        base::JsonTopLevel::Any, wholeLists);
 }
 
 base::Error networkManagerError(JNetworkManager::ErrorCode code, const std::string& description) {
@@ -176,8 +177,9 @@ void JNetworkManager::setUploadEncoderForTesting(std::function<std::vector<std::
 }
 
 void JNetworkManager::fetchExpressionListFromServer(Fetched completion) {
+    // Every package the service offers, in one reply without pages: read whole.
     networkManagerFetch("get_exp_list", service_transport::valueParameter(R"({"user_exp":1})"), false,
-                        std::move(completion));
+                        std::move(completion), true);
 }
 
 void JNetworkManager::fetchExpression(int64_t packageId, Fetched completion) {

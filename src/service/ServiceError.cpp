@@ -13,6 +13,10 @@ base::Error ServiceError::transport(const net::NetError& error, int httpStatus) 
     return base::Error(kTransportDomain, static_cast<int64_t>(error.code), info);
 }
 
+bool ServiceError::isReplyTooLarge(const base::Error& error) {
+    return error.domain() == kTransportDomain && error.code() == static_cast<int64_t>(net::ErrorCode::BodyTooLarge);
+}
+
 base::Error ServiceError::jsonParse(const std::string& why) {
     return base::Error(kJsonDomain, kJsonParseCode, {{base::Error::kLocalizedDescriptionKey, why}});
 }

@@ -21,4 +21,7 @@ public:
 
     static base::Error transport(const net::NetError& error, int httpStatus = 0);
     static base::Error jsonParse(const std::string& why);
+    // A reply refused for its size (its bytes, its values or the memory budget: BodyTooLarge):
+    // asking again brings the same, so screens of whole lists say so rather than "try again".
+    static bool isReplyTooLarge(const base::Error& error);
 };

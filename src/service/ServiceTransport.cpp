@@ -47,11 +47,11 @@ bool sendReading(std::string_view base, std::string_view path, std::string_view 
 }
 
 bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
-              JsonCompletion completion, base::JsonTopLevel top) {
+              JsonCompletion completion, base::JsonTopLevel top, bool wholeLists) {
     auto request = net::operationRequest(base, path, method, params);
     if (!request) return false;
     net::HttpClient client;
-    net::JsonReplyLimits limits;
+    net::JsonReplyLimits limits = wholeLists ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{};
     limits.top = top;
     net::sendForJson(
         client, std::move(*request), std::string(path),

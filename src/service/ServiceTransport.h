@@ -42,9 +42,11 @@ bool sendReading(std::string_view base, std::string_view path, std::string_view 
 using JsonCompletion =
     std::function<void(const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error)>;
 
-// `send`, with the reply read as JSON off the main thread. `top` Any takes any JSON value.
+// `send`, with the reply read as JSON off the main thread. `top` Any takes any JSON value;
+// `wholeLists` reads a reply whose lists the service sends whole, not by pages, with every
+// element (net::JsonReplyLimits::wholeLists).
 bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
-              JsonCompletion completion, base::JsonTopLevel top = base::JsonTopLevel::Object);
+              JsonCompletion completion, base::JsonTopLevel top = base::JsonTopLevel::Object, bool wholeLists = false);
 
 // The one parameter "value" holding a JSON text.
 net::Params valueParameter(std::string valueJson);

@@ -281,13 +281,15 @@ void ZPNetUtil::getCartoonCommentList(int64_t groupId,
                                       ZpRequestFrame::Failure failure) {
     ZpRequestFrame::Call call{"list_group_comment", net::Method::Get,
                               [groupId] { return nlohmann::json{{"group_id", netUtilIdText(groupId)}}; }};
+    call.wholeLists = true;  // every comment of the group, in one reply without pages
     ZpRequestFrame::request<std::vector<std::shared_ptr<CartoonCommentList>>>(
         std::move(call),
         [](const nlohmann::json& reply) {
             std::vector<std::shared_ptr<CartoonCommentList>> comments;
-            model::forEachDictionary(base::valueForKey(reply, "result"), [&](const nlohmann::json& element) {
-                comments.push_back(CartoonCommentList::fromReply(element));
-            });
+            model::forEachDictionary(
+                base::valueForKey(reply, "result"),
+                [&](const nlohmann::json& element) { comments.push_back(CartoonCommentList::fromReply(element)); },
+                model::kMaxWholeListRows);
             return comments;
         },
         std::move(success), std::move(failure));

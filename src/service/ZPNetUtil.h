@@ -119,7 +119,7 @@ public:
     // "list_featured_group" {"resolution":"1"}: the banners (no high-resolution picture).
     static void getBannerByApiNameFailure(std::function<void(std::vector<std::shared_ptr<ZPBanner>>)> success,
                                           ZpRequestFrame::Failure failure);
-    // "list_group_comment" {"group_id": text}: the group's comments.
+    // "list_group_comment" {"group_id": text}: the group's comments, all of them (read whole).
     static void getCartoonCommentList(int64_t groupId,
                                       std::function<void(std::vector<std::shared_ptr<CartoonCommentList>>)> success,
                                       ZpRequestFrame::Failure failure);

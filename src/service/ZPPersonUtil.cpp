@@ -212,7 +212,7 @@ void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void
 
 void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param, const std::optional<std::string>& deviceToken,
                                   std::function<void(const LoginResult&)> back,
-                                  std::function<void(const base::Error&)> transportFailure) {
+                                  std::function<void(const base::Error&)> failure) {
     auto user = ZpUser::user();
     user->user_cookie = "";
     ordered_json value = {{"username", zpPersonText(param, 0)},
@@ -222,9 +222,13 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
     net::Request request = zpPersonPost(action, zpPersonValue(value));
     request.setCookieHeader(*user->user_cookie);
     zpPersonSend(std::move(request), [user, back = std::move(back),
-                                      transportFailure = std::move(transportFailure)](net::Response response, std::optional<json> reply) {
+                                      failure = std::move(failure)](net::Response response, std::optional<json> reply) {
         if (response.error) {
-            if (transportFailure) transportFailure(ServiceError::transport(*response.error, response.status));
+            if (failure) failure(ServiceError::transport(*response.error, response.status));
+            return;
+        }
+        if (!reply && failure) {
+            failure(ServiceError::jsonParse("the login reply is not JSON"));
             return;
         }
         if (!reply || !base::boolValue(*reply, "status")) {

@@ -68,11 +68,13 @@ public:
     // joined with ", ", "" when none), "uid" is written as decimal text, the app is marked as
     // logged in and the host's cookies are saved under "cookie_key", in that order, before
     // `back` gets the login record. A transport failure does not reach `back`: it goes to
-    // `transportFailure` when one is given (unlogged), so a login screen can tell a lost
-    // connection from a refusal and report only the former as a network problem.
+    // `failure` when one is given (unlogged), and so does a 2xx reply that is not JSON (an error
+    // page of a proxy or the server: nothing about the account), so a login screen can tell a
+    // request that got no answer from a refusal and report only the former as a network
+    // problem. Without `failure`, such a reply reaches `back` as a refusal without a message.
     static void postLoginByApi(const std::string& action, const Params& param, const std::optional<std::string>& deviceToken,
                                std::function<void(const LoginResult&)> back,
-                               std::function<void(const base::Error&)> transportFailure = nullptr);
+                               std::function<void(const base::Error&)> failure = nullptr);
 
     // Registration from seven elements: user name, password, nickname, avatar number, gender,
     // class, picture bytes (or the empty text for none). `flag` 0 first sends `action`

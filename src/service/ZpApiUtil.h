@@ -41,11 +41,12 @@ public:
     // "show_user_center_info" for any user; the record keeps `userId`.
     static void getOtherUserInfo(int64_t userId, std::function<void(std::shared_ptr<OtherPersonInfoData>)> success,
                                  ZpRequestFrame::Failure failure);
-    // "list_m_friends": whom the user follows (every record is_m_friend).
+    // "list_m_friends": whom the user follows (every record is_m_friend). The list comes whole
+    // and is read whole: one too long for the reply caps fails as a transport BodyTooLarge.
     static void getPersonFolloweeListTask(int64_t userId,
                                           std::function<void(std::vector<std::shared_ptr<FriendsInfoData>>)> success,
                                           ZpRequestFrame::Failure failure);
-    // "list_friends_m": the user's fans (every record is_friend_m).
+    // "list_friends_m": the user's fans (every record is_friend_m), read whole as above.
     static void getPersonFansListTask(int64_t userId,
                                       std::function<void(std::vector<std::shared_ptr<FriendsInfoData>>)> success,
                                       ZpRequestFrame::Failure failure);
@@ -64,7 +65,8 @@ public:
     static void getRecListVidOraDataTask(int64_t userId, int64_t lastArticleId,
                                          std::function<void(int64_t, std::vector<std::shared_ptr<PersonVidOraData>>)> success,
                                          ZpRequestFrame::Failure failure);
-    // "show_article": one post with its likers and comments (lists always present).
+    // "show_article": one post with all its likers and comments (lists always present, read
+    // whole).
     static void getVidOraInfoTask(int64_t articleId, std::function<void(std::shared_ptr<VidOraArticleInfo>)> success,
                                   ZpRequestFrame::Failure failure);
     // "add_like" / "remove_like": success gets the post's like count after the change. Any

@@ -102,6 +102,7 @@ void ZpApiUtil::getPersonFolloweeListTask(int64_t userId,
                                           std::function<void(std::vector<std::shared_ptr<FriendsInfoData>>)> success,
                                           ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("list_m_friends", net::Method::Get, [userId] { return json{{"user_id", zpPostsIdText(userId)}}; });
+    call.wholeLists = true;  // the service sends the list whole, without pages
     ZpRequestFrame::request<std::vector<std::shared_ptr<FriendsInfoData>>>(
         std::move(call),
         [](const json& reply) {
@@ -114,6 +115,7 @@ void ZpApiUtil::getPersonFansListTask(int64_t userId,
                                       std::function<void(std::vector<std::shared_ptr<FriendsInfoData>>)> success,
                                       ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("list_friends_m", net::Method::Get, [userId] { return json{{"user_id", zpPostsIdText(userId)}}; });
+    call.wholeLists = true;  // the service sends the list whole, without pages
     ZpRequestFrame::request<std::vector<std::shared_ptr<FriendsInfoData>>>(
         std::move(call),
         [](const json& reply) {
@@ -154,6 +156,7 @@ void ZpApiUtil::getRecListVidOraDataTask(int64_t userId, int64_t lastArticleId,
 void ZpApiUtil::getVidOraInfoTask(int64_t articleId, std::function<void(std::shared_ptr<VidOraArticleInfo>)> success,
                                   ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("show_article", net::Method::Get, [articleId] { return json{{"article_id", zpPostsIdText(articleId)}}; });
+    call.wholeLists = true;  // the post's likers and comments, all of them
     ZpRequestFrame::request<std::shared_ptr<VidOraArticleInfo>>(
         std::move(call), [](const json& reply) { return VidOraBuilder::fromDetail(base::valueForKey(reply, "result")); },
         std::move(success), std::move(failure));

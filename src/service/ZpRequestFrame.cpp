@@ -38,6 +38,7 @@ struct FrameReplyRules {
     ZpRequestFrame::Accept refused;
     std::function<void(const nlohmann::json&)> inspect;
     bool logsTransportFailure = true;
+    bool wholeLists = false;
 };
 
 // Runs an operation's reading; a reply of a shape it did not expect must not take the app
@@ -77,7 +78,8 @@ std::function<void()> frameTransportFailure(const FrameReplyRules& rules, const 
 std::function<void()> frameReadResponse(net::Response response, const std::string& action, const FrameReplyRules& rules,
                                         const ZpRequestFrame::Failure& failure) {
     if (response.error) return frameTransportFailure(rules, failure, *response.error, response.status);
-    net::JsonReply reply = net::readJsonReply(response.body, action);
+    net::JsonReply reply =
+        net::readJsonReply(response.body, action, rules.wholeLists ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{});
     std::string().swap(response.body);
     if (reply.refused) return frameTransportFailure(rules, failure, *reply.refused, response.status);
     if (!reply) return frameFailsLater(failure, ServiceError::jsonParse(reply.error));
@@ -116,7 +118,7 @@ void ZpRequestFrame::send(Call call, Accept accept, Failure failure) {
         if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
         frameNotifyObserver(request);
         FrameReplyRules rules{std::move(accept), std::move(call.refused), std::move(call.inspect),
-                              call.logsTransportFailure};
+                              call.logsTransportFailure, call.wholeLists};
         net::HttpClient client;
         client.sendReading(std::move(request), [action = std::move(call.action), rules = std::move(rules),
                                                 failure = std::move(failure)](net::Response response) {

@@ -24,8 +24,9 @@
 //  3. On a pool worker, with the reply: a transport failure (including any status outside
 //     200-299, whose body is not read) goes to the main thread, which writes "请求错误 <error>"
 //     and calls failure at once. Otherwise the body is read there (net::readJsonReply: every
-//     list keeps its first 1,000 elements, the tree is charged to the memory budget, a reply
-//     too large for it fails as a transport BodyTooLarge); a body that is not a JSON object
+//     list keeps its first 1,000 elements, or all of them for a call of whole lists, the tree
+//     is charged to the memory budget, a reply too large for it fails as a transport
+//     BodyTooLarge); a body that is not a JSON object
 //     calls failure with the parse error; "status" true runs the operation's reply handling on
 //     the main thread (where it writes the app-wide change lists) and then success; "status"
 //     false or missing calls failure with ZpApiUtil::zgbServerError of the reply (nothing when
@@ -66,6 +67,10 @@ public:
         // operations whose text is a fixed format (key order and blanks are part of it). Set,
         // it replaces `parameters`.
         std::function<std::string()> valueText;
+        // true: the reply's lists come whole, not by pages (a user's fans, a post's comments),
+        // and are read whole (net::JsonReplyLimits::wholeLists): a list too long for the caps
+        // fails as a transport BodyTooLarge rather than losing its rows past the 1,000th.
+        bool wholeLists = false;
     };
 
     static void send(Call call, Accept accept, Failure failure);

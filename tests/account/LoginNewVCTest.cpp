@@ -128,23 +128,38 @@ TEST_F(LoginNewVCTest, ARefusalShowsTheServicesMessageAndNoNetworkNotice) {
     EXPECT_FALSE(app().myPersonLoginInfo);
 }
 
-TEST_F(LoginNewVCTest, ALostConnectionIsReportedWhereTheSpinnerEnds) {
+// No reply the page can read - a lost connection, or a 200 reply that is no JSON (a proxy's
+// error page) - is a network problem: the notice where the spinner ends, never an empty
+// refusal alert.
+TEST_F(LoginNewVCTest, ALostConnectionOrAnUnreadableReplyIsReportedWhereTheSpinnerEnds) {
     FakeReply dropped;
     dropped.drop = true;
-    service.reply("login", dropped);
-    fill("13800000000", "secret12");
-    d.tap(*page->loginBtn());
-    d.waitForRequests(1);
-    d.settle();
-    EXPECT_FALSE(networkNoticeShown());
-    d.advance(1.5);
-    EXPECT_TRUE(networkNoticeShown());
-    EXPECT_FALSE(spinnerShown());
-    EXPECT_EQ(d.huds().back()->hostView(), page->view());
-    EXPECT_TRUE(d.alerts().empty());
-    d.advance(1.5);
-    EXPECT_TRUE(d.huds().empty());
-    EXPECT_EQ(d.topScreen(), page);
+    const struct {
+        const char* name;
+        FakeReply reply;
+    } cases[] = {{"lost connection", dropped},
+                 {"not JSON", FakeReply::text("<html><body>502 Bad Gateway</body></html>", "text/html", 200)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        service.reply("login", c.reply);
+        page->phoneNumTextField()->setText("");
+        page->passWordTextField()->setText("");
+        fill("13800000000", "secret12");
+        d.tap(*page->loginBtn());
+        d.waitForRequests(1);
+        d.settle();
+        EXPECT_FALSE(networkNoticeShown());
+        d.advance(1.5);
+        EXPECT_TRUE(networkNoticeShown());
+        EXPECT_FALSE(spinnerShown());
+        EXPECT_EQ(d.huds().back()->hostView(), page->view());
+        EXPECT_TRUE(d.alerts().empty());
+        d.advance(1.5);
+        EXPECT_TRUE(d.huds().empty());
+        EXPECT_EQ(d.topScreen(), page);
+        EXPECT_FALSE(app().myPersonLoginInfo);
+    }
 }
 
 TEST_F(LoginNewVCTest, ThePhoneFieldRefusesExactlyOneBlank) {

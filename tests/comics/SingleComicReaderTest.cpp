@@ -230,16 +230,34 @@ TEST_F(SingleComicReaderTest, LikingTwiceSendsLikeThenUnlike) {
     driver.advance(0.8);
 }
 
-TEST_F(SingleComicReaderTest, ALikeThatNeverArrivedIsUndone) {
-    AppState::shared().myPersonLoginInfo = std::make_shared<ZPPersonLoginInfo>();
-    service.reply("add_like", test::FakeReply{.status = 200, .drop = true});
-    auto reader = openAt(3);
-    driver.tap(*reader->loveBtn);
-    waitForAction("add_like", 1);
-    driver.waitFor([&] { return !reader->isUserClickedLove; });
-    EXPECT_FALSE(reader->isUserClickedLove);
-    EXPECT_EQ(reader->loveBtn->imageForState(ui::ControlStateNormal).pixelWidth(), gfx::Image::named("btn-love").pixelWidth());
-    EXPECT_TRUE(driver.alerts().empty());
+// A like, or the sign-in check before it, that reaches no service: the spinner goes, the like
+// shows what it was, and the reader says what every failed request says, for 1.5 s.
+TEST_F(SingleComicReaderTest, ALikeOrItsSignInCheckThatReachedNoServiceIsUndoneAndSaysSo) {
+    const struct {
+        const char* name;
+        bool signedIn;
+        const char* dropped;
+    } cases[] = {{"the like", true, "add_like"}, {"the sign-in check", false, "check_login"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        AppState::shared().myPersonLoginInfo = c.signedIn ? std::make_shared<ZPPersonLoginInfo>() : nullptr;
+        service.reply(c.dropped, test::FakeReply{.status = 200, .drop = true});
+        auto reader = openAt(3);
+        driver.tap(*reader->loveBtn);
+        waitForAction(c.dropped, 1);
+        driver.waitFor([&] { return !driver.hudText().empty(); });
+        EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
+        EXPECT_FALSE(reader->isUserClickedLove);
+        EXPECT_EQ(reader->loveBtn->imageForState(ui::ControlStateNormal).pixelWidth(), gfx::Image::named("btn-love").pixelWidth());
+        EXPECT_TRUE(driver.alerts().empty());
+        EXPECT_EQ(requestsFor("add_like").size(), c.signedIn ? 1u : 0u);
+        driver.advance(1.5);
+        driver.advance(0.5);
+        EXPECT_EQ(driver.hudText(), "");
+        EXPECT_FALSE(ui::ProgressHUD::HUDForView(reader->view().get())) << "no spinner nor notice left";
+        AppState::shared().myPersonLoginInfo = nullptr;
+    }
 }
 
 TEST_F(SingleComicReaderTest, ShareDescribesTheComicOnScreen) {

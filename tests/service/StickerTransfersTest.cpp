@@ -134,11 +134,12 @@ TEST_F(StickerTransfersTest, AServedPackageIsUnpackedImportedFlaggedAnnouncedOnc
     EXPECT_FALSE(gfx::Image::fromFile(*file).isNull());
 }
 
-TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadAndKeepsAThousandStickers) {
-    // 1,500 entries (more than a package holds files for) in a 150 KB description, and 512 KiB
-    // of pictures: the main thread inflates none of it and reads none of the description.
+TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadWithEveryStickerItDescribes) {
+    // 1,000 entries (as many as a package holds files; sharing their pictures) in a 100 KB
+    // description, and 512 KiB of pictures: the main thread inflates none of it and reads none
+    // of the description, and the package has every sticker its description names.
     std::string info = R"({"order_index": 1, "name": "小熊", "version": 3, "entries": [)";
-    for (int i = 1; i <= 1500; ++i) {
+    for (int i = 1; i <= 1000; ++i) {
         info += (i > 1 ? "," : "") + std::string(R"({"order": )") + std::to_string(i) +
                 R"(, "path": "images/1.png", "path_thumb": "images/1_t.png", "path_thumb_url": "http://pictures.example/)" +
                 std::to_string(i) + R"(.png"})";
@@ -177,7 +178,7 @@ TEST_F(StickerTransfersTest, APackageIsUnpackedAndDescribedOffTheMainThreadAndKe
     ASSERT_EQ(stickers.size(), 1000u);
     EXPECT_EQ(stickers.front()->orderIndex, 1);
     EXPECT_EQ(stickers.back()->orderIndex, 1000);
-    EXPECT_TRUE(log.contains("info.json: 500 list elements left out (a package keeps its first 1000 entries)"));
+    EXPECT_FALSE(log.contains("left out"));
 }
 
 TEST_F(StickerTransfersTest, HostileArchivesAreRefusedWholeAndTheInstalledPackageStays) {
@@ -363,10 +364,15 @@ TEST_F(StickerTransfersTest, APackageWhoseDescriptionCannotBeImportedIsNotInstal
     for (int i = 0; i < 600; ++i) deep += "[";
     for (int i = 0; i < 600; ++i) deep += "]";
     deep += "}";
+    // More stickers than a package holds files: not a package, never one cut to its first ones.
+    std::string crowded = R"({"name": "x", "entries": [)";
+    for (int i = 1; i <= 1001; ++i) crowded += (i > 1 ? "," : "") + std::string(R"({"order": )") + std::to_string(i) + "}";
+    crowded += "]}";
     struct Case {
         const char* name;
         std::vector<test_zip::Item> items;
     } cases[] = {
+        {"more entries than a package holds files", {{"info.json", crowded}, {"images/1.png", png}}},
         {"missing", {{"images/1.png", png}}},
         {"not an object", {{"info.json", R"([{"entries": []}])"}, {"images/1.png", png}}},
         {"entries not a list", {{"info.json", R"({"name": "x", "entries": {"order": 1}})"}, {"images/1.png", png}}},

@@ -132,16 +132,18 @@ TEST_F(ZPPersonUtilTest, RefusedLoginHandsOverTheMessageAndWritesNothing) {
         FakeReply reply;
         bool called;
         std::string message;
-        bool lostConnection;
+        std::string failureDomain;  // "": the failure callback is not called
     } cases[] = {
-        {FakeReply::json(R"({"status":false,"error":{"errno":3,"message":"密码错误"}})"), true, "密码错误", false},
-        {FakeReply::json(R"({"status":false,"error":null})"), true, "", false},
-        {FakeReply::json(R"({"status":0,"error":"boom"})"), true, "", false},
-        {FakeReply::text("<html>busy</html>"), true, "", false},
-        // A transport failure never reaches the result callback and logs nothing; it goes to
-        // the separate transport callback, so the login screens report only a lost connection.
-        {FakeReply::json(kLoginOk, 502), false, "", true},
-        {zpPersonDropped(), false, "", true},
+        {FakeReply::json(R"({"status":false,"error":{"errno":3,"message":"密码错误"}})"), true, "密码错误", ""},
+        {FakeReply::json(R"({"status":false,"error":null})"), true, "", ""},
+        {FakeReply::json(R"({"status":0,"error":"boom"})"), true, "", ""},
+        // A transport failure, or a reply that is not JSON (an error page: it says nothing
+        // about the account), never reaches the result callback and logs nothing; it goes to
+        // the failure callback, so the login screens report it as a network problem, not as
+        // an empty refusal.
+        {FakeReply::text("<html>busy</html>"), false, "", ServiceError::kJsonDomain},
+        {FakeReply::json(kLoginOk, 502), false, "", ServiceError::kTransportDomain},
+        {zpPersonDropped(), false, "", ServiceError::kTransportDomain},
     };
     for (auto& c : cases) {
         service.queueReply("login", c.reply);
@@ -157,15 +159,27 @@ TEST_F(ZPPersonUtilTest, RefusedLoginHandsOverTheMessageAndWritesNothing) {
         if (got) {
             EXPECT_EQ(std::get<std::string>(*got), c.message);
         }
-        ASSERT_EQ(bool(lost), c.lostConnection);
+        ASSERT_EQ(bool(lost), !c.failureDomain.empty());
         if (lost) {
-            EXPECT_EQ(lost->domain(), ServiceError::kTransportDomain);
+            EXPECT_EQ(lost->domain(), c.failureDomain);
         }
         EXPECT_TRUE(log.lines().empty());
         EXPECT_FALSE(ZpUser::currentZpUser());
         EXPECT_FALSE(defaults().objectForKey("uid"));
         EXPECT_FALSE(AppState::shared().glUserLogined);
     }
+}
+
+// Without a failure callback, a reply that is not JSON is a refusal without a message.
+TEST_F(ZPPersonUtilTest, AnUnreadableLoginReplyIsAnEmptyRefusalWithoutAFailureCallback) {
+    service.reply("login", FakeReply::text("<html>busy</html>"));
+    std::optional<ZPPersonUtil::LoginResult> got;
+    ZPPersonUtil::postLoginByApi("login", {std::string("u"), std::string("p")}, std::nullopt,
+                                 [&](const ZPPersonUtil::LoginResult& result) { got = result; });
+    settle();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::get<std::string>(*got), "");
+    EXPECT_FALSE(ZpUser::currentZpUser());
 }
 
 TEST_F(ZPPersonUtilTest, UserTextsCannotBreakTheValueJson) {

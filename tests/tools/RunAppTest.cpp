@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -253,6 +254,51 @@ TEST(RunApp, ASecondWindowRunRefusesAndTouchesNothing) {
     EXPECT_TRUE(fs::exists(data / "sample-service.state")) << "--fresh of the second run removed the first one's state";
     EXPECT_EQ(runAppCount(readText(data / "sample-service.log"), "GET /app/check_login 200"), 2u) << readText(data / "sample-service.log");
     EXPECT_FALSE(fs::exists(data / "headless")) << "a window run keeps out of the headless runs' folder";
+}
+
+// Killing the launcher alone (kill -9: no trap of it runs) takes its sample service with it:
+// once the app it started has ended too, nothing holds the run's folder, and the next window
+// run starts (a service left behind would hold the folder's lock and its state's).
+TEST(RunApp, AServiceEndsWithItsKilledLauncherAndTheNextWindowRunStarts) {
+    ASSERT_TRUE(fs::exists(serviceProgram())) << serviceProgram();
+    const fs::path seen = test::tempDir() / "seen";
+    fs::create_directories(seen);
+    // The app: at the gate (open before it says so), says who started it and waits.
+    const fs::path build = runAppBuild("#!/usr/bin/env bash\n"
+                                       "exec 3<>'" + (seen / "gate").string() + "'\n"
+                                       "echo \"app-waiting $PPID\"\n"
+                                       "read -r -t 120 _ <&3\n"
+                                       "exit 0\n");
+    const fs::path data = build / "run-data";
+    ASSERT_EQ(::mkfifo((seen / "gate").c_str(), 0600), 0);
+    FILE* pipe = ::popen((runAppCommand(build, "--window") + " 2>&1").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string out;
+    pid_t launcher = 0;
+    char line[4096];
+    while (launcher == 0 && std::fgets(line, sizeof line, pipe)) {
+        out += line;
+        if (std::string(line).rfind("app-waiting ", 0) == 0) launcher = static_cast<pid_t>(std::atol(line + 12));
+    }
+    ASSERT_GT(launcher, 1) << out;
+    ASSERT_EQ(::kill(launcher, SIGKILL), 0);
+    // The app ends on its own, later.
+    const int gate = ::open((seen / "gate").c_str(), O_RDWR);
+    EXPECT_EQ(::write(gate, "go\n", 3), 3);
+    ::close(gate);
+    while (std::fgets(line, sizeof line, pipe)) out += line;
+    ::pclose(pipe);
+
+    // Every holder of the folder's lock has ended: the app, and the service with its launcher.
+    const std::string wait = "flock -w 60 '" + (data / "window.lock").string() + "' true";
+    ASSERT_EQ(std::system(wait.c_str()), 0) << "the sample service outlived its launcher (or hangs)";
+    EXPECT_NE(readText(data / "sample-service.log").find("sample-service stopped"), std::string::npos)
+        << "stopped as by a stop signal: " << readText(data / "sample-service.log");
+
+    std::ofstream(build / "src" / "zgbcomics", std::ios::trunc) << "#!/usr/bin/env bash\necho app-ran\n";
+    const std::string next = runAppCommand(build, "--window") + " > '" + (seen / "next.out").string() + "' 2>&1";
+    EXPECT_EQ(std::system(next.c_str()), 0) << readText(seen / "next.out");
+    EXPECT_NE(readText(seen / "next.out").find("app-ran"), std::string::npos) << readText(seen / "next.out");
 }
 
 }  // namespace run_app_test

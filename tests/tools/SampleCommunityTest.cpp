@@ -651,4 +651,102 @@ TEST_F(SampleCommunity, EveryStickerPackageHasItsOwnDetail) {
     EXPECT_EQ(get("show_expression_cat", {{"exp_cat_id", 4242}})["error"], (json{{"errno", 404}, {"message", "表情包不存在"}}));
 }
 
+// The rows of a page: each list of "result" (or "result" itself), each row by its list and id.
+std::vector<std::string> sampleRowsOf(const json& reply) {
+    std::vector<std::string> rows;
+    const json result = reply.is_object() ? reply.value("result", json()) : json();
+    auto add = [&rows](const std::string& list, const json& rowsOfList) {
+        for (const auto& row : rowsOfList) {
+            std::string id = row.dump();
+            for (const char* key : {"article_id", "like_id", "comment_id", "commment_id", "id", "theme_id", "group_id", "user_id"}) {
+                if (row.is_object() && row.contains(key)) {
+                    id = std::string(key) + " " + textOf(row[key]);
+                    break;
+                }
+            }
+            rows.push_back(list + ": " + id);
+        }
+    };
+    if (result.is_array()) add("result", result);
+    if (result.is_object()) {
+        for (const auto& [key, member] : result.items()) {
+            if (member.is_array()) add(key, member);
+        }
+    }
+    return rows;
+}
+
+// Every paged list of the samples read page after page from the first, as the app reads it
+// (the next page's number, or the last id held): the list ends with an empty page, every page
+// after it is empty too, and no row comes on two pages (the app would show it twice) - also
+// for a reader whose follows put posts first on the first page.
+TEST_F(SampleCommunity, PagedListsEndAndNoTwoPagesShareARow) {
+    // Each list: its action and the fields its files are named by, its paging key at 0.
+    std::map<std::string, std::pair<std::string, json>> lists;
+    // The id in a row that the next page of a list paged by id is asked after.
+    const std::map<std::string, std::string> nextIdIn = {{"message_id", "id"}, {"like_id", "like_id"}, {"max_article_id", "article_id"}};
+    for (const auto& [file, reply] : sampleReplies()) {
+        std::vector<std::string> parts;
+        std::string name = file.substr(0, file.size() - 5);
+        for (size_t dot; (dot = name.find('.')) != std::string::npos; name = name.substr(dot + 1)) parts.push_back(name.substr(0, dot));
+        parts.push_back(name);
+        std::string pagingKey;
+        json fields = json::object();
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const size_t digits = parts[i].find_first_of("-0123456789");
+            if (digits == std::string::npos || digits == 0) continue;
+            const std::string key = parts[i].substr(0, digits);
+            if (key == "page" || nextIdIn.count(key)) {
+                pagingKey = key;
+                continue;
+            }
+            fields[key] = std::stoll(parts[i].substr(digits));
+        }
+        if (pagingKey.empty()) continue;
+        fields[pagingKey] = 0;
+        lists[parts[0] + " " + fields.dump()] = {parts[0], fields};
+    }
+    EXPECT_GE(lists.size(), 20u);
+
+    auto walkEveryList = [&] {
+        for (const auto& [what, list] : lists) {
+            SCOPED_TRACE(what);
+            const auto& [action, first] = list;
+            std::string idKey;
+            for (const auto& [field, next] : nextIdIn) {
+                if (first.contains(field)) idKey = field;
+            }
+            json asked = first;
+            std::map<std::string, int> pageOfRow;
+            int page = 0;
+            for (; page < 20; ++page) {
+                const json reply = get(action, asked);
+                const auto rows = sampleRowsOf(reply);
+                if (rows.empty()) break;
+                for (const auto& row : rows) {
+                    auto [at, fresh] = pageOfRow.emplace(row, page);
+                    EXPECT_TRUE(fresh || at->second == page) << row << " on pages " << at->second << " and " << page;
+                }
+                if (idKey.empty()) asked["page"] = page + 1;
+                else asked[idKey] = reply["result"].back()[nextIdIn.at(idKey)];
+            }
+            EXPECT_LT(page, 20) << "the list never ended";
+            // Past the end: the next pages, or an id the list never gave.
+            for (int more = 1; more <= 3; ++more) {
+                json after = asked;
+                if (idKey.empty()) after["page"] = page + more;
+                else after[idKey] = 1000000 + more;
+                EXPECT_TRUE(sampleRowsOf(get(action, after)).empty()) << after.dump();
+            }
+        }
+    };
+    walkEveryList();
+    // A reader who follows 画画的猫, whose posts the samples' following feed has on two pages:
+    // they come first on the first page, and only there.
+    cookie = registerAccount();
+    ASSERT_FALSE(cookie.empty());
+    ASSERT_EQ(post("add_friend", {{"user_id", "10002"}, {"add", "1"}})["result"], true);
+    walkEveryList();
+}
+
 }  // namespace sample_community_test

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/store/ZipArchive.h"
 #include "sample-service/SampleService.h"
 #include "support/FakeService.h"
@@ -123,7 +124,8 @@ protected:
 
 TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAddress) {
     start();
-    // Checked by the first post's id: 501 from the plain file, 601 from the page-2 variant.
+    // Checked by the first post's id: 501 from the plain file, 601 from the page-2 variant,
+    // none on a page past the last file (never the first page again).
     struct Case {
         const char* name;
         std::function<Answer()> send;
@@ -134,7 +136,7 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
         {"no value", [&] { return get("/app/list_recommend_article"); }, "501"},
         {"page 2 in the query", [&] { return get("/app/list_recommend_article", page2); }, "601"},
         {"page as text", [&] { return get("/app/list_recommend_article", json{{"page", "2"}}); }, "601"},
-        {"a page without a file", [&] { return get("/app/list_recommend_article", json{{"page", 3}}); }, "501"},
+        {"a page past the last file", [&] { return get("/app/list_recommend_article", json{{"page", 3}}); }, ""},
         {"page 2 in a form body", [&] { return post("/app/list_recommend_article", page2); }, "601"},
         {"page 2 in a multipart field", [&] {
              return answer(client->Post("/app/list_recommend_article",
@@ -147,6 +149,10 @@ TEST_F(SampleServiceTest, AnswersActionsFromTheFolderWithPageVariantsAndItsOwnAd
         Answer a = c.send();
         EXPECT_EQ(a.http, 200);
         EXPECT_EQ(a.contentType, "text/html; charset=utf-8");
+        if (c.firstId.empty()) {
+            EXPECT_EQ(a.reply["result"], json::array());
+            continue;
+        }
         EXPECT_EQ(a.reply["result"][0]["article_id"].dump(), c.firstId == "601" ? "\"601\"" : "501");
     }
 
@@ -244,6 +250,73 @@ TEST_F(SampleServiceTest, DrawnPicturesHaveTheSizesTheRepliesDeclare) {
         EXPECT_EQ(image.pixelWidth(), c.width);
         EXPECT_EQ(image.pixelHeight(), c.height);
     }
+}
+
+// Mean difference of two pictures of one size, in levels (0-255) of the premultiplied
+// channels: under one level for one picture through two encodings, ten and more for two
+// pictures (less where much of both is a clear ground).
+double sampleMeanDifference(const gfx::Image& a, const gfx::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return 255;
+    double sum = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            const std::uint32_t p = a.pixelARGB(x, y), q = b.pixelARGB(x, y);
+            for (int shift = 0; shift < 32; shift += 8) sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        }
+    }
+    return sum / (4.0 * a.pixelWidth() * a.pixelHeight());
+}
+
+// A thumbnail ("<name>_t") is its picture made smaller, never a drawing of its own: the
+// picture scaled down to the thumbnail's size is the thumbnail, within what the encodings
+// change; the picture is twice its thumbnail where a reply sizes the thumbnail alone.
+TEST_F(SampleServiceTest, AThumbnailIsItsPictureMadeSmaller) {
+    writeText(root / "list_recommend_article.page1.json", R"({"status":true,"result":[{"article_id":501,"pic_list":[
+        {"path":"{{base}}/pictures/post_501_1.jpg","path_t":"{{base}}/pictures/post_501_1_t.jpg","width_t":640,"height_t":640},
+        {"path":"{{base}}/pictures/post_501_2.jpg","path_t":"{{base}}/pictures/post_501_2_t.jpg","width_t":320,"height_t":640},
+        {"path":"{{base}}/pictures/post_511_2.jpg","width":"900","height":"1200",
+         "path_t":"{{base}}/pictures/post_511_2_t.jpg","width_t":600,"height_t":800}]}],"error":null})");
+    start();
+    struct Case {
+        const char* picture;
+        const char* thumbnail;
+        int width, height;            // the picture's
+        int thumbWidth, thumbHeight;  // the thumbnail's
+    } cases[] = {
+        {"/pictures/post_501_1.jpg", "/pictures/post_501_1_t.jpg", 1280, 1280, 640, 640},
+        {"/pictures/post_501_2.jpg", "/app/pictures/post_501_2_t.jpg", 640, 1280, 320, 640},
+        {"/app/pictures/post_511_2.jpg", "/pictures/post_511_2_t.jpg", 900, 1200, 600, 800},
+        {"/pictures/exp_12_1.png", "/pictures/exp_12_1_t.png", 240, 240, 120, 120},  // sized by neither: half
+    };
+    const gfx::Image other = gfx::Image::fromData(get("/pictures/post_502_1.jpg").body);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thumbnail);
+        const gfx::Image picture = gfx::Image::fromData(get(c.picture).body);
+        const gfx::Image thumbnail = gfx::Image::fromData(get(c.thumbnail).body);
+        ASSERT_EQ(picture.pixelWidth(), c.width);
+        ASSERT_EQ(picture.pixelHeight(), c.height);
+        ASSERT_EQ(thumbnail.pixelWidth(), c.thumbWidth);
+        ASSERT_EQ(thumbnail.pixelHeight(), c.thumbHeight);
+        const gfx::Image smaller = gfx::scalePicture(picture, c.thumbWidth, c.thumbHeight);
+        EXPECT_LT(sampleMeanDifference(smaller, thumbnail), 2.0);
+        EXPECT_GT(sampleMeanDifference(gfx::scalePicture(other, c.thumbWidth, c.thumbHeight), thumbnail), 8.0)
+            << "another picture is far from it";
+    }
+
+    // A package's thumbnails are its stickers made smaller, too.
+    auto archive = store::ZipArchive::open([&] {
+        const std::string body = get("/packages/bear.zip").body;
+        return std::vector<std::uint8_t>(body.begin(), body.end());
+    }());
+    ASSERT_TRUE(archive.ok()) << archive.error().message;
+    auto png = [&](const char* name) {
+        auto bytes = archive.value().read(name);
+        return bytes.ok() ? gfx::Image::fromData(std::span<const std::uint8_t>(bytes.value())) : gfx::Image();
+    };
+    const gfx::Image sticker = png("images/1.png"), stickerThumbnail = png("images/1_t.png");
+    ASSERT_EQ(stickerThumbnail.pixelWidth(), 120);
+    EXPECT_LT(sampleMeanDifference(gfx::scalePicture(sticker, 120, 120), stickerThumbnail), 2.0);
+    EXPECT_GT(sampleMeanDifference(gfx::scalePicture(png("images/icon.png"), 120, 120), stickerThumbnail), 8.0);
 }
 
 TEST_F(SampleServiceTest, LoginGivesASessionCookieThatLaterRequestsCarryUntilLogout) {

@@ -202,6 +202,51 @@ TEST_F(FansListTest, AFailedListKeepsTheRows) {
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
 }
 
+// The lists come whole, in one reply without pages: a list of 1,500 shows its 1,500 rows, the
+// last one reachable at the end; one too long to read (over the reply's values cap) is refused
+// whole, and the screen says so under the rows instead of showing the empty-list picture.
+TEST_F(FansListTest, AWholeListShowsEveryRowOrSaysItIsTooLong) {
+    std::vector<nlohmann::json> many;
+    for (int64_t i = 0; i < 1500; ++i) many.push_back(person(20000 + i, 0, 1));
+    struct Case {
+        int64_t type;
+        const char* action;
+    } cases[] = {{1, "list_friends_m"}, {2, "list_m_friends"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        service.reply(c.action, people(many));
+        service.clearRequests();
+        open(c.type, 10001);
+        ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 1500);
+        list->tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(1499, 0), ui::TableViewScrollPosition::Bottom, false);
+        driver.settle();
+        const auto shown = driver.rows(list->tableView().get());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().indexPath.row, 1499);
+        EXPECT_EQ(shown.back().texts.front(), "用户21499");
+        EXPECT_FALSE(driver.findText(PersonFansAndFolloweVC::kListTooLongText));
+    }
+
+    // 26,000 rows of 8 values each: past the 200,000 values a reply may hold.
+    std::vector<nlohmann::json> tooMany;
+    for (int64_t i = 0; i < 26000; ++i) tooMany.push_back(person(30000 + i, 0, 1));
+    service.reply("list_friends_m", people(tooMany));
+    service.clearRequests();
+    open(1, 10001);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(driver.findText("人数太多，暂时无法显示"));
+    EXPECT_TRUE(list->backImage->isHidden()) << "the empty-list picture would say there is nobody";
+    EXPECT_EQ(driver.hudText(), "");
+
+    // The next pull that brings a list shows it, and the line goes.
+    service.reply("list_friends_m", people({person(10021, 1, 1)}));
+    driver.pullDown(*list->tableView());
+    waitForAction("list_friends_m", 2);
+    settle();
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_FALSE(driver.findText("人数太多，暂时无法显示"));
+}
+
 TEST_F(FansListTest, FollowChangesElsewhereShowOnTheNextAppearance) {
     service.reply("list_m_friends", people({person(10030, 1, 0), person(10030, 1, 0), person(10031, 1, 1)}));
     open(2, 10001);

@@ -11,6 +11,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
+#include "platform/gfx/ScaledPicture.h"
 
 namespace sample {
 namespace art_detail {
@@ -350,6 +351,20 @@ std::vector<std::uint8_t> ArtWork::renderPng(std::string_view name, ArtKind kind
     return image ? gfx::Png::encode(image) : std::vector<std::uint8_t>{};
 }
 
+std::optional<EncodedPicture> ArtWork::encode(const gfx::Image& image, std::string_view name) {
+    if (!image) return std::nullopt;
+    EncodedPicture picture;
+    if (lowered(extensionOf(name)) == "png") {
+        picture.bytes = gfx::Png::encode(image);
+        picture.contentType = "image/png";
+    } else {
+        picture.bytes = gfx::Jpeg::encode(image, 0.9);
+        picture.contentType = "image/jpeg";
+    }
+    if (picture.bytes.empty()) return std::nullopt;
+    return picture;
+}
+
 std::optional<EncodedPicture> ArtWork::render(std::string_view name, std::optional<std::pair<int, int>> size) {
     if (!isPictureName(name)) return std::nullopt;
     const ArtKind kind = kindFor(name);
@@ -360,18 +375,33 @@ std::optional<EncodedPicture> ArtWork::render(std::string_view name, std::option
         height = std::clamp(size->second, 16, 2048);
     }
     const bool png = lowered(extensionOf(name)) == "png";
-    gfx::Image image = draw(name, kind, width, height, png);
-    if (!image) return std::nullopt;
-    EncodedPicture picture;
-    if (png) {
-        picture.bytes = gfx::Png::encode(image);
-        picture.contentType = "image/png";
+    return encode(draw(name, kind, width, height, png), name);
+}
+
+std::optional<std::string> ArtWork::pictureOfThumbnail(std::string_view name) {
+    if (!isPictureName(name)) return std::nullopt;
+    const std::string_view extension = extensionOf(name);
+    const std::string_view stem = name.substr(0, name.size() - extension.size() - 1);
+    // "_t" after something that is not a folder's end: "a/_t.png" is no thumbnail of "a/.png".
+    if (stem.size() < 3 || !stem.ends_with("_t") || stem[stem.size() - 3] == '/') return std::nullopt;
+    return std::string(stem.substr(0, stem.size() - 2)) + "." + std::string(extension);
+}
+
+gfx::Image ArtWork::thumbnailOf(const gfx::Image& picture, int width, int height) {
+    if (!picture || width <= 0 || height <= 0) return {};
+    const int pictureWidth = picture.pixelWidth(), pictureHeight = picture.pixelHeight();
+    // The largest part of the picture in the thumbnail's proportions, about its middle.
+    int cutWidth = pictureWidth, cutHeight = pictureHeight;
+    if (static_cast<int64_t>(pictureWidth) * height > static_cast<int64_t>(pictureHeight) * width) {
+        cutWidth = std::max(1, static_cast<int>(std::lround(static_cast<double>(pictureHeight) * width / height)));
     } else {
-        picture.bytes = gfx::Jpeg::encode(image, 0.9);
-        picture.contentType = "image/jpeg";
+        cutHeight = std::max(1, static_cast<int>(std::lround(static_cast<double>(pictureWidth) * height / width)));
     }
-    if (picture.bytes.empty()) return std::nullopt;
-    return picture;
+    gfx::Image part = picture;
+    if (cutWidth != pictureWidth || cutHeight != pictureHeight) {
+        part = picture.cropped(Rect((pictureWidth - cutWidth) / 2, (pictureHeight - cutHeight) / 2, cutWidth, cutHeight));
+    }
+    return gfx::scalePicture(part, width, height);
 }
 
 }  // namespace sample

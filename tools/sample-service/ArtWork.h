@@ -41,6 +41,15 @@ public:
 
     // Ends in ".png", ".jpg" or ".jpeg", any case.
     static bool isPictureName(std::string_view name);
+
+    // A thumbnail is a picture made smaller, never a drawing of its own: "<stem>_t.<ext>" is the
+    // thumbnail of "<stem>.<ext>", whose name this gives (nothing for any other name).
+    static std::optional<std::string> pictureOfThumbnail(std::string_view name);
+    // `picture` cut about its middle to the proportions of `width` x `height` and scaled to
+    // exactly that size: a thumbnail.
+    static gfx::Image thumbnailOf(const gfx::Image& picture, int width, int height);
+    // PNG for a name ending in ".png", else JPEG (quality 0.9); nothing when it cannot encode.
+    static std::optional<EncodedPicture> encode(const gfx::Image& image, std::string_view name);
 };
 
 }  // namespace sample

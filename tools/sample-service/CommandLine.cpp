@@ -9,7 +9,7 @@ std::filesystem::path CommandLine::defaultRoot() { return base::sourceTreeRoot()
 
 std::string CommandLine::usage() {
     return "usage: sample-service [--port N] [--host 127.0.0.1] [--root DIR] [--settings FILE] [--port-file FILE]\n"
-           "                      [--sessions FILE] [--state FILE] [--hostile SHAPE]\n"
+           "                      [--sessions FILE] [--state FILE] [--hostile SHAPE] [--parent-pid PID]\n"
            "  --port N          port on 127.0.0.1 (default 0: a free one)\n"
            "  --host H          127.0.0.1 or localhost; any other address is refused\n"
            "  --root DIR        folder of sample replies (default " + defaultRoot().string() + ")\n"
@@ -17,7 +17,8 @@ std::string CommandLine::usage() {
            "  --port-file FILE  write the port there once listening\n"
            "  --sessions FILE   keep login sessions there, so a sign-in outlasts a restart\n"
            "  --state FILE      keep what the app changes there (pictures in FILE.pictures/), so it outlasts a restart\n"
-           "  --hostile SHAPE   answer every JSON request with a reply shaped to hurt the app: " + std::string(hostileShapeNames()) + "\n";
+           "  --hostile SHAPE   answer every JSON request with a reply shaped to hurt the app: " + std::string(hostileShapeNames()) + "\n"
+           "  --parent-pid PID  stop when the process PID, which started this one, ends (a launcher's run)\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -37,7 +38,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             continue;
         }
         const bool known = name == "--port" || name == "--host" || name == "--root" || name == "--settings" || name == "--port-file" ||
-                           name == "--sessions" || name == "--state" || name == "--hostile";
+                           name == "--sessions" || name == "--state" || name == "--hostile" || name == "--parent-pid";
         if (!known) {
             line.error = "unknown argument \"" + name + "\"";
             return line;
@@ -67,6 +68,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.options.sessionsFile = value;
         } else if (name == "--state") {
             line.options.stateFile = value;
+        } else if (name == "--parent-pid") {
+            long pid = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), pid);
+            if (ec != std::errc() || end != value.data() + value.size() || pid <= 1) {
+                line.error = "--parent-pid wants a process id above 1, not \"" + value + "\"";
+                return line;
+            }
+            line.parentPid = pid;
         } else if (name == "--hostile") {
             line.options.hostile = hostileShapeNamed(value);
             if (!line.options.hostile) {

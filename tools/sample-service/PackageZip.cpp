@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Png.h"
 #include "sample-service/ArtWork.h"
 #include "sample-service/ReplyFolder.h"
 
@@ -148,22 +150,40 @@ std::vector<std::uint8_t> buildPackageZip(const fs::path& folder, std::string& e
         return {};
     }
 
-    // Pictures that info.json names and the folder lacks are drawn: stickers at 240, thumbnails
-    // and the icon at 120.
-    std::map<std::string, int> drawn;
-    auto want = [&](const nlohmann::json& value, int side) {
+    // Pictures that info.json names and the folder lacks are drawn: stickers at 240 and the icon
+    // at 120; an entry's thumbnail is its sticker (the folder's or the drawn one) made 120.
+    struct Wanted {
+        int side = 0;
+        std::string pictureOf;  // a thumbnail: the sticker it shows
+    };
+    std::map<std::string, Wanted> drawn;
+    auto want = [&](const nlohmann::json& value, int side, const nlohmann::json* pictureOf = nullptr) {
         if (!value.is_string()) return;
         const std::string& name = value.get_ref<const std::string&>();
-        if (isEntryPictureName(name) && !files.count(name) && !drawn.count(name)) drawn[name] = side;
+        if (!isEntryPictureName(name) || files.count(name) || drawn.count(name)) return;
+        Wanted wanted{side, {}};
+        if (pictureOf && pictureOf->is_string() && isEntryPictureName(pictureOf->get<std::string>())) {
+            wanted.pictureOf = pictureOf->get<std::string>();
+        }
+        drawn[name] = wanted;
     };
     if (auto icon = info.find("icon"); icon != info.end()) want(*icon, 120);
     if (auto entries = info.find("entries"); entries != info.end() && entries->is_array()) {
         for (const auto& entry : *entries) {
             if (!entry.is_object()) continue;
-            if (auto path = entry.find("path"); path != entry.end()) want(*path, 240);
-            if (auto thumb = entry.find("path_thumb"); thumb != entry.end()) want(*thumb, 120);
+            auto path = entry.find("path");
+            if (path != entry.end()) want(*path, 240);
+            if (auto thumb = entry.find("path_thumb"); thumb != entry.end()) want(*thumb, 120, path != entry.end() ? &*path : nullptr);
         }
     }
+    const std::string packageName = folder.filename().string();
+    auto sticker = [&](const std::string& name) -> gfx::Image {
+        if (auto file = files.find(name); file != files.end()) {
+            auto bytes = readWhole(file->second);
+            return bytes ? gfx::Image::fromData(*bytes) : gfx::Image();
+        }
+        return ArtWork::draw("packages/" + packageName + "/" + name, ArtKind::Sticker, 240, 240);
+    };
 
     ZipWriter zip;
     if (!zip.open(error)) return {};
@@ -174,10 +194,15 @@ std::vector<std::uint8_t> buildPackageZip(const fs::path& folder, std::string& e
         auto bytes = readWhole(path);
         ok = bytes && zip.addFile(name, std::move(*bytes));
     }
-    const std::string packageName = folder.filename().string();
-    for (const auto& [name, side] : drawn) {
+    for (const auto& [name, wanted] : drawn) {
         if (!ok) break;
-        auto png = ArtWork::renderPng("packages/" + packageName + "/" + name, ArtKind::Sticker, side, side);
+        std::vector<std::uint8_t> png;
+        if (!wanted.pictureOf.empty()) {
+            gfx::Image thumbnail = ArtWork::thumbnailOf(sticker(wanted.pictureOf), wanted.side, wanted.side);
+            if (thumbnail) png = gfx::Png::encode(thumbnail);
+        } else {
+            png = ArtWork::renderPng("packages/" + packageName + "/" + name, ArtKind::Sticker, wanted.side, wanted.side);
+        }
         ok = !png.empty() && zip.addFile(name, std::string(png.begin(), png.end()));
     }
     if (!ok) {

@@ -74,6 +74,21 @@ void putFirst(json& list, const std::vector<json>& rows) {
     list = std::move(merged);
 }
 
+// On the first page `rows` come first (putFirst); the later pages leave them out, so a row
+// moved to the top of a paged list never shows twice.
+void putFirstOnTheFirstPage(json& list, const std::vector<json>& rows, const json& value) {
+    if (isFirstPage(value)) {
+        putFirst(list, rows);
+        return;
+    }
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const json& row) {
+                                  const auto id = values::postIdOf(row);
+                                  return std::any_of(rows.begin(), rows.end(), [&](const json& first) { return values::postIdOf(first) == id; });
+                              }),
+               list.end());
+}
+
 // Published posts for a list, newest first, as `shape` draws them.
 std::vector<json> published(const World& world, const std::function<bool(const PublishedPost&)>& fits,
                             json (*shape)(const World&, const PublishedPost&)) {
@@ -146,7 +161,7 @@ void followingFeed(const World& world, const json& value, json& reply) {
                                    }),
                     list->end());
     }
-    if (!isFirstPage(value) || !world.viewer) return;
+    if (!world.viewer) return;
     std::vector<json> rows = published(world, [&](const PublishedPost& p) { return p.authorId == world.viewerId() || viewerFollows(world, p.authorId); },
                                        postRow);
     if (account) {
@@ -155,7 +170,7 @@ void followingFeed(const World& world, const json& value, json& reply) {
             for (const SamplePost* post : world.catalogue.postsBy(values::integer(json(user)))) rows.push_back(post->row);
         }
     }
-    putFirst(*list, rows);
+    putFirstOnTheFirstPage(*list, rows, value);
 }
 
 void topicNewestPosts(const World& world, const json& value, json& reply) {
@@ -210,7 +225,7 @@ void ownEntries(const World& world, const json& value, json& reply) {
 
 void recommendedFeed(const World& world, const json& value, json& reply) {
     json* list = resultList(reply);
-    if (!list || !isFirstPage(value)) return;
+    if (!list) return;
     std::vector<json> rows;
     for (const auto& [id, change] : world.state.posts) {
         if (!change.recommended) continue;
@@ -218,7 +233,7 @@ void recommendedFeed(const World& world, const json& value, json& reply) {
         if (const PublishedPost* own = world.state.findPublished(post)) rows.push_back(postRow(world, *own));
         else if (const SamplePost* sampled = world.catalogue.post(post); sampled && !sampled->row.is_null()) rows.push_back(sampled->row);
     }
-    putFirst(*list, rows);
+    putFirstOnTheFirstPage(*list, rows, value);
 }
 
 // ---- comments in a post's detail ----

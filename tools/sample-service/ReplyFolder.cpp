@@ -112,6 +112,40 @@ std::optional<std::filesystem::path> ReplyFolder::find(std::string_view action, 
     return std::nullopt;
 }
 
+bool ReplyFolder::isPastTheLastPage(const std::filesystem::path& file, const nlohmann::json& value) {
+    if (!value.is_object()) return false;
+    // The name's parts after the action: "list_user_article.page1.user_id10001.json".
+    std::set<std::string, std::less<>> named;
+    const std::string stem = file.stem().string();
+    for (size_t dot = stem.find('.'); dot != std::string::npos;) {
+        const size_t next = stem.find('.', dot + 1);
+        named.insert(stem.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1));
+        dot = next;
+    }
+    for (const char* key : {"page", "message_id", "like_id", "max_article_id"}) {
+        auto field = value.find(key);
+        if (field == value.end()) continue;
+        const std::string token = nameToken(field->is_array() && field->size() == 1 ? field->front() : *field);
+        if (token.empty() || token == "0" || (token.front() == '-' && std::string_view(key) == "page")) continue;
+        if (!named.count(key + token)) return true;
+    }
+    return false;
+}
+
+void ReplyFolder::emptyPage(nlohmann::json& reply) {
+    if (!reply.is_object()) return;
+    auto result = reply.find("result");
+    if (result == reply.end()) return;
+    if (result->is_array()) {
+        *result = nlohmann::json::array();
+        return;
+    }
+    if (!result->is_object()) return;
+    for (auto& [key, member] : result->items()) {
+        if (member.is_array()) member = nlohmann::json::array();
+    }
+}
+
 std::optional<std::string> ReplyFolder::read(const std::filesystem::path& file, std::string_view base) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;

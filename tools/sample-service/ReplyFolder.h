@@ -24,6 +24,15 @@ public:
     // order), else the plain "<action>.json".
     std::optional<std::filesystem::path> find(std::string_view action, const nlohmann::json& value) const;
 
+    // Whether `file`, as find chose it for `value`, stands for a page past the last one the
+    // folder has: the request asks for a page after the first ("page" above 0, or the last id
+    // held of a list paged by id: "message_id", "like_id", "max_article_id" not 0) and no part
+    // of the file's name names it. Such a page is answered empty (emptyPage), never as the
+    // first page again.
+    static bool isPastTheLastPage(const std::filesystem::path& file, const nlohmann::json& value);
+    // A reply's rows taken out: "result" emptied when it is a list, else each list in it.
+    static void emptyPage(nlohmann::json& reply);
+
     // The file's text with every "{{base}}" replaced by `base`; nothing when unreadable.
     static std::optional<std::string> read(const std::filesystem::path& file, std::string_view base);
 

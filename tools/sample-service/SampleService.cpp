@@ -1,6 +1,8 @@
 #include "sample-service/SampleService.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/gfx/Image.h"
 #include "sample-service/ArtWork.h"
 #include "sample-service/DeclaredSizes.h"
 #include "sample-service/FileLock.h"
@@ -183,6 +186,9 @@ struct SampleService::Impl {
     json sampleReply(const std::string& name, const json& value) const;
     World world(std::optional<std::int64_t> viewer);  // with the state's lock held
     Reply picture(const std::string& key);
+    std::pair<int, int> pictureSize(const std::string& key) const;
+    gfx::Image pictureImage(const std::string& key);
+    std::optional<EncodedPicture> drawnPicture(const std::string& key);
     Reply package(const std::string& name);
     Reply page(const std::string& name);
     Reply weChatToken(const httplib::Request& req);
@@ -279,7 +285,9 @@ json SampleService::Impl::sampleReply(const std::string& name, const json& value
     auto text = ReplyFolder::read(*file, base());
     if (!text) return nullptr;
     json parsed = json::parse(*text, nullptr, false);
-    return parsed.is_discarded() ? json() : parsed;
+    if (parsed.is_discarded()) return json();
+    if (ReplyFolder::isPastTheLastPage(*file, value)) ReplyFolder::emptyPage(parsed);
+    return parsed;
 }
 
 World SampleService::Impl::world(std::optional<std::int64_t> viewer) {
@@ -383,6 +391,8 @@ Reply SampleService::Impl::read(const std::string& name, const json& value, std:
         reply.body = std::move(*text);
         return reply;
     }
+    // The samples end a paged list with an empty page; every page after it is empty too.
+    if (ReplyFolder::isPastTheLastPage(*file, value)) ReplyFolder::emptyPage(parsed);
     layOver(here, name, value.is_null() ? json::object() : value, parsed);
     return jsonReply(parsed);
 }
@@ -460,7 +470,7 @@ Reply SampleService::Impl::picture(const std::string& key) {
             return reply;
         }
     }
-    auto drawn = ArtWork::render(key, declaredSizes.find(key));
+    auto drawn = drawnPicture(key);
     if (!drawn) return Reply{404, "not found", "text/plain"};
     reply.body.assign(drawn->bytes.begin(), drawn->bytes.end());
     reply.contentType = drawn->contentType;
@@ -468,6 +478,53 @@ Reply SampleService::Impl::picture(const std::string& key) {
     if (pictures.size() >= kMaxPictureCache) pictures.clear();
     pictures.emplace(key, std::move(*drawn));
     return reply;
+}
+
+// What a reply declares for the picture; for a picture whose thumbnail alone a reply sizes,
+// twice its thumbnail (its longer side at most 2048), so the thumbnail is the picture made
+// smaller in its proportions; else what its name says.
+std::pair<int, int> SampleService::Impl::pictureSize(const std::string& key) const {
+    if (auto declared = declaredSizes.find(key)) return *declared;
+    const size_t dot = key.rfind('.');
+    if (dot != std::string::npos) {
+        if (auto thumbnail = declaredSizes.find(key.substr(0, dot) + "_t" + key.substr(dot))) {
+            const double longer = std::max(thumbnail->first, thumbnail->second);
+            const double factor = std::min(2.0, 2048.0 / longer);
+            return {static_cast<int>(std::lround(thumbnail->first * factor)),
+                    static_cast<int>(std::lround(thumbnail->second * factor))};
+        }
+    }
+    int width = 0, height = 0;
+    ArtWork::sizeFor(key, ArtWork::kindFor(key), width, height);
+    return {width, height};
+}
+
+// The picture a thumbnail is made from, as the app would be served it: an upload, a sample
+// file, or drawn at its size.
+gfx::Image SampleService::Impl::pictureImage(const std::string& key) {
+    if (auto stored = store.picture(key)) return gfx::Image::fromData(*stored);
+    std::error_code ec;
+    const fs::path file = options.root / "pictures" / fs::path(key);
+    if (fs::is_regular_file(file, ec)) {
+        if (auto bytes = readFile(file)) return gfx::Image::fromData(*bytes);
+    }
+    const auto [width, height] = pictureSize(key);
+    const bool png = key.ends_with(".png") || key.ends_with(".PNG");
+    return ArtWork::draw(key, ArtWork::kindFor(key), std::clamp(width, 16, 2048), std::clamp(height, 16, 2048), png);
+}
+
+// A thumbnail is its picture made smaller (to its declared size, else half the picture's);
+// every other picture is drawn from its name.
+std::optional<EncodedPicture> SampleService::Impl::drawnPicture(const std::string& key) {
+    if (auto of = ArtWork::pictureOfThumbnail(key)) {
+        gfx::Image picture = pictureImage(*of);
+        if (!picture) return std::nullopt;
+        auto size = declaredSizes.find(key);
+        if (!size) size = std::pair{std::max(16, picture.pixelWidth() / 2), std::max(16, picture.pixelHeight() / 2)};
+        return ArtWork::encode(ArtWork::thumbnailOf(picture, std::clamp(size->first, 16, 2048), std::clamp(size->second, 16, 2048)),
+                               key);
+    }
+    return ArtWork::render(key, pictureSize(key));
 }
 
 Reply SampleService::Impl::package(const std::string& name) {

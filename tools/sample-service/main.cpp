@@ -1,5 +1,7 @@
 // sample-service: the local stand-in of the community service (see README.md next to it).
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -46,6 +48,18 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+
+    // Started by a launcher (tools/run-app.sh): the service ends with it, however it ends (a
+    // kill -9 runs none of its clean-up), so no service is left holding the run's folder and
+    // its locks. The kernel sends the stop signal when the parent goes; a parent gone before
+    // that was asked for shows as another parent.
+    if (line.parentPid > 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != line.parentPid) {
+            std::cerr << "sample-service: the process that started it (" << line.parentPid << ") has ended\n";
+            return 1;
+        }
+    }
 
     sample::SampleService service(line.options);
     auto started = service.start();

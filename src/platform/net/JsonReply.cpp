@@ -13,6 +13,12 @@ namespace {
 constexpr size_t kMainThreadReplyNoticeBytes = 64 * 1024;
 }  // namespace
 
+JsonReplyLimits JsonReplyLimits::wholeLists() {
+    JsonReplyLimits limits;
+    limits.maxListElements = static_cast<size_t>(-1);
+    return limits;
+}
+
 JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits) {
     MemoryBudget& budget = limits.budget ? *limits.budget : MemoryBudget::shared();
     JsonReply reply;

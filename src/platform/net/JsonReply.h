@@ -14,14 +14,22 @@
 
 namespace net {
 
-// How a reply body is read into a tree. Every list keeps its first 1,000 elements: no list the
-// app shows needs more from one reply (a page of a feed is 10 to 20 rows, the sticker shop
-// takes 1,000 packages), and past that a reply would only cost memory and the main thread's
-// time in the records made from it.
+// How a reply body is read into a tree. Every list keeps its first 1,000 elements: a page of a
+// list (a feed page is 10 to 20 rows) and the short lists a service sends whole (banners,
+// administrators, activities) never come near it, and past that a reply would only cost memory
+// and the main thread's time in the records made from it. Lists the service sends whole that
+// grow with the community (a user's fans) are read with wholeLists().
 struct JsonReplyLimits {
+    // Every element of every list kept, within the values cap and the budget: a list the
+    // service sends whole, in one reply without pages, is shown whole, or the reply is refused
+    // (BodyTooLarge) and its screen says it failed; it is never cut without a sign. A fan list
+    // of 25,000 (8 values a row, 3.9 MB) makes a tree of some 23 MB.
+    static JsonReplyLimits wholeLists();
+
     base::JsonTopLevel top = base::JsonTopLevel::Object;
     size_t maxListElements = 1000;
-    // A page of 1,000 rows of some 50 values each, with room to spare.
+    // A page of 1,000 rows of some 50 values each, with room to spare; a whole list of 25,000
+    // users or 20,000 comments (8 and 10 values a row).
     size_t maxValues = 200000;
     // Each text keeps its first 1 MiB, cut at a character start: no description, comment or
     // nickname the app shows or sends back comes near it, and every screen then works in that.

@@ -93,17 +93,21 @@ std::shared_ptr<JManagedObjectContext> JCoreDataManager::tempManagedObjectContex
 namespace {
 
 // "info.json" of a sticker package is a few kilobytes; anything near the cap is not one. It
-// comes from outside, so it is read within the caps of a reply: a package has no more entries
-// than files.
+// comes from outside, so it is read within the caps of a reply, its entries whole: a package is
+// installed with every sticker it describes, or not at all - a description with a list longer
+// than a package has files is none.
 std::optional<nlohmann::json> jcoreParsePackageInfo(std::string_view bytes, bool logs) {
     std::optional<nlohmann::json> info;
     if (bytes.size() <= JCoreDataManager::kPackageInfoMaxBytes) {
         base::JsonReadLimits limits;
         limits.maxListElements = JCoreDataManager::kMaxPackageEntries;
         auto read = base::readJsonCapped(bytes, limits, base::JsonTopLevel::Any);
-        if (read.leftOut && read.value && logs) {
-            base::Log::linef("info.json: %zu list elements left out (a package keeps its first %zu entries)", read.leftOut,
-                             JCoreDataManager::kMaxPackageEntries);
+        if (read.value && read.leftOut > 0) {
+            if (logs) {
+                base::Log::linef("info.json: a list of more than %zu entries, more than a package holds files: not a package",
+                                 JCoreDataManager::kMaxPackageEntries);
+            }
+            return std::nullopt;
         }
         info = std::move(read.value);
     }

@@ -54,15 +54,16 @@ public:
 
     // "info.json" of a package is never longer than this.
     static constexpr size_t kPackageInfoMaxBytes = size_t{4} << 20;
-    // A package holds at most 1000 files: its "entries" past this many are left out (one log
-    // line), and so is any list in it past this many elements.
+    // A package's archive holds at most 1000 files, so no description names more stickers (or
+    // has a longer list): one that does is not a package and is refused whole, never cut (its
+    // import on the main thread would also cost some 40 µs a sticker).
     static constexpr size_t kMaxPackageEntries = 1000;
     // Whether `bytes` describe a package: JSON (UTF-8, nested at most 512 deep, at most
     // kPackageInfoMaxBytes) holding an object whose "entries" is a list.
     static bool isPackageInfo(std::string_view bytes);
     // That description read from `bytes`, any thread (the package download reads it on the
-    // worker that unpacks the package): the object, its lists cut to kMaxPackageEntries; nothing
-    // when it is not a package (logged as the import logs it).
+    // worker that unpacks the package): the object with all its entries; nothing when it is not
+    // a package (logged as the import logs it), a list longer than kMaxPackageEntries included.
     static std::optional<nlohmann::json> packageInfo(std::string_view bytes);
 
     // Imports JResources/<folder>/"info.json" into the default context under `packageID` and

@@ -80,18 +80,12 @@ std::vector<std::shared_ptr<JExpressionPackage>> JExpressionPackageFetcher::expr
     const nlohmann::json& list, const Context& context) {
     std::vector<std::shared_ptr<JExpressionPackage>> out;
     if (!context || !list.is_array()) return out;
-    if (list.size() > kMaxListedPackages) {
-        base::Log::line("expressionPackagesWithList: " + std::to_string(list.size() - kMaxListedPackages) +
-                        " packages past the first " + std::to_string(kMaxListedPackages) + " left out");
-    }
     // The last package of each id in stored order, as findOrInsertPackage finds it, read once.
     std::unordered_map<int64_t, std::shared_ptr<JExpressionPackage>> byId;
     if (auto all = context->fetchPackages(); all.ok()) {
         for (auto& package : all.value()) byId[package->packageID] = package;
     }
-    std::size_t taken = 0;
     for (const auto& entry : list) {
-        if (taken++ == kMaxListedPackages) break;
         if (!entry.is_object()) continue;
         const int64_t id = base::integerValue(entry, "id");
         auto& package = byId[id];

@@ -30,9 +30,7 @@ public:
                                                                               const Context& context);
     // The same for the entries of the service's package list ("get_exp_list"'s "result"), in
     // order, in time linear in the list: the context is read once and packages are found by
-    // id. One reply brings at most kMaxListedPackages packages; entries past them are left out
-    // (with a log line), far more than any shop offers and than its list can show usefully.
-    static constexpr std::size_t kMaxListedPackages = 1000;
+    // id. The list comes whole and is taken whole (its reply's caps bound it).
     static std::vector<std::shared_ptr<JExpressionPackage>> expressionPackagesWithList(const nlohmann::json& list,
                                                                                       const Context& context);
 

@@ -24,6 +24,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebImage.h"
 #include "posts/UserListFollow.h"
+#include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/FriendsCell.h"
 #include "usercenter/UITapGestureRecognizerForFans.h"
@@ -85,6 +86,32 @@ void PersonFansAndFolloweVC::setExtraCellLineHidden(ui::TableView& tableView) {
     tableView.setTableFooterView(footer);
 }
 
+void PersonFansAndFolloweVC::showListTooLong() {
+    // In place of the rows' end, and it stays: the empty-list picture would say nobody is there.
+    const double width = view()->bounds().width();
+    auto footer = std::make_shared<ui::View>(gfx::Rect(0, 0, width, kTooLongFooterHeight));
+    footer->setBackgroundColor(gfx::Color::clear());
+    auto line = std::make_shared<ui::Label>(gfx::Rect(15, 0, width - 30, kTooLongFooterHeight));
+    line->setText(kListTooLongText);
+    line->setFont(gfx::Font::system(13));
+    line->setTextColor(gfx::Color::fromRGB255(159, 159, 160));
+    line->setTextAlignment(gfx::TextAlignment::Center);
+    footer->addSubview(line);
+    tableView()->setTableFooterView(footer);
+    backImage->setHidden(true);
+}
+
+void PersonFansAndFolloweVC::listFailed(const std::optional<base::Error>& error) {
+    header_->endRefreshing();
+    // A list the service sends whole that is too long to read comes back the same at every
+    // pull: the screen says why it shows nothing, rather than "try again".
+    if (error && ServiceError::isReplyTooLarge(*error)) {
+        showListTooLong();
+        return;
+    }
+    TimedTextHUD::show(view().get(), "无法获取", 1.5);
+}
+
 void PersonFansAndFolloweVC::viewWillAppear(bool animated) {
     ui::TableViewController::viewWillAppear(animated);
     if (auto tabs = AppState::shared().myTabController.lock()) tabs->tabBar()->setHidden(true);
@@ -121,6 +148,7 @@ void PersonFansAndFolloweVC::listArrived(std::vector<std::shared_ptr<FriendsInfo
     // A fans reply with nobody keeps the rows shown; a followees reply always replaces them.
     if (type != 1 || !list.empty()) listFriendsInfo.clear();
     header_->endRefreshing();
+    setExtraCellLineHidden(*tableView());
     for (auto& user : list) {
         if (user) listFriendsInfo.push_back(user);
     }
@@ -129,9 +157,8 @@ void PersonFansAndFolloweVC::listArrived(std::vector<std::shared_ptr<FriendsInfo
 }
 
 void PersonFansAndFolloweVC::getPersonFansDataFromNet() {
-    auto failed = base::weakly(self(), [](PersonFansAndFolloweVC& vc, const std::optional<base::Error>&) {
-        vc.header_->endRefreshing();
-        TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
+    auto failed = base::weakly(self(), [](PersonFansAndFolloweVC& vc, const std::optional<base::Error>& error) {
+        vc.listFailed(error);
     });
     ZpApiUtil::getPersonFansListTask(
         user_id, base::weakly(self(), [](PersonFansAndFolloweVC& vc, std::vector<std::shared_ptr<FriendsInfoData>> list) {
@@ -141,9 +168,8 @@ void PersonFansAndFolloweVC::getPersonFansDataFromNet() {
 }
 
 void PersonFansAndFolloweVC::getPersonFolloweeDataFromNet() {
-    auto failed = base::weakly(self(), [](PersonFansAndFolloweVC& vc, const std::optional<base::Error>&) {
-        vc.header_->endRefreshing();
-        TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
+    auto failed = base::weakly(self(), [](PersonFansAndFolloweVC& vc, const std::optional<base::Error>& error) {
+        vc.listFailed(error);
     });
     ZpApiUtil::getPersonFolloweeListTask(
         user_id, base::weakly(self(), [](PersonFansAndFolloweVC& vc, std::vector<std::shared_ptr<FriendsInfoData>> list) {

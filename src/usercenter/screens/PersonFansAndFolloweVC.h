@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/Error.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/TableViewController.h"
 
@@ -22,6 +24,10 @@ class PersonFansAndFolloweVC : public ui::TableViewController, public ui::KeyVal
 public:
     static constexpr const char* kStoryboard = "Main";
     static constexpr const char* kIdentifier = "personFansAndFolloweVC";
+    // The list comes whole in one reply; one too long for the app to read is refused whole, and
+    // the screen says so in a line under the rows.
+    static constexpr const char* kListTooLongText = "人数太多，暂时无法显示";
+    static constexpr double kTooLongFooterHeight = 44;
 
     PersonFansAndFolloweVC();
     ~PersonFansAndFolloweVC() override;
@@ -65,6 +71,8 @@ public:
 private:
     std::shared_ptr<PersonFansAndFolloweVC> self();
     void listArrived(std::vector<std::shared_ptr<FriendsInfoData>> list);
+    void listFailed(const std::optional<base::Error>& error);
+    void showListTooLong();
 
     std::shared_ptr<ui::RefreshHeader> header_;
 };

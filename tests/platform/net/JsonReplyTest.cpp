@@ -73,6 +73,29 @@ TEST(JsonReply, EveryListKeepsItsFirstThousandElementsAndTheRestIsNamedOnce) {
     }
 }
 
+// A reply whose lists come whole keeps every element: the values cap and the budget bound it,
+// and past them the reply is refused whole (BodyTooLarge), never cut.
+TEST(JsonReply, WholeListsKeepEveryElementOrAreRefusedWhole) {
+    test::allowJsonOnMainThread();  // the reader itself, on the test's thread
+    base::LogCapture log;
+    net::MemoryBudget budget(8 << 20);
+    auto whole = net::JsonReplyLimits::wholeLists();
+    whole.budget = &budget;
+    auto reply = net::readJsonReply(R"({"result":)" + jsonReplyNumbers(2500) + "}", "list_friends_m", whole);
+    ASSERT_TRUE(reply) << reply.error;
+    EXPECT_EQ(reply.value->at("result").size(), 2500u);
+    EXPECT_EQ(reply.value->at("result").back(), 2499);
+    EXPECT_EQ(reply.leftOut, 0u);
+    EXPECT_EQ(jsonReplyLinesWith(log, "left out"), 0u);
+
+    const size_t held = budget.inUse();
+    auto over = net::readJsonReply(R"({"result":)" + jsonReplyNumbers(200000) + "}", "list_friends_m", whole);
+    EXPECT_FALSE(over);
+    ASSERT_TRUE(over.refused);
+    EXPECT_EQ(over.refused->code, ErrorCode::BodyTooLarge);
+    EXPECT_EQ(budget.inUse(), held) << "nothing kept of the refused reply";
+}
+
 // Each text keeps its first bytes (a megabyte; 1,000 here), cut at a character start; the texts
 // a reply had cut are named in one line, and the tree is charged for what it keeps.
 TEST(JsonReply, LongTextsAreCutAndNamedOnce) {

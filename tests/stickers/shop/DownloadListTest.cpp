@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ShopTestSupport.h"
+#include "platform/base/Log.h"
 #include "platform/gfx/Png.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -361,20 +362,21 @@ TEST_F(DownloadListTest, TheBannerIsShownToBothItsEdges) {
     EXPECT_EQ(rgbAt(r.maxX() - 2), 0x0000FFu);
 }
 
-TEST_F(DownloadListTest, OneReplyBringsAtMostAThousandPackages) {
-    // Entries past the cap are left out; a package listed twice is one package, refreshed by
-    // its later entry (as before).
+TEST_F(DownloadListTest, TheServicesWholeListIsShownPastAThousandPackages) {
+    // The list comes whole, in one reply: every package is a row, none left out past the
+    // 1,000th; a package listed twice is one package, refreshed by its later entry (as before).
     nlohmann::json entries = nlohmann::json::array();
-    for (int64_t id = 1; id <= 1200; ++id) entries.push_back(listEntry(id, "p" + std::to_string(id), 1, 1));
+    for (int64_t id = 1; id <= 1500; ++id) entries.push_back(listEntry(id, "p" + std::to_string(id), 1, 1));
     entries[1] = listEntry(1, "again", 1, 2);
     entries[1]["name"] = "再来";
     serveList(entries);
+    base::LogCapture log;
     open();
-    EXPECT_EQ(screen->mTableView()->numberOfRowsInSection(0), 1000);
+    EXPECT_EQ(screen->mTableView()->numberOfRowsInSection(0), 1500);
     auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
     EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1, context)->name, "再来");
-    EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1000, context)->name, "包1000");
-    EXPECT_FALSE(JExpressionPackageFetcher::expressionPackageWithPackageID(1001, context));
+    EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1500, context)->name, "包1500");
+    EXPECT_FALSE(log.contains("left out"));
     EXPECT_EQ(driver.rows().front().texts, (std::vector<std::string>{"再来", "说明"}));
 }
 
