@@ -239,6 +239,48 @@ TEST(TextWithRealFonts, ALongTextCostsARowWhatItsLaidOutStartDoes) {
     gfx::TextMeasurer::setCurrent(nullptr);
 }
 
+// A one-line label sized to fit a whole 1 MiB word: sizing lays out the part of the line within
+// the caps once; a frame of a screen lays out only the start of the line that reaches the
+// screen's edge, and shows what a label of the word's first hundred letters shows.
+TEST(TextWithRealFonts, ALabelSizedToFitAHugeWordLaysOutWhatTheScreenShows) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    std::string word;
+    while (word.size() < (1u << 20)) word += "abcdefghij";
+    auto frameOf = [](const std::string& text, std::uint64_t* sizing, std::uint64_t* drawing) {
+        auto screen = std::make_shared<ui::View>(Rect(0, 0, 375, 667));
+        screen->setBackgroundColor(gfx::Color::white());
+        auto label = std::make_shared<ui::Label>(Rect(10, 100, 0, 0));
+        label->setFont(gfx::Font::system(15));
+        label->setText(text);
+        screen->addSubview(label);
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        label->sizeToFit();
+        if (sizing) *sizing = gfx::TextMeasurer::laidOutBytes() - before;
+        EXPECT_GT(label->bounds().width(), 375) << "as wide as its line";
+        before = gfx::TextMeasurer::laidOutBytes();
+        gfx::Image picture = ui::renderView(*screen, 2);
+        if (drawing) *drawing = gfx::TextMeasurer::laidOutBytes() - before;
+        return picture;
+    };
+    std::uint64_t sizing = 0, drawing = 0;
+    const gfx::Image huge = frameOf(word, &sizing, &drawing);
+    // The caps' part: 10,000 letters.
+    EXPECT_LE(sizing, 10100u);
+    EXPECT_LE(drawing, 1024u);
+    const gfx::Image start = frameOf(word.substr(0, 100), nullptr, nullptr);
+    ASSERT_EQ(huge.pixelWidth(), start.pixelWidth());
+    int differing = 0, inked = 0;
+    for (int y = 0; y < huge.pixelHeight(); ++y) {
+        for (int x = 0; x < huge.pixelWidth(); ++x) {
+            if (huge.pixelARGB(x, y) != start.pixelARGB(x, y)) ++differing;
+            if (huge.pixelARGB(x, y) != 0xFFFFFFFFu) ++inked;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the screen shows the word's start either way";
+    EXPECT_GT(inked, 1000) << "letters across the screen";
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+
 // The bounding box of the pixels that are not the white background.
 Rect labelTestInkBox(const gfx::Image& img) {
     int minX = img.pixelWidth(), minY = img.pixelHeight(), maxX = -1, maxY = -1;
