@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/base/FileManager.h"
 #include "platform/gfx/DecodeBudget.h"
+#include "platform/gfx/Jpeg.h"
 
 namespace {
 
@@ -108,9 +109,11 @@ TEST_F(FirstGenerationTest, APortraitShotReachesTheEditorAsASquareMadeOffTheMain
     (void)JEditVC::myEditVC()->view();  // the editor's own artwork, loaded once
     d.settle();
     const auto askedOnMainThread = gfx::DecodeBudget::bytesAskedOnMainThread();
+    const auto encodedOnMainThread = gfx::Jpeg::pixelsEncodedOnMainThread();
     auto editor = shoot(d);
     ASSERT_TRUE(editor);
     EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread() - askedOnMainThread, 0u);
+    EXPECT_EQ(gfx::Jpeg::pixelsEncodedOnMainThread() - encodedOnMainThread, 0u);
     EXPECT_EQ(editor->groundGlassView()->image().pixelWidth(), 300);
     EXPECT_EQ(d.stack(), (std::vector<std::shared_ptr<ui::ViewController>>{root, camera, editor}));
     EXPECT_FALSE(camera->presentedViewController());
