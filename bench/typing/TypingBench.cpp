@@ -8,7 +8,7 @@
 //    comment of 1 MiB of text and emoji codes, open;
 //  - a one-line text field: a paste of 32 MiB into it, a frame of it holding 32 MiB (set by
 //    code) while typing at its end and at rest, and a backspace and a letter at the end of a
-//    32 MiB paste.
+//    32 MiB paste, each with its frame.
 // Google Benchmark's CPU time is the main thread's (the bench runs there); wall time beside it.
 //
 //   build/bench/typing/bench_typing
@@ -275,14 +275,17 @@ void BM_FieldFrameAtRest(benchmark::State& state) { typingBenchFieldFrame(state,
 BENCHMARK(BM_FieldFrameTyping)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldFrameAtRest)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 
-// After a paste of n bytes.
+// After a paste of n bytes: a backspace and a letter at its end, each with the frame that
+// shows it.
 void BM_FieldLetterAtTheEnd(benchmark::State& state) {
     TypingBenchField f;
     ui::Pasteboard::general().setString(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
     f.field->paste();
     for (auto _ : state) {
         f.field->deleteBackward();
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*f.window, 750, 1334, true, true));
         f.field->insertText("好");
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*f.window, 750, 1334, true, true));
     }
 }
 BENCHMARK(BM_FieldLetterAtTheEnd)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
