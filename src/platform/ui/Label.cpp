@@ -17,7 +17,7 @@ Label::~Label() = default;
 
 void Label::changed() {
     shown_.reset();
-    sizedLine_.reset();
+    sized_.reset();
     setNeedsDisplay();
     markDisplayChanged();
     // Parents place labels by their size (button titles, cells): let them lay out again.
@@ -118,7 +118,7 @@ gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
     double width = std::numeric_limits<double>::infinity();
     if (numberOfLines_ != 1 && size.width > 0) width = size.width;
     const auto metrics = gfx::TextMeasurer::current()->measure(shownText(), gfx::TextContainer{width, numberOfLines_});
-    if (numberOfLines_ == 1) sizedLine_ = metrics;
+    sized_ = Sized{width, numberOfLines_, metrics};
     return {std::ceil(metrics.size.width - 1e-9), std::ceil(metrics.size.height - 1e-9)};
 }
 
@@ -127,15 +127,22 @@ gfx::Size Label::intrinsicContentSize() const {
     return sizeThatFits({width, 0});
 }
 
+const gfx::TextMetrics* Label::sizedFor(const gfx::Rect& b, int lines) const {
+    // Wrapping at any width from the widest line up to the one measured at breaks the same lines.
+    if (!sized_ || sized_->lines != lines) return nullptr;
+    if (sized_->metrics.size.width > b.width() + 1e-9 || b.width() > sized_->width + 1e-9) return nullptr;
+    return &sized_->metrics;
+}
+
 gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
     if (text_.empty()) return {b.x(), b.y(), 0, 0};
     // Only what the bounds can show is laid out: a long text in a short label costs the label.
-    // A one-line label sized to its line has it measured already: one line, as tall as then.
-    const bool sizedToItsLine = lines == 1 && sizedLine_ && sizedLine_->size.width <= b.width();
+    // A label sized to fit has its lines measured already (its frame rounded up is another
+    // width to the measurer).
+    const gfx::TextMetrics* sized = sizedFor(b, lines);
     const auto metrics =
-        sizedToItsLine
-            ? *sizedLine_
-            : gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
+        sized ? *sized
+              : gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
     const double h = std::min(metrics.size.height, b.height());
     return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
 }
@@ -178,7 +185,7 @@ void Label::draw(gfx::Context& context, const gfx::Rect&) {
     // only the start of the line that reaches the clip's right edge is laid out (the line is
     // not cut, and the rest is not drawn, so the picture is the same).
     const double reach = context.clipBoundingBox().maxX() - r.x();
-    const bool sizedToItsLine = numberOfLines_ == 1 && sizedLine_ && sizedLine_->size.width <= r.width();
+    const bool sizedToItsLine = numberOfLines_ == 1 && sizedFor(b, 1) != nullptr;
     if (sizedToItsLine && shown.text().size() > kLabelLongLineBytes &&
         shown.paragraphStyle().alignment == gfx::TextAlignment::Left && reach < r.width()) {
         context.drawText(labelLineStart(shown, std::max(0.0, reach)), r, numberOfLines_);

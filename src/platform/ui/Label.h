@@ -67,8 +67,17 @@ private:
     void changed();
     // laidOutPart(displayedText()), kept until the next change.
     const gfx::AttributedString& shownText() const;
-    // A one-line label's whole line when it was sized to fit, kept until the next change.
-    mutable std::optional<gfx::TextMetrics> sizedLine_;
+    // The measure of the last sizing (sizeThatFits), kept until the next change: its text
+    // rectangle in bounds at least as wide as its widest line (and no wider than it was measured
+    // at, so the lines break the same) answers from it instead of laying the text out again.
+    struct Sized {
+        double width = 0;  // wrapped at (infinite: one line)
+        int lines = 0;
+        gfx::TextMetrics metrics;
+    };
+    mutable std::optional<Sized> sized_;
+    // The sizing's measure when it holds for `bounds` and `lines`.
+    const gfx::TextMetrics* sizedFor(const gfx::Rect& bounds, int lines) const;
 
     std::string text_;
     std::optional<gfx::AttributedString> attributed_;
