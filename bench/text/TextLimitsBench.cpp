@@ -329,6 +329,57 @@ void BM_ManyShortLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyShortLines)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One unbroken word: letters (kind 2), letters joined by zero-width joiners (3), Chinese
+// without a break opportunity between its characters (word joiners, 4). Not inlined, as above.
+[[gnu::noinline]] std::string textBenchWord(int kind, std::size_t bytes) {
+    if (kind < 3) return textBenchText(2, bytes);
+    const char* piece = kind == 3 ? "a\u200D" : "画\u2060";
+    std::string s;
+    while (s.size() < bytes) s += piece;
+    return s;
+}
+
+// A label sized to fit a text, then drawn in a screen: a one-line label (as wide as its whole
+// line) and one of any number of lines 345 points wide, given one unbroken word of n bytes,
+// beside the same label given a 100-byte word; with the bytes laid out in all and for the
+// sizing.
+void BM_LabelSizedToFitOneWord(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    const std::string word = textBenchWord(kind, static_cast<std::size_t>(state.range(2)));
+    const std::string reference = textBenchWord(kind, 100);
+    std::uint64_t laidOut = 0, sizing = 0;
+    auto show = [lines, &sizing](const std::string& text) {
+        auto label = std::make_shared<ui::Label>(gfx::Rect(0, 0, 345, 20));
+        label->setNumberOfLines(lines);
+        label->setFont(gfx::Font::system(15));
+        label->setText(text);
+        const auto before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::Size size = label->sizeThatFits({345, 0});
+        sizing = gfx::TextMeasurer::laidOutBytes() - before;
+        label->setFrame({15, 0, size.width, size.height});
+        auto screen = std::make_shared<ui::View>(gfx::Rect(0, 0, 375, 667));
+        screen->addSubview(label);
+        benchmark::DoNotOptimize(ui::renderView(*screen, 2, true));
+    };
+    textBenchCompare(
+        state,
+        [&] {
+            const auto before = gfx::TextMeasurer::laidOutBytes();
+            show(word);
+            laidOut = gfx::TextMeasurer::laidOutBytes() - before;
+        },
+        [&] { show(reference); });
+    state.counters["laid_out_bytes"] = static_cast<double>(laidOut);
+    state.counters["sizing_laid_out_bytes"] = static_cast<double>(sizing);
+}
+BENCHMARK(BM_LabelSizedToFitOneWord)
+    ->ArgNames({"lines", "kind", "bytes"})
+    ->ArgsProduct({{1, 0}, {2, 3, 4}, {1 << 20}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

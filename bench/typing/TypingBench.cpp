@@ -5,7 +5,10 @@
 //    the first-generation comment box, a bare text view (at the text's end and at its start),
 //    and the contest bar's paste itself (cut to 400 units);
 //  - a comment row of the post detail filled (its height with it) and drawn in a frame, with a
-//    comment of 1 MiB of text and emoji codes, open.
+//    comment of 1 MiB of text and emoji codes, open;
+//  - a one-line text field: a paste of 32 MiB into it, a frame of it holding 32 MiB (set by
+//    code) while typing at its end and at rest, and a backspace and a letter at the end of a
+//    32 MiB paste, each with its frame.
 // Google Benchmark's CPU time is the main thread's (the bench runs there); wall time beside it.
 //
 //   build/bench/typing/bench_typing
@@ -24,6 +27,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "posts/CommentTextView.h"
@@ -233,6 +237,58 @@ void BM_CommentRowFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CommentRowFrame)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// ---- a one-line field
+
+struct TypingBenchField : TypingBenchWindow {
+    std::shared_ptr<ui::TextField> field = std::make_shared<ui::TextField>(gfx::Rect(20, 100, 335, 40));
+    TypingBenchField() {
+        window->addSubview(field);
+        field->becomeFirstResponder();
+        base::RunLoop::main().runUntilIdle();
+    }
+};
+
+void BM_FieldPaste(benchmark::State& state) {
+    TypingBenchField f;
+    ui::Pasteboard::general().setString(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    for (auto _ : state) {
+        f.field->setText("");
+        f.field->paste();
+    }
+    state.counters["kept_bytes"] = static_cast<double>(f.field->text().size());
+}
+BENCHMARK(BM_FieldPaste)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
+
+// A frame of the window with the field; `typing`: the caret at the text's end.
+void typingBenchFieldFrame(benchmark::State& state, bool typing) {
+    TypingBenchField f;
+    f.field->setText(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    if (!typing) f.field->resignFirstResponder();
+    for (auto _ : state) {
+        f.field->setNeedsDisplay();
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*f.window, 750, 1334, true, true));
+    }
+}
+void BM_FieldFrameTyping(benchmark::State& state) { typingBenchFieldFrame(state, true); }
+void BM_FieldFrameAtRest(benchmark::State& state) { typingBenchFieldFrame(state, false); }
+BENCHMARK(BM_FieldFrameTyping)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldFrameAtRest)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
+
+// After a paste of n bytes: a backspace and a letter at its end, each with the frame that
+// shows it.
+void BM_FieldLetterAtTheEnd(benchmark::State& state) {
+    TypingBenchField f;
+    ui::Pasteboard::general().setString(typingBenchBytes(state) ? typingBenchPaste(typingBenchBytes(state)) : "短评");
+    f.field->paste();
+    for (auto _ : state) {
+        f.field->deleteBackward();
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*f.window, 750, 1334, true, true));
+        f.field->insertText("好");
+        benchmark::DoNotOptimize(ui::renderViewToPixels(*f.window, 750, 1334, true, true));
+    }
+}
+BENCHMARK(BM_FieldLetterAtTheEnd)->Arg(0)->Arg(32 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

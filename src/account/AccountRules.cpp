@@ -98,6 +98,17 @@ std::string AccountRules::avatarJpeg(const gfx::Image& picture, const AvatarEnco
     return std::string(result.data.begin(), result.data.end());
 }
 
+media::ImagePicker::Preparation AccountRules::avatarOfPick(AvatarEncoding encode) {
+    if (!encode) encode = [](const gfx::Image& picture) { return avatarJpeg(picture); };
+    return [encode = std::move(encode)](const media::PickedMedia& pick) -> std::any {
+        return encode(avatarPicture(pick));
+    };
+}
+
+const gfx::Image& AccountRules::avatarPicture(const media::PickedMedia& pick) {
+    return pick.editedImage ? pick.editedImage : pick.originalImage;
+}
+
 std::string AccountRules::fullQualityJpeg(const gfx::Image& picture) {
     auto data = gfx::Jpeg::encode(picture, 1.0);
     return std::string(data.begin(), data.end());

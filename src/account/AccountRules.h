@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/ImagePicker.h"
+
 namespace gfx {
 class Image;
 }
@@ -49,6 +51,13 @@ public:
     // `encoder` stands in for Jpeg::encode (tests reach exact sizes with it).
     using AvatarEncoder = std::function<std::vector<std::uint8_t>(const gfx::Image& image, float quality)>;
     static std::string avatarJpeg(const gfx::Image& picture, const AvatarEncoder& encoder = {});
+    // What an avatar picker prepares on its worker: the avatar JPEG (`encode`, by default
+    // avatarJpeg) of the pick's square when editing, else of its picture, as a std::string in
+    // PickedMedia::prepared. A whole photo is never encoded on the main thread.
+    using AvatarEncoding = std::function<std::string(const gfx::Image& picture)>;
+    static media::ImagePicker::Preparation avatarOfPick(AvatarEncoding encode = {});
+    // The pick's picture the avatar is made of.
+    static const gfx::Image& avatarPicture(const media::PickedMedia& pick);
     // A default avatar goes at full quality whatever its size.
     static std::string fullQualityJpeg(const gfx::Image& picture);
 };

@@ -200,12 +200,13 @@ void RegisterNewSecVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, long b
         break;
     }
     case 1:
-        ImagePickerScreen::present(*this, media::ImagePickerSourceType::PhotoLibrary,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()));
-        break;
     case 2:
-        ImagePickerScreen::present(*this, media::ImagePickerSourceType::Camera,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()));
+        ImagePickerScreen::present(*this,
+                                   buttonIndex == 1 ? media::ImagePickerSourceType::PhotoLibrary
+                                                    : media::ImagePickerSourceType::Camera,
+                                   std::weak_ptr<media::ImagePickerDelegate>(self()))
+            ->picker()
+            ->setPreparation(AccountRules::avatarOfPick());
         break;
     default:
         break;
@@ -224,8 +225,10 @@ void RegisterNewSecVC::imagePickerControllerDidFinishPickingMediaWithInfo(media:
                                                                          const media::PickedMedia& info) {
     dismissViewControllerAnimated(true);
     is_choosed_protrait = true;
-    selectImage = info.editedImage ? info.editedImage : info.originalImage;
-    selectImageData = AccountRules::avatarJpeg(selectImage);
+    selectImage = AccountRules::avatarPicture(info);
+    // Encoded on the picker's worker.
+    const auto* jpeg = std::any_cast<std::string>(&info.prepared);
+    selectImageData = jpeg ? *jpeg : AccountRules::avatarJpeg(selectImage);
     userAvatarBtn_->setImage(selectImage, ui::ControlStateNormal);
     uploadAvatar(selectImageData);
 }

@@ -278,7 +278,9 @@ void ZPRegisterTVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, long butt
         ImagePickerScreen::present(*this,
                                    buttonIndex == 1 ? media::ImagePickerSourceType::PhotoLibrary
                                                     : media::ImagePickerSourceType::Camera,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()));
+                                   std::weak_ptr<media::ImagePickerDelegate>(self()))
+            ->picker()
+            ->setPreparation(AccountRules::avatarOfPick());
         if (container) container->changeMyTrianglePosition();
         break;
     default:
@@ -297,8 +299,10 @@ void ZPRegisterTVC::imagePickerControllerDidFinishPickingMediaWithInfo(media::Im
                                                                       const media::PickedMedia& info) {
     dismissViewControllerAnimated(true);
     is_choosed_protrait = true;
-    selectImage = info.editedImage ? info.editedImage : info.originalImage;
-    selectImageData = AccountRules::avatarJpeg(selectImage);
+    selectImage = AccountRules::avatarPicture(info);
+    // Encoded on the picker's worker.
+    const auto* jpeg = std::any_cast<std::string>(&info.prepared);
+    selectImageData = jpeg ? *jpeg : AccountRules::avatarJpeg(selectImage);
     currentPortraitIV_->setImage(selectImage);
     currentPortraitNum = -1;
 }

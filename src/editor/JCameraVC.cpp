@@ -32,6 +32,11 @@ std::shared_ptr<ui::Button> jcameraButton(const gfx::Rect& frame, const char* pi
 
 }  // namespace
 
+struct JCameraVC::PreparedShot {
+    gfx::Image square;
+    JEditVC::Intake intake;
+};
+
 JCameraVC::JCameraVC() { setHidesBottomBarWhenPushed(true); }
 
 JCameraVC::~JCameraVC() = default;
@@ -186,6 +191,7 @@ void JCameraVC::configureImagePickerController() {
     cameraPicker_->setCameraOverlayView(overlayView_);
     cameraPicker_->setDelegate(std::static_pointer_cast<media::ImagePickerDelegate>(self()));
     cameraPicker_->setShowsCameraControls(false);
+    cameraPicker_->picker()->setPreparation(shotPreparation());
     cameraFlashMode_ = static_cast<int>(cameraPicker_->picker()->cameraFlashMode());
 }
 
@@ -291,7 +297,11 @@ void JCameraVC::switchBtnPressed() {
 }
 
 void JCameraVC::cameraBtnPressed() {
-    if (cameraPicker_) cameraPicker_->takePicture();
+    if (cameraPicker_) {
+        // The window as it is now.
+        cameraPicker_->picker()->setPreparation(shotPreparation());
+        cameraPicker_->takePicture();
+    }
     if (ui::Device::systemVersionAtLeast("8.0")) closeShutter();
 }
 
@@ -300,6 +310,7 @@ void JCameraVC::albumBtnPressed() {
                                       if (!s.albumPicker_) {
                                           s.albumPicker_ = ext::ImagePickerController::create(media::ImagePickerSourceType::PhotoLibrary);
                                           s.albumPicker_->setDelegate(std::static_pointer_cast<media::ImagePickerDelegate>(s.self()));
+                                          s.albumPicker_->picker()->setPreparation(albumPreparation());
                                       }
                                       s.presentViewController(s.albumPicker_, true);
                                   }));
@@ -311,9 +322,15 @@ void JCameraVC::retakeBtnPressed() {
 }
 
 void JCameraVC::sureBtnPressed() {
+    JEditVC::Intake intake = JEditVC::intake(finalImage_);
+    showEditor({finalImage_, std::move(intake)});
+}
+
+void JCameraVC::showEditor(PreparedShot shot) {
+    finalImage_ = std::move(shot.square);
     if (!editVC_) editVC_ = JEditVC::myEditVC();
     editVC_->setFromVC(self());
-    editVC_->setImage(finalImage_);
+    editVC_->setIntake(std::move(shot.intake));
     editVC_->setHidesBottomBarWhenPushed(true);
     if (auto nav = navigationController()) nav->pushViewController(editVC_, true);
 }
@@ -353,13 +370,14 @@ gfx::Rect JCameraVC::cutRect(gfx::Size shot, double g, const gfx::Rect& mask, do
     return {(mask.x() + 20) / k, mask.y() / k, mask.width() / k, mask.height() / k};
 }
 
-void JCameraVC::showCameraImage(const gfx::Image& picture) {
+gfx::Image JCameraVC::windowSquare(const gfx::Image& picture, double viewWidth, const gfx::Rect& mask,
+                                   double screenHeight) {
     // Upright whatever way the camera was held; a portrait shot gives the same numbers as
     // the quarter-turn redraw of a sideways bitmap.
     const gfx::Image upright = picture.fixOrientation();
-    if (!upright) return;
+    if (!upright) return {};
     const gfx::Size shot(upright.pixelWidth(), upright.pixelHeight());
-    const gfx::Rect cut = cutRect(shot, view()->bounds().width(), maskRect(), ui::Device::screenBounds().height());
+    const gfx::Rect cut = cutRect(shot, viewWidth, mask, screenHeight);
     // Whole pixels with the cut's own size, so the square stays square; a cut larger than the
     // shot (a landscape frame) becomes the largest square inside it around the cut's centre.
     double side = std::round(std::min(cut.width(), cut.height()));
@@ -371,13 +389,39 @@ void JCameraVC::showCameraImage(const gfx::Image& picture) {
         y = std::clamp(std::round(cy - side / 2), 0.0, shot.height - side);
     }
     const gfx::Rect pixels(x, y, side, side);
-    finalImage_ = upright.cropped(pixels).withScale(1.0, gfx::ImageOrientation::Up);
-    sureBtnPressed();
+    return upright.cropped(pixels).withScale(1.0, gfx::ImageOrientation::Up);
+}
+
+void JCameraVC::showCameraImage(const gfx::Image& picture) {
+    gfx::Image square = windowSquare(picture, view()->bounds().width(), maskRect(), ui::Device::screenBounds().height());
+    if (!square) return;
+    JEditVC::Intake intake = JEditVC::intake(square);
+    showEditor({std::move(square), std::move(intake)});
+}
+
+media::ImagePicker::Preparation JCameraVC::shotPreparation() {
+    return [viewWidth = view()->bounds().width(), mask = maskRect(),
+            screenHeight = ui::Device::screenBounds().height()](const media::PickedMedia& picked) -> std::any {
+        PreparedShot shot;
+        shot.square = windowSquare(picked.originalImage, viewWidth, mask, screenHeight);
+        if (shot.square) shot.intake = JEditVC::intake(shot.square);
+        return shot;
+    };
+}
+
+media::ImagePicker::Preparation JCameraVC::albumPreparation() {
+    // The framing screen shows the photo upright: turned here, its setImage has nothing to turn.
+    return [](const media::PickedMedia& picked) -> std::any { return JImageVC::uprightImage(picked.originalImage); };
 }
 
 void JCameraVC::imagePickerControllerDidFinishPickingMediaWithInfo(media::ImagePicker& picker, const media::PickedMedia& info) {
     if (cameraPicker_ && &picker == cameraPicker_->picker().get()) {
-        showCameraImage(info.originalImage);
+        // Cut and taken in by the editor on the capture view's worker: this turn only shows it.
+        if (const auto* shot = std::any_cast<PreparedShot>(&info.prepared)) {
+            if (shot->square) showEditor(*shot);
+        } else {
+            showCameraImage(info.originalImage);
+        }
         dismissViewControllerAnimated(false);
         return;
     }
@@ -385,7 +429,8 @@ void JCameraVC::imagePickerControllerDidFinishPickingMediaWithInfo(media::ImageP
         imageVC_ = std::dynamic_pointer_cast<JImageVC>(ui::ScreenRegistry::shared().make(JImageVC::kStoryboard, JImageVC::kIdentifier));
         if (!imageVC_) imageVC_ = std::make_shared<JImageVC>();
     }
-    imageVC_->setImage(info.originalImage);
+    const auto* upright = std::any_cast<gfx::Image>(&info.prepared);
+    imageVC_->setImage(upright ? *upright : info.originalImage);
     dismissViewControllerAnimated(false, base::weakly(self(), [](JCameraVC& s) {
                                       if (auto nav = s.navigationController()) nav->pushViewController(s.imageVC_, false);
                                   }));

@@ -75,6 +75,11 @@ public:
     void showCameraUI(bool on);
     // A shot: turned upright, cut to the window square, handed to the editor.
     void showCameraImage(const gfx::Image& picture);
+    // The window square of a shot (upright, whole pixels, scale 1) for a view `viewWidth`
+    // wide, the window `mask` and a screen `screenHeight` high; no picture for none. Touches
+    // no view: the capture view's worker cuts shots with it.
+    static gfx::Image windowSquare(const gfx::Image& picture, double viewWidth, const gfx::Rect& mask,
+                                   double screenHeight);
     // The cut of an upright shot of e × f pixels for a view `viewWidth` wide, the window
     // `mask` and a screen `screenHeight` high.
     static gfx::Rect cutRect(gfx::Size shot, double viewWidth, const gfx::Rect& mask, double screenHeight);
@@ -125,6 +130,14 @@ private:
     void openShutter();
     void closeShutter();
     void showAlert(const std::string& message);
+    // What the capture view's worker makes of a shot (the window square and the editor's intake
+    // of it), for this screen's geometry now; and the turn of an album photo upright.
+    media::ImagePicker::Preparation shotPreparation();
+    static media::ImagePicker::Preparation albumPreparation();
+    // A shot's window square with the editor's intake of it.
+    struct PreparedShot;
+    // The square becomes finalImage_ and goes to the shared editor, which is pushed.
+    void showEditor(PreparedShot shot);
 
     std::optional<std::string> topic_title_;
     std::optional<int64_t> topic_theme_id_;

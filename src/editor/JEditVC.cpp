@@ -56,11 +56,26 @@ std::shared_ptr<JEditVC> JEditVC::myEditVC() {
 
 std::shared_ptr<JEditVC> JEditVC::self() { return std::static_pointer_cast<JEditVC>(shared_from_this()); }
 
-void JEditVC::setImage(const gfx::Image& picture) {
+JEditVC::Intake JEditVC::intake(const gfx::Image& picture) {
+    Intake out;
     const gfx::Image scaled =
         ZPCameraUtil::imageWithImage(picture, {static_cast<double>(kPictureSide), static_cast<double>(kPictureSide)});
     const gfx::Image decoded = scaled ? gfx::Jpeg::decode(gfx::Jpeg::encode(scaled, kIntakeQuality)) : gfx::Image();
-    image_ = decoded ? decoded : scaled;
+    out.image = decoded ? decoded : scaled;
+    // The backdrop is blurred from a quarter-size copy (the same points at a quarter of the
+    // scale): the blur smooths away what the other pixels hold, and blurring all 1200 × 1200
+    // of them held the main thread some 100 ms as the editor opened.
+    gfx::Image small;
+    if (out.image) small = out.image.scaledToSize(out.image.size(), out.image.scale() / kBackdropReduction);
+    if (small) out.backdrop = gfx::ImageEffects::blur(small, 10, gfx::Color(0, 0, 0, 0.6), 1.0);
+    return out;
+}
+
+void JEditVC::setImage(const gfx::Image& picture) { setIntake(intake(picture)); }
+
+void JEditVC::setIntake(Intake ready) {
+    image_ = std::move(ready.image);
+    backdrop_ = std::move(ready.backdrop);
     if (isViewLoaded()) showImage();
 }
 
@@ -69,12 +84,7 @@ void JEditVC::showImage() {
     editView_->setBackgroundImage(image_);
     // The picture itself under the layers, so the screen and the merge both show it.
     canvasView_->setPictureImage(image_);
-    // The backdrop is blurred from a quarter-size copy (the same points at a quarter of the
-    // scale): the blur smooths away what the other pixels hold, and blurring all 1200 × 1200
-    // of them held the main thread some 100 ms as the editor opened.
-    gfx::Image small;
-    if (image_) small = image_.scaledToSize(image_.size(), image_.scale() / kBackdropReduction);
-    groundGlassView_->setImage(small ? gfx::ImageEffects::blur(small, 10, gfx::Color(0, 0, 0, 0.6), 1.0) : gfx::Image());
+    groundGlassView_->setImage(backdrop_);
 }
 
 std::shared_ptr<EditPictureBottomBarBtn> JEditVC::makeTool(int k, const char* title, const char* picture,

@@ -63,7 +63,17 @@ public:
     static std::shared_ptr<JEditVC> myEditVC();
 
     // ---- from the camera and framing screens
+    // What the editor makes of a picture it is given: the 1200 × 1200 picture (through the
+    // JPEG round trip) and its blurred, darkened backdrop. Touches no view: any thread, so a
+    // screen handing over a photo can have it made on a worker.
+    struct Intake {
+        gfx::Image image;
+        gfx::Image backdrop;
+    };
+    static Intake intake(const gfx::Image& picture);
+    // setIntake(intake(picture)).
     void setImage(const gfx::Image& picture);
+    void setIntake(Intake ready);
     const gfx::Image& image() const { return image_; }
     void setFromVC(const std::shared_ptr<ui::ViewController>& from) { fromVC_ = from; }
     std::shared_ptr<ui::ViewController> fromVC() const { return fromVC_.lock(); }
@@ -134,6 +144,7 @@ private:
     std::shared_ptr<EditPictureBottomBarBtn> makeTool(int k, const char* title, const char* picture, void (JEditVC::*action)());
 
     gfx::Image image_;
+    gfx::Image backdrop_;
     std::weak_ptr<ui::ViewController> fromVC_;
     std::shared_ptr<VidOraEditView> canvasView_;
     std::shared_ptr<JEditView> editView_;

@@ -146,10 +146,13 @@ TEST_F(RegisterNewSecVCTest, AnAlbumPictureIsCompressedUnderTheBound) {
     auto picker = std::dynamic_pointer_cast<ImagePickerScreen>(d.topScreen());
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->picker()->allowsEditing());
+    const auto encodedOnMainThread = gfx::Jpeg::pixelsEncodedOnMainThread();
     picker->picker()->pickFile(path);
     d.settle();
     d.advance(ui::ViewController::kPresentDuration);
     EXPECT_TRUE(d.presented().empty());
+    // The quality loop ran on the picker's worker.
+    EXPECT_EQ(gfx::Jpeg::pixelsEncodedOnMainThread() - encodedOnMainThread, 0u);
     EXPECT_EQ(page->selectImage.pixelWidth(), 500);  // the centred square
     EXPECT_LE(page->selectImageData.size(), AccountRules::kMaxAvatarBytes);
     d.settle();

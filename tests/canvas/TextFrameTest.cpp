@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Text.h"
 #include "platform/gfx/AttributedString.h"
 #include "canvas/CanvasFixture.h"
 #include "platform/gfx/PangoTextMeasurer.h"
@@ -180,8 +181,8 @@ TEST_F(TextFrame, RowsFollowTheTextWidthUntilAReturnThenTheContentHeight) {
     }
 }
 
-// A bubble's rows after a paste of 1 MiB are those of the laid-out part, and a keystroke in it
-// copies that part, not the text.
+// A bubble's rows after a paste of 1 MiB are those of the part it keeps (10,000 units), and a
+// keystroke in it copies that part, not the paste.
 TEST_F(TextFrame, AKeystrokeAfterAHugePasteMeasuresTheLaidOutPart) {
     auto frame = add(1);
     edit(*frame);
@@ -190,7 +191,7 @@ TEST_F(TextFrame, AKeystrokeAfterAHugePasteMeasuresTheLaidOutPart) {
     frame->mTextView()->insertText(pasted);
     const uint64_t rows = frame->rowCount();
     EXPECT_GT(rows, 100u);
-    for (const bool backspace : {false, true}) {
+    for (const bool backspace : {true, false}) {
         const auto taken = gfx::AttributedString::bytesTaken();
         if (backspace) {
             frame->mTextView()->deleteBackward();
@@ -198,9 +199,9 @@ TEST_F(TextFrame, AKeystrokeAfterAHugePasteMeasuresTheLaidOutPart) {
             frame->mTextView()->insertText("猫");
         }
         EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 256u << 10);
-        EXPECT_EQ(frame->rowCount(), rows);
     }
-    EXPECT_EQ(frame->mTextView()->text(), pasted);
+    EXPECT_EQ(frame->rowCount(), rows);
+    EXPECT_EQ(frame->mTextView()->text(), base::prefixUtf16(pasted, 9999) + "猫");
 }
 
 TEST_F(TextFrame, AReturnCountsARowAtOnceAndAReturnOverASelectionLowersTheCounter) {

@@ -3,6 +3,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/base/FileManager.h"
+#include "platform/gfx/DecodeBudget.h"
+#include "platform/gfx/Jpeg.h"
 
 namespace {
 
@@ -98,12 +100,21 @@ TEST_F(FirstGenerationTest, ShotsAreCutToTheWindowSquare) {
     }
 }
 
-TEST_F(FirstGenerationTest, APortraitShotReachesTheEditorAsASquare) {
+// The shot is turned, cut and taken in by the editor (its JPEG round trip and blurred backdrop)
+// on the capture view's worker: the main thread decodes nothing of it and only shows it.
+TEST_F(FirstGenerationTest, APortraitShotReachesTheEditorAsASquareMadeOffTheMainThread) {
     media::CameraFrames::setInjectedFrames({quadrants(2448, 3264)});
     test::UiDriver d({320, 568});
     openCamera(d);
+    (void)JEditVC::myEditVC()->view();  // the editor's own artwork, loaded once
+    d.settle();
+    const auto askedOnMainThread = gfx::DecodeBudget::bytesAskedOnMainThread();
+    const auto encodedOnMainThread = gfx::Jpeg::pixelsEncodedOnMainThread();
     auto editor = shoot(d);
     ASSERT_TRUE(editor);
+    EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread() - askedOnMainThread, 0u);
+    EXPECT_EQ(gfx::Jpeg::pixelsEncodedOnMainThread() - encodedOnMainThread, 0u);
+    EXPECT_EQ(editor->groundGlassView()->image().pixelWidth(), 300);
     EXPECT_EQ(d.stack(), (std::vector<std::shared_ptr<ui::ViewController>>{root, camera, editor}));
     EXPECT_FALSE(camera->presentedViewController());
     EXPECT_EQ(camera->finalImage().pixelWidth(), 2448);

@@ -142,14 +142,17 @@ TEST_F(Bars, TheConsoleShowsAnExcerptOfAHugePasteAndItsLength) {
         EXPECT_LT(line.size(), 1024u) << line.substr(0, 80);
         if (line.starts_with("textViewDidEndEditing: 今天画了一格漫画") || line.starts_with("textViewDidBeginEditing: 今天画了一格漫画")) {
             ++seen;
-            EXPECT_TRUE(line.ends_with("… (" + std::to_string(pasted.size()) + " bytes)")) << line;
+            // The paste as the bar keeps it: its first 10,000 units.
+            EXPECT_TRUE(line.ends_with("… (" + std::to_string(base::prefixUtf16(pasted, 10000).size()) + " bytes)"))
+                << line;
         }
     }
     EXPECT_EQ(seen, 2);
 }
 
-// After a paste of 1 MiB a keystroke costs the bar what it shows: the growing bars measure
-// down to their fifth row and the feedback bar within its own box, never the whole text.
+// After a paste of 1 MiB (its first 10,000 units kept) a keystroke costs the bar what it shows:
+// the growing bars measure down to their fifth row and the feedback bar within its own box,
+// never the whole text.
 TEST_F(Bars, AKeystrokeAfterAHugePasteMeasuresWhatTheBarShows) {
     std::string pasted;
     while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words more ";
@@ -172,7 +175,7 @@ TEST_F(Bars, AKeystrokeAfterAHugePasteMeasuresWhatTheBarShows) {
         ASSERT_TRUE(input.textView->becomeFirstResponder());
         input.textView->insertText(pasted);
         EXPECT_EQ(input.bar->frame().height(), input.height);
-        for (const bool backspace : {false, true}) {
+        for (const bool backspace : {true, false}) {
             const auto taken = gfx::AttributedString::bytesTaken();
             if (backspace) {
                 input.textView->deleteBackward();
@@ -182,7 +185,7 @@ TEST_F(Bars, AKeystrokeAfterAHugePasteMeasuresWhatTheBarShows) {
             // The laid-out part of the text (about 30 KB here) a few times, never the text.
             EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 256u << 10);
         }
-        EXPECT_EQ(input.textView->text(), pasted);
+        EXPECT_EQ(input.textView->text(), base::prefixUtf16(pasted, 9999) + "好");
         EXPECT_EQ(input.bar->frame().height(), input.height);
         input.textView->resignFirstResponder();
         input.bar->removeFromSuperview();

@@ -142,17 +142,19 @@ TEST_F(CommentEditorTest, AHugePasteIsKeptShownAsFarAsTheViewGoesAndNotSent) {
     std::string pasted;
     while (pasted.size() < (300u << 10)) pasted += "今天画了一格漫画[e001]verylongwordwithoutanybreak ";
     ui::Pasteboard::general().setString(pasted);
+    // The paste keeps what fits in 10,000 units with what is there.
+    const std::string kept = "\x01\uFFFD[e001]" + base::prefixUtf16(pasted, 10000 - editor->inputTextView->textLength());
     const auto before = gfx::TextMeasurer::laidOutBytes();
     editor->inputTextView->paste();
     d.settle();
     d.window().layoutIfNeeded();
     EXPECT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
     EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 20);
-    EXPECT_EQ(editor->inputTextView->plainText(), "\x01\uFFFD[e001]" + pasted);
+    EXPECT_EQ(editor->inputTextView->plainText(), kept);
     d.tapBarItem("发送");
     EXPECT_EQ(d.hudText(), "评论内容不得超过512个字");
     EXPECT_TRUE(opener->sent.empty());
-    EXPECT_EQ(editor->inputTextView->plainText(), "\x01\uFFFD[e001]" + pasted);
+    EXPECT_EQ(editor->inputTextView->plainText(), kept);
 }
 
 // After a paste of 1 MiB a keystroke reads the edit and what shows: the length guard stops
@@ -198,8 +200,10 @@ TEST_F(CommentEditorTest, AKeystrokeAfterAHugePasteConvertsTheEditNotTheText) {
         EXPECT_EQ(d.hudText(), key.refused ? "评论内容不得超过512个字" : "");
         d.advance(2);
     }
-    // The text lost its first character and its last one.
-    EXPECT_EQ(field.plainText(), pasted.substr(3, pasted.size() - 4));
+    // The paste's first 10,000 units lost their first character and their last one (a letter).
+    const std::string kept = base::prefixUtf16(pasted, 10000);
+    ASSERT_LT(static_cast<unsigned char>(kept.back()), 0x80);
+    EXPECT_EQ(field.plainText(), kept.substr(3, kept.size() - 4));
     // A frame lays out the part that shows once; the next draws the kept layout.
     ASSERT_FALSE(ui::renderViewToPixels(d.window(), 375, 667).isNull());
     const auto made = ext::EmojiLayout::made();

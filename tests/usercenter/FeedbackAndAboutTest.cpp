@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PersonCenterTestSupport.h"
+#include "platform/base/Text.h"
 #include "platform/ext/Analytics.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Button.h"
@@ -98,14 +99,15 @@ TEST_F(FeedbackTest, TheMessageShiftsTheViewAboveTheKeyboardAndBack) {
     EXPECT_DOUBLE_EQ(form->view()->frame().y(), 0);
 }
 
-TEST_F(FeedbackTest, HostileTypedTextIsSentWholeAndShownOnlyAsFarAsTheViewGoes) {
+TEST_F(FeedbackTest, HostileTypedTextIsSentAsKeptAndShownOnlyAsFarAsTheViewGoes) {
     service.reply("post_feedback", test::FakeReply::json(R"({"status":true})"));
     auto form = open();
     driver.tap(*form->myContactInfoTF);
     driver.type("a\x01\x7f\xff@b");  // control characters and a byte that is no UTF-8
     driver.tap(*form->messageTV);
     driver.type("\x02\xfe");
-    // A paste of 300 KB: what the view lays out stays bounded, the message stays whole.
+    // A paste of 300 KB: what the view lays out stays bounded, the message keeps its first
+    // 10,000 units.
     std::string pasted;
     while (pasted.size() < (300u << 10)) pasted += "今天画了一格漫画，长长的反馈 verylongwordwithoutanybreak ";
     ui::Pasteboard::general().setString(pasted);
@@ -120,7 +122,8 @@ TEST_F(FeedbackTest, HostileTypedTextIsSentWholeAndShownOnlyAsFarAsTheViewGoes) 
     driver.tap(*form->submitButton);
     waitForAction("post_feedback", 1);
     EXPECT_EQ(requestsFor("post_feedback").front().value(),
-              (nlohmann::json{{"tel", ""}, {"email", "a\x01\x7f\uFFFD@b"}, {"content", "\x02\uFFFD" + pasted}}));
+              (nlohmann::json{{"tel", ""}, {"email", "a\x01\x7f\uFFFD@b"},
+                              {"content", "\x02\uFFFD" + base::prefixUtf16(pasted, 10000 - 2)}}));
 }
 
 class AboutTest : public CentreTest {

@@ -242,10 +242,13 @@ TEST_F(ProfileEditorTest, APickedPhotoBecomesTheOwnPictureAndIsUploadedWithinThe
     driver.advance(ui::ViewController::kPresentDuration);
     auto picker = std::dynamic_pointer_cast<ImagePickerScreen>(driver.topScreen());
     ASSERT_TRUE(picker);
+    const auto encodedOnMainThread = gfx::Jpeg::pixelsEncodedOnMainThread();
     picker->picker()->pickFile(path);
     driver.settle();
     driver.advance(ui::ViewController::kPresentDuration);
     EXPECT_TRUE(driver.presented().empty());
+    // The quality loop ran on the picker's worker.
+    EXPECT_EQ(gfx::Jpeg::pixelsEncodedOnMainThread() - encodedOnMainThread, 0u);
     EXPECT_EQ(editor->currentPortraitNum, -1);
     EXPECT_EQ(editor->choosedImage.pixelWidth(), 400);  // the centred square
     ASSERT_TRUE(editor->choosedImageData);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/RunLoop.h"
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -396,10 +398,25 @@ int Jpeg::encoderQuality(double quality) {
     return std::clamp(static_cast<int>(std::lround(quality * 100.0)), 1, 100);
 }
 
+namespace {
+std::atomic<std::uint64_t> gJpegPixelsEncodedOnMainThread{0};
+
+void jpegCountEncode(const Bitmap& bitmap) {
+    if (base::RunLoop::isMainThread()) {
+        gJpegPixelsEncodedOnMainThread.fetch_add(
+            static_cast<std::uint64_t>(bitmap.width()) * static_cast<std::uint64_t>(bitmap.height()),
+            std::memory_order_relaxed);
+    }
+}
+}  // namespace
+
+std::uint64_t Jpeg::pixelsEncodedOnMainThread() { return gJpegPixelsEncodedOnMainThread.load(std::memory_order_relaxed); }
+
 std::vector<std::uint8_t> Jpeg::encode(const Image& image, double quality) {
     const Image upright = image.fixOrientation();
     if (!upright) return {};
     const Bitmap& bitmap = *upright.bitmap();
+    jpegCountEncode(bitmap);
     JpegHandle h(tjInitCompress());
     if (!h.handle) return {};
     unsigned char* out = nullptr;
@@ -885,6 +902,7 @@ std::optional<JpegMeasure> Jpeg::measure(const Image& image, double quality, std
     const Image upright = image.fixOrientation();
     if (!upright) return std::nullopt;
     const Bitmap& bitmap = *upright.bitmap();
+    jpegCountEncode(bitmap);
     const int width = bitmap.width(), height = bitmap.height();
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
         static_cast<std::int64_t>(width) * height > kMaxImagePixels) {

@@ -96,6 +96,9 @@ public:
     // Empty on failure.
     static std::vector<std::uint8_t> encode(const Image& image, double quality);
     static int encoderQuality(double quality);
+    // Pixels given to encode and measure on the main thread so far: counted, for tests (a whole
+    // photo is encoded on a worker, never there).
+    static std::uint64_t pixelsEncodedOnMainThread();
     // The length of encode(image, quality) without holding it: the bytes are counted as they
     // come and let go, except that an encoding of at most `keepUpTo` bytes is kept whole
     // (`data`, the bytes of encode). Counting stops once it passes `stopAbove`. Nothing when

@@ -46,41 +46,43 @@ void ImagePicker::setCameraDevice(ImagePickerCameraDevice device) {
 void ImagePicker::takePicture() {
     const gfx::Image frame = source_ == ImagePickerSourceType::Camera ? CameraFrames::takeFrame() : gfx::Image();
     auto weak = weak_from_this();
-    base::DispatchQueue::global()->async([weak, frame, editing = allowsEditing_] {
-        if (auto self = weak.lock()) self->finishWith(CameraFrames::stillFromFrame(frame), {}, editing);
+    base::DispatchQueue::global()->async([weak, frame, editing = allowsEditing_, prepare = prepare_] {
+        if (auto self = weak.lock()) self->finishWith(CameraFrames::stillFromFrame(frame), {}, editing, true, prepare);
     });
 }
 
 void ImagePicker::pickAsset(const AssetPtr& asset) {
     auto weak = weak_from_this();
-    base::DispatchQueue::global()->async([weak, asset, editing = allowsEditing_] {
+    base::DispatchQueue::global()->async([weak, asset, editing = allowsEditing_, prepare = prepare_] {
         auto self = weak.lock();
         if (!self) return;
         if (!asset) return self->finishWith({}, {}, false);
         const AssetRepresentation& rep = asset->defaultRepresentation();
         const gfx::Image stored = rep.fullResolutionImage();
         self->finishWith(stored ? stored.withScale(rep.scale(), rep.orientation()) : gfx::Image(), asset->assetURL(),
-                         editing);
+                         editing, true, prepare);
     });
 }
 
 void ImagePicker::pickFile(const std::filesystem::path& path) {
     auto weak = weak_from_this();
-    base::DispatchQueue::global()->async([weak, path, editing = allowsEditing_] {
+    base::DispatchQueue::global()->async([weak, path, editing = allowsEditing_, prepare = prepare_] {
         auto self = weak.lock();
         if (!self) return;
         auto data = base::FileManager::readFile(path, kMaxPickedFileBytes);
         gfx::Image image =
             data ? gfx::Image::fromData(std::string_view(*data), 1.0, gfx::PictureUse::LibraryPhoto) : gfx::Image();
         if (!image) base::Log::line("Image picker: the chosen file is not a picture");
-        self->finishWith(image, {}, editing);
+        self->finishWith(image, {}, editing, true, prepare);
     });
 }
 
 void ImagePicker::cancel() { finishWith({}, {}, false, false); }
 
-// Any thread: prepares the result, then reports on the main thread.
-void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked) {
+// A worker (a cancel: the main thread, with nothing to prepare): prepares the result, then
+// reports on the main thread.
+void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked,
+                             const Preparation& prepare) {
     PickedMedia info;
     if (original) {
         info.originalImage = original;
@@ -91,6 +93,7 @@ void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool
             info.cropRect = gfx::Rect((w - side) / 2, (h - side) / 2, side, side);
             info.editedImage = upright.cropped(info.cropRect);
         }
+        if (prepare) info.prepared = prepare(info);
     }
     auto weak = weak_from_this();
     base::RunLoop::main().post([weak, info = std::move(info), picked] {

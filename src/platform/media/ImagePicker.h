@@ -1,5 +1,7 @@
 #pragma once
+#include <any>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ struct PickedMedia {
     gfx::Image editedImage;     // editing allowed: the centred square of the upright picture
     gfx::Rect cropRect;         // that square in upright pixels
     std::string referenceURL;   // library picks: the asset's URL
+    // What the picker's preparation made of the pick on the worker (setPreparation); empty
+    // without one.
+    std::any prepared;
 };
 
 class ImagePicker;
@@ -65,6 +70,14 @@ public:
     bool showsCameraControls() const { return showsCameraControls_; }
     void setShowsCameraControls(bool on) { showsCameraControls_ = on; }
 
+    // Work the delegate wants done with a pick before it hears of it: run on the worker that
+    // read the picture, never on the main thread, with the finished pick (its pictures filled
+    // in); what it gives reaches the delegate as PickedMedia::prepared in the same call as
+    // before. So turning, cutting, scaling or encoding a whole photo holds no main-thread turn.
+    // It must not touch views or screens: give it the values it needs.
+    using Preparation = std::function<std::any(const PickedMedia& picked)>;
+    void setPreparation(Preparation prepare) { prepare_ = std::move(prepare); }
+
     // Held weakly.
     void setDelegate(std::weak_ptr<ImagePickerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<ImagePickerDelegate> delegate() const { return delegate_.lock(); }
@@ -81,7 +94,9 @@ public:
 private:
     ImagePicker() = default;
     // `picked`: the person chose something (a missing picture is then a failure to read it).
-    void finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked = true);
+    // `prepare`: the preparation as it was when the person acted.
+    void finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked = true,
+                    const Preparation& prepare = {});
 
     ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
@@ -89,6 +104,7 @@ private:
     ImagePickerFlashMode flash_ = ImagePickerFlashMode::Auto;
     bool showsCameraControls_ = true;
     std::weak_ptr<ImagePickerDelegate> delegate_;
+    Preparation prepare_;
 };
 
 }  // namespace media

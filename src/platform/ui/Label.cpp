@@ -17,6 +17,7 @@ Label::~Label() = default;
 
 void Label::changed() {
     shown_.reset();
+    sized_.reset();
     setNeedsDisplay();
     markDisplayChanged();
     // Parents place labels by their size (button titles, cells): let them lay out again.
@@ -117,6 +118,7 @@ gfx::Size Label::sizeThatFits(const gfx::Size& size) const {
     double width = std::numeric_limits<double>::infinity();
     if (numberOfLines_ != 1 && size.width > 0) width = size.width;
     const auto metrics = gfx::TextMeasurer::current()->measure(shownText(), gfx::TextContainer{width, numberOfLines_});
+    sized_ = Sized{width, numberOfLines_, metrics};
     return {std::ceil(metrics.size.width - 1e-9), std::ceil(metrics.size.height - 1e-9)};
 }
 
@@ -125,14 +127,52 @@ gfx::Size Label::intrinsicContentSize() const {
     return sizeThatFits({width, 0});
 }
 
+const gfx::TextMetrics* Label::sizedFor(const gfx::Rect& b, int lines) const {
+    // Wrapping at any width from the widest line up to the one measured at breaks the same lines.
+    if (!sized_ || sized_->lines != lines) return nullptr;
+    if (sized_->metrics.size.width > b.width() + 1e-9 || b.width() > sized_->width + 1e-9) return nullptr;
+    return &sized_->metrics;
+}
+
 gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
     if (text_.empty()) return {b.x(), b.y(), 0, 0};
     // Only what the bounds can show is laid out: a long text in a short label costs the label.
+    // A label sized to fit has its lines measured already (its frame rounded up is another
+    // width to the measurer).
+    const gfx::TextMetrics* sized = sizedFor(b, lines);
     const auto metrics =
-        gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
+        sized ? *sized
+              : gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
     const double h = std::min(metrics.size.height, b.height());
     return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
 }
+
+namespace {
+
+// A long one-line label lays out the start of its line in windows doubling from this many
+// units, until the start reaches past what is drawn of the label.
+constexpr std::size_t kLabelFirstWindow = 128;
+constexpr std::size_t kLabelLongLineBytes = 1024;
+
+// The start of `text` (whole characters, windows doubling) that is wider than `reach` points on
+// one line, or all of it.
+gfx::AttributedString labelLineStart(const gfx::AttributedString& text, double reach) {
+    auto measurer = gfx::TextMeasurer::current();
+    const std::string& s = text.text();
+    for (std::size_t units = kLabelFirstWindow;; units *= 2) {
+        std::size_t end = 0;
+        for (std::size_t n = 0; end < s.size() && n < units; ++n) {
+            do {
+                ++end;
+            } while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80);
+        }
+        if (end >= s.size()) return text;
+        gfx::AttributedString part = text.slice(0, end);
+        if (measurer->measure(part, gfx::TextContainer{}).size.width > reach) return part;
+    }
+}
+
+}  // namespace
 
 void Label::draw(gfx::Context& context, const gfx::Rect&) {
     if (text_.empty()) return;
@@ -140,7 +180,18 @@ void Label::draw(gfx::Context& context, const gfx::Rect&) {
     // Lines that do not fit the height are left out (the last shown one truncated); the
     // shown block sits in the middle.
     const gfx::Rect r = textRectForBounds(b, numberOfLines_);
-    context.drawText(shownText(), r, numberOfLines_);
+    const gfx::AttributedString& shown = shownText();
+    // A one-line label sized to fit a long word is as wide as its line, far past the screen:
+    // only the start of the line that reaches the clip's right edge is laid out (the line is
+    // not cut, and the rest is not drawn, so the picture is the same).
+    const double reach = context.clipBoundingBox().maxX() - r.x();
+    const bool sizedToItsLine = numberOfLines_ == 1 && sizedFor(b, 1) != nullptr;
+    if (sizedToItsLine && shown.text().size() > kLabelLongLineBytes &&
+        shown.paragraphStyle().alignment == gfx::TextAlignment::Left && reach < r.width()) {
+        context.drawText(labelLineStart(shown, std::max(0.0, reach)), r, numberOfLines_);
+        return;
+    }
+    context.drawText(shown, r, numberOfLines_);
 }
 
 }  // namespace ui

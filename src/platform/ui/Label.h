@@ -5,6 +5,7 @@
 #include "platform/gfx/AttributedString.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -14,7 +15,8 @@ namespace ui {
 // one cut as lineBreakMode says; the text block is centred vertically. Measuring goes
 // through gfx::TextMeasurer::current(), drawing through gfx::Context::drawText. What is laid
 // out is bounded by the label: the caps' part of its text (kept, not copied, from one frame to
-// the next), and no lines below its bounds; the text itself is kept whole.
+// the next), no lines below its bounds, and of a long one-line label (sized to fit a long word)
+// no more of its line than reaches the drawing's clip; the text itself is kept whole.
 class Label : public View {
 public:
     explicit Label(const gfx::Rect& frame = {});
@@ -65,6 +67,17 @@ private:
     void changed();
     // laidOutPart(displayedText()), kept until the next change.
     const gfx::AttributedString& shownText() const;
+    // The measure of the last sizing (sizeThatFits), kept until the next change: its text
+    // rectangle in bounds at least as wide as its widest line (and no wider than it was measured
+    // at, so the lines break the same) answers from it instead of laying the text out again.
+    struct Sized {
+        double width = 0;  // wrapped at (infinite: one line)
+        int lines = 0;
+        gfx::TextMetrics metrics;
+    };
+    mutable std::optional<Sized> sized_;
+    // The sizing's measure when it holds for `bounds` and `lines`.
+    const gfx::TextMetrics* sizedFor(const gfx::Rect& bounds, int lines) const;
 
     std::string text_;
     std::optional<gfx::AttributedString> attributed_;

@@ -6,6 +6,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/gfx/Context.h"
 #include "platform/gfx/TextMeasurer.h"
+#include "platform/gfx/internal/Utf.h"
 #include "platform/ui/Keyboard.h"
 
 namespace ui {
@@ -25,6 +26,59 @@ double textFieldBorderInset(TextBorderStyle style) {
 const gfx::Color& textFieldPlaceholderColor() {
     static const gfx::Color c = gfx::Color::withWhite(0.7f);
     return c;
+}
+
+// One bullet per character (count the lead bytes).
+std::string textFieldBullets(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += "\u2022";
+    }
+    return out;
+}
+
+// The byte `units` UTF-16 units after (or before) `at` in valid UTF-8, never splitting a
+// character; stops at the text's end (or start).
+std::size_t textFieldStepForward(std::string_view text, std::size_t at, std::size_t units) {
+    for (std::size_t n = 0; at < text.size() && n < units;) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        n += gfx::detail::utf16UnitsForLead(lead);
+        at = std::min(text.size(), at + gfx::detail::utf8LengthForLead(lead));
+    }
+    return at;
+}
+
+std::size_t textFieldStepBack(std::string_view text, std::size_t at, std::size_t units) {
+    for (std::size_t n = 0; at > 0 && n < units;) {
+        do {
+            --at;
+        } while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+        n += gfx::detail::utf16UnitsForLead(static_cast<unsigned char>(text[at]));
+    }
+    return at;
+}
+
+// A one-line field lays out only what can show of its text: from a place in it forward (or
+// back), windows doubling from kTextFieldFirstWindow units until the part is wider than the
+// line, reaches the text's end (start) or holds what laying out would read of a text anyway.
+constexpr std::size_t kTextFieldFirstWindow = 64;
+
+struct TextFieldPart {
+    std::size_t begin = 0, end = 0;  // bytes of the field's text
+    double width = 0;
+};
+
+template <class Width>
+TextFieldPart textFieldPartFrom(std::string_view text, std::size_t at, bool forward, double lineWidth,
+                                const Width& widthOf) {
+    for (std::size_t units = kTextFieldFirstWindow;; units *= 2) {
+        TextFieldPart part;
+        part.begin = forward ? at : textFieldStepBack(text, at, units);
+        part.end = forward ? textFieldStepForward(text, at, units) : at;
+        part.width = part.begin == part.end ? 0 : widthOf(text.substr(part.begin, part.end - part.begin));
+        const bool reachedEnd = forward ? part.end == text.size() : part.begin == 0;
+        if (reachedEnd || part.width > lineWidth || units >= gfx::kMaxLaidOutUnits) return part;
+    }
 }
 
 }  // namespace
@@ -108,14 +162,10 @@ void TextField::setRightViewMode(TextFieldViewMode mode) {
     setNeedsLayout();
 }
 
-std::string TextField::displayedText() const {
-    if (!secure_) return buffer_.text();
-    std::string out;
-    for (std::size_t i = 0; i < buffer_.text().size(); ++i) {
-        // One bullet per character: count the lead bytes.
-        if ((static_cast<unsigned char>(buffer_.text()[i]) & 0xC0) != 0x80) out += "\u2022";
-    }
-    return out;
+std::string TextField::displayedText() const { return secure_ ? textFieldBullets(buffer_.text()) : buffer_.text(); }
+
+std::string TextField::displayedPart(std::string_view part) const {
+    return secure_ ? textFieldBullets(part) : std::string(part);
 }
 
 // ---- first responder
@@ -239,7 +289,8 @@ void TextField::layoutSubviews() {
 
 gfx::Size TextField::sizeThatFits(const gfx::Size&) const {
     auto measurer = gfx::TextMeasurer::current();
-    const std::string& shown = buffer_.length() > 0 ? displayedText() : placeholder_;
+    // Laying out reads no more than the start of a text (gfx::laidOutSource).
+    const std::string shown = buffer_.length() > 0 ? displayedPart(gfx::laidOutSource(buffer_.text())) : placeholder_;
     const gfx::Size text = measurer->singleLineSize(shown, font_);
     const double inset = textFieldBorderInset(borderStyle_) * 2;
     double w = text.width + inset, h = measurer->lineHeight(font_) + inset;
@@ -278,39 +329,54 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
             context.drawText(placeholder_, placeholderRectForBounds(line), style);
         }
     }
-    const std::string shown = displayedText();
-    const double width = shown.empty() ? 0 : measurer->singleLineSize(shown, font_).width;
-    double x = line.x();
-    if (alignment_ == gfx::TextAlignment::Center) x += (line.width() - width) / 2;
-    if (alignment_ == gfx::TextAlignment::Right) x += line.width() - width;
-    if (!shown.empty()) {
-        style.color = textColor_;
-        if (editing_ && width > line.width()) {
-            // While typing the end of a long text stays in sight.
-            x = line.x() + line.width() - width;
-            context.save();
-            context.clipToRect(line);
-            context.drawText(shown, gfx::Point{x, line.y()}, font_, textColor_);
-            context.restore();
-        } else {
-            context.drawText(shown, line, style);
-        }
+    const std::string& text = buffer_.text();
+    style.color = textColor_;
+    auto widthOf = [&](std::string_view part) {
+        return part.empty() ? 0.0 : measurer->singleLineSize(displayedPart(part), font_).width;
+    };
+    const auto drawPart = [&](const TextFieldPart& part, double x) {
+        context.save();
+        context.clipToRect(line);
+        context.drawText(displayedPart(std::string_view(text).substr(part.begin, part.end - part.begin)),
+                         gfx::Point{x, line.y()}, font_, textColor_);
+        context.restore();
+    };
+    // Only the part of the text that can show is laid out, never the whole: a field holding
+    // megabytes costs its width.
+    if (!editing_) {
+        // From the start; what does not fit is cut at the tail as the whole text would be.
+        if (text.empty()) return;
+        const TextFieldPart part = textFieldPartFrom(text, 0, true, line.width(), widthOf);
+        context.drawText(displayedPart(std::string_view(text).substr(0, part.end)), line, style);
+        return;
+    }
+    const std::size_t caret = buffer_.byteOffset(buffer_.selectedRange().location);
+    const TextFieldPart before = textFieldPartFrom(text, caret, false, line.width(), widthOf);
+    const TextFieldPart after = textFieldPartFrom(text, caret, true, line.width(), widthOf);
+    const bool whole = before.begin == 0 && after.end == text.size();
+    const double wholeWidth = whole ? widthOf(text) : 0;
+    double caretX = line.x();
+    if (whole && wholeWidth <= line.width()) {
+        // All of it fits: placed as the alignment says.
+        double x = line.x();
+        if (alignment_ == gfx::TextAlignment::Center) x += (line.width() - wholeWidth) / 2;
+        if (alignment_ == gfx::TextAlignment::Right) x += line.width() - wholeWidth;
+        if (!text.empty()) context.drawText(displayedPart(text), line, style);
+        caretX = x + before.width;
+    } else if (after.end == text.size() && after.width <= line.width()) {
+        // While typing the end of a long text stays in sight, the caret with it.
+        const TextFieldPart part{before.begin, after.end, widthOf(std::string_view(text).substr(before.begin))};
+        const double x = line.x() + line.width() - part.width;
+        drawPart(part, x);
+        caretX = x + before.width;
+    } else {
+        // A caret far from the end stands at the left edge, what follows it beside it.
+        drawPart(after, line.x());
     }
     // The caret is the screen's, never part of a picture of the field.
-    if (editing_ && context.isDrawingToScreen()) {
-        const gfx::TextRange sel = buffer_.selectedRange();
-        std::string before = buffer_.substring({0, sel.location});
-        if (secure_) {
-            std::string bullets;
-            for (char c : before) {
-                if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) bullets += "\u2022";
-            }
-            before = std::move(bullets);
-        }
-        const double caretX = std::min(x + (before.empty() ? 0 : measurer->singleLineSize(before, font_).width),
-                                       line.x() + line.width());
+    if (context.isDrawingToScreen()) {
         context.setFillColor(tintColor());
-        context.fillRect({caretX, line.y(), 2, lineH});
+        context.fillRect({std::min(caretX, line.x() + line.width()), line.y(), 2, lineH});
     }
 }
 

@@ -110,6 +110,8 @@ protected:
 private:
     bool showsSideView(const std::shared_ptr<View>& view, TextFieldViewMode mode) const;
     void changed();
+    // A part of the text as drawn (bullets for secure entry).
+    std::string displayedPart(std::string_view part) const;
 
     std::string placeholder_;
     std::optional<gfx::AttributedString> attributedPlaceholder_;

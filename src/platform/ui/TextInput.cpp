@@ -2,13 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/base/Text.h"
 #include "platform/ui/Pasteboard.h"
 
 namespace ui {
 
+std::string_view TextInput::typedPart(gfx::TextRange range, std::string_view text) const {
+    const std::size_t kept = buffer_.length() - std::min(range.length, buffer_.length());
+    const std::size_t room = kept < kMaxTypedUnits ? kMaxTypedUnits - kept : 0;
+    // An invalid byte is one unit here and after repair (U+FFFD) alike.
+    return text.substr(0, base::utf16ToUtf8Offset(text, room));
+}
+
 bool TextInput::editText(gfx::TextRange range, std::string_view text) {
     range = buffer_.clamp(range);
-    std::string replacement = gfx::AttributedString(text).text();
+    const std::string_view typed = typedPart(range, text);
+    if (typed.empty() && !text.empty()) {
+        // Full: nothing is typed, but screens act on the return key through the delegate.
+        if (text == "\n" && !isSingleLine()) textShouldChange(range, std::string(text));
+        return false;
+    }
+    std::string replacement = gfx::AttributedString(typed).text();
     if (isSingleLine()) {
         std::replace(replacement.begin(), replacement.end(), '\n', ' ');
         std::replace(replacement.begin(), replacement.end(), '\r', ' ');
@@ -40,7 +54,9 @@ void TextInput::setSelectedRange(gfx::TextRange range) {
 
 void TextInput::setMarkedText(std::string_view text, gfx::TextRange selectedRangeInMarked) {
     const gfx::TextRange range = buffer_.replacementRange();
-    const std::string marked = gfx::AttributedString(text).text();
+    const std::string_view typed = typedPart(range, text);
+    if (typed.empty() && !text.empty()) return;
+    const std::string marked = gfx::AttributedString(typed).text();
     if (marked.empty() && range.length == 0) {
         buffer_.setMarkedRange(std::nullopt);
         return;

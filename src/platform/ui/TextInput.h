@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/gfx/AttributedString.h"
+#include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/TextBuffer.h"
 
 namespace ui {
@@ -24,10 +25,18 @@ enum class KeyboardType {
 
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall, Continue };
 
+// What an input takes in all, in UTF-16 units: as much as a view lays out of one text, so all
+// that is typed shows. Screens with a limit of their own keep to theirs through their delegates.
+inline constexpr std::size_t kMaxTypedUnits = gfx::kMaxLaidOutUnits;
+
 // What the keyboard types into: the first responder, when it is a text field or text view.
 // The desktop host and tests find it with dynamic_cast on Responder::currentFirstResponder().
 // Ranges are UTF-16 units. Every change of the characters goes through the input's delegate
 // first (should-change with the range and the replacement), which may refuse it.
+// Typing, pasting and compositions never make the text longer than kMaxTypedUnits: an edit
+// keeps the start of its text that fits (whole characters) and the delegate sees that; an edit
+// of which nothing fits changes nothing (the return key still reaches the delegate, which may
+// send or end editing on it). Text set by code (setText) is kept whole.
 class TextInput {
 public:
     virtual ~TextInput() = default;
@@ -75,6 +84,9 @@ protected:
     virtual bool allowsCopy() const { return true; }
     // Replaces `range` through the delegate; true when it changed.
     bool editText(gfx::TextRange range, std::string_view text);
+    // The start of `text` that replacing `range` (clamped) with it leaves within
+    // kMaxTypedUnits; reads no further than that.
+    std::string_view typedPart(gfx::TextRange range, std::string_view text) const;
 
     TextBuffer buffer_;
 

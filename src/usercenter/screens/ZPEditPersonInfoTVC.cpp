@@ -223,7 +223,9 @@ void ZPEditPersonInfoTVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, lon
         ImagePickerScreen::present(*this,
                                    is_from_camera ? media::ImagePickerSourceType::Camera
                                                   : media::ImagePickerSourceType::PhotoLibrary,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()));
+                                   std::weak_ptr<media::ImagePickerDelegate>(self()))
+            ->picker()
+            ->setPreparation(AccountRules::avatarOfPick([](const gfx::Image& picture) { return compressAvatar(picture); }));
     }
 }
 
@@ -249,7 +251,9 @@ void ZPEditPersonInfoTVC::imagePickerControllerDidFinishPickingMediaWithInfo(med
                                                                             const media::PickedMedia& media) {
     dismissViewControllerAnimated(true);
     choosedImage = media.editedImage.isNull() ? media.originalImage : media.editedImage;
-    choosedImageData = compressAvatar(choosedImage);
+    // Encoded on the picker's worker.
+    const auto* jpeg = std::any_cast<std::string>(&media.prepared);
+    choosedImageData = jpeg ? *jpeg : compressAvatar(choosedImage);
     myPortraitIV->setImage(choosedImage);
     currentPortraitNum = -1;
 }

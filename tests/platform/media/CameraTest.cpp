@@ -219,7 +219,10 @@ public:
     int calls = 0;
 };
 
-TEST_F(CameraTest, PickerReturnsTheChosenPictureSquareWhenEditing) {
+// What the delegate wants made of a pick (here: the size of the picture it will use) is made
+// on the worker that read the picture and comes with the one call that reports the pick;
+// nothing is prepared for a cancel or an unreadable file.
+TEST_F(CameraTest, PickerReturnsTheChosenPictureSquareWhenEditingPreparedOffTheMainThread) {
     media::CameraFrames::setInjectedFrames({quadrants(60, 80)});
     const fs::path file = test::tempDir() / "chosen.jpg";
     writeFile(file, jpegWithExif(quadrants(100, 50), 0, ""));
@@ -251,6 +254,12 @@ TEST_F(CameraTest, PickerReturnsTheChosenPictureSquareWhenEditing) {
         picker->setSourceType(c.source);
         picker->setAllowsEditing(c.editing);
         picker->setDelegate(delegate);
+        std::atomic<int> preparations{0}, onMainThread{0};
+        picker->setPreparation([&](const media::PickedMedia& pick) -> std::any {
+            ++preparations;
+            if (base::RunLoop::isMainThread()) ++onMainThread;
+            return pick.editedImage ? pick.editedImage.size() : pick.originalImage.size();
+        });
         c.act(*picker);
         EXPECT_EQ(delegate->calls, 0) << "reported in a later turn";
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return delegate->calls > 0; }));
@@ -258,11 +267,16 @@ TEST_F(CameraTest, PickerReturnsTheChosenPictureSquareWhenEditing) {
         EXPECT_EQ(delegate->calls, 1);
         const bool expectPick = c.original.width > 0;
         EXPECT_EQ(delegate->cancelled, !expectPick);
+        EXPECT_EQ(preparations.load(), expectPick ? 1 : 0);
+        EXPECT_EQ(onMainThread.load(), 0);
         if (!expectPick) continue;
         ASSERT_TRUE(delegate->picked);
         EXPECT_EQ(delegate->picked->originalImage.size(), c.original);
         EXPECT_EQ(delegate->picked->editedImage.size(), c.edited);
         EXPECT_EQ(cornersSeen(delegate->picked->originalImage), "rgby");
+        const auto* prepared = std::any_cast<gfx::Size>(&delegate->picked->prepared);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(*prepared, c.edited.width > 0 ? c.edited : c.original);
     }
 }
 

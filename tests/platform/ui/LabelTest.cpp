@@ -239,6 +239,75 @@ TEST(TextWithRealFonts, ALongTextCostsARowWhatItsLaidOutStartDoes) {
     gfx::TextMeasurer::setCurrent(nullptr);
 }
 
+// A label sized to fit a whole 1 MiB word lays out the part of it within the caps for its
+// sizing, and for a frame of a screen only what the screen shows: a one-line label (as wide as
+// its line) the start of its line that reaches the screen's edge, a multi-line one its lines
+// down to the screen's bottom (its text rectangle answered by its sizing). The one line shows
+// what a label given the word's first hundred letters shows.
+TEST(TextWithRealFonts, ALabelSizedToFitAHugeWordLaysOutWhatTheScreenShows) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    std::string word;
+    while (word.size() < (1u << 20)) word += "abcdefghij";
+    struct Laid {
+        std::uint64_t sizing = 0, drawing = 0;
+    };
+    auto frameOf = [](const std::string& text, int lines, Laid* laid) {
+        auto screen = std::make_shared<ui::View>(Rect(0, 0, 375, 667));
+        screen->setBackgroundColor(gfx::Color::white());
+        auto label = std::make_shared<ui::Label>(Rect(10, 100, 0, 0));
+        label->setFont(gfx::Font::system(15));
+        label->setNumberOfLines(lines);
+        label->setText(text);
+        screen->addSubview(label);
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        const Size fits = label->sizeThatFits({345, 0});
+        label->setFrame({10, 100, fits.width, fits.height});
+        if (laid) laid->sizing = gfx::TextMeasurer::laidOutBytes() - before;
+        EXPECT_GT(std::max(fits.width, fits.height), 667) << "past the screen";
+        before = gfx::TextMeasurer::laidOutBytes();
+        gfx::Image picture = ui::renderView(*screen, 2);
+        if (laid) laid->drawing = gfx::TextMeasurer::laidOutBytes() - before;
+        return picture;
+    };
+    struct Case {
+        const char* name;
+        int lines;
+        std::uint64_t sizing, drawing;  // at most, laid out
+    } cases[] = {
+        // The caps' part: 10,000 letters once.
+        {"one line", 1, 10100, 1024},
+        // Its lines found in windows, then laid out.
+        {"any number of lines", 0, 30000, 12000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Laid laid;
+        const gfx::Image huge = frameOf(word, c.lines, &laid);
+        EXPECT_LE(laid.sizing, c.sizing);
+        EXPECT_LE(laid.drawing, c.drawing);
+        // Letters from the label's first line down to the screen's bottom.
+        auto inkedRows = [&huge](int fromY, int toY) {
+            int count = 0;
+            for (int y = fromY; y < toY; ++y) {
+                for (int x = 0; x < huge.pixelWidth(); ++x) count += huge.pixelARGB(x, y) != 0xFFFFFFFFu;
+            }
+            return count;
+        };
+        EXPECT_GT(inkedRows(200, 240), 1000) << "the first line";
+        EXPECT_EQ(inkedRows(1290, 1334) > 1000, c.lines != 1) << "lines down to the screen's bottom";
+        if (c.lines != 1) continue;
+        // One line: the very picture of a label of the word's first 100 letters.
+        const gfx::Image start = frameOf(word.substr(0, 100), c.lines, nullptr);
+        ASSERT_EQ(huge.pixelWidth(), start.pixelWidth());
+        int differing = 0;
+        for (int y = 0; y < huge.pixelHeight(); ++y) {
+            for (int x = 0; x < huge.pixelWidth(); ++x) differing += huge.pixelARGB(x, y) != start.pixelARGB(x, y);
+        }
+        EXPECT_EQ(differing, 0) << "the screen shows the word's start either way";
+    }
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+
 // The bounding box of the pixels that are not the white background.
 Rect labelTestInkBox(const gfx::Image& img) {
     int minX = img.pixelWidth(), minY = img.pixelHeight(), maxX = -1, maxY = -1;

@@ -435,25 +435,34 @@ TEST(TextBufferEdits, RangesAndDeletionsAgreeWithTheWholeTextRule) {
     }
 }
 
-// After a paste of 1 MiB a keystroke at either end of it costs the edit and the part of the
-// text that is laid out, never a walk through or a copy of the whole text.
-TEST_F(TextScreen, AKeystrokeAfterAHugePasteReadsTheEditAndTheShownPartOnly) {
+// 1 MiB of a comment as people paste it: Chinese, words, emoji.
+std::string hugePaste() {
+    std::string pasted;
+    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words " + std::string(kEmoji);
+    return pasted;
+}
+
+// A text of 1 MiB set by code (a record's text, kept whole): a keystroke at either end of it
+// costs the edit and the part of the text that is laid out, never a walk through or a copy of
+// the whole text. Past the cap on typed text only edits that shorten it go in.
+TEST_F(TextScreen, AKeystrokeInAHugeTextReadsTheEditAndTheShownPartOnly) {
     auto view = std::make_shared<ui::TextView>(Rect(0, 300, 355, 34));
     view->setFont(gfx::Font::system(15));
     window->addSubview(view);
     ASSERT_TRUE(view->becomeFirstResponder());
-    std::string pasted;
-    while (pasted.size() < (1u << 20)) pasted += "今天画了一格漫画 and a few words " + std::string(kEmoji);
-    ui::Pasteboard::general().setString(pasted);
-    view->paste();
-    const size_t length = base::utf16Length(pasted);
+    const std::string huge = hugePaste();
+    view->setText(huge);
+    const size_t length = base::utf16Length(huge);
     ASSERT_EQ(view->selectedRange(), (TextRange{length, 0}));
     struct Key {
         const char* name;
         size_t caret;
         bool backspace;
-    } keys[] = {{"a letter at the end", length, false}, {"a backspace at the end", length + 1, true},
-                {"a letter at the start", 0, false},    {"a backspace at the start", 1, true}};
+        size_t lengthAfter;
+    } keys[] = {{"a backspace at the end", length, true, length - 2},  // the emoji, two units
+                {"a letter at the end, over the cap", length - 2, false, length - 2},
+                {"a backspace at the start", 1, true, length - 3},
+                {"a letter at the start, over the cap", 0, false, length - 3}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.name);
         view->setSelectedRange({key.caret, 0});
@@ -465,16 +474,131 @@ TEST_F(TextScreen, AKeystrokeAfterAHugePasteReadsTheEditAndTheShownPartOnly) {
         } else {
             view->insertText("好");
         }
+        EXPECT_EQ(view->textLength(), key.lengthAfter);
         EXPECT_LT(ui::TextBuffer::bytesWalked() - walked, 1024u);
         // The text view measures its height and its caret in the laid-out part (about 30 KB here).
         EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 128u << 10);
         EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - laidOut, 128u << 10);
     }
-    EXPECT_EQ(view->text(), pasted);
+    EXPECT_EQ(view->text(), huge.substr(3, huge.size() - 3 - 4));
     // A point on the "…" that ends the laid-out part is the text's end.
     gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
-    EXPECT_EQ(view->closestPositionToPoint({354, 1e9}), length);
+    EXPECT_EQ(view->closestPositionToPoint({354, 1e9}), view->textLength());
     EXPECT_EQ(view->closestPositionToPoint({0, 0}), 0u);
+}
+
+// Typing and pasting take at most 10,000 UTF-16 units in all, in a text view and a field alike:
+// a paste keeps its start that fits, whole characters, and reads no more of itself; what does
+// not fit at all changes nothing, but the return key still reaches the delegate.
+TEST_F(TextScreen, TypedTextStopsAtTenThousandUnitsAndReadsNoMoreOfAPaste) {
+    const std::string huge = hugePaste();
+    // The paste's first 10,000 units: an emoji (two units) never split.
+    const std::string kept = base::prefixUtf16(huge, 10000);
+    ASSERT_LE(base::utf16Length(kept), 10000u);
+    ASSERT_GE(base::utf16Length(kept), 9999u);
+    auto view = std::make_shared<ui::TextView>(Rect(0, 300, 355, 34));
+    window->addSubview(view);
+    auto vd = std::make_shared<ViewDelegate>();
+    view->setDelegate(vd);
+    std::vector<ui::TextInput*> inputs{view.get(), field.get()};
+    for (ui::TextInput* input : inputs) {
+        SCOPED_TRACE(input == field.get() ? "a text field" : "a text view");
+        auto* responder = dynamic_cast<ui::Responder*>(input);
+        ASSERT_TRUE(responder->becomeFirstResponder());
+        ui::Pasteboard::general().setString(huge);
+        const auto walked = ui::TextBuffer::bytesWalked();
+        const auto taken = gfx::AttributedString::bytesTaken();
+        input->paste();
+        EXPECT_EQ(input->textInRange({0, 20000}), kept);
+        EXPECT_EQ(input->selectedRange(), (TextRange{base::utf16Length(kept), 0}));
+        // The kept part read a few times over, never the megabyte.
+        EXPECT_LT(ui::TextBuffer::bytesWalked() - walked, 4 * kept.size());
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 4 * kept.size());
+
+        // Full (or one unit short of it when the cut fell before an emoji): a letter or two.
+        input->insertText("好好");
+        EXPECT_EQ(input->textLength(), 10000u);
+        const std::string full = input->textInRange({0, 20000});
+        input->insertText("好");
+        input->setMarkedText("ni", {2, 0});
+        ui::Pasteboard::general().setString("再贴");
+        input->paste();
+        EXPECT_EQ(input->textInRange({0, 20000}), full);
+        EXPECT_FALSE(input->markedTextRange());
+        // A paste over a selection takes the selection's room.
+        input->setSelectedRange({0, 3});
+        ui::Pasteboard::general().setString(huge);
+        input->paste();
+        EXPECT_EQ(input->textInRange({0, 3}), "今天画");
+        EXPECT_EQ(input->textLength(), 10000u);
+        EXPECT_EQ(input->selectedRange(), (TextRange{3, 0}));
+        responder->resignFirstResponder();
+    }
+    // The field's delegate saw the cut paste, never the megabyte; the full text view's return key
+    // still sent.
+    ASSERT_FALSE(delegate->changes.empty());
+    EXPECT_EQ(delegate->changes.front().replacement, kept);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    const std::string before = view->text();
+    view->insertText("\n");
+    EXPECT_EQ(vd->changes.back().replacement, "\n");
+    EXPECT_EQ(vd->sent, std::vector<std::string>{before});
+}
+
+// A one-line field lays out what it shows of its text: from the start at rest, the end while
+// the caret is there, the caret and what follows when it stands far from the end, whatever
+// the text's length.
+TEST_F(TextScreen, AOneLineFieldLaysOutWhatShowsOfAHugeText) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    window->setBackgroundColor(gfx::Color::white());
+    field->setFont(gfx::Font::system(17));
+    // "A" at the start, "W" at the end, a megabyte of spaces between.
+    const std::string text = "A" + std::string(1u << 20, ' ') + "W";
+    field->setText(text);
+    // Dark ink of the black text (not the caret's tint) at the line's left and right ends (the
+    // field is 300 wide at x 20).
+    auto inkAt = [&](const gfx::Image& picture, int fromX) {
+        int count = 0;
+        for (int y = 105; y < 135; ++y) {
+            for (int x = fromX; x < fromX + 20; ++x) {
+                const gfx::Color c = picture.colorAt(x, y);
+                if (c.a > 0.5f && c.r < 0.3f && c.g < 0.3f && c.b < 0.3f) ++count;
+            }
+        }
+        return count;
+    };
+    struct Case {
+        const char* name;
+        bool editing;
+        size_t caret;
+        bool inkLeft, inkRight, caretAtLeft;
+    } cases[] = {
+        {"at rest: the start, cut at the tail (\"…\")", false, 0, true, true, false},
+        {"typing at the end: the end", true, text.size(), false, true, false},
+        {"the caret at the start: it and what follows", true, 0, true, false, true},
+        {"the caret in the middle: the spaces after it", true, text.size() / 2, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.editing) {
+            ASSERT_TRUE(field->becomeFirstResponder());
+            field->setSelectedRange({c.caret, 0});
+        } else {
+            window->endEditing(true);
+        }
+        const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+        const auto taken = gfx::AttributedString::bytesTaken();
+        const gfx::Image frame = window->snapshot(1);
+        EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - laidOut, 4096u);
+        EXPECT_LT(gfx::AttributedString::bytesTaken() - taken, 16384u);
+        EXPECT_EQ(inkAt(frame, 20) > 0, c.inkLeft);
+        EXPECT_EQ(inkAt(frame, 300) > 0, c.inkRight);
+        if (c.caretAtLeft) {
+            EXPECT_EQ(frame.colorAt(21, 120), field->tintColor()) << "the caret at the left edge";
+        }
+    }
+    window->endEditing(true);
+    EXPECT_EQ(field->text(), text);
 }
 
 }  // namespace text_input_test
