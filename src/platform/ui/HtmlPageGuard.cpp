@@ -84,9 +84,10 @@ long long htmlSpanValue(const char* text) {
 }
 
 struct PageGuard {
-    explicit PageGuard(const HtmlLimits& l) : limits(l) {}
+    PageGuard(const HtmlLimits& l, const HtmlStop* s) : limits(l), stop(s) {}
 
     HtmlLimits limits;
+    const HtmlStop* stop;
     HtmlWork work;
     size_t matchLeft = 0;
     size_t layoutLeft = 0;
@@ -109,6 +110,9 @@ struct PageGuard {
     std::unordered_set<const litehtml::css_selector*> stepsCounted;
     // Parents whose list items are numbered.
     std::unordered_set<const litehtml::element*> numberedLists;
+
+    // The page was left: what is under way ends at its next step.
+    bool stopped() const { return stop && stop->stopped(); }
 
     void beginMatching() {
         stepsCounted.clear();
@@ -165,6 +169,7 @@ struct PageGuard {
     // `steps` of layout work (an element laid out or placed, floats looked through); false
     // once the layout's budget is spent (and the work is not done).
     bool layoutStep(size_t steps = 1) {
+        if (stopped()) return false;
         if (layoutLeft < steps) {
             layoutLeft = 0;
             work.layoutCut = true;
@@ -187,6 +192,7 @@ struct PageGuard {
     // Whether this styling is over, its matching or declarations budget spent (nothing more can
     // match), which then counts as the cut it is.
     bool stylingSpent() {
+        if (stopped()) return true;
         if (matchLeft == 0) work.matchingCut = true;
         if (declarationsLeft == 0) work.stylesCut = true;
         return matchLeft == 0 || declarationsLeft == 0;
@@ -211,6 +217,7 @@ struct PageGuard {
     // budget.
     template <class Match>
     int select(const litehtml::css_selector& selector, Match&& match) {
+        if (stopped()) return litehtml::select_no_match;
         const size_t cost = matchCost(selector);
         work.matchSteps += cost;
         if (matchLeft < cost) {
@@ -360,6 +367,7 @@ public:
     void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
         if (name && val && strcasecmp(name, "style") == 0) {
             // The engine's CSS parser reads it: without comments, and not at all when too long.
+            if (guard_->stopped()) return;
             if (auto style = guard_->limits.filterStyleAttribute(val, guard_->work)) {
                 guard_->work.styleBytes += style->size();
                 Base::set_attr(name, style->c_str());
@@ -500,7 +508,7 @@ public:
     }
 
     void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
-        if (skipped_) return;
+        if (skipped_ || guard_->stopped()) return;
         // Nothing of a box above or below the area shows; the engine would still work out its
         // list marker (measuring its number) for every item of a long list.
         if (clip) {
@@ -590,6 +598,9 @@ public:
     }
 
     void parse_attributes() override {
+        // A page left while it is parsed: its sheets are not read (the engine's CSS parser
+        // takes seconds over a large one).
+        if (guard_->stopped()) return;
         litehtml::tstring sheet;
         for (const auto& el : text_) el->get_text(sheet);
         const std::string kept = guard_->limits.filterStyleSheet(sheet, guard_->styleBudget, guard_->work);
@@ -629,7 +640,8 @@ litehtml::element::ptr htmlMakeElement(std::string_view tag, const std::shared_p
 
 }  // namespace html_detail
 
-HtmlPageGuard::HtmlPageGuard(const HtmlLimits& limits) : guard_(std::make_unique<html_detail::PageGuard>(limits)) {}
+HtmlPageGuard::HtmlPageGuard(const HtmlLimits& limits, const HtmlStop* stop)
+    : guard_(std::make_unique<html_detail::PageGuard>(limits, stop)) {}
 
 HtmlPageGuard::~HtmlPageGuard() = default;
 
@@ -638,6 +650,8 @@ void HtmlPageGuard::beginMatching() { guard_->beginMatching(); }
 void HtmlPageGuard::beginLayout() { guard_->beginLayout(); }
 
 const HtmlWork& HtmlPageGuard::work() const { return guard_->work; }
+
+bool HtmlPageGuard::stopped() const { return guard_->stopped(); }
 
 std::shared_ptr<litehtml::element> HtmlPageGuard::makeElement(std::string_view tag,
                                                               const std::shared_ptr<litehtml::document>& doc) {

@@ -248,6 +248,8 @@ TEST_F(WebPageTest, AWidePageScrollsSidewaysOrIsScaledToFit) {
 
     web->setScalesPageToFit(true);
     EXPECT_EQ(web->pageSize(), gfx::Size(375, 200));
+    // The page at its new scale is drawn on a worker.
+    settle();
     const gfx::Image shot = ui::renderView(*web, 1.0);
     EXPECT_TRUE(pixelIs(shot, 370, 145, gfx::Color::red()));
     EXPECT_TRUE(pixelIs(shot, 370, 155, gfx::Color::white()));
