@@ -34,8 +34,9 @@ struct HtmlDrawWork {
 // with pango and the app's font table (CJK included, wrapping between CJK characters), boxes,
 // borders and pictures with gfx. No scripts run, no outside style sheets are fetched (<style>
 // and style attributes apply). Coordinates are points; one CSS pixel is one point.
-// One thread at a time: a web view parses and lays a page out on a worker, and leaves it
-// alone on the main thread until the worker is done with it.
+// One thread at a time: a web view parses, lays out and draws a page on a worker, and leaves
+// it alone on the main thread until the worker is done with it. Only an HtmlStop it was
+// parsed with may be set from another thread.
 class HtmlDocument {
 public:
     // Checks the page against `limits` and parses it; nullptr with a reason in `error` when

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <malloc.h>
+
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/ResetHooks.h"
@@ -336,12 +338,21 @@ DrawnTiles drawFirstTiles(HtmlDocument& page, const gfx::Size& laidOut, double w
     return drawn;
 }
 
+// Frees a page on this thread (a worker) when this is its last holder, and gives the memory
+// back: a page is parsed on whichever worker is free, and the memory allocator keeps what a
+// thread freed for that thread (six pages of 150 MB opened in turn held 800 MB).
+void freePageHere(std::shared_ptr<HtmlDocument>& page) {
+    if (!page) return;
+    const bool last = page.use_count() == 1;
+    page.reset();
+    if (last) malloc_trim(0);
+}
+
 // A page let go off the main thread: a large one takes a while to free. Only the last holder
 // hands it over.
 void letPageGo(std::shared_ptr<HtmlDocument> page) {
-    if (!page) return;
-    if (page.use_count() > 1) return;
-    base::DispatchQueue::global()->async([page = std::move(page)]() mutable { page.reset(); });
+    if (!page || page.use_count() > 1) return;
+    base::DispatchQueue::global()->async([page = std::move(page)]() mutable { freePageHere(page); });
 }
 
 }  // namespace webview_detail
@@ -676,7 +687,7 @@ void WebView::scheduleRelayout() {
         const gfx::Size size = page->layout(width, height);
         wvd::DrawnTiles drawn = stop->stopped() ? wvd::DrawnTiles{} : wvd::drawFirstTiles(*page, size, width, shown);
         // A page left: it goes here, with the worker's last hold on it.
-        if (stop->stopped()) return;
+        if (stop->stopped()) return wvd::freePageHere(page);
         base::RunLoop::main().post([weak, page = std::move(page), job, width, size, drawn = std::move(drawn)]() mutable {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
                 strong->layoutLanded(job, width, size, std::move(drawn));
@@ -769,7 +780,7 @@ void WebView::startTiles(std::vector<wvd::TileCell> cells) {
                                           scale = pageScale_, density = pageView_->density()]() mutable {
         wvd::DrawnTiles drawn;
         if (!stop->stopped()) drawn = wvd::drawPageTiles(*page, cells, bounds, scale, density);
-        if (stop->stopped()) return;
+        if (stop->stopped()) return wvd::freePageHere(page);
         base::RunLoop::main().post([weak, page = std::move(page), job, shown, drawn = std::move(drawn)]() mutable {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
                 strong->tilesLanded(job, shown, std::move(drawn));
@@ -1096,7 +1107,11 @@ void WebView::finish(uint64_t generation, net::Response response) {
             const gfx::Size size = page->layout(width, height);
             if (!stop->stopped()) drawn = wvd::drawFirstTiles(*page, size, width, shown);
         }
-        if (stop->stopped()) return;
+        if (stop->stopped()) {
+            // What the parse made is gone already when it stopped half way.
+            if (!page) malloc_trim(0);
+            return wvd::freePageHere(page);
+        }
         base::RunLoop::main().post([weak, generation, page, why, width, reply, drawn = std::move(drawn)]() mutable {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
                 strong->pageParsed(generation, page, *why, width, std::move(drawn), std::move(*reply));

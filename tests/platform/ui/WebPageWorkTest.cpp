@@ -208,11 +208,15 @@ TEST_F(WebPageWorkTest, APageLeftMidWorkStopsAtTheNextStepAndGoes) {
             case Leave::Stopped: view->stopLoading(); break;
         }
         release();
-        if (view) EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !view->isLoading(); })) << c.name;
+        if (view) {
+            EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !view->isLoading(); })) << c.name;
+        }
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(measurer->measuredAfter, 0u) << c.name;
         EXPECT_EQ(ui::HtmlDocument::alive(), alive + c.pagesLeft) << c.name;
-        if (c.leave == Leave::AnotherPage) EXPECT_EQ(view->pageSize().height > 0, true) << c.name;
+        if (c.leave == Leave::AnotherPage) {
+            EXPECT_GT(view->pageSize().height, 0) << c.name;
+        }
     }
 }
 
