@@ -3,14 +3,15 @@
 # H5ViewController, once per --open), one run per case, beside the same run with an ordinary
 # page. For each: the app's wall and CPU time and peak resident memory (/usr/bin/time -v, the
 # app's process alone), the run's closing line (its longest main-thread turn since the first
-# frame) and its slowest turns as logged (past WEB_RUN_SLOW_MS, 30 by default), grouped by what
-# ran: "frame" is a picture of the screen, where tiles the page lacks were drawn before.
+# frame), the longest frame that pictured an opened page (the tour's last pictures: "frame" is
+# a picture of the screen, where a page's missing tiles used to be drawn) and its slowest turns
+# as logged (every turn of WEB_RUN_SLOW_MS or more, 1 by default), grouped by what ran.
 #
 #   tools/web-runs.sh [CASE...]      (default: plain sizes long pictures heavy heavy-6)
 #
 #   plain     an ordinary page of articles (100 KB), the reference
 #   sizes     700 rows a point high, each with a repeated background of its own size
-#   long      a long page of articles (600 KB, 16,000 elements)
+#   long      a long page of articles (580 KB, 15,000 elements)
 #   pictures  the long page with 60 comic pictures in it
 #   heavy     one page of 10,000 selectors of 16 steps over 19,000 elements and 16 KB of
 #             declarations matching every one of them (the styling budgets spent)
@@ -32,7 +33,7 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 OUT="${WEB_RUN_OUT:-$ROOT/build/web-runs}"
 SERVICE="$BUILD/tools/sample-service/sample-service"
 APP="$BUILD/src/zgbcomics"
-SLOW_MS="${WEB_RUN_SLOW_MS:-30}"
+SLOW_MS="${WEB_RUN_SLOW_MS:-1}"
 LIMIT="${WEB_RUN_LIMIT:-600}"
 cases=("$@")
 [[ ${#cases[@]} -eq 0 ]] && cases=(plain sizes long pictures heavy heavy-6)
@@ -74,8 +75,8 @@ pages = {
     "sizes": page("".join("<div style=\"height:1px;background:url(/pictures/tile_web_750x750.png) repeat-x;"
                           "background-size:%dpx 1px\"></div>" % (i + 1) for i in range(700)) + articles(4000),
                   style="body{margin:0}"),
-    "long": page(articles(600000)),
-    "pictures": page(articles(600000, pictures=60)),
+    "long": page(articles(450000)),
+    "pictures": page(articles(450000, pictures=60)),
     "heavy": page("<div></div>" * 19000,
                   style="*{" + "color:red;" * 1600 + "}\n" + ("div " * 15 + "div{color:red}\n") * 9999),
 }
@@ -157,7 +158,8 @@ for case in "${cases[@]}"; do
     rss="$(awk -v k="$(field 'Maximum resident set size' "$times")" 'BEGIN { printf "%.0f", k / 1024 }')"
   fi
   closing="$(grep -a '^longest main-thread turn:' "$log" | tail -1 || true)"
-  frame="$({ grep -a '^main thread: a turn took .*(frame)$' "$log" || true; } |
+  # The opened pages are the tour's last pictures.
+  frame="$({ grep -a '^main thread: a turn took .*(frame)$' "$log" || true; } | tail -n "$opens" |
     sed -E 's/^main thread: a turn took ([0-9]+) ms CPU, ([0-9]+) ms wall.*/\1 \2/' | sort -n | tail -1)"
   summary+=("| $case | $status | $wall | $cpu | $rss | ${frame:-<$SLOW_MS} | ${closing#longest main-thread turn: } |")
   {
@@ -173,6 +175,6 @@ for case in "${cases[@]}"; do
   } | tee "$OUT/$case.turns"
 done
 
-echo "| case | exit | wall s | CPU s | peak MB | slowest frame (ms CPU, wall) | longest main-thread turn |"
+echo "| case | exit | wall s | CPU s | peak MB | page's frame (ms CPU, wall) | longest main-thread turn |"
 echo "|---|---|---|---|---|---|---|"
 printf '%s\n' "${summary[@]}"

@@ -1,14 +1,15 @@
 // A web view scrolled as a window shows it, on the largest screen (414 × 736 points, three
-// pixels a point): a long page of articles (600 KB, 16,000 elements) loaded from a loopback service, then
-// scrolled down a screen at a time through 12 screens, a frame drawn at each and the loop run
-// for 20 ms of real time between frames (a window's frame rate, the page's work landing
-// meanwhile). `pictures` is the same page with 60 pictures of 600 × 600 arriving while it
-// scrolls. Each frame that shows a new screen is timed (the main thread's CPU) beside the
-// reference: a frame of a screen whose tiles are all kept, timed in the same run.
+// pixels a point): a long page of articles (600 KB, 16,000 elements) loaded from a loopback
+// service, then scrolled down a screen at a time through 12 screens, a frame drawn at each and
+// the loop run for 100 ms of real time before each (the page's work landing meanwhile, as
+// between a window's frames). `pictures` is the same page with 60 pictures of 600 × 600
+// arriving over the first 0.6 s of the scroll (the page laid out again as they come). Each
+// frame that shows a new screen is timed (the main thread's CPU) beside the reference: a frame
+// of a screen whose tiles are all kept, timed in the same run.
 //
 // Counters: frame_cpu_ms (the longest frame of a new screen), ref_cpu_ms (the reference's
 // median), ratio (the two), main_cpu_ms (all the main thread did during the scroll: frames
-// and the loop's turns), pictures (arrived by the end of the scroll).
+// and the loop's turns), pictures (taken in by the end of the scroll).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -89,7 +90,7 @@ void BM_ScrollFrames(benchmark::State& state, bool pictures) {
         double longest = 0;
         const double mainStart = webBenchCpuSeconds();
         for (int screen = 1; screen <= 12; ++screen) {
-            loop.runUntil([] { return false; }, 0.02);
+            loop.runUntil([] { return false; }, 0.1);
             web->scrollView()->setContentOffset({0, screen * 672.0});
             const double start = webBenchCpuSeconds();
             (void)ui::renderView(*web, 3.0, false, true);

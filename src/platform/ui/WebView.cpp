@@ -275,50 +275,65 @@ size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density) {
 }
 
 // Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
-// `density`: the page once over the rectangle around them (the engine walks the page once),
-// cut into one picture a cell. Runs on the worker that holds the page.
+// `density`, a row of them at a time: the page once over the row (the engine walks the page
+// once a row, not once a cell), cut into one picture a cell, so no more than a row is drawn
+// twice over in memory. Runs on the worker that holds the page.
 DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
                          double pageScale, double density) {
     DrawnTiles out;
     out.pageScale = pageScale;
-    gfx::Rect area = gfx::Rect::null();
-    for (const auto& cell : cells) area = area.unionWith(tileCellRect(cell, bounds));
-    if (area.isNull() || area.isEmpty() || !(density > 0) || !(pageScale > 0)) return out;
-    const TilePixels all = tilePixelsOf(area, density);
-    auto canvas = all.width() > 0 && all.height() > 0 ? gfx::Bitmap::create(all.width(), all.height()) : nullptr;
-    if (!canvas) return out;
-    {
-        auto context = gfx::Context::wrapPixels(canvas->data(), canvas->width(), canvas->height(), canvas->stride(), density);
-        if (!context) return out;
-        context->translateBy(-static_cast<double>(all.x0) / density, -static_cast<double>(all.y0) / density);
-        context->scaleBy(pageScale, pageScale);
-        page.draw(*context, gfx::Rect(area.x() / pageScale, area.y() / pageScale, area.width() / pageScale,
-                                      area.height() / pageScale));
-    }
-    out.draws = 1;
-    out.work = page.drawWork();
+    if (!(density > 0) || !(pageScale > 0)) return out;
+    std::vector<int> rows;
     for (const auto& cell : cells) {
-        const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
-        if (p.width() <= 0 || p.height() <= 0) continue;
-        std::shared_ptr<gfx::Bitmap> pixels;
-        if (p.x0 == all.x0 && p.y0 == all.y0 && p.width() == canvas->width() && p.height() == canvas->height()) {
-            pixels = canvas;
-        } else {
-            pixels = gfx::Bitmap::createUninitialized(p.width(), p.height());
-            if (!pixels) continue;
-            for (int y = 0; y < p.height(); ++y) {
-                std::memcpy(pixels->row(y), canvas->row(static_cast<int>(p.y0 - all.y0) + y) + (p.x0 - all.x0),
-                            size_t(p.width()) * 4);
-            }
+        if (std::find(rows.begin(), rows.end(), cell.row) == rows.end()) rows.push_back(cell.row);
+    }
+    for (int row : rows) {
+        gfx::Rect area = gfx::Rect::null();
+        for (const auto& cell : cells) {
+            if (cell.row == row) area = area.unionWith(tileCellRect(cell, bounds));
         }
-        PageTile tile;
-        tile.cell = cell;
-        tile.density = density;
-        tile.rect = gfx::Rect(static_cast<double>(p.x0) / density, static_cast<double>(p.y0) / density,
-                              p.width() / density, p.height() / density);
-        tile.bytes = size_t(p.width()) * size_t(p.height()) * 4;
-        tile.image = gfx::Image(std::move(pixels), density);
-        out.tiles.push_back(std::move(tile));
+        if (area.isNull() || area.isEmpty()) continue;
+        const TilePixels all = tilePixelsOf(area, density);
+        auto canvas = all.width() > 0 && all.height() > 0 ? gfx::Bitmap::create(all.width(), all.height()) : nullptr;
+        if (!canvas) continue;
+        {
+            auto context =
+                gfx::Context::wrapPixels(canvas->data(), canvas->width(), canvas->height(), canvas->stride(), density);
+            if (!context) continue;
+            context->translateBy(-static_cast<double>(all.x0) / density, -static_cast<double>(all.y0) / density);
+            context->scaleBy(pageScale, pageScale);
+            page.draw(*context, gfx::Rect(area.x() / pageScale, area.y() / pageScale, area.width() / pageScale,
+                                          area.height() / pageScale));
+        }
+        ++out.draws;
+        const HtmlDrawWork& work = page.drawWork();
+        out.work.textRuns += work.textRuns;
+        out.work.textRunsSketched += work.textRunsSketched;
+        out.work.textRunsSkipped += work.textRunsSkipped;
+        for (const auto& cell : cells) {
+            if (cell.row != row) continue;
+            const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
+            if (p.width() <= 0 || p.height() <= 0) continue;
+            std::shared_ptr<gfx::Bitmap> pixels;
+            if (p.x0 == all.x0 && p.width() == canvas->width() && p.height() == canvas->height()) {
+                pixels = canvas;
+            } else {
+                pixels = gfx::Bitmap::createUninitialized(p.width(), p.height());
+                if (!pixels) continue;
+                for (int y = 0; y < p.height(); ++y) {
+                    std::memcpy(pixels->row(y), canvas->row(static_cast<int>(p.y0 - all.y0) + y) + (p.x0 - all.x0),
+                                size_t(p.width()) * 4);
+                }
+            }
+            PageTile tile;
+            tile.cell = cell;
+            tile.density = density;
+            tile.rect = gfx::Rect(static_cast<double>(p.x0) / density, static_cast<double>(p.y0) / density,
+                                  p.width() / density, p.height() / density);
+            tile.bytes = size_t(p.width()) * size_t(p.height()) * 4;
+            tile.image = gfx::Image(std::move(pixels), density);
+            out.tiles.push_back(std::move(tile));
+        }
     }
     return out;
 }
@@ -748,7 +763,10 @@ void WebView::wantTiles() {
     const uint64_t wish = pageView_->beginWish();
     std::vector<wvd::TileCell> seen, next;
     size_t wanted = 0;
-    for (size_t part = 0; part < std::size(parts); ++part) {
+    // While pictures are on their way, what shows only: each layout they bring drops the tiles,
+    // and a picture to take in waits for the page while a worker draws.
+    const size_t partsWanted = pendingPictureCount() > 0 ? 1 : std::size(parts);
+    for (size_t part = 0; part < partsWanted; ++part) {
         std::vector<wvd::TileCell> missing;
         bool full = false;
         for (const auto& cell : wvd::tileCellsIn(parts[part], bounds)) {

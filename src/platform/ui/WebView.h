@@ -222,8 +222,9 @@ private:
     void scheduleRelayout();
     void layoutLanded(uint64_t job, double width, const gfx::Size& size, webview_detail::DrawnTiles drawn);
     // Asks a worker for the tiles the scroll view shows and lacks, else for those of the first
-    // part ahead of it that lacks any (a screen below, above, then half a screen either side),
-    // within the tiles' allowance; nothing while the page is out with a worker.
+    // part ahead of it that lacks any (a screen below, above, then half a screen either side;
+    // none while pictures are on their way), within the tiles' allowance; nothing while the
+    // page is out with a worker.
     void wantTiles();
     void startTiles(std::vector<webview_detail::TileCell> cells);
     void tilesLanded(uint64_t job, uint64_t shownLayout, webview_detail::DrawnTiles drawn);
