@@ -327,6 +327,12 @@ Image scalePicture(const Image& image, int width, int height) {
 
 // ---------------------------------------------------------------- kept copies
 
+namespace {
+thread_local std::size_t tScaledCopiesMade = 0;
+}  // namespace
+
+std::size_t ScaledPictures::madeOnThisThread() { return tScaledCopiesMade; }
+
 ScaledPictures& ScaledPictures::shared() {
     static ScaledPictures pictures;
     return pictures;
@@ -351,6 +357,7 @@ std::shared_ptr<const PlacedPixels> ScaledPictures::scaled(const Image& image, i
     }
     auto made = PlacedPixels::create(width, height, false);
     if (!made || !scaleInto(image, width, height, made->row(0), static_cast<std::size_t>(width))) return nullptr;
+    ++tScaledCopiesMade;
     made->findSpans();
     std::shared_ptr<const PlacedPixels> copy = std::move(made);
     {

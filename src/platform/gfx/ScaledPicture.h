@@ -35,6 +35,8 @@ public:
     std::size_t byteSize() const;
     std::size_t count() const;
     void removeAll();
+    // Copies made by scaled() on the calling thread so far (tests: what a frame scaled itself).
+    static std::size_t madeOnThisThread();
 
 private:
     ScaledPictures() = default;

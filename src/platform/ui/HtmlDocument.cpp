@@ -209,12 +209,12 @@ gfx::Font htmlFontFor(std::string_view families, double size, bool bold) {
 
 class PageContainer final : public litehtml::document_container {
 public:
-    PageContainer(std::string pageURL, const HtmlLimits& limits)
+    PageContainer(std::string pageURL, const HtmlLimits& limits, const HtmlStop* stop)
         : pageURL_(std::move(pageURL)),
           baseURL_(pageURL_),
           maxPictures_(limits.maxPictures),
           maxPictureBytes_(limits.maxPictureBytes),
-          guard_(limits) {}
+          guard_(limits, stop) {}
 
     std::string pageURL_;
     std::string baseURL_;
@@ -363,7 +363,7 @@ public:
 
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override {
         const auto* font = reinterpret_cast<const PageFont*>(hFont);
-        if (!font || !text || !*text) return 0;
+        if (!font || !text || !*text || guard_.stopped()) return 0;
         return static_cast<int>(std::lround(gfx::TextMeasurer::current()->singleLineSize(text, font->font).width));
     }
 
@@ -371,7 +371,7 @@ public:
                    litehtml::web_color color, const litehtml::position& pos) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
         const auto* font = reinterpret_cast<const PageFont*>(hFont);
-        if (!ctx || !font || !text || !*text || offArea(pos, pos.height)) return;
+        if (!ctx || !font || !text || !*text || offArea(pos, pos.height) || guard_.stopped()) return;
         const double ascent = std::ceil(font->metrics.ascender);
         const double descent = std::ceil(font->metrics.descender);
         const double baseline = pos.bottom() - descent;
@@ -420,7 +420,7 @@ public:
 
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
-        if (!ctx || offArea(marker.pos, marker.pos.height)) return;
+        if (!ctx || offArea(marker.pos, marker.pos.height) || guard_.stopped()) return;
         beginDraw(*ctx);
         const gfx::Rect box = htmlRect(marker.pos);
         if (!marker.image.empty()) {
@@ -482,7 +482,7 @@ public:
 
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
-        if (!ctx || offArea(bg.clip_box)) return;
+        if (!ctx || offArea(bg.clip_box) || guard_.stopped()) return;
         beginDraw(*ctx);
         const gfx::Rect clip = htmlRect(bg.clip_box);
         const double radius = bg.border_radius.top_left_x;
@@ -515,7 +515,7 @@ public:
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& drawPos,
                       bool) override {
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
-        if (!ctx || offArea(drawPos)) return;
+        if (!ctx || offArea(drawPos) || guard_.stopped()) return;
         beginDraw(*ctx);
         const gfx::Rect r = htmlRect(drawPos);
         auto side = [&](const litehtml::border& b, const gfx::Rect& strip) {
@@ -598,7 +598,7 @@ public:
     // than kHtmlMaxWordBytes goes in slices. The limits check counts pieces the same way.
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
                     const std::function<void(const litehtml::tchar_t*)>& onSpace) override {
-        if (!text) return;
+        if (!text || guard_.stopped()) return;
         const std::string_view s(text);
         std::string word;
         bool breakBefore = false;
@@ -642,7 +642,21 @@ public:
 
 namespace hd = html_detail;
 
+namespace {
+std::atomic<size_t> htmlMainThreadLayouts{0};
+std::atomic<size_t> htmlMainThreadDraws{0};
+std::atomic<size_t> htmlPagesAlive{0};
+}  // namespace
+
+// Counted from the start of its parse, which builds most of it.
 struct HtmlDocument::Impl {
+    Impl() { ++htmlPagesAlive; }
+    ~Impl() { --htmlPagesAlive; }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Outlives the container, whose guard reads it.
+    std::shared_ptr<const HtmlStop> stop;
     // The container outlives the document that points at it; the context holds the master
     // style sheet the document was made with.
     std::unique_ptr<hd::PageContainer> container;
@@ -659,6 +673,8 @@ HtmlDocument::~HtmlDocument() {
     if (impl_) impl_->document.reset();
 }
 
+size_t HtmlDocument::alive() { return htmlPagesAlive.load(); }
+
 std::optional<std::string> HtmlDocument::checkLimits(std::string_view html, const HtmlLimits& limits) {
     return limits.checkPage(html);
 }
@@ -668,14 +684,16 @@ std::string HtmlDocument::resolveURL(const std::string& base, const std::string&
 }
 
 std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const std::string& pageURL, std::string* error,
-                                                  const HtmlLimits& limits) {
+                                                  const HtmlLimits& limits, std::shared_ptr<const HtmlStop> stop) {
     auto fail = [&](std::string why) -> std::unique_ptr<HtmlDocument> {
         if (error) *error = std::move(why);
         return nullptr;
     };
     if (auto why = checkLimits(html, limits)) return fail(*why);
+    if (stop && stop->stopped()) return fail("the page was left");
     auto impl = std::make_unique<Impl>();
-    impl->container = std::make_unique<hd::PageContainer>(pageURL, limits);
+    impl->stop = std::move(stop);
+    impl->container = std::make_unique<hd::PageContainer>(pageURL, limits, impl->stop.get());
     impl->context = std::make_unique<litehtml::context>();
     impl->container->guard_.beginMatching();
     try {
@@ -686,15 +704,17 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const s
     } catch (const std::exception&) {
         impl->document.reset();
     }
+    if (impl->stop && impl->stop->stopped()) {
+        impl->document.reset();
+        return fail("the page was left");
+    }
     if (!impl->document || !impl->document->root()) return fail("the page cannot be read");
     return std::unique_ptr<HtmlDocument>(new HtmlDocument(std::move(impl)));
 }
 
-namespace {
-std::atomic<size_t> htmlMainThreadLayouts{0};
-}
-
 size_t HtmlDocument::mainThreadLayouts() { return htmlMainThreadLayouts.load(); }
+
+size_t HtmlDocument::mainThreadDraws() { return htmlMainThreadDraws.load(); }
 
 gfx::Size HtmlDocument::layout(double width, double viewportHeight) {
     auto& s = *impl_;
@@ -718,6 +738,7 @@ gfx::Size HtmlDocument::size() const { return impl_->size; }
 
 void HtmlDocument::draw(gfx::Context& context, const gfx::Rect& clip) {
     auto& s = *impl_;
+    if (base::RunLoop::isMainThread()) ++htmlMainThreadDraws;
     litehtml::position area(static_cast<int>(std::floor(clip.minX())), static_cast<int>(std::floor(clip.minY())),
                             static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
     auto& c = *s.container;

@@ -34,14 +34,17 @@ struct HtmlDrawWork {
 // with pango and the app's font table (CJK included, wrapping between CJK characters), boxes,
 // borders and pictures with gfx. No scripts run, no outside style sheets are fetched (<style>
 // and style attributes apply). Coordinates are points; one CSS pixel is one point.
-// One thread at a time: a web view parses and lays a page out on a worker, and leaves it
-// alone on the main thread until the worker is done with it.
+// One thread at a time: a web view parses, lays out and draws a page on a worker, and leaves
+// it alone on the main thread until the worker is done with it. Only an HtmlStop it was
+// parsed with may be set from another thread.
 class HtmlDocument {
 public:
     // Checks the page against `limits` and parses it; nullptr with a reason in `error` when
-    // the page is over a limit or cannot be read. `pageURL` resolves relative addresses.
+    // the page is over a limit or cannot be read, or when `stop` was set meanwhile. `pageURL`
+    // resolves relative addresses. The page keeps `stop` for its later work.
     static std::unique_ptr<HtmlDocument> parse(std::string_view html, const std::string& pageURL,
-                                               std::string* error, const HtmlLimits& limits = {});
+                                               std::string* error, const HtmlLimits& limits = {},
+                                               std::shared_ptr<const HtmlStop> stop = nullptr);
     // The limits check alone: a reason, or nothing when the page is within them.
     static std::optional<std::string> checkLimits(std::string_view html, const HtmlLimits& limits);
     // `relative` (a link, a picture) against `base`, the way a browser resolves it.
@@ -54,9 +57,13 @@ public:
     // Lays the page out `width` points wide for a viewport `viewportHeight` high; answers the
     // page's size (wider than `width` when the content does not fit).
     gfx::Size layout(double width, double viewportHeight);
-    // Layouts of any page run on the main thread so far (tests: a web view lays pages out on
-    // workers).
+    // Layouts and drawings of any page run on the main thread so far (tests: a web view lays
+    // pages out and draws them on workers).
     static size_t mainThreadLayouts();
+    static size_t mainThreadDraws();
+    // Pages alive now (those being parsed too), in the whole process (tests: a page left is
+    // let go).
+    static size_t alive();
     gfx::Size size() const;
     // Paints the parts of the page inside `clip` (page coordinates), origin at the top left.
     // Text smaller than a few device pixels (a wide page scaled to fit) is sketched as a

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,6 +24,18 @@ struct HtmlWork {
     bool generatedTextCut = false; // ::before / ::after text over its allowance was left out
     size_t layoutSteps = 0;        // layout work done by the last layout (at most maxLayoutWork)
     bool layoutCut = false;        // the last layout ran out of budget and left the rest out
+};
+
+// Stops the work on one page from any thread (a web view whose page was left): the parse,
+// layout or drawing under way ends at its next step (an element made, styled, laid out or
+// drawn), leaving the rest undone, and the page is only fit to be let go.
+class HtmlStop {
+public:
+    void stop() { stopped_.store(true, std::memory_order_relaxed); }
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> stopped_{false};
 };
 
 // What the page's style sheets have taken so far of the allowances shared by all of them.

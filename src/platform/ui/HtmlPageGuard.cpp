@@ -1,11 +1,16 @@
 #include "platform/ui/HtmlPageGuard.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <queue>
 #include <string>
 #include <type_traits>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -83,10 +88,98 @@ long long htmlSpanValue(const char* text) {
     return negative ? -value : value;
 }
 
+// An identifier an element has for selectors (its tag, its id, each of its classes), hashed in
+// ASCII lower case: the engine compares all three without case.
+uint32_t htmlIdentifierHash(char kind, std::string_view text) {
+    uint32_t h = 2166136261u;
+    auto add = [&h](unsigned char c) {
+        h ^= c;
+        h *= 16777619u;
+    };
+    add(static_cast<unsigned char>(kind));
+    for (unsigned char c : text) add(static_cast<unsigned char>(std::tolower(c)));
+    return h;
+}
+
+// The identifiers of the elements around the one being styled, as counts in a small table
+// (each identifier at two places): an identifier a selector needs of an ancestor that is not
+// there makes the selector fail without the engine walking up the ancestors. A place may be
+// shared (a selector is then matched in full), never missed.
+class HtmlAncestorFilter {
+public:
+    static constexpr uint32_t kPlaces = 1u << 12;
+
+    // Makes the table hold the ancestors of `el`. Elements are styled parent first, so this is
+    // mostly one step: the same parent as the last, or its first child.
+    void enter(const litehtml::element& el) {
+        const litehtml::element* parent = el.parent().get();
+        if (!chain_.empty() && chain_.back() == parent) return;
+        if (parent && !chain_.empty() && chain_.back() == parent->parent().get()) {
+            push(*parent);
+            return;
+        }
+        scratch_.clear();
+        for (auto p = el.parent(); p; p = p->parent()) scratch_.push_back(p.get());
+        std::reverse(scratch_.begin(), scratch_.end());
+        size_t common = 0;
+        while (common < chain_.size() && common < scratch_.size() && chain_[common] == scratch_[common]) ++common;
+        while (chain_.size() > common) pop();
+        for (size_t i = common; i < scratch_.size(); ++i) push(*scratch_[i]);
+    }
+    void clear() {
+        while (!chain_.empty()) pop();
+    }
+    // Whether every identifier may be among the ancestors.
+    bool mayHold(const std::vector<uint32_t>& identifiers) const {
+        for (uint32_t h : identifiers) {
+            if (counts_[h % kPlaces] == 0 || counts_[(h >> 16) % kPlaces] == 0) return false;
+        }
+        return true;
+    }
+
+private:
+    void push(const litehtml::element& el) {
+        chain_.push_back(&el);
+        pushed_.push_back(held_.size());
+        auto add = [this](uint32_t h) {
+            held_.push_back(h);
+            ++counts_[h % kPlaces];
+            ++counts_[(h >> 16) % kPlaces];
+        };
+        if (const char* tag = el.get_tagName(); tag && *tag) add(htmlIdentifierHash('t', tag));
+        if (const char* id = el.get_attr("id"); id && *id) add(htmlIdentifierHash('#', id));
+        if (const char* classes = el.get_attr("class")) {
+            const std::string_view all(classes);
+            size_t at = 0;
+            while (at < all.size()) {
+                const size_t end = std::min(all.find(' ', at), all.size());
+                if (end > at) add(htmlIdentifierHash('.', all.substr(at, end - at)));
+                at = end + 1;
+            }
+        }
+    }
+    void pop() {
+        for (size_t i = pushed_.back(); i < held_.size(); ++i) {
+            --counts_[held_[i] % kPlaces];
+            --counts_[(held_[i] >> 16) % kPlaces];
+        }
+        held_.resize(pushed_.back());
+        pushed_.pop_back();
+        chain_.pop_back();
+    }
+
+    std::vector<const litehtml::element*> chain_;  // root first
+    std::vector<size_t> pushed_;                    // where each chain element's identifiers start in held_
+    std::vector<uint32_t> held_;
+    std::vector<const litehtml::element*> scratch_;
+    std::array<uint32_t, kPlaces> counts_{};
+};
+
 struct PageGuard {
-    explicit PageGuard(const HtmlLimits& l) : limits(l) {}
+    PageGuard(const HtmlLimits& l, const HtmlStop* s) : limits(l), stop(s) {}
 
     HtmlLimits limits;
+    const HtmlStop* stop;
     HtmlWork work;
     size_t matchLeft = 0;
     size_t layoutLeft = 0;
@@ -103,15 +196,37 @@ struct PageGuard {
     size_t matchStepsNow = 0;
     bool matchOver = false;
     std::unordered_set<const litehtml::css_selector*> ignoredSelectors;
-    // Selectors whose steps were counted in this styling: counting walks the selector's
-    // compounds, scattered in memory, and the engine offers every selector to every element.
-    // Forgotten at each styling (a look-up's selectors live only as long as it).
-    std::unordered_set<const litehtml::css_selector*> stepsCounted;
+    // What styling needs to know of each selector offered: worked out once a styling, since
+    // the engine offers every selector to every element (walking a selector's compounds,
+    // scattered in memory, each time costs more than the match). Forgotten at each styling (a
+    // look-up's selectors live only as long as it). The engine offers them in the same order
+    // to each element, so the next one is looked for after the last first.
+    struct SelectorFacts {
+        const litehtml::css_selector* selector = nullptr;
+        size_t cost = 1;
+        bool ignored = false;
+        // Identifiers that ancestors of a matching element have (the compounds a child or
+        // descendant combinator leads to).
+        std::vector<uint32_t> ancestors;
+    };
+    std::vector<SelectorFacts> facts;
+    std::unordered_map<const litehtml::css_selector*, size_t> factIndex;
+    size_t factCursor = 0;
+    // The element being styled, and the identifiers of its ancestors.
+    const litehtml::element* styling = nullptr;
+    HtmlAncestorFilter ancestors;
     // Parents whose list items are numbered.
     std::unordered_set<const litehtml::element*> numberedLists;
 
+    // The page was left: what is under way ends at its next step.
+    bool stopped() const { return stop && stop->stopped(); }
+
     void beginMatching() {
-        stepsCounted.clear();
+        facts.clear();
+        factIndex.clear();
+        factCursor = 0;
+        styling = nullptr;
+        ancestors.clear();
         matchLeft = limits.maxMatchWork;
         generatedLeft = limits.maxTextPieces;
         declarationsLeft = limits.maxDeclarationBytesApplied;
@@ -165,6 +280,7 @@ struct PageGuard {
     // `steps` of layout work (an element laid out or placed, floats looked through); false
     // once the layout's budget is spent (and the work is not done).
     bool layoutStep(size_t steps = 1) {
+        if (stopped()) return false;
         if (layoutLeft < steps) {
             layoutLeft = 0;
             work.layoutCut = true;
@@ -187,6 +303,7 @@ struct PageGuard {
     // Whether this styling is over, its matching or declarations budget spent (nothing more can
     // match), which then counts as the cut it is.
     bool stylingSpent() {
+        if (stopped()) return true;
         if (matchLeft == 0) work.matchingCut = true;
         if (declarationsLeft == 0) work.stylesCut = true;
         return matchLeft == 0 || declarationsLeft == 0;
@@ -194,6 +311,38 @@ struct PageGuard {
 
     void ignore(const litehtml::css_selector& selector) {
         if (ignoredSelectors.insert(&selector).second) ++work.selectorsIgnored;
+    }
+
+    SelectorFacts& factsOf(const litehtml::css_selector& selector) {
+        if (factCursor + 1 < facts.size() && facts[factCursor + 1].selector == &selector) return facts[++factCursor];
+        if (factCursor < facts.size() && facts[factCursor].selector == &selector) return facts[factCursor];
+        if (auto it = factIndex.find(&selector); it != factIndex.end()) return facts[factCursor = it->second];
+        SelectorFacts f;
+        f.selector = &selector;
+        f.cost = matchCost(selector);
+        f.ignored = ignoredSelectors.count(&selector) > 0;
+        if (!f.ignored && selectorSteps(selector) > limits.maxSelectorSteps) {
+            ignore(selector);
+            f.ignored = true;
+        }
+        for (const litehtml::css_selector* s = &selector; s->m_left; s = s->m_left.get()) {
+            if (s->m_combinator != litehtml::combinator_descendant && s->m_combinator != litehtml::combinator_child) continue;
+            const litehtml::css_element_selector& compound = s->m_left->m_right;
+            if (!compound.m_tag.empty() && compound.m_tag != "*") f.ancestors.push_back(htmlIdentifierHash('t', compound.m_tag));
+            for (const auto& attribute : compound.m_attrs) {
+                if (attribute.condition != litehtml::select_equal) continue;
+                if (attribute.attribute == "id") f.ancestors.push_back(htmlIdentifierHash('#', attribute.val));
+                if (attribute.attribute == "class") {
+                    for (const auto& name : attribute.class_val) {
+                        if (!name.empty()) f.ancestors.push_back(htmlIdentifierHash('.', name));
+                    }
+                }
+            }
+        }
+        factIndex.emplace(&selector, facts.size());
+        factCursor = facts.size();
+        facts.push_back(std::move(f));
+        return facts.back();
     }
 
     // What matching one compound costs: one, and one more for every 8 bytes of its arguments
@@ -209,9 +358,13 @@ struct PageGuard {
     // ignored for the rest of the page; past the page's budget nothing matches any more. A
     // match while styling reads the rule's declarations into the element, within their own
     // budget.
+    // `subject` is the element matched; while it is being styled, the selector's ancestors
+    // are looked for in the filter first.
     template <class Match>
-    int select(const litehtml::css_selector& selector, Match&& match) {
-        const size_t cost = matchCost(selector);
+    int select(const litehtml::css_selector& selector, const litehtml::element* subject, Match&& match) {
+        if (stopped()) return litehtml::select_no_match;
+        SelectorFacts* known = matchDepth == 0 ? &factsOf(selector) : nullptr;
+        const size_t cost = known ? known->cost : matchCost(selector);
         work.matchSteps += cost;
         if (matchLeft < cost) {
             matchLeft = 0;
@@ -224,15 +377,9 @@ struct PageGuard {
             explicit Depth(int& d) : depth(d) { ++depth; }
             ~Depth() { --depth; }
         };
-        if (matchDepth == 0) {
-            if (ignoredSelectors.count(&selector)) return litehtml::select_no_match;
-            if (!stepsCounted.count(&selector)) {
-                if (selectorSteps(selector) > limits.maxSelectorSteps) {
-                    ignore(selector);
-                    return litehtml::select_no_match;
-                }
-                stepsCounted.insert(&selector);
-            }
+        if (known) {
+            if (known->ignored) return litehtml::select_no_match;
+            if (subject == styling && !ancestors.mayHold(known->ancestors)) return litehtml::select_no_match;
             matchStepsNow = 0;
             matchOver = false;
             int result;
@@ -242,6 +389,7 @@ struct PageGuard {
             }
             if (matchOver) {
                 ignore(selector);
+                known->ignored = true;
                 return litehtml::select_no_match;
             }
             if (result != litehtml::select_no_match) {
@@ -360,6 +508,7 @@ public:
     void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
         if (name && val && strcasecmp(name, "style") == 0) {
             // The engine's CSS parser reads it: without comments, and not at all when too long.
+            if (guard_->stopped()) return;
             if (auto style = guard_->limits.filterStyleAttribute(val, guard_->work)) {
                 guard_->work.styleBytes += style->size();
                 Base::set_attr(name, style->c_str());
@@ -394,6 +543,8 @@ public:
     // after the budget are at most one element's selectors and the elements left.
     void apply_stylesheet(const litehtml::css& stylesheet) override {
         if (guard_->stylingSpent()) return;
+        guard_->styling = this;
+        guard_->ancestors.enter(*this);
         Base::apply_stylesheet(stylesheet);
     }
 
@@ -405,7 +556,7 @@ public:
         const std::string& tag = selector.m_right.m_tag;
         if (!tag.empty() && tag != "*" && tag != this->m_tag) return litehtml::select_no_match;
         const bool styling = guard_->matchDepth == 0;
-        const int result = guard_->select(selector, [&] { return Base::select(selector, applyPseudo); });
+        const int result = guard_->select(selector, this, [&] { return Base::select(selector, applyPseudo); });
         // A ::before or ::after rule gives this element the rule's text, as engine objects.
         if (styling && !applyPseudo &&
             (result & (litehtml::select_match_with_before | litehtml::select_match_with_after)) &&
@@ -500,7 +651,7 @@ public:
     }
 
     void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
-        if (skipped_) return;
+        if (skipped_ || guard_->stopped()) return;
         // Nothing of a box above or below the area shows; the engine would still work out its
         // list marker (measuring its number) for every item of a long list.
         if (clip) {
@@ -590,6 +741,9 @@ public:
     }
 
     void parse_attributes() override {
+        // A page left while it is parsed: its sheets are not read (the engine's CSS parser
+        // takes seconds over a large one).
+        if (guard_->stopped()) return;
         litehtml::tstring sheet;
         for (const auto& el : text_) el->get_text(sheet);
         const std::string kept = guard_->limits.filterStyleSheet(sheet, guard_->styleBudget, guard_->work);
@@ -629,7 +783,8 @@ litehtml::element::ptr htmlMakeElement(std::string_view tag, const std::shared_p
 
 }  // namespace html_detail
 
-HtmlPageGuard::HtmlPageGuard(const HtmlLimits& limits) : guard_(std::make_unique<html_detail::PageGuard>(limits)) {}
+HtmlPageGuard::HtmlPageGuard(const HtmlLimits& limits, const HtmlStop* stop)
+    : guard_(std::make_unique<html_detail::PageGuard>(limits, stop)) {}
 
 HtmlPageGuard::~HtmlPageGuard() = default;
 
@@ -638,6 +793,8 @@ void HtmlPageGuard::beginMatching() { guard_->beginMatching(); }
 void HtmlPageGuard::beginLayout() { guard_->beginLayout(); }
 
 const HtmlWork& HtmlPageGuard::work() const { return guard_->work; }
+
+bool HtmlPageGuard::stopped() const { return guard_->stopped(); }
 
 std::shared_ptr<litehtml::element> HtmlPageGuard::makeElement(std::string_view tag,
                                                               const std::shared_ptr<litehtml::document>& doc) {

@@ -20,7 +20,9 @@ struct PageGuard;
 // wrapped in a guard (see HtmlPageGuard.cpp). One thread at a time, like the page.
 class HtmlPageGuard {
 public:
-    explicit HtmlPageGuard(const HtmlLimits& limits);
+    // `stop`, when given, outlives the guard: once it is set, nothing more is styled, laid out
+    // or drawn, and no more style text is handed to the engine.
+    explicit HtmlPageGuard(const HtmlLimits& limits, const HtmlStop* stop = nullptr);
     ~HtmlPageGuard();
     HtmlPageGuard(const HtmlPageGuard&) = delete;
     HtmlPageGuard& operator=(const HtmlPageGuard&) = delete;
@@ -30,6 +32,7 @@ public:
     void beginMatching();
     void beginLayout();
     const HtmlWork& work() const;
+    bool stopped() const;
 
     // The element the engine would make for `tag`, guarded; nullptr leaves it to the engine.
     std::shared_ptr<litehtml::element> makeElement(std::string_view tag, const std::shared_ptr<litehtml::document>& doc);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+
+#include <malloc.h>
 
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -189,133 +192,361 @@ std::string WebRequest::mainDocumentPath() const {
     return path.empty() ? "/" : net::percentDecode(path);
 }
 
-// The page's surface inside the scroll view: paints the laid-out page, scaled when it was
-// fitted to the view, through tiles kept while nothing changes. A frame draws the page once at
-// most, for the tiles it lacks (together, so the engine walks the page once); while a worker
-// lays the page out, only the tiles kept show.
+namespace webview_detail {
+
+// ---- tiles
+
+// The page view (the page as shown, scaled when fitted) is drawn in squares of this many
+// points.
+constexpr double kTilePoints = 256;
+
+struct TileCell {
+    int column = 0;
+    int row = 0;
+    bool operator==(const TileCell&) const = default;
+};
+
+// A square of the page drawn at `density` device pixels a point, its picture landing on whole
+// device pixels at `rect` (points of the page view).
+struct PageTile {
+    TileCell cell;
+    double density = 0;
+    gfx::Rect rect;
+    gfx::Image image;
+    size_t bytes = 0;
+    uint64_t lastUsed = 0;  // the allowance's clock when it was last shown or wanted
+};
+
+// What a worker drew of one layout, at one page scale.
+struct DrawnTiles {
+    std::vector<PageTile> tiles;
+    double pageScale = 1;
+    size_t draws = 0;
+    HtmlDrawWork work;
+};
+
+// What the scroll view shows when a job starts: where a layout's first tiles are drawn.
+struct ShownArea {
+    gfx::Point offset;
+    gfx::Point minimumOffset;
+    gfx::Size viewport;
+    gfx::Insets insets;
+    double density = 2;
+    bool scalesToFit = false;
+};
+
+gfx::Rect tileCellRect(TileCell cell, const gfx::Rect& bounds) {
+    return gfx::Rect(cell.column * kTilePoints, cell.row * kTilePoints, kTilePoints, kTilePoints).intersection(bounds);
+}
+
+// The cells meeting `area` (points of the page view, within `bounds`), row by row.
+std::vector<TileCell> tileCellsIn(const gfx::Rect& area, const gfx::Rect& bounds) {
+    std::vector<TileCell> cells;
+    const gfx::Rect r = area.intersection(bounds);
+    if (r.isNull() || r.isEmpty()) return cells;
+    const int x0 = static_cast<int>(std::floor(r.minX() / kTilePoints));
+    const int y0 = static_cast<int>(std::floor(r.minY() / kTilePoints));
+    const int x1 = static_cast<int>(std::ceil(r.maxX() / kTilePoints));
+    const int y1 = static_cast<int>(std::ceil(r.maxY() / kTilePoints));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!tileCellRect({x, y}, bounds).isEmpty()) cells.push_back({x, y});
+        }
+    }
+    return cells;
+}
+
+// A cell's picture: device pixels between the grid lines around it, each line rounded to
+// the nearest pixel, so neighbours meet without a gap or an overlap.
+struct TilePixels {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width() const { return static_cast<int>(x1 - x0); }
+    int height() const { return static_cast<int>(y1 - y0); }
+};
+
+TilePixels tilePixelsOf(const gfx::Rect& r, double density) {
+    return {std::lround(r.minX() * density), std::lround(r.minY() * density), std::lround(r.maxX() * density),
+            std::lround(r.maxY() * density)};
+}
+
+size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density) {
+    const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
+    return p.width() > 0 && p.height() > 0 ? size_t(p.width()) * size_t(p.height()) * 4 : 0;
+}
+
+// Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
+// `density`, a row of them at a time: the page once over the row (the engine walks the page
+// once a row, not once a cell), cut into one picture a cell, so no more than a row is drawn
+// twice over in memory. Runs on the worker that holds the page.
+DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
+                         double pageScale, double density) {
+    DrawnTiles out;
+    out.pageScale = pageScale;
+    if (!(density > 0) || !(pageScale > 0)) return out;
+    std::vector<int> rows;
+    for (const auto& cell : cells) {
+        if (std::find(rows.begin(), rows.end(), cell.row) == rows.end()) rows.push_back(cell.row);
+    }
+    for (int row : rows) {
+        gfx::Rect area = gfx::Rect::null();
+        for (const auto& cell : cells) {
+            if (cell.row == row) area = area.unionWith(tileCellRect(cell, bounds));
+        }
+        if (area.isNull() || area.isEmpty()) continue;
+        const TilePixels all = tilePixelsOf(area, density);
+        auto canvas = all.width() > 0 && all.height() > 0 ? gfx::Bitmap::create(all.width(), all.height()) : nullptr;
+        if (!canvas) continue;
+        {
+            auto context =
+                gfx::Context::wrapPixels(canvas->data(), canvas->width(), canvas->height(), canvas->stride(), density);
+            if (!context) continue;
+            context->translateBy(-static_cast<double>(all.x0) / density, -static_cast<double>(all.y0) / density);
+            context->scaleBy(pageScale, pageScale);
+            page.draw(*context, gfx::Rect(area.x() / pageScale, area.y() / pageScale, area.width() / pageScale,
+                                          area.height() / pageScale));
+        }
+        ++out.draws;
+        const HtmlDrawWork& work = page.drawWork();
+        out.work.textRuns += work.textRuns;
+        out.work.textRunsSketched += work.textRunsSketched;
+        out.work.textRunsSkipped += work.textRunsSkipped;
+        for (const auto& cell : cells) {
+            if (cell.row != row) continue;
+            const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
+            if (p.width() <= 0 || p.height() <= 0) continue;
+            std::shared_ptr<gfx::Bitmap> pixels;
+            if (p.x0 == all.x0 && p.width() == canvas->width() && p.height() == canvas->height()) {
+                pixels = canvas;
+            } else {
+                pixels = gfx::Bitmap::createUninitialized(p.width(), p.height());
+                if (!pixels) continue;
+                for (int y = 0; y < p.height(); ++y) {
+                    std::memcpy(pixels->row(y), canvas->row(static_cast<int>(p.y0 - all.y0) + y) + (p.x0 - all.x0),
+                                size_t(p.width()) * 4);
+                }
+            }
+            PageTile tile;
+            tile.cell = cell;
+            tile.density = density;
+            tile.rect = gfx::Rect(static_cast<double>(p.x0) / density, static_cast<double>(p.y0) / density,
+                                  p.width() / density, p.height() / density);
+            tile.bytes = size_t(p.width()) * size_t(p.height()) * 4;
+            tile.image = gfx::Image(std::move(pixels), density);
+            out.tiles.push_back(std::move(tile));
+        }
+    }
+    return out;
+}
+
+// The tiles a layout shows first, drawn with it: those of the area the scroll view will show
+// (its offset kept within the page laid out, as the scroll view keeps it).
+DrawnTiles drawFirstTiles(HtmlDocument& page, const gfx::Size& laidOut, double width, const ShownArea& shown) {
+    const double scale = shown.scalesToFit && laidOut.width > width ? width / laidOut.width : 1.0;
+    const gfx::Rect bounds(0, 0, laidOut.width * scale, laidOut.height * scale);
+    const double maxX = std::max(shown.minimumOffset.x, bounds.width() + shown.insets.right - shown.viewport.width);
+    const double maxY = std::max(shown.minimumOffset.y, bounds.height() + shown.insets.bottom - shown.viewport.height);
+    const gfx::Point at{std::clamp(shown.offset.x, shown.minimumOffset.x, maxX),
+                        std::clamp(shown.offset.y, shown.minimumOffset.y, maxY)};
+    const auto cells = tileCellsIn(gfx::Rect(at.x, at.y, shown.viewport.width, shown.viewport.height), bounds);
+    DrawnTiles drawn = drawPageTiles(page, cells, bounds, scale, shown.density);
+    drawn.pageScale = scale;
+    return drawn;
+}
+
+// Frees a page on this thread (a worker) when this is its last holder, and gives the memory
+// back: a page is parsed on whichever worker is free, and the memory allocator keeps what a
+// thread freed for that thread (six pages of 150 MB opened in turn held 800 MB).
+void freePageHere(std::shared_ptr<HtmlDocument>& page) {
+    if (!page) return;
+    const bool last = page.use_count() == 1;
+    page.reset();
+    if (last) malloc_trim(0);
+}
+
+// A page let go off the main thread: a large one takes a while to free. Only the last holder
+// hands it over.
+void letPageGo(std::shared_ptr<HtmlDocument> page) {
+    if (!page || page.use_count() > 1) return;
+    base::DispatchQueue::global()->async([page = std::move(page)]() mutable { freePageHere(page); });
+}
+
+}  // namespace webview_detail
+
+// The page's surface inside the scroll view: shows the laid-out page (scaled when it was
+// fitted to the view) through tiles that workers draw; the main thread never draws the page.
+// A frame shows the tiles kept (one drawn at another scale stands in, resampled, until its
+// own comes), and a frame of the screen asks the web view for those it lacks and those ahead.
+// The tiles of every page view alive share one allowance (kTileAllowance): past it the tiles
+// shown or wanted least recently go first, from any view, but never those the view asking
+// shows or wants now.
 class WebPageView : public View {
 public:
-    using View::View;
-    std::shared_ptr<HtmlDocument> document;
-    double scale = 1;
-    bool busy = false;  // the page is being laid out on a worker
+    static constexpr size_t kTileAllowance = size_t{48} << 20;
+
+    explicit WebPageView(const gfx::Rect& frame) : View(frame) { all().push_back(this); }
+    ~WebPageView() override {
+        dropTiles();
+        auto& views = all();
+        views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    }
+
+    double scale = 1;          // the page's scale as shown
     WebView* owner = nullptr;  // cleared when the web view goes
     size_t pageDraws = 0;
     size_t tilesReused = 0;
 
-    // Tiles are squares of this many points of the page view, kept up to kTileBytes (a few
-    // screens at the screen's scale), the least recently drawn let go first.
-    static constexpr double kTile = 256;
-    static constexpr size_t kTileBytes = size_t{24} << 20;
+    // Device pixels a point of the last frame of the screen, or the screen's.
+    double density() const { return density_ > 0 ? density_ : Device::screenScale(); }
+
+    static size_t heldBytes() { return allowance().bytes; }
 
     void dropTiles() {
+        for (const auto& tile : tiles_) allowance().bytes -= tile.bytes;
         tiles_.clear();
-        tileBytes_ = 0;
+    }
+
+    wvd::PageTile* tileAt(wvd::TileCell cell, double density) {
+        for (auto& tile : tiles_) {
+            if (tile.cell == cell && tile.density == density) return &tile;
+        }
+        return nullptr;
+    }
+
+    // A new wish: the tiles marked with it are the ones this view shows or wants now.
+    uint64_t beginWish() { return pass_ = ++allowance().clock; }
+
+    // Tiles of the layout shown now: each replaces what was kept of its cell; then the
+    // allowance is kept, sparing this view's wish.
+    void takeTiles(std::vector<wvd::PageTile> tiles) {
+        for (auto& tile : tiles) {
+            for (auto it = tiles_.begin(); it != tiles_.end();) {
+                if (it->cell == tile.cell) {
+                    allowance().bytes -= it->bytes;
+                    it = tiles_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            tile.lastUsed = pass_;
+            allowance().bytes += tile.bytes;
+            tiles_.push_back(std::move(tile));
+        }
+        trimAll(this);
+        setNeedsDisplay();
     }
 
     void draw(gfx::Context& context, const gfx::Rect& rect) override {
-        if (!document || scale <= 0) return;
+        if (scale <= 0 || tiles_.empty()) {
+            askForTiles(context);
+            return;
+        }
         const gfx::Rect clip = context.clipBoundingBox().intersection(rect).intersection(bounds());
         if (clip.isEmpty()) return;
         const gfx::AffineTransform toPixels = context.pixelTransform();
         const double pixelsPerPoint = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
         if (!(pixelsPerPoint > 0) || !std::isfinite(pixelsPerPoint)) return;
-        if (pixelsPerPoint != tileScale_) {
-            dropTiles();
-            tileScale_ = pixelsPerPoint;
-        }
-        ++frame_;
-        const int x0 = static_cast<int>(std::floor(clip.minX() / kTile));
-        const int y0 = static_cast<int>(std::floor(clip.minY() / kTile));
-        const int x1 = static_cast<int>(std::ceil(clip.maxX() / kTile));
-        const int y1 = static_cast<int>(std::ceil(clip.maxY() / kTile));
-        // The cells no kept tile covers, as one rectangle drawn at once.
-        int mx0 = x1, my0 = y1, mx1 = x0, my1 = y0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const gfx::Rect cell = gfx::Rect(x * kTile, y * kTile, kTile, kTile).intersection(bounds());
-                const bool kept = std::any_of(tiles_.begin(), tiles_.end(), [&](const Tile& t) {
-                    return t.rect.contains(cell);
-                });
-                if (kept) continue;
-                mx0 = std::min(mx0, x), my0 = std::min(my0, y), mx1 = std::max(mx1, x + 1), my1 = std::max(my1, y + 1);
-            }
-        }
-        if (mx0 < mx1 && !busy) {
-            const gfx::Rect area =
-                gfx::Rect(mx0 * kTile, my0 * kTile, (mx1 - mx0) * kTile, (my1 - my0) * kTile).intersection(bounds());
-            if (!area.isEmpty()) addTile(area, pixelsPerPoint);
-        }
+        const uint64_t pass = context.isDrawingToScreen() ? beginWish() : 0;
         // A tile lands on whole device pixels (a scroll offset may be fractional), so it is
         // copied, not resampled: at most half a pixel off, never blurred.
         const bool upright = toPixels.b == 0 && toPixels.c == 0;
-        for (auto& tile : tiles_) {
-            if (!tile.rect.intersects(clip)) continue;
-            if (tile.drawnInFrame != frame_) ++tilesReused;
-            tile.usedInFrame = frame_;
-            gfx::Rect at = tile.rect;
-            if (upright) {
-                const double x = toPixels.a * at.x() + toPixels.tx;
-                const double y = toPixels.d * at.y() + toPixels.ty;
-                at = gfx::Rect(at.x() + (std::round(x) - x) / toPixels.a, at.y() + (std::round(y) - y) / toPixels.d,
-                               at.width(), at.height());
+        for (const auto& cell : wvd::tileCellsIn(clip, bounds())) {
+            if (auto* tile = tileAt(cell, pixelsPerPoint)) {
+                ++tilesReused;
+                if (pass) tile->lastUsed = pass;
+                gfx::Rect at = tile->rect;
+                if (upright) {
+                    const double x = toPixels.a * at.x() + toPixels.tx;
+                    const double y = toPixels.d * at.y() + toPixels.ty;
+                    at = gfx::Rect(at.x() + (std::round(x) - x) / toPixels.a, at.y() + (std::round(y) - y) / toPixels.d,
+                                   at.width(), at.height());
+                }
+                context.drawImage(tile->image, at);
+                continue;
             }
-            context.drawImage(tile.image, at);
+            // Drawn at another scale: shown resampled until its own comes.
+            for (const auto& tile : tiles_) {
+                if (tile.cell == cell) {
+                    context.drawImage(tile.image, tile.rect);
+                    break;
+                }
+            }
         }
-        trimTiles();
+        askForTiles(context);
     }
     const char* typeName() const override { return "WebPageView"; }
 
 private:
-    struct Tile {
-        gfx::Rect rect;  // points of this view, on the grid of kTile
-        gfx::Image image;
+    struct Allowance {
         size_t bytes = 0;
-        uint64_t drawnInFrame = 0;
-        uint64_t usedInFrame = 0;
+        uint64_t clock = 0;
+        std::vector<WebPageView*> views;
     };
-
-    void addTile(const gfx::Rect& area, double pixelsPerPoint) {
-        const int pixelWidth = static_cast<int>(std::ceil(area.width() * pixelsPerPoint));
-        const int pixelHeight = static_cast<int>(std::ceil(area.height() * pixelsPerPoint));
-        auto surface = gfx::Context::create(gfx::Size(pixelWidth / pixelsPerPoint, pixelHeight / pixelsPerPoint), pixelsPerPoint);
-        if (!surface) return;
-        surface->translateBy(-area.x(), -area.y());
-        surface->scaleBy(scale, scale);
-        ++pageDraws;
-        document->draw(*surface, gfx::Rect(area.x() / scale, area.y() / scale, area.width() / scale, area.height() / scale));
-        Tile tile;
-        tile.image = surface->makeImage();
-        tile.rect = gfx::Rect(area.x(), area.y(), tile.image.size().width, tile.image.size().height);
-        tile.bytes = size_t(pixelWidth) * size_t(pixelHeight) * 4;
-        tile.drawnInFrame = frame_;
-        tileBytes_ += tile.bytes;
-        tiles_.push_back(std::move(tile));
+    static Allowance& allowance() {
+        static Allowance shared;
+        return shared;
     }
+    static std::vector<WebPageView*>& all() { return allowance().views; }
 
-    // Past the allowance, the tiles this frame did not draw go, least recently drawn first.
-    void trimTiles() {
-        while (tileBytes_ > kTileBytes) {
-            auto oldest = tiles_.end();
-            for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
-                if (it->usedInFrame == frame_) continue;
-                if (oldest == tiles_.end() || it->usedInFrame < oldest->usedInFrame) oldest = it;
+    // Only a frame of the screen sets the scale tiles are drawn at and asks for them; a
+    // picture of the view (a snapshot made to be kept) shows what there is.
+    void askForTiles(gfx::Context& context);
+
+    // Past the allowance, tiles go: drawn at a scale their view no longer shows first, then the
+    // least recently shown or wanted, from any view, but not those of `wishing`'s last wish.
+    static void trimAll(WebPageView* wishing) {
+        auto& a = allowance();
+        while (a.bytes > kTileAllowance) {
+            WebPageView* from = nullptr;
+            size_t index = 0;
+            uint64_t oldest = 0;
+            for (WebPageView* view : a.views) {
+                for (size_t i = 0; i < view->tiles_.size(); ++i) {
+                    const auto& tile = view->tiles_[i];
+                    if (view == wishing && tile.lastUsed == view->pass_ && tile.density == view->density()) continue;
+                    const uint64_t used = tile.density == view->density() ? tile.lastUsed : 0;
+                    if (!from || used < oldest) {
+                        from = view;
+                        index = i;
+                        oldest = used;
+                    }
+                }
             }
-            if (oldest == tiles_.end()) return;
-            tileBytes_ -= oldest->bytes;
-            tiles_.erase(oldest);
+            if (!from) return;
+            a.bytes -= from->tiles_[index].bytes;
+            from->tiles_.erase(from->tiles_.begin() + static_cast<std::ptrdiff_t>(index));
         }
     }
 
-    std::vector<Tile> tiles_;
-    size_t tileBytes_ = 0;
-    double tileScale_ = 0;
-    uint64_t frame_ = 0;
+    std::vector<wvd::PageTile> tiles_;
+    double density_ = 0;
+    uint64_t pass_ = 0;
 };
+
+// The web view's scroll view: a scroll asks for the tiles ahead of it.
+class WebScrollView : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+    WebView* owner = nullptr;  // cleared when the web view goes
+
+protected:
+    void didScroll() override {
+        if (owner) owner->wantTiles();
+    }
+};
+
+void WebPageView::askForTiles(gfx::Context& context) {
+    if (!context.isDrawingToScreen() || !owner) return;
+    const gfx::AffineTransform toPixels = context.pixelTransform();
+    const double pixelsPerPoint = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
+    if (pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint)) density_ = pixelsPerPoint;
+    owner->wantTiles();
+}
 
 WebView::WebView(const gfx::Rect& frame) : View(frame) {
     setBackgroundColor(gfx::Color::white());
-    scrollView_ = std::make_shared<ScrollView>(bounds());
+    auto scroll = std::make_shared<WebScrollView>(bounds());
+    scroll->owner = this;
+    scrollView_ = scroll;
     scrollView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     scrollView_->setBackgroundColor(gfx::Color::clear());
     scrollView_->setAlwaysBounceVertical(true);
@@ -336,8 +567,11 @@ WebView::WebView(const gfx::Rect& frame) : View(frame) {
 
 WebView::~WebView() {
     pageView_->owner = nullptr;
+    static_cast<WebScrollView&>(*scrollView_).owner = nullptr;
     cancelTransfer();
     cancelPictures();
+    if (parseStop_) parseStop_->stop();
+    letPageGo();
 }
 
 void WebView::setAllowedHosts(std::vector<std::string> hosts) {
@@ -371,7 +605,10 @@ void WebView::setPageLimits(std::optional<HtmlLimits> limits) {
 void WebView::setScalesPageToFit(bool scales) {
     if (scalesPageToFit_ == scales) return;
     scalesPageToFit_ = scales;
-    if (document_ && laidOutWidth_ > 0) showPageOfSize(laidOutSize_);
+    if (document_ && laidOutWidth_ > 0) {
+        showPageOfSize(laidOutSize_);
+        wantTiles();
+    }
 }
 
 gfx::Size WebView::pageSize() const { return document_ ? pageView_->frame().size : gfx::Size(); }
@@ -379,7 +616,7 @@ gfx::Size WebView::pageSize() const { return document_ ? pageView_->frame().size
 std::string WebView::pageTitle() const { return document_ ? document_->title() : std::string(); }
 
 std::string WebView::linkAtPoint(const gfx::Point& point) const {
-    if (!document_ || pageScale_ <= 0 || isLayingOutPage()) return {};
+    if (!document_ || pageScale_ <= 0 || isPageBusy()) return {};
     const gfx::Point inPage = convertPointToView(point, pageView_.get());
     return document_->linkAt(gfx::Point{inPage.x / pageScale_, inPage.y / pageScale_});
 }
@@ -388,13 +625,12 @@ size_t WebView::pageDrawCount() const { return pageView_->pageDraws; }
 
 size_t WebView::pageTilesReused() const { return pageView_->tilesReused; }
 
-HtmlDrawWork WebView::lastPageDrawWork() const {
-    return document_ && !isLayingOutPage() ? document_->drawWork() : HtmlDrawWork();
-}
+size_t WebView::tileBytes() { return WebPageView::heldBytes(); }
 
 void WebView::layoutSubviews() {
     View::layoutSubviews();
     scheduleRelayout();
+    wantTiles();
 }
 
 void WebView::showPageOfSize(const gfx::Size& page) {
@@ -402,12 +638,14 @@ void WebView::showPageOfSize(const gfx::Size& page) {
     laidOutSize_ = page;
     pageScale_ = scalesPageToFit_ && page.width > width ? width / page.width : 1.0;
     const gfx::Size shown{page.width * pageScale_, page.height * pageScale_};
-    pageView_->document = document_;
+    ++shownLayout_;
+    ++jobsHeld_;  // the offset the new size moves asks for no tiles before the layout's own
     pageView_->scale = pageScale_;
     pageView_->dropTiles();
     pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(shown);
+    --jobsHeld_;
 }
 
 void WebView::relayoutForPictures() {
@@ -415,12 +653,30 @@ void WebView::relayoutForPictures() {
     scheduleRelayout();
 }
 
+uint64_t WebView::sendPageOut(bool forLayout) {
+    pageOut_ = document_.get();
+    pageOutLayout_ = forLayout;
+    return ++pageJob_;
+}
+
+wvd::ShownArea WebView::shownArea(bool fromTop) const {
+    wvd::ShownArea area;
+    area.minimumOffset = scrollView_->minimumContentOffset();
+    area.offset = fromTop ? area.minimumOffset : scrollView_->contentOffset();
+    area.viewport = scrollView_->bounds().size;
+    area.insets = scrollView_->contentInset();
+    area.density = pageView_->density();
+    area.scalesToFit = scalesPageToFit_;
+    return area;
+}
+
 // One layout at a time, on a worker: at the view's width when it changed (at once), or for the
 // pictures arrived since the last (at most every kRelayoutInterval, and at once when none is
-// left to come). A request while one runs is taken up when it is back.
+// left to come). A request while the page is out is taken up when it is back. The layout's
+// first tiles are drawn with it.
 void WebView::scheduleRelayout() {
     const double width = bounds().width();
-    if (!document_ || width <= 0 || layingOut_) return;
+    if (!document_ || width <= 0 || pageOut_ || jobsHeld_ > 0) return;
     const bool newWidth = width != laidOutWidth_;
     if (!newWidth && !picturesChanged_) return;
     const double now = base::Clock::shared().now();
@@ -440,43 +696,138 @@ void WebView::scheduleRelayout() {
     picturesChanged_ = false;
     lastRelayoutAt_ = now;
     ++relayouts_;
-    layingOut_ = document_;
-    pageView_->busy = true;
-    base::DispatchQueue::global()->async([weak = weak_from_this(), page = document_, width, height = bounds().height()] {
+    const uint64_t job = sendPageOut(true);
+    base::DispatchQueue::global()->async([weak = weak_from_this(), page = document_, stop = pageStop_, job, width,
+                                          height = bounds().height(), shown = shownArea(false)]() mutable {
         const gfx::Size size = page->layout(width, height);
-        base::RunLoop::main().post([weak, page, width, size] {
-            if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) strong->layoutLanded(page, width, size);
+        wvd::DrawnTiles drawn = stop->stopped() ? wvd::DrawnTiles{} : wvd::drawFirstTiles(*page, size, width, shown);
+        // A page left: it goes here, with the worker's last hold on it.
+        if (stop->stopped()) return wvd::freePageHere(page);
+        base::RunLoop::main().post([weak, page = std::move(page), job, width, size, drawn = std::move(drawn)]() mutable {
+            if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
+                strong->layoutLanded(job, width, size, std::move(drawn));
+            }
+            wvd::letPageGo(std::move(page));
         });
     });
 }
 
-void WebView::layoutLanded(const std::shared_ptr<HtmlDocument>& document, double width, const gfx::Size& size) {
-    if (layingOut_ != document) return;
-    layingOut_.reset();
-    pageView_->busy = false;
-    if (document != document_) {
-        scheduleRelayout();
-        return;
-    }
+void WebView::layoutLanded(uint64_t job, double width, const gfx::Size& size, wvd::DrawnTiles drawn) {
+    if (job != pageJob_ || !pageOut_) return;  // the page was replaced meanwhile
+    pageOut_ = nullptr;
     laidOutWidth_ = width;
     showPageOfSize(size);
+    pageView_->pageDraws += drawn.draws;
+    if (drawn.draws) lastDrawWork_ = drawn.work;
+    if (drawn.pageScale == pageScale_) {
+        pageView_->beginWish();
+        pageView_->takeTiles(std::move(drawn.tiles));
+    }
+    pageBack();
+}
+
+void WebView::pageBack() {
+    // What waited for the page runs before any new work takes it away again.
+    ++jobsHeld_;
     for (auto& task : std::exchange(whenFree_, {})) task();
+    --jobsHeld_;
     requestPictures();
     scheduleRelayout();
+    wantTiles();
 }
 
 void WebView::whenPageFree(std::function<void()> task) {
-    if (isLayingOutPage()) {
+    if (isPageBusy()) {
         whenFree_.push_back(std::move(task));
     } else {
         task();
     }
 }
 
+void WebView::wantTiles() {
+    if (!document_ || pageOut_ || jobsHeld_ > 0 || laidOutWidth_ <= 0 || pageScale_ <= 0) return;
+    const gfx::Rect bounds = pageView_->bounds();
+    const gfx::Rect shown = scrollView_->bounds();
+    const gfx::Rect visible = shown.intersection(bounds);
+    if (bounds.isEmpty() || visible.isNull() || visible.isEmpty()) return;
+    const double density = pageView_->density();
+    const double w = shown.width(), h = shown.height();
+    // What shows first, then a screen below and above, then half a screen either side.
+    const gfx::Rect parts[] = {
+        visible,
+        gfx::Rect(visible.x(), visible.maxY(), visible.width(), h),
+        gfx::Rect(visible.x(), visible.minY() - h, visible.width(), h),
+        gfx::Rect(visible.minX() - w / 2, visible.y(), w / 2, visible.height()),
+        gfx::Rect(visible.maxX(), visible.y(), w / 2, visible.height()),
+    };
+    const uint64_t wish = pageView_->beginWish();
+    std::vector<wvd::TileCell> seen, next;
+    size_t wanted = 0;
+    // While pictures are on their way, what shows only: each layout they bring drops the tiles,
+    // and a picture to take in waits for the page while a worker draws.
+    const size_t partsWanted = pendingPictureCount() > 0 ? 1 : std::size(parts);
+    for (size_t part = 0; part < partsWanted; ++part) {
+        std::vector<wvd::TileCell> missing;
+        bool full = false;
+        for (const auto& cell : wvd::tileCellsIn(parts[part], bounds)) {
+            if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
+            seen.push_back(cell);
+            const size_t bytes = wvd::tileBytesOf(cell, bounds, density);
+            // Tiles ahead only while those wanted fit in the allowance; what shows always.
+            if (part > 0 && wanted + bytes > WebPageView::kTileAllowance) {
+                full = true;
+                break;
+            }
+            wanted += bytes;
+            if (auto* tile = pageView_->tileAt(cell, density)) {
+                tile->lastUsed = wish;
+            } else {
+                missing.push_back(cell);
+            }
+        }
+        if (next.empty()) next = std::move(missing);
+        if (full) break;
+    }
+    if (!next.empty()) startTiles(std::move(next));
+}
+
+void WebView::startTiles(std::vector<wvd::TileCell> cells) {
+    const uint64_t job = sendPageOut(false);
+    base::DispatchQueue::global()->async([weak = weak_from_this(), page = document_, stop = pageStop_, job,
+                                          shown = shownLayout_, cells = std::move(cells), bounds = pageView_->bounds(),
+                                          scale = pageScale_, density = pageView_->density()]() mutable {
+        wvd::DrawnTiles drawn;
+        if (!stop->stopped()) drawn = wvd::drawPageTiles(*page, cells, bounds, scale, density);
+        if (stop->stopped()) return wvd::freePageHere(page);
+        base::RunLoop::main().post([weak, page = std::move(page), job, shown, drawn = std::move(drawn)]() mutable {
+            if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
+                strong->tilesLanded(job, shown, std::move(drawn));
+            }
+            wvd::letPageGo(std::move(page));
+        });
+    });
+}
+
+void WebView::tilesLanded(uint64_t job, uint64_t shownLayout, wvd::DrawnTiles drawn) {
+    if (job != pageJob_ || !pageOut_) return;
+    pageOut_ = nullptr;
+    pageView_->pageDraws += drawn.draws;
+    if (drawn.draws) lastDrawWork_ = drawn.work;
+    if (shownLayout == shownLayout_ && drawn.pageScale == pageScale_) pageView_->takeTiles(std::move(drawn.tiles));
+    pageBack();
+}
+
+void WebView::letPageGo() {
+    if (pageStop_) pageStop_->stop();
+    pageStop_.reset();
+    pageOut_ = nullptr;
+    wvd::letPageGo(std::exchange(document_, nullptr));
+}
+
 // Pictures and backgrounds come from the page's own origin or the allowed ones; other
 // addresses (another port of the same host, the machine's own services) stay empty.
 void WebView::requestPictures() {
-    if (!document_ || isLayingOutPage()) return;
+    if (!document_ || isPageBusy()) return;
     const auto page = net::Url::parse(net::escapeUrl(pageURL_));
     for (auto& url : document_->takePictureRequests()) {
         const auto address = net::Url::parse(net::escapeUrl(url));
@@ -640,6 +991,7 @@ void WebView::startPageNavigation(const std::string& url, WebViewNavigationType 
 void WebView::stopLoading() {
     if (!loading_) return;
     cancelTransfer();
+    if (parseStop_) std::exchange(parseStop_, nullptr)->stop();
     ++generation_;
     fail(generation_, WebError{WebError::Kind::Cancelled, request_.url, std::nullopt, "the load was stopped"});
 }
@@ -749,8 +1101,9 @@ void WebView::fail(uint64_t generation, WebError error) {
     });
 }
 
-// The page is parsed and first laid out on a worker (styling measures every word of it); the
-// load ends when it is back on the main thread. A load stopped or replaced meanwhile drops it.
+// The page is parsed, first laid out and its first screen drawn on a worker (styling
+// measures every word of it); the load ends when it is back on the main thread. A load stopped
+// or replaced meanwhile stops the parse at its next step, and the page goes on the worker.
 void WebView::finish(uint64_t generation, net::Response response) {
     if (generation != generation_) return;
     auto text = wvd::pageTextOf(response);
@@ -761,43 +1114,65 @@ void WebView::finish(uint64_t generation, net::Response response) {
     const double width = bounds().width();
     const double height = bounds().height();
     auto reply = std::make_shared<net::Response>(std::move(response));
+    parseStop_ = std::make_shared<HtmlStop>();
     base::DispatchQueue::global()->async([weak = weak_from_this(), generation, text = std::move(*text), url = request_.url,
-                                          width, height, reply, limits = pageLimits()] {
+                                          width, height, reply, limits = pageLimits(), stop = parseStop_,
+                                          shown = shownArea(true)] {
         auto why = std::make_shared<std::string>();
-        std::shared_ptr<HtmlDocument> page = HtmlDocument::parse(text, url, why.get(), limits);
-        if (page && width > 0) page->layout(width, height);
-        base::RunLoop::main().post([weak, generation, page, why, width, reply] {
+        std::shared_ptr<HtmlDocument> page = HtmlDocument::parse(text, url, why.get(), limits, stop);
+        wvd::DrawnTiles drawn;
+        if (page && width > 0) {
+            const gfx::Size size = page->layout(width, height);
+            if (!stop->stopped()) drawn = wvd::drawFirstTiles(*page, size, width, shown);
+        }
+        if (stop->stopped()) {
+            // What the parse made is gone already when it stopped half way.
+            if (!page) malloc_trim(0);
+            return wvd::freePageHere(page);
+        }
+        base::RunLoop::main().post([weak, generation, page, why, width, reply, drawn = std::move(drawn)]() mutable {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
-                strong->pageParsed(generation, page, *why, width, std::move(*reply));
+                strong->pageParsed(generation, page, *why, width, std::move(drawn), std::move(*reply));
             }
+            wvd::letPageGo(std::move(page));
         });
     });
 }
 
 void WebView::pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page, const std::string& why,
-                         double laidOutWidth, net::Response response) {
+                         double laidOutWidth, wvd::DrawnTiles drawn, net::Response response) {
     if (!current(generation)) return;
+    auto stop = std::exchange(parseStop_, nullptr);
     if (!page) {
         fail(generation, WebError{WebError::Kind::UnreadablePage, request_.url, std::nullopt, why});
         return;
     }
     cancelPictures();
+    // The page before goes, with any work on it; what waited for it finds its page gone.
+    letPageGo();
     document_ = std::move(page);
+    pageStop_ = stop ? std::move(stop) : std::make_shared<HtmlStop>();
     pageURL_ = request_.url;
-    // A layout of the page before goes on alone; what waited for it finds its page gone.
-    layingOut_.reset();
-    pageView_->busy = false;
+    ++jobsHeld_;
     for (auto& task : std::exchange(whenFree_, {})) task();
     picturesChanged_ = false;
     lastRelayoutAt_ = -1e18;
     if (relayoutTimer_) std::exchange(relayoutTimer_, nullptr)->invalidate();
-    // Shown as the worker laid it out; laid out again on a worker when the view's width has
-    // changed meanwhile.
+    // Shown as the worker laid it out, with the tiles it drew of the top; laid out again on a
+    // worker when the view's width has changed meanwhile.
     laidOutWidth_ = laidOutWidth > 0 ? laidOutWidth : -1;
     showPageOfSize(laidOutWidth > 0 ? document_->size() : gfx::Size());
+    scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
+    pageView_->pageDraws += drawn.draws;
+    lastDrawWork_ = drawn.work;
+    if (drawn.draws && drawn.pageScale == pageScale_) {
+        pageView_->beginWish();
+        pageView_->takeTiles(std::move(drawn.tiles));
+    }
+    --jobsHeld_;
     requestPictures();
     scheduleRelayout();
-    scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
+    wantTiles();
     loading_ = false;
     response_ = std::move(response);
     base::RunLoop::main().post([weak = weak_from_this()] {

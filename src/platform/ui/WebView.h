@@ -25,6 +25,12 @@ class HtmlDocument;
 class ScrollView;
 class WebView;
 class WebPageView;
+class WebScrollView;
+namespace webview_detail {
+struct DrawnTiles;
+struct ShownArea;
+struct TileCell;
+}  // namespace webview_detail
 
 // What a web view is asked to load.
 struct WebRequest {
@@ -85,16 +91,19 @@ public:
 // gets the cookies that reach the service's host (its session): cookies know no ports, so a
 // page of any other origin gets none of them and cannot set them.
 //
-// The page is parsed and first laid out on a worker (the load finishes when it is back), and
-// scrolls in `scrollView()`; its pictures and CSS backgrounds come through net::ImageLoader
-// from the page's own origin or an allowed one (others stay empty). Every later layout (a new
-// width, pictures arrived) runs on a worker too, one at a time: the page is not touched on the
-// main thread meanwhile, which draws what it kept of the last layout. Pictures arriving cost a
-// relayout at most every kRelayoutInterval seconds, and one when the last has come. The page
-// is drawn in tiles kept while nothing changes. No scripts run. A tap on a link asks the delegate (LinkClicked) and
-// then loads it; a "#name" link to the same page scrolls there instead. A reply over the page
-// limits, or one that is no page at all, fails with UnreadablePage and the page shown before
-// stays.
+// The page is parsed, first laid out and its first screen drawn on a worker (the load
+// finishes when it is back), and scrolls in `scrollView()`; its pictures and CSS backgrounds
+// come through net::ImageLoader from the page's own origin or an allowed one (others stay
+// empty). Every later layout (a new width, pictures arrived) runs on a worker too, and so does
+// every drawing of the page: tiles of what shows and of a screen ahead of the scroll. One
+// worker holds the page at a time, and the main thread leaves it alone meanwhile (a tap or a
+// picture waits for it): frames only show the tiles kept, of all web views within one
+// allowance. Pictures arriving cost a relayout at most every kRelayoutInterval seconds, and
+// one when the last has come. A page left (the web view gone, another page shown, the load
+// stopped) stops the work under way at its next step and is let go on a worker. No scripts
+// run. A tap on a link asks the delegate (LinkClicked) and then loads it; a "#name" link to
+// the same page scrolls there instead. A reply over the page limits, or one that is no page
+// at all, fails with UnreadablePage and the page shown before stays.
 //
 // Every event comes in a later turn: start, then exactly one of finish or fail. Addresses
 // other than http/https, and origins outside the allow-list (see allowedHosts), fail without
@@ -164,28 +173,35 @@ public:
     // Memory of the pictures the page shown keeps, bytes.
     size_t pagePictureBytes() const { return document_ ? document_->pictureBytes() : 0; }
     // The copy the page shown keeps of the picture at `url` (null when none is kept, and while
-    // a worker lays the page out).
+    // a worker holds the page).
     gfx::Image pagePicture(const std::string& url) const {
-        return document_ && !isLayingOutPage() ? document_->keptPicture(url) : gfx::Image();
+        return document_ && !isPageBusy() ? document_->keptPicture(url) : gfx::Image();
     }
     // Pictures of the page still to come: waiting, being fetched, or being scaled to be kept.
     size_t pendingPictureCount() const { return pictureQueue_.size() + pictureLoads_.size() + picturesScaling_; }
+    // Work waiting for the page while a worker holds it (pictures to take in, taps).
+    size_t tasksWaitingForPage() const { return whenFree_.size(); }
     // Pictures fetched or scaled at once: each may hold its decode until its copy is kept.
     size_t picturesInFlight() const { return pictureLoads_.size() + picturesScaling_; }
     // Layouts of the pages shown after their first (each on a worker).
     size_t relayoutCount() const { return relayouts_; }
-    // Whether a layout of the page shown runs on a worker now.
-    bool isLayingOutPage() const { return layingOut_ != nullptr && layingOut_ == document_; }
-    // Drawing of the page: times the page itself was drawn (once a frame at most, for the tiles
-    // the frame lacked), tiles drawn again from what was kept, and the text the last page draw
-    // did (nothing while the page is laid out).
+    // Whether a layout of the page shown runs on a worker now; whether any work on it does (a
+    // layout or a drawing of tiles).
+    bool isLayingOutPage() const { return pageOut_ != nullptr && pageOutLayout_ && pageOut_ == document_.get(); }
+    bool isPageBusy() const { return pageOut_ != nullptr && pageOut_ == document_.get(); }
+    // Drawing of the page (on workers): times the page was drawn (once for each batch of
+    // tiles), tiles shown from what was kept, and the text the last drawing did.
     size_t pageDrawCount() const;
     size_t pageTilesReused() const;
-    HtmlDrawWork lastPageDrawWork() const;
+    HtmlDrawWork lastPageDrawWork() const { return lastDrawWork_; }
+    // Memory of the tiles all web views alive keep, bytes.
+    static size_t tileBytes();
 
     const char* typeName() const override { return "WebView"; }
 
 private:
+    friend class WebPageView;
+    friend class WebScrollView;
     void navigate(WebRequest request, WebViewNavigationType type);
     // Checks the address and fetches it; `hops` counts redirects so far.
     void fetch(uint64_t generation, int hops);
@@ -197,13 +213,28 @@ private:
     // The page parsed (and laid out `laidOutWidth` wide) on a worker: shown, and the load
     // finishes; or nothing, and it fails with `why`.
     void pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page, const std::string& why,
-                    double laidOutWidth, net::Response response);
+                    double laidOutWidth, webview_detail::DrawnTiles drawn, net::Response response);
+    // Stops the page shown (its work ends at the next step) and lets it go.
+    void letPageGo();
     void showPageOfSize(const gfx::Size& page);
     // Asks for a layout of the page (pictures arrived); scheduleRelayout starts it when due.
     void relayoutForPictures();
     void scheduleRelayout();
-    void layoutLanded(const std::shared_ptr<HtmlDocument>& document, double width, const gfx::Size& size);
-    // Runs `task` on the page shown now, or once the layout running on a worker is back.
+    void layoutLanded(uint64_t job, double width, const gfx::Size& size, webview_detail::DrawnTiles drawn);
+    // Asks a worker for the tiles the scroll view shows and lacks, else for those of the first
+    // part ahead of it that lacks any (a screen below, above, then half a screen either side;
+    // none while pictures are on their way), within the tiles' allowance; nothing while the
+    // page is out with a worker.
+    void wantTiles();
+    void startTiles(std::vector<webview_detail::TileCell> cells);
+    void tilesLanded(uint64_t job, uint64_t shownLayout, webview_detail::DrawnTiles drawn);
+    // Hands the page shown to a worker for one job; answers the job's number.
+    uint64_t sendPageOut(bool forLayout);
+    // The page is back from its worker: what waited for it runs, then the next job starts.
+    void pageBack();
+    // What the scroll view shows now, for a layout's first tiles.
+    webview_detail::ShownArea shownArea(bool fromTop) const;
+    // Runs `task` on the page shown now, or once the work running on a worker is back.
     void whenPageFree(std::function<void()> task);
     void requestPictures();
     void startPictures();
@@ -225,13 +256,23 @@ private:
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<WebPageView> pageView_;
     std::shared_ptr<HtmlDocument> document_;
+    // Stops the parse of the load under way, and the work on the page shown.
+    std::shared_ptr<HtmlStop> parseStop_;
+    std::shared_ptr<HtmlStop> pageStop_;
     std::string pageURL_;  // the address the page shown came from
     double laidOutWidth_ = -1;
     gfx::Size laidOutSize_;
     double pageScale_ = 1;
-    // The page a worker lays out now (the main thread leaves it alone until it is back), the
-    // work waiting for it, and whether pictures changed since the last layout began.
-    std::shared_ptr<HtmlDocument> layingOut_;
+    // The page a worker holds now (the main thread leaves it alone until it is back), for a
+    // layout or for tiles, and its job's number; the work waiting for it; while held, no job
+    // starts (what waited runs first); whether pictures changed since the last layout began.
+    const HtmlDocument* pageOut_ = nullptr;
+    bool pageOutLayout_ = false;
+    uint64_t pageJob_ = 0;
+    int jobsHeld_ = 0;
+    // Each layout shown (or page scale) has its number: tiles of another are not taken.
+    uint64_t shownLayout_ = 0;
+    HtmlDrawWork lastDrawWork_;
     std::vector<std::function<void()>> whenFree_;
     bool picturesChanged_ = false;
     double lastRelayoutAt_ = -1e18;

@@ -181,11 +181,15 @@ TEST_F(HtmlPageTest, CostlySelectorsAreIgnoredAndTheOtherRulesApply) {
         const char* name;
         std::string rule;
         size_t dropped, ignored;
+        size_t mostMatchSteps;
     };
     const Case cases[] = {
-        {"20 steps", "span " + repeat("div ", 19), 1, 0},
-        {"12 steps that never match", "span " + repeat("div ", 11), 0, 1},
-        {"a few steps", "span div div ", 0, 0},
+        {"20 steps", "span " + repeat("div ", 19), 1, 0, 1000},
+        // Every way of placing the divs on the 60 is tried: no div is a child of <html>.
+        {"12 steps that never match", "html > " + repeat("div ", 11), 0, 1, 100000},
+        // No ancestor is a span: the divs are not placed at all.
+        {"12 steps naming an ancestor none has", "span " + repeat("div ", 11), 0, 0, 1000},
+        {"a few steps", "span div div ", 0, 0, 1000},
     };
     for (const auto& c : cases) {
         auto doc = page("<style>body{margin:0} " + c.rule + "{height:1000px} div div .x{height:50px}</style>" + nested);
@@ -193,13 +197,47 @@ TEST_F(HtmlPageTest, CostlySelectorsAreIgnoredAndTheOtherRulesApply) {
         EXPECT_EQ(doc->size().height, 50) << c.name;
         EXPECT_EQ(doc->work().rulesDropped, c.dropped) << c.name;
         EXPECT_EQ(doc->work().selectorsIgnored, c.ignored) << c.name;
-        EXPECT_LT(doc->work().matchSteps, 100000u) << c.name;
+        EXPECT_LT(doc->work().matchSteps, c.mostMatchSteps) << c.name;
         EXPECT_FALSE(doc->work().matchingCut) << c.name;
     }
     // Past the page's budget nothing more matches.
     auto cut = page("<style>body{margin:0} .x{height:50px}</style>" + nested, ui::HtmlLimits{.maxMatchWork = 100});
     EXPECT_TRUE(cut->work().matchingCut);
     EXPECT_EQ(cut->size().height, 0);
+}
+
+// While a page is styled, a selector whose ancestors (the compounds a child or descendant
+// combinator leads to) name a tag, id or class none of the element's ancestors has fails
+// without the engine walking up them; every other selector is matched as the engine matches
+// it, ids and classes without case, siblings and all.
+TEST_F(HtmlPageTest, SelectorsThatNeedAncestorsMatchAsTheEngineMatchesThem) {
+    struct Case {
+        const char* selector;
+        const char* html;
+        bool matches;
+    };
+    const Case cases[] = {
+        {".Outer p", "<div class=\"outer\"><p></p></div>", true},
+        {"#Top > p", "<div id=\"top\"><p></p></div>", true},
+        {"section div.x + p", "<section><div class=\"x\"></div><p></p></section>", true},
+        {"ul li a", "<ul><li><a></a></li></ul>", true},
+        {".a.b span", "<div class=\"b a\"><span></span></div>", true},
+        {"div.a span", "<div class=\"b\"><div class=\"a\"><span></span></div></div>", true},
+        {"body > div > p", "<div><p></p></div>", true},
+        {"html p", "<div><div><p></p></div></div>", true},
+        {"* > p", "<p></p>", true},
+        {".missing p", "<div class=\"outer\"><p></p></div>", false},
+        {"#top > p", "<div id=\"other\"><p></p></div>", false},
+        {"section > p", "<section><div><p></p></div></section>", false},
+        {"div.x + p", "<div class=\"x\"></div><i></i><p></p>", false},
+        {".a.c span", "<div class=\"a\"><div class=\"b\"><span></span></div></div>", false},
+    };
+    for (const auto& c : cases) {
+        auto doc = page(std::string("<style>*{margin:0;padding:0} ") + c.selector + "{display:block;height:40px}</style>" +
+                        c.html);
+        ASSERT_TRUE(doc) << c.selector;
+        EXPECT_EQ(doc->size().height, c.matches ? 40 : 0) << c.selector;
+    }
 }
 
 // The engine offers every selector of a sheet to every element. Once the page's matching (or
