@@ -667,8 +667,16 @@ std::string HtmlDocument::resolveURL(const std::string& base, const std::string&
     return hd::htmlResolve(base, relative);
 }
 
+namespace {
+std::atomic<size_t> htmlMainThreadLayouts{0};
+std::atomic<size_t> htmlMainThreadParsedBytes{0};
+}  // namespace
+
+size_t HtmlDocument::mainThreadParsedBytes() { return htmlMainThreadParsedBytes.load(); }
+
 std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const std::string& pageURL, std::string* error,
                                                   const HtmlLimits& limits) {
+    if (base::RunLoop::isMainThread()) htmlMainThreadParsedBytes += html.size();
     auto fail = [&](std::string why) -> std::unique_ptr<HtmlDocument> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -688,10 +696,6 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const s
     }
     if (!impl->document || !impl->document->root()) return fail("the page cannot be read");
     return std::unique_ptr<HtmlDocument>(new HtmlDocument(std::move(impl)));
-}
-
-namespace {
-std::atomic<size_t> htmlMainThreadLayouts{0};
 }
 
 size_t HtmlDocument::mainThreadLayouts() { return htmlMainThreadLayouts.load(); }

@@ -54,9 +54,10 @@ public:
     // Lays the page out `width` points wide for a viewport `viewportHeight` high; answers the
     // page's size (wider than `width` when the content does not fit).
     gfx::Size layout(double width, double viewportHeight);
-    // Layouts of any page run on the main thread so far (tests: a web view lays pages out on
-    // workers).
+    // Layouts of any page run on the main thread so far, and bytes of page text parsed there
+    // (tests: a web view parses and lays pages out on workers).
     static size_t mainThreadLayouts();
+    static size_t mainThreadParsedBytes();
     gfx::Size size() const;
     // Paints the parts of the page inside `clip` (page coordinates), origin at the top left.
     // Text smaller than a few device pixels (a wide page scaled to fit) is sketched as a
