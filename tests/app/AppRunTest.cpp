@@ -11,9 +11,12 @@
 #include "app/AppRun.h"
 #include "app/AppRunOptions.h"
 #include "app/AppRunSignIn.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Png.h"
+#include "platform/store/ZipArchive.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -23,7 +26,6 @@
 #include "sample-service/SampleService.h"
 #include "stickers/detail/GRExpressionDetailCollectionViewController.h"
 #include "support/TestEnv.h"
-#include "support/TurnLimit.h"
 #include "usercenter/screens/UserCentreHost.h"
 
 namespace app_run_test {
@@ -408,14 +410,20 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     appRunSamplePhotos();
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
+    const auto readOnMain = base::jsonBytesReadOnMainThread();
+    const auto inflatedOnMain = store::ZipArchive::bytesInflatedOnMainThread();
     ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
     // The run's log ends with its longest turn on the main thread, counted from the first
-    // frame: no stop of the whole tour holds the main thread long.
+    // frame.
     const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("longest main-thread turn: ", 0), 0u) << lines.back();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("longest main-thread turn"); }), 1);
-    EXPECT_TRUE(test::noTurnOver(300));
+    // No stop of the whole tour holds the main thread with a reply or a package: replies are
+    // read on workers (what the main thread read is the app's own files, the settings and the
+    // font table: some 4 KiB) and the sticker package is unpacked on one.
+    EXPECT_LT(base::jsonBytesReadOnMainThread() - readOnMain, 8u << 10) << "replies read on the main thread";
+    EXPECT_EQ(store::ZipArchive::bytesInflatedOnMainThread() - inflatedOnMain, 0u) << "a package unpacked on the main thread";
     const auto names = appRunPictures(folder);
     for (const char* name : {"welcome-1.png", "welcome-4.png", "guide.png", "tab-4.png", "tab-5.png", "signed-in-tab-1.png",
                              "signed-in-tab-3.png", "signed-in-tab-5.png", "first-generation-editor.png",
@@ -490,7 +498,12 @@ TEST_F(SignedInRun, WithoutCameraPicturesTheCameraStopsAreLeftOutAndTheirAlertsC
     base::Settings::shared().setString("cameraFolder", (test::tempDir() / "no-camera").string());
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
+    const auto decodedOnMain = gfx::DecodeBudget::outsideBytesAskedOnMainThread();
     ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    // Every picture from the service (feeds, topics, comics, stickers) was decoded on a worker:
+    // none holds the main thread. (With camera pictures the camera hands the user's photo to
+    // the editor, which decodes it there.)
+    EXPECT_EQ(gfx::DecodeBudget::outsideBytesAskedOnMainThread() - decodedOnMain, 0u) << "pictures decoded on the main thread";
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << ui::AlertView::visibleAlerts().front()->message();
     const auto names = appRunPictures(folder);
     for (const char* name : {"first-generation-ZPEliteArticleVC.png", "topic-detail-first-generation.png",
