@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "activities/H5ViewController.h"
@@ -37,6 +38,13 @@ std::vector<std::string> appRunPictures(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A picture file's bytes: the tour writes each picture with one lossless encoder, so two files
+// are the same bytes exactly when they are the same picture.
+std::string appRunFileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct AppRun : AppTest {};
@@ -250,8 +258,7 @@ TEST_F(AppRun, AHeadlessRunWithOpenWritesThatScreensPictureAndUnknownNamesEndThe
                                                "tab-1.png", "tab-2.png", "tab-3.png", "tab-4.png", "tab-5.png", "welcome-1.png",
                                                "welcome-2.png", "welcome-3.png", "welcome-4.png"}));
     EXPECT_EQ(gfx::Image::fromFile(folder / "open-Main-ProtocolViewController.png").pixelWidth(), 750);
-    EXPECT_NE(gfx::Image::fromFile(folder / "open-Main-ProtocolViewController.png").pngData(),
-              gfx::Image::fromFile(folder / "tab-5.png").pngData());
+    EXPECT_NE(appRunFileBytes(folder / "open-Main-ProtocolViewController.png"), appRunFileBytes(folder / "tab-5.png"));
 
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--headless", "--open", "Main/NoSuchScreen"},
@@ -438,7 +445,7 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     // The first-generation topic page, signed in: its check-in header with 3 of the 7 days done.
     EXPECT_NEAR(appRunCheckInProgress(gfx::Image::fromFile(folder / "topic-detail-first-generation.png")), 3.0 / 7, 0.03);
     EXPECT_TRUE(ZpUser::currentZpUser());
-    EXPECT_NE(gfx::Image::fromFile(folder / "tab-5.png").pngData(), gfx::Image::fromFile(folder / "signed-in-tab-5.png").pngData())
+    EXPECT_NE(appRunFileBytes(folder / "tab-5.png"), appRunFileBytes(folder / "signed-in-tab-5.png"))
         << "the mine tab signed out shows the login screen";
     // Each signed-in tab from the tab bar's root state, whatever the stops before it left (a
     // theme page hides the bar while it is shown): five different pictures, and the bar with
@@ -447,7 +454,11 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     for (int i = 1; i <= 5; ++i) tabs.push_back(gfx::Image::fromFile(folder / ("signed-in-tab-" + std::to_string(i) + ".png")));
     for (size_t a = 0; a < tabs.size(); ++a) {
         ASSERT_TRUE(tabs[a]) << a + 1;
-        for (size_t b = a + 1; b < tabs.size(); ++b) EXPECT_NE(tabs[a].pngData(), tabs[b].pngData()) << a + 1 << " and " << b + 1;
+        for (size_t b = a + 1; b < tabs.size(); ++b) {
+            EXPECT_NE(appRunFileBytes(folder / ("signed-in-tab-" + std::to_string(a + 1) + ".png")),
+                      appRunFileBytes(folder / ("signed-in-tab-" + std::to_string(b + 1) + ".png")))
+                << a + 1 << " and " << b + 1;
+        }
     }
     for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_EQ(appRunSelectedTabInPicture(tabs[i]), i) << "signed-in-tab-" << i + 1;
     EXPECT_EQ(appRunSelectedTabInPicture(tabs[2]), kNoTabBar);
