@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "activities/H5ViewController.h"
@@ -43,8 +42,12 @@ std::vector<std::string> appRunPictures(const std::filesystem::path& folder) {
 // A picture file's bytes: the tour writes each picture with one lossless encoder, so two files
 // are the same bytes exactly when they are the same picture.
 std::string appRunFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) return {};
+    std::string bytes(size, '\0');
+    std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 struct AppRun : AppTest {};
@@ -95,12 +98,14 @@ double appRunDrawnShare(const gfx::Image& picture, int top, int bottom) {
 }
 
 // The filled share of the check-in progress bar in a picture of the first-generation topic
-// page (its header's bar: light, filled in blue to cyan), on the bar's middle row.
+// page (its header's bar: light, filled in blue to cyan), on the bar's middle row; the picture
+// at any scale of the 375-point screen.
 double appRunCheckInProgress(const gfx::Image& picture) {
-    if (picture.pixelWidth() != 750) return -1;
+    if (picture.pixelWidth() % 375 != 0) return -1;
+    const int scale = picture.pixelWidth() / 375;
     int filled = 0, bar = 0;
-    for (int x = 100; x < 560; ++x) {
-        const gfx::Color c = picture.colorAt(x, 205);
+    for (int x = 50 * scale; x < 280 * scale; ++x) {
+        const gfx::Color c = picture.colorAt(x, 205 * scale / 2);
         if (c.r > 0.99f && c.g > 0.99f && c.b > 0.99f) continue;
         ++bar;
         if (c.r < 0.6f && c.g > 0.6f && c.b > 0.8f) ++filled;
@@ -507,6 +512,9 @@ TEST_F(SignedInRun, WithoutCameraPicturesTheCameraStopsAreLeftOutAndTheirAlertsC
     base::Settings::shared().setString("demoAccount", "13800000000");
     base::Settings::shared().setString("demoPassword", "kiru2016");
     base::Settings::shared().setString("cameraFolder", (test::tempDir() / "no-camera").string());
+    // One pixel a point: the case asks which stops are pictured, not their detail, and the
+    // whole tour then draws, scales and writes a quarter of the pixels.
+    base::Settings::shared().setNumber("screenScale", 1);
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
     const auto decodedOnMain = gfx::DecodeBudget::outsideBytesAskedOnMainThread();
@@ -540,6 +548,9 @@ TEST_F(SignedInRun, AThemePageWhoseReplyFailsIsPicturedAsItIs) {
     sample = std::make_unique<sample::SampleService>(sample::ServiceOptions{root, {}, "127.0.0.1", 0, [](const std::string&) {}});
     ASSERT_TRUE(sample->start().ok());
     base::Settings::shared().setString("serviceBaseAddress", sample->appBase());
+    // One pixel a point: the case asks which stops are pictured, not their detail, and the
+    // whole tour then draws, scales and writes a quarter of the pixels.
+    base::Settings::shared().setNumber("screenScale", 1);
     const auto folder = test::tempDir() / "shots";
     base::LogCapture log;
     // The first-generation topic page reads the same reply: its stops say they could not show
