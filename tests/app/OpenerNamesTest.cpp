@@ -120,15 +120,15 @@ std::vector<OpenerMatch> openerMatchesAtWords(const std::string& text, const std
 }
 
 // A text constant ("kName = \"...\"") where it stands in its file.
-struct TextConstant {
+struct OpenerTextConstant {
     size_t from, to;  // the bytes of the whole definition
     std::string name, value;
 };
 
 // The text constants of one file, in order.
-std::vector<TextConstant> constantsOf(const std::string& text) {
+std::vector<OpenerTextConstant> constantsOf(const std::string& text) {
     static const std::regex constant(R"re(\b(k[A-Za-z0-9_]*)\s*=\s*"([^"\\]*)")re");
-    std::vector<TextConstant> out;
+    std::vector<OpenerTextConstant> out;
     for (auto& m : openerMatchesAtWords(text, constant, {"k"})) {
         out.push_back({m.from, m.to, std::move(m.groups[1]), std::move(m.groups[2])});
     }
@@ -140,7 +140,7 @@ public:
     explicit NameResolver(const std::vector<SourceFile>& files) {
         for (const auto& f : files) {
             // Read once a file: a class takes those of its part of it (the first of a name wins).
-            const std::vector<TextConstant> constants = constantsOf(f.text);
+            const std::vector<OpenerTextConstant> constants = constantsOf(f.text);
             auto& ofFile = byPath_[f.path];
             for (const auto& c : constants) ofFile.emplace(c.name, c.value);
             if (f.path.extension() == ".h") headersByStem_[f.path.stem().string()].push_back(f.path);
