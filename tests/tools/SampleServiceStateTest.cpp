@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -574,6 +575,9 @@ TEST_F(SampleStateTest, EveryActionTheAppSendsHasAnAnswer) {
     struct CallSite {
         std::regex pattern;
         std::vector<std::string> needs;  // any of them
+        // The pattern starts with the name of a function called with a text: it is tried only at
+        // such names (the word before each "(" and a quote), not at every byte.
+        bool atCalls = false;
     };
     const std::vector<CallSite> callSites = {
         {std::regex("\"" + name + R"re(",\s*net::Method::)re"), {"net::Method::"}},
@@ -583,8 +587,9 @@ TEST_F(SampleStateTest, EveryActionTheAppSendsHasAnAnswer) {
         {std::regex(R"re(\b\w*(?:ByApi|ByApiName|ByApiNameAndParams|WithApi|WithHttpMethod|By|Call|Like|Post|Get|Ask|Fetch|Operation|Request)\(\s*")re" +
                     name + "\""),
          {"ByApi(", "ByApiName(", "ByApiNameAndParams(", "WithApi(", "WithHttpMethod(", "By(", "Call(", "Like(", "Post(", "Get(",
-          "Ask(", "Fetch(", "Operation(", "Request("}},
-        {std::regex(R"re(action\s*=\s*\w+\s*\?\s*")re" + name + R"re("\s*:\s*")re" + name + "\""), {"action"}},
+          "Ask(", "Fetch(", "Operation(", "Request("},
+         true},
+        {std::regex(R"re(action\s*=\s*\w+\s*\?\s*")re" + name + R"re("\s*:\s*")re" + name + "\""), {"action=", "action ="}},
         {std::regex("\"" + name + R"re(\?value=)re"), {"?value="}},
     };
     std::set<std::string> actions;
@@ -614,10 +619,28 @@ TEST_F(SampleStateTest, EveryActionTheAppSendsHasAnAnswer) {
             if (std::none_of(site.needs.begin(), site.needs.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; })) {
                 continue;
             }
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), site.pattern); it != std::sregex_iterator(); ++it) {
-                for (size_t group = 1; group < it->size(); ++group) {
-                    if ((*it)[group].matched) actions.insert((*it)[group].str());
+            auto take = [&](const std::smatch& m) {
+                for (size_t group = 1; group < m.size(); ++group) {
+                    if (m[group].matched) actions.insert(m[group].str());
                 }
+            };
+            if (!site.atCalls) {
+                for (auto it = std::sregex_iterator(text.begin(), text.end(), site.pattern); it != std::sregex_iterator(); ++it) take(*it);
+                continue;
+            }
+            auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            size_t searchedTo = 0;  // matches do not overlap, as a search of the whole text finds them
+            for (size_t call = text.find('('); call != std::string::npos; call = text.find('(', call + 1)) {
+                if (text.compare(call + 1, 1, "\"") != 0 && text.compare(call + 1, 2, " \"") != 0) continue;
+                size_t from = call;
+                while (from > 0 && word(text[from - 1])) --from;
+                if (from == call || from < searchedTo) continue;
+                std::smatch m;
+                const auto flags = std::regex_constants::match_continuous |
+                                   (from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default);
+                if (!std::regex_search(text.cbegin() + static_cast<long>(from), text.cend(), m, site.pattern, flags)) continue;
+                take(m);
+                searchedTo = static_cast<size_t>(m[0].second - text.cbegin());
             }
         }
     }
