@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppScreens.h"
@@ -84,12 +86,51 @@ std::vector<SourceFile> readSources() {
     return files;
 }
 
-// Text constants ("kName = \"...\"") of one file.
-std::map<std::string, std::string> constantsOf(const std::string& text) {
+bool openerWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A match of a pattern in a file: where it stands and its groups.
+struct OpenerMatch {
+    size_t from, to;
+    std::vector<std::string> groups;  // [0] is the whole match
+};
+
+// The matches a search of the whole text finds, left to right, when a match can only start
+// where a word starting with one of `words` does: the pattern is tried at those places alone,
+// which spares the search running it at every byte of the sources.
+std::vector<OpenerMatch> openerMatchesAtWords(const std::string& text, const std::regex& pattern,
+                                              std::initializer_list<std::string_view> words) {
+    std::vector<OpenerMatch> out;
+    for (size_t at = 0; at < text.size();) {
+        const std::string_view rest = std::string_view(text).substr(at);
+        const bool candidate = (at == 0 || !openerWordChar(text[at - 1])) &&
+                               std::any_of(words.begin(), words.end(), [&](std::string_view w) { return rest.starts_with(w); });
+        std::smatch m;
+        const auto flags = std::regex_constants::match_continuous |
+                           (at > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default);
+        if (!candidate || !std::regex_search(text.cbegin() + static_cast<long>(at), text.cend(), m, pattern, flags)) {
+            ++at;
+            continue;
+        }
+        OpenerMatch match{static_cast<size_t>(m[0].first - text.cbegin()), static_cast<size_t>(m[0].second - text.cbegin()), {}};
+        for (const auto& group : m) match.groups.push_back(group.str());
+        at = std::max(match.to, at + 1);
+        out.push_back(std::move(match));
+    }
+    return out;
+}
+
+// A text constant ("kName = \"...\"") where it stands in its file.
+struct OpenerTextConstant {
+    size_t from, to;  // the bytes of the whole definition
+    std::string name, value;
+};
+
+// The text constants of one file, in order.
+std::vector<OpenerTextConstant> constantsOf(const std::string& text) {
     static const std::regex constant(R"re(\b(k[A-Za-z0-9_]*)\s*=\s*"([^"\\]*)")re");
-    std::map<std::string, std::string> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
-        out.emplace((*it)[1].str(), (*it)[2].str());
+    std::vector<OpenerTextConstant> out;
+    for (auto& m : openerMatchesAtWords(text, constant, {"k"})) {
+        out.push_back({m.from, m.to, std::move(m.groups[1]), std::move(m.groups[2])});
     }
     return out;
 }
@@ -98,15 +139,20 @@ class NameResolver {
 public:
     explicit NameResolver(const std::vector<SourceFile>& files) {
         for (const auto& f : files) {
-            byPath_[f.path] = constantsOf(f.text);
+            // Read once a file: a class takes those of its part of it (the first of a name wins).
+            const std::vector<OpenerTextConstant> constants = constantsOf(f.text);
+            auto& ofFile = byPath_[f.path];
+            for (const auto& c : constants) ofFile.emplace(c.name, c.value);
             if (f.path.extension() == ".h") headersByStem_[f.path.stem().string()].push_back(f.path);
             static const std::regex classDecl(R"re(\b(?:class|struct)\s+([A-Za-z_][A-Za-z0-9_]*)\s*(?:final\s*)?[:{])re");
-            for (std::sregex_iterator it(f.text.begin(), f.text.end(), classDecl), end; it != end; ++it) {
-                const std::string name = (*it)[1].str();
+            for (const auto& m : openerMatchesAtWords(f.text, classDecl, {"class", "struct"})) {
                 // The constants after the class's opening, up to the next class of the file.
-                auto rest = f.text.substr(static_cast<size_t>(it->position()));
-                auto nextClass = rest.find("\nclass ", 1);
-                classConstants_[name].merge(constantsOf(rest.substr(0, nextClass)));
+                const size_t from = m.from;
+                const size_t to = std::min(f.text.find("\nclass ", from + 1), f.text.size());
+                auto& ofClass = classConstants_[m.groups[1]];
+                for (const auto& c : constants) {
+                    if (c.from >= from && c.to <= to) ofClass.emplace(c.name, c.value);
+                }
             }
         }
     }
@@ -230,22 +276,31 @@ TEST(OpenerNames, EveryNameTheAppOpensIsRegistered) {
         ++checked;
         if (!found) unresolved.push_back({lineOf(f, m.position()), what});
     };
+    // Each pattern runs only over the files that hold its call's name.
+    auto holds = [](const std::string& text, std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* name) { return text.find(name) != std::string::npos; });
+    };
+    const std::sregex_iterator end;
     for (const auto& f : files) {
         const std::string& text = f.text;
-        for (std::sregex_iterator it(text.begin(), text.end(), screen), end; it != end; ++it) {
+        const bool screens = holds(text, {"make(", "hasScreen("});
+        const bool initials = holds(text, {"makeInitial("});
+        const bool interfaceFiles = holds(text, {"lastTopLevelObject<", "loadInterfaceFile(", "hasInterfaceFile("});
+        const bool segues = holds(text, {"performSegueWithIdentifier("});
+        for (auto it = screens ? std::sregex_iterator(text.begin(), text.end(), screen) : end; it != end; ++it) {
             const std::smatch& m = *it;
             auto storyboard = names.resolve(m[2].str(), f.path);
             auto identifier = names.resolve(m[3].str(), f.path);
             if (!storyboard || !identifier) continue;
             check(registry.hasScreen(*storyboard, *identifier), f, m, "\"" + *storyboard + "\" / \"" + *identifier + "\"");
         }
-        for (std::sregex_iterator it(text.begin(), text.end(), initial), end; it != end; ++it) {
+        for (auto it = initials ? std::sregex_iterator(text.begin(), text.end(), initial) : end; it != end; ++it) {
             const std::smatch& m = *it;
             if (auto storyboard = names.resolve(m[1].str(), f.path)) {
                 check(registry.hasInitialScreen(*storyboard), f, m, "initial screen of \"" + *storyboard + "\"");
             }
         }
-        for (std::sregex_iterator it(text.begin(), text.end(), interfaceFile), end; it != end; ++it) {
+        for (auto it = interfaceFiles ? std::sregex_iterator(text.begin(), text.end(), interfaceFile) : end; it != end; ++it) {
             const std::smatch& m = *it;
             if (auto file = names.resolve(m[1].str(), f.path)) {
                 check(registry.hasInterfaceFile(*file), f, m, "interface file \"" + *file + "\"");
@@ -253,7 +308,7 @@ TEST(OpenerNames, EveryNameTheAppOpensIsRegistered) {
         }
         // A segue belongs to the screen that performs it: the class of the member function the
         // call is in, under its class name or its storyboard identifier.
-        for (std::sregex_iterator it(text.begin(), text.end(), segue), end; it != end; ++it) {
+        for (auto it = segues ? std::sregex_iterator(text.begin(), text.end(), segue) : end; it != end; ++it) {
             const std::smatch& m = *it;
             auto identifier = names.resolve(m[2].str(), f.path);
             if (!identifier) continue;

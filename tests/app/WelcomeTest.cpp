@@ -4,13 +4,13 @@
 
 #include "app/AppRun.h"
 #include "app/ZPWelcomeVC.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "support/TestEnv.h"
-#include "support/TurnLimit.h"
 
 namespace app_welcome_test {
 
@@ -137,7 +137,13 @@ TEST_F(Welcome, StartRecordsTheVersionInstallsTheTabBarAndTheNextStartOpensItDir
 // The run as the process does it: against the service, headless, pictures written, exit 0.
 TEST_F(Welcome, TheHeadlessRunWritesTheMainScreensAndEndsWell) {
     const auto folder = test::tempDir() / "shots";
+    gfx::Image::clearNamedCache();  // the artwork as a first start finds it: none decoded yet
+    const auto decodedOnMain = gfx::DecodeBudget::bytesAskedOnMainThread();
     EXPECT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
+    // The main thread decodes the artwork it shows first (the first welcome page, the guide,
+    // the tabs' pieces: some 30 MB of decodes) and no more: the welcome pages after the first,
+    // 4 MB each, are decoded on workers as the tour pages through them.
+    EXPECT_LT(gfx::DecodeBudget::bytesAskedOnMainThread() - decodedOnMain, 36u << 20) << "welcome pages decoded on the main thread";
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -145,9 +151,6 @@ TEST_F(Welcome, TheHeadlessRunWritesTheMainScreensAndEndsWell) {
                                                "tab-4.png", "tab-5.png", "welcome-1.png", "welcome-2.png", "welcome-3.png",
                                                "welcome-4.png"}));
     EXPECT_EQ(gfx::Image::fromFile(folder / "tab-2.png").pixelWidth(), 750);
-    // From the first frame on, no turn held the main thread long (the tour's longest is some
-    // 20 ms of CPU; the limit leaves room for a loaded machine and the sanitizer build).
-    EXPECT_TRUE(test::noTurnOver(300));
     EXPECT_EQ(app::runApplication({"--no-such-option"}), 2);
 }
 

@@ -54,25 +54,29 @@ int depth(const json& value) {
 }
 
 // Each shape stays a reply the app reads (JSON within its 32 MiB cap and 512 levels) and
-// hurts the way it says.
+// hurts the way it says. Checked at a small size (the service sends 31 MB replies and a 30 MB
+// text), still past what the app keeps of a list (1,000 elements) and of a text (1 MiB).
 TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
     test::allowJsonOnMainThread();  // the test reads the shapes back itself
+    const sample::HostileSize size{.replyBytes = 1'500'000, .textBytes = 1'200'000};
     struct Case {
         const char* name;
         std::function<void(const std::string& text, const json& reply)> check;
     } cases[] = {
         {"list",
          [](const std::string& text, const json& reply) {
-             EXPECT_GT(text.size(), 30'900'000u);
-             EXPECT_GT(longestList(reply), 50'000u);
+             EXPECT_GT(text.size(), 1'490'000u) << "grown to the size";
+             EXPECT_LE(text.size(), 1'500'000u);
+             EXPECT_GT(longestList(reply), 5'000u);
              EXPECT_EQ(reply["result"]["list"][0]["article_id"], 500) << "the rows are the reply's own, repeated";
+             EXPECT_EQ(reply["result"]["list"][4'000]["article_id"], 501);
              EXPECT_EQ(reply["result"]["page"], 1);
          }},
         {"string",
          [](const std::string& text, const json& reply) {
-             EXPECT_GT(text.size(), 30'000'000u);
-             EXPECT_EQ(longestText(reply), 30'000'000u);
-             EXPECT_EQ(reply["result"]["list"][0]["content"].get_ref<const std::string&>().size(), 30'000'000u)
+             EXPECT_GT(text.size(), 1'200'000u);
+             EXPECT_EQ(longestText(reply), 1'200'000u);
+             EXPECT_EQ(reply["result"]["list"][0]["content"].get_ref<const std::string&>().size(), 1'200'000u)
                  << "a text of words, not an address";
          }},
         {"deep",
@@ -82,9 +86,10 @@ TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
          }},
         {"lists",
          [](const std::string& text, const json& reply) {
-             EXPECT_LE(text.size(), 31'000'000u);
+             EXPECT_LE(text.size(), 1'500'000u);
+             EXPECT_GT(text.size(), 500'000u);
              EXPECT_EQ(reply["result"]["list"].size(), 1000u);
-             EXPECT_EQ(reply["result"]["list"][999]["comment_list"].size(), 1000u) << "lists inside rows too, as far as fits";
+             EXPECT_GT(reply["result"]["list"][999]["comment_list"].size(), 1u) << "lists inside rows too, as far as fits";
          }},
         {"emoji",
          [](const std::string&, const json& reply) {
@@ -98,7 +103,7 @@ TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
         SCOPED_TRACE(c.name);
         const auto shape = sample::hostileShapeNamed(c.name);
         ASSERT_TRUE(shape);
-        const std::string text = sample::hostileReplyText(*shape, feedPage());
+        const std::string text = sample::hostileReplyText(*shape, feedPage(), size);
         EXPECT_LE(text.size(), 32u << 20);
         std::string error;
         const auto reply = base::parseJson(text, &error);
@@ -107,13 +112,13 @@ TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
         c.check(text, *reply);
     }
     // The list shape's baseline: the same replies with every list empty.
-    const json empty = json::parse(sample::hostileReplyText(HostileShape::Empty, feedPage()));
+    const json empty = json::parse(sample::hostileReplyText(HostileShape::Empty, feedPage(), size));
     EXPECT_EQ(empty["result"]["list"], json::array());
     EXPECT_EQ(empty["result"]["page"], 1);
     // A reply without a list or a text still gets its list, or its text.
     const json bare = {{"status", true}, {"result", 1}};
-    EXPECT_GT(longestList(json::parse(sample::hostileReplyText(HostileShape::List, bare))), 1'000'000u);
-    EXPECT_EQ(longestText(json::parse(sample::hostileReplyText(HostileShape::String, bare))), 30'000'000u);
+    EXPECT_GT(longestList(json::parse(sample::hostileReplyText(HostileShape::List, bare, size))), 700'000u);
+    EXPECT_EQ(longestText(json::parse(sample::hostileReplyText(HostileShape::String, bare, size))), 1'200'000u);
 }
 
 TEST(HostileReplies, TheServiceTakesAShapeByName) {

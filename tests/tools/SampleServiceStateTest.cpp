@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -569,28 +570,77 @@ TEST_F(SampleStateTest, ARegistrationMakesAnAccountThatSignsInWithItsOwnCentre) 
 // unknown-action refusal. A name that says it changes something must be a write.
 TEST_F(SampleStateTest, EveryActionTheAppSendsHasAnAnswer) {
     const std::string name = R"re(((?:admin/)?[a-z][a-z0-9]*(?:_[a-z0-9]+)*))re";
-    const std::vector<std::regex> callSites = {
-        std::regex("\"" + name + R"re(",\s*net::Method::)re"),
-        std::regex(R"re(net::Method::\w+,\s*(?:ServiceAddress::baseAddress\(\),\s*)?")re" + name + "\""),
-        std::regex(R"re(baseAddress\(\)\s*(?:,|\+)\s*")re" + name + "\""),
-        std::regex("\"" + name + R"re(",\s*"(?:GET|POST)")re"),
-        std::regex(R"re(\b\w*(?:ByApi|ByApiName|ByApiNameAndParams|WithApi|WithHttpMethod|By|Call|Like|Post|Get|Ask|Fetch|Operation|Request)\(\s*")re" +
-                   name + "\""),
-        std::regex(R"re(action\s*=\s*\w+\s*\?\s*")re" + name + R"re("\s*:\s*")re" + name + "\""),
-        std::regex("\"" + name + R"re(\?value=)re"),
+    // Each call site's pattern, and the words a file holds wherever it has such a call: the
+    // pattern runs only over those files (the sources are megabytes; the calls a few files).
+    struct CallSite {
+        std::regex pattern;
+        std::vector<std::string> needs;  // any of them
+        // The pattern starts with the name of a function called with a text: it is tried only at
+        // such names (the word before each "(" and a quote), not at every byte.
+        bool atCalls = false;
+    };
+    const std::vector<CallSite> callSites = {
+        {std::regex("\"" + name + R"re(",\s*net::Method::)re"), {"net::Method::"}},
+        {std::regex(R"re(net::Method::\w+,\s*(?:ServiceAddress::baseAddress\(\),\s*)?")re" + name + "\""), {"net::Method::"}},
+        {std::regex(R"re(baseAddress\(\)\s*(?:,|\+)\s*")re" + name + "\""), {"baseAddress()"}},
+        {std::regex("\"" + name + R"re(",\s*"(?:GET|POST)")re"), {"\"GET\"", "\"POST\""}},
+        {std::regex(R"re(\b\w*(?:ByApi|ByApiName|ByApiNameAndParams|WithApi|WithHttpMethod|By|Call|Like|Post|Get|Ask|Fetch|Operation|Request)\(\s*")re" +
+                    name + "\""),
+         {"ByApi(", "ByApiName(", "ByApiNameAndParams(", "WithApi(", "WithHttpMethod(", "By(", "Call(", "Like(", "Post(", "Get(",
+          "Ask(", "Fetch(", "Operation(", "Request("},
+         true},
+        {std::regex(R"re(action\s*=\s*\w+\s*\?\s*")re" + name + R"re("\s*:\s*")re" + name + "\""), {"action=", "action ="}},
+        {std::regex("\"" + name + R"re(\?value=)re"), {"?value="}},
     };
     std::set<std::string> actions;
     for (const auto& entry : fs::recursive_directory_iterator(base::sourceTreeRoot() / "src")) {
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-        std::string text = readText(entry.path());
-        text = std::regex_replace(text, std::regex(R"re(//[^\n]*)re"), "");
-        text = std::regex_replace(text, std::regex(R"re(\s+)re"), " ");
+        // Line comments go (from "//" to the line's end), then every run of white space is one
+        // blank.
+        const std::string source = readText(entry.path());
+        std::string uncommented;
+        for (size_t at = 0; at < source.size();) {
+            const size_t comment = source.find("//", at);
+            uncommented.append(source, at, comment == std::string::npos ? std::string::npos : comment - at);
+            if (comment == std::string::npos) break;
+            at = std::min(source.find('\n', comment), source.size());
+        }
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+        std::string text;
+        for (size_t at = 0; at < uncommented.size(); ++at) {
+            if (!blank(uncommented[at])) {
+                text += uncommented[at];
+            } else if (at == 0 || !blank(uncommented[at - 1])) {
+                text += ' ';
+            }
+        }
         for (const auto& site : callSites) {
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), site); it != std::sregex_iterator(); ++it) {
-                for (size_t group = 1; group < it->size(); ++group) {
-                    if ((*it)[group].matched) actions.insert((*it)[group].str());
+            if (std::none_of(site.needs.begin(), site.needs.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; })) {
+                continue;
+            }
+            auto take = [&](const std::smatch& m) {
+                for (size_t group = 1; group < m.size(); ++group) {
+                    if (m[group].matched) actions.insert(m[group].str());
                 }
+            };
+            if (!site.atCalls) {
+                for (auto it = std::sregex_iterator(text.begin(), text.end(), site.pattern); it != std::sregex_iterator(); ++it) take(*it);
+                continue;
+            }
+            auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            size_t searchedTo = 0;  // matches do not overlap, as a search of the whole text finds them
+            for (size_t call = text.find('('); call != std::string::npos; call = text.find('(', call + 1)) {
+                if (text.compare(call + 1, 1, "\"") != 0 && text.compare(call + 1, 2, " \"") != 0) continue;
+                size_t from = call;
+                while (from > 0 && word(text[from - 1])) --from;
+                if (from == call || from < searchedTo) continue;
+                std::smatch m;
+                const auto flags = std::regex_constants::match_continuous |
+                                   (from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default);
+                if (!std::regex_search(text.cbegin() + static_cast<long>(from), text.cend(), m, site.pattern, flags)) continue;
+                take(m);
+                searchedTo = static_cast<size_t>(m[0].second - text.cbegin());
             }
         }
     }

@@ -4,12 +4,12 @@
 #include "PersonCenterTestSupport.h"
 #include "model/AppState.h"
 #include "model/ZPPersonLoginInfo.h"
+#include "platform/base/Json.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Pasteboard.h"
-#include "support/TurnLimit.h"
 #include "platform/ui/TextField.h"
 #include "usercenter/screens/ZPEditPersonInfoTVC.h"
 #include "usercenter/screens/ZPModifyNickNameViewController.h"
@@ -140,14 +140,16 @@ TEST_F(NicknameCommitTest, HostileTypingAndAHugeRefusalMessage) {
     ui::Pasteboard::general().setString(std::string(100000, 'a'));
     editor->nickNameTextField->paste();
     EXPECT_EQ(editor->nickNameTextField->text(), "\x01\uFFFD\x7f名 字");
-    const auto before = gfx::TextMeasurer::laidOutBytes();
-    test::markTurns();
+    const auto laidOut = gfx::TextMeasurer::laidOutBytes();
+    const auto readOnMain = base::jsonBytesReadOnMainThread();
     driver.tapBarItem("提交");
     waitForAction("modify_user_info", 1);
     EXPECT_EQ(requestsFor("modify_user_info").front().value(), (nlohmann::json{{"nickname", "\x01\uFFFD\x7f名字"}}));
     EXPECT_TRUE(driver.findText(message));
-    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 1u << 20);
-    EXPECT_TRUE(test::noTurnOver(300)) << "the refusal's turns";
+    // The refusal costs the main thread what the notice shows, never the whole message: read
+    // on a worker, and laid out a few times as far as its visible lines (some 13 KB).
+    EXPECT_EQ(base::jsonBytesReadOnMainThread() - readOnMain, 0u) << "the refusal was read on the main thread";
+    EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - laidOut, 32u << 10) << "the 100 KB message was laid out whole";
     EXPECT_EQ(driver.stack().size(), 3u);
     driver.advance(1.5);
 }

@@ -35,7 +35,7 @@ std::string hostileFill(const json& marked, const std::string& shaped) {
     return text.replace(at, mark.size(), shaped);
 }
 
-std::string hostileList(json reply) {
+std::string hostileList(json reply, size_t replyBytes) {
     json* longest = nullptr;
     hostileVisit(reply, 1, [&](json& value, int) {
         if (value.is_array() && (!longest || value.size() > longest->size())) longest = &value;
@@ -54,7 +54,7 @@ std::string hostileList(json reply) {
     std::string list = "[";
     for (size_t i = 0;; ++i) {
         const std::string& row = rows[i % rows.size()];
-        if (rest + list.size() + row.size() + 2 > kHostileReplyBytes) break;
+        if (rest + list.size() + row.size() + 2 > replyBytes) break;
         if (i > 0) list += ',';
         list += row;
     }
@@ -71,7 +71,7 @@ std::string hostileLongText(size_t bytes) {
     return text;
 }
 
-std::string hostileString(json reply) {
+std::string hostileString(json reply, size_t textBytes) {
     json* longest = nullptr;
     auto better = [&](const json& candidate) {
         if (!longest) return true;
@@ -89,7 +89,7 @@ std::string hostileString(json reply) {
         if (!reply.is_object()) reply = json::object();
         reply["message"] = kHostileMark;
     }
-    return hostileFill(reply, "\"" + hostileLongText(kHostileTextBytes) + "\"");
+    return hostileFill(reply, "\"" + hostileLongText(textBytes) + "\"");
 }
 
 std::string hostileDeep(json reply) {
@@ -163,14 +163,14 @@ void hostileGrown(const json& value, size_t outer, size_t inner, int listDepth, 
     }
 }
 
-std::string hostileLists(const json& reply) {
+std::string hostileLists(const json& reply, size_t replyBytes) {
     // The most rows inside rows that fit; then, if even the outer lists do not, fewer of those.
     const size_t steps[] = {1000, 300, 100, 30, 10, 3, 1};
     for (size_t outer : steps) {
         for (size_t inner : steps) {
             size_t size = 0;
             hostileGrown(reply, outer, inner, 0, nullptr, &size);
-            if (size > kHostileReplyBytes) continue;
+            if (size > replyBytes) continue;
             std::string text;
             size = 0;
             hostileGrown(reply, outer, inner, 0, &text, &size);
@@ -187,7 +187,7 @@ std::string hostileFlood(size_t bytes) {
     return text.empty() ? kPiece : text;
 }
 
-std::string hostileEmoji(json reply) {
+std::string hostileEmoji(json reply, size_t replyBytes) {
     size_t texts = 0, textBytes = 0;
     hostileVisit(reply, 1, [&](json& value, int) {
         if (value.is_string() && hostileIsWords(value.get_ref<const std::string&>())) {
@@ -197,7 +197,7 @@ std::string hostileEmoji(json reply) {
     });
     if (texts == 0) return hostileDump(reply);
     const size_t rest = hostileDump(reply).size() - textBytes;
-    const size_t each = std::min<size_t>(16 << 10, rest < kHostileReplyBytes ? (kHostileReplyBytes - rest) / texts : 0);
+    const size_t each = std::min<size_t>(16 << 10, rest < replyBytes ? (replyBytes - rest) / texts : 0);
     const std::string flood = hostileFlood(each);
     hostileVisit(reply, 1, [&](json& value, int) {
         if (value.is_string() && hostileIsWords(value.get_ref<const std::string&>())) value = flood;
@@ -219,13 +219,13 @@ std::optional<HostileShape> hostileShapeNamed(std::string_view name) {
 
 const char* hostileShapeNames() { return "list, string, deep, lists, emoji, empty"; }
 
-std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply) {
+std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply, const HostileSize& size) {
     switch (shape) {
-        case HostileShape::List: return hostileList(reply);
-        case HostileShape::String: return hostileString(reply);
+        case HostileShape::List: return hostileList(reply, size.replyBytes);
+        case HostileShape::String: return hostileString(reply, size.textBytes);
         case HostileShape::Deep: return hostileDeep(reply);
-        case HostileShape::Lists: return hostileLists(reply);
-        case HostileShape::Emoji: return hostileEmoji(reply);
+        case HostileShape::Lists: return hostileLists(reply, size.replyBytes);
+        case HostileShape::Emoji: return hostileEmoji(reply, size.replyBytes);
         case HostileShape::Empty: {
             json emptied = reply;
             hostileVisit(emptied, 1, [](json& value, int) {

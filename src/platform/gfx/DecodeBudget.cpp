@@ -46,13 +46,23 @@ DecodeBudget::Reservation DecodeBudget::grant(std::size_t bytes, bool outside) {
 
 namespace {
 std::atomic<std::uint64_t> gDecodeMainThreadBytes{0};
+std::atomic<std::uint64_t> gDecodeMainThreadOutsideBytes{0};
+thread_local int tDecodingArtwork = 0;
 }  // namespace
 
 std::uint64_t DecodeBudget::bytesAskedOnMainThread() { return gDecodeMainThreadBytes.load(std::memory_order_relaxed); }
 
+std::uint64_t DecodeBudget::outsideBytesAskedOnMainThread() {
+    return gDecodeMainThreadOutsideBytes.load(std::memory_order_relaxed);
+}
+
+DecodeBudget::ArtworkDecodes::ArtworkDecodes() { ++tDecodingArtwork; }
+DecodeBudget::ArtworkDecodes::~ArtworkDecodes() { --tDecodingArtwork; }
+
 DecodeBudget::Reservation DecodeBudget::reserve(std::size_t bytes, PictureUse use) {
     if (base::RunLoop::isMainThread()) {
         gDecodeMainThreadBytes.fetch_add(bytes, std::memory_order_relaxed);
+        if (isOutside(use) && tDecodingArtwork == 0) gDecodeMainThreadOutsideBytes.fetch_add(bytes, std::memory_order_relaxed);
         return tryReserve(bytes, use);
     }
     const bool outside = isOutside(use);

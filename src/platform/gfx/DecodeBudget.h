@@ -69,6 +69,19 @@ public:
     // What decodes on the main thread asked to hold, in all, since the process started: pictures
     // from outside are decoded on workers (counted work for tests and the headless run).
     static std::uint64_t bytesAskedOnMainThread();
+    // The part of it for pictures from outside (every use but LibraryPhoto) other than the app's
+    // own artwork: a picture a reply, a page or a package brought, decoded where the screens are
+    // drawn. Screens keep it at 0.
+    static std::uint64_t outsideBytesAskedOnMainThread();
+    // While one lives, the decodes on its thread are of the app's own artwork (Image::named,
+    // decoded where it is first shown, as the phone does).
+    class ArtworkDecodes {
+    public:
+        ArtworkDecodes();
+        ~ArtworkDecodes();
+        ArtworkDecodes(const ArtworkDecodes&) = delete;
+        ArtworkDecodes& operator=(const ArtworkDecodes&) = delete;
+    };
     // Tests and benches; the test main puts the defaults back between cases.
     void setCapacity(std::size_t bytes);
     void setOutsideShare(std::size_t bytes);

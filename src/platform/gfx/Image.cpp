@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Gif.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
@@ -421,6 +422,7 @@ Image Image::named(std::string_view nameView) {
     }
     // Read without the lock: a decode may wait for room in the decode budget, and every other
     // caller (the main thread's among them) would wait with it.
+    const DecodeBudget::ArtworkDecodes artwork;
     for (const auto& path : paths) {
         Image image = fromFile(path);
         if (!image) continue;

@@ -645,6 +645,7 @@ namespace hd = html_detail;
 namespace {
 std::atomic<size_t> htmlMainThreadLayouts{0};
 std::atomic<size_t> htmlMainThreadDraws{0};
+std::atomic<size_t> htmlMainThreadParsedBytes{0};
 std::atomic<size_t> htmlPagesAlive{0};
 }  // namespace
 
@@ -683,8 +684,12 @@ std::string HtmlDocument::resolveURL(const std::string& base, const std::string&
     return hd::htmlResolve(base, relative);
 }
 
+
+size_t HtmlDocument::mainThreadParsedBytes() { return htmlMainThreadParsedBytes.load(); }
+
 std::unique_ptr<HtmlDocument> HtmlDocument::parse(std::string_view html, const std::string& pageURL, std::string* error,
                                                   const HtmlLimits& limits, std::shared_ptr<const HtmlStop> stop) {
+    if (base::RunLoop::isMainThread()) htmlMainThreadParsedBytes += html.size();
     auto fail = [&](std::string why) -> std::unique_ptr<HtmlDocument> {
         if (error) *error = std::move(why);
         return nullptr;

@@ -57,10 +57,11 @@ public:
     // Lays the page out `width` points wide for a viewport `viewportHeight` high; answers the
     // page's size (wider than `width` when the content does not fit).
     gfx::Size layout(double width, double viewportHeight);
-    // Layouts and drawings of any page run on the main thread so far (tests: a web view lays
-    // pages out and draws them on workers).
+    // Layouts and drawings of any page run on the main thread so far, and bytes of page text
+    // parsed there (tests: a web view parses, lays pages out and draws them on workers).
     static size_t mainThreadLayouts();
     static size_t mainThreadDraws();
+    static size_t mainThreadParsedBytes();
     // Pages alive now (those being parsed too), in the whole process (tests: a page left is
     // let go).
     static size_t alive();

@@ -6,7 +6,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Weak.h"
-#include "support/TurnLimit.h"
 
 using base::RunLoop;
 using base::TurnWatch;
@@ -209,19 +208,6 @@ TEST_F(TurnWatchTest, NamesLeaveOutTemplateArgumentsAndAnonymousNamespaces) {
     const std::string shown = TurnWatch::describe({nullptr, &typeid(lambda)});
     EXPECT_EQ(shown, "turn_watch_test::TurnWatchTest_NamesLeaveOutTemplateArgumentsAndAnonymousNamespaces_Test::TestBody()::"
                      "{lambda(std::string const&, std::map)#1}");
-}
-
-// The tests' own check: passes under the limit, and a failure names the turn and what ran.
-TEST_F(TurnWatchTest, TheTestsLimitNamesTheLongestTurn) {
-    auto& loop = RunLoop::main();
-    heavyTaskOfOneFunction();
-    loop.runUntilIdle();
-    EXPECT_TRUE(test::noTurnOver(151));
-    const auto failed = test::noTurnOver(150);
-    ASSERT_FALSE(failed);
-    EXPECT_STREQ(failed.message(),
-                 "a main-thread turn took 150 ms CPU (limit 150 ms), 150 ms wall: "
-                 "turn_watch_test::heavyTaskOfOneFunction()::{lambda()#1}");
 }
 
 }  // namespace turn_watch_test

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -210,6 +213,46 @@ TEST(DecodeLimits, DecodesShareOneBudgetAndTheMainThreadNeverWaitsForIt) {
     refused.join();
     EXPECT_FALSE(waited);
     EXPECT_EQ(why, DecodeError::TooLarge);
+}
+
+// Every decode on the main thread is counted, and apart from the rest those of pictures from
+// outside (a reply's, a page's, a package's): the app's own artwork and the user's photos
+// are not, and nothing a worker decodes is.
+TEST(DecodeLimits, TheMainThreadsDecodesOfPicturesFromOutsideAreCountedApart) {
+    const Bytes png = limitsQuadrants(64, 64).pngData();
+    const auto root = test::tempDir() / "artwork";
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "badge.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const auto previous = Image::resourcesRoot();
+    Image::setResourcesRoot(root);
+    struct Case {
+        const char* what;
+        std::function<Image()> decode;
+        bool onMain, outside;
+    };
+    const Case cases[] = {
+        {"a picture a reply brought", [&] { return Image::fromData(png); }, true, true},
+        {"a page's picture from a file", [&] { return Image::fromFile(root / "badge.png"); }, true, true},
+        {"the user's photo", [&] { return Image::fromData(png, 1.0, PictureUse::LibraryPhoto); }, true, false},
+        {"the app's artwork", [] { return Image::named("badge"); }, true, false},
+        {"a picture a reply brought, on a worker",
+         [&] {
+             Image image;
+             std::thread worker([&] { image = Image::fromData(png); });
+             worker.join();
+             return image;
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        const auto all = gfx::DecodeBudget::bytesAskedOnMainThread();
+        const auto outside = gfx::DecodeBudget::outsideBytesAskedOnMainThread();
+        EXPECT_EQ(c.decode().pixelWidth(), 64) << c.what;
+        EXPECT_EQ(gfx::DecodeBudget::bytesAskedOnMainThread() > all, c.onMain) << c.what;
+        EXPECT_EQ(gfx::DecodeBudget::outsideBytesAskedOnMainThread() > outside, c.outside) << c.what;
+    }
+    Image::setResourcesRoot(previous);
 }
 
 TEST(DecodeLimits, EightDecodesAtOnceStayWithinTheBudget) {

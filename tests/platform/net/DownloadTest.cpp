@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -156,6 +156,15 @@ TEST_F(DownloadTest, AnExistingDestinationIsKeptUnlessOverwriteIsAsked) {
     EXPECT_EQ(folder(), std::vector<std::string>{"a.zip"});
 }
 
+// The whole-transfer limit a timed-out transfer names ("took longer than 0.5 s"): the limit
+// the client worked out for it when it stopped it; -1 when the message names none.
+double downloadTestLimitNamed(const std::string& message) {
+    const std::string lead = "took longer than ";
+    const size_t at = message.find(lead);
+    if (at == std::string::npos) return -1;
+    return std::strtod(message.c_str() + at + lead.size(), nullptr);
+}
+
 TEST_F(DownloadTest, ATricklingDownloadEndsOnceWithinItsScaledLimit) {
     // Each would take minutes at a byte every 10 ms.
     const std::string declared = "HTTP/1.1 200 OK\r\nContent-Length: 30000\r\n\r\n" + std::string(30000, 'z');
@@ -164,21 +173,19 @@ TEST_F(DownloadTest, ATricklingDownloadEndsOnceWithinItsScaledLimit) {
     // Headers at once, then the body a byte at a time.
     service.replyAt("/pkg/declared.zip", FakeReply{.raw = declared, .trickle = 0.01, .trickleFrom = declared.find("zz")});
     service.replyAt("/pkg/chunked.zip", FakeReply{.raw = chunked, .trickle = 0.01, .trickleFrom = chunked.find("1\r\nz")});
-    // Limit: 0.2 s + length / 100 kB/s: 0.5 s with the 30000 bytes declared, about 0.2 s without.
+    // Limit: 0.2 s + length / 100 kB/s: 0.5 s with the 30000 bytes declared; without a length,
+    // 0.2 s and the bytes arrived so far (a few: the limit the client names stays under 0.3 s).
     net::HttpClient client(net::HttpClient::Config{.downloadTimeoutFloor = 0.2, .downloadMinBytesPerSecond = 100000});
     struct Case {
         const char* path;
-        double atLeast;
-    } cases[] = {{"/pkg/declared.zip", 0.5}, {"/pkg/chunked.zip", 0.2}};
+        double atLeast, below;
+    } cases[] = {{"/pkg/declared.zip", 0.5, 0.5000001}, {"/pkg/chunked.zip", 0.2, 0.3}};
     for (const auto& c : cases) {
         int calls = 0;
         std::optional<DownloadResult> result;
-        const auto started = std::chrono::steady_clock::now();
-        double took = 0;
         net::downloadToFile(client, service.url(c.path), (test::tempDir() / "pack.zip").string(), nullptr,
                             [&](const DownloadResult& r) {
                                 ++calls;
-                                took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                                 result = r;
                             });
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); }, 10.0)) << c.path;
@@ -187,7 +194,9 @@ TEST_F(DownloadTest, ATricklingDownloadEndsOnceWithinItsScaledLimit) {
         EXPECT_FALSE(result->succeeded) << c.path;
         ASSERT_TRUE(result->error) << c.path;
         EXPECT_EQ(result->error->code, ErrorCode::TimedOut) << c.path << ": " << result->error->message;
-        EXPECT_GE(took, c.atLeast) << c.path;
+        const double limit = downloadTestLimitNamed(result->error->message);
+        EXPECT_GE(limit, c.atLeast) << c.path << ": " << result->error->message;
+        EXPECT_LT(limit, c.below) << c.path << ": " << result->error->message;
         EXPECT_TRUE(folder().empty()) << c.path;
     }
 }
@@ -205,6 +214,7 @@ TEST_F(DownloadTest, ALongDeclaredLengthStillEndsAtTheCeiling) {
     base::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->code, ErrorCode::TimedOut) << result->error->message;
+    EXPECT_EQ(downloadTestLimitNamed(result->error->message), 0.4) << result->error->message;
     EXPECT_TRUE(folder().empty());
 }
 

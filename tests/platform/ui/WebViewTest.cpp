@@ -17,7 +17,6 @@
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
 #include "support/TestEnv.h"
-#include "support/TurnLimit.h"
 #include "support/UiDriver.h"
 
 namespace webview_test {
@@ -214,12 +213,13 @@ TEST_F(WebPageTest, HostilePagesLoadWithinLimitsOrFailCleanly) {
     for (const auto& c : cases) {
         service.replyAt("/h5/hostile.html", FakeReply::text(c.body, c.type));
         page->events.clear();
-        test::markTurns();
+        const size_t parsedOnMain = ui::HtmlDocument::mainThreadParsedBytes();
+        const size_t laidOutOnMain = ui::HtmlDocument::mainThreadLayouts();
         web->loadRequest(service.url("h5/hostile.html"));
         settle();
-        // Read and laid out off the main thread: no turn holds it (the limit is room for a
-        // loaded machine, not a timing).
-        EXPECT_TRUE(test::noTurnOver(300)) << c.name;
+        // Read and laid out off the main thread: none of it holds the screens.
+        EXPECT_EQ(ui::HtmlDocument::mainThreadParsedBytes() - parsedOnMain, 0u) << c.name << ": parsed on the main thread";
+        EXPECT_EQ(ui::HtmlDocument::mainThreadLayouts() - laidOutOnMain, 0u) << c.name << ": laid out on the main thread";
         ASSERT_EQ(page->events.size(), 3u) << c.name;
         EXPECT_EQ(page->events[2], c.outcome) << c.name;
         ASSERT_TRUE(web->hasPage()) << c.name;
