@@ -278,7 +278,7 @@ private:
     void addTile(const gfx::Rect& area, double pixelsPerPoint) {
         const int pixelWidth = static_cast<int>(std::ceil(area.width() * pixelsPerPoint));
         const int pixelHeight = static_cast<int>(std::ceil(area.height() * pixelsPerPoint));
-        auto surface = gfx::Context::create(gfx::Size(pixelWidth / pixelsPerPoint, pixelHeight / pixelsPerPoint), pixelsPerPoint);
+        auto surface = gfx::Context::create(gfx::Size{pixelWidth / pixelsPerPoint, pixelHeight / pixelsPerPoint}, pixelsPerPoint);
         if (!surface) return;
         surface->translateBy(-area.x(), -area.y());
         surface->scaleBy(scale, scale);
