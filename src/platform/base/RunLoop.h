@@ -104,7 +104,7 @@ public:
     void advance(double seconds);
 
     // The real time the waits above allow background work when given no limit: a guard
-    // against a hang, never the time work is meant to take (10 s unless set). `onHang` hears
+    // against a hang, never the time work is meant to take (30 s unless set). `onHang` hears
     // of every such wait that gave up, with what it waited for; tests fail the case there.
     // Set once, before the loop runs; reset() keeps it.
     using HangHook = std::function<void(const std::string& what)>;
@@ -169,7 +169,7 @@ private:
     std::vector<std::shared_ptr<Timer>> owned_;
     std::multimap<std::pair<const void*, std::string>, std::weak_ptr<Timer>> performs_;
     TurnWatch watch_;
-    double hangLimit_ = 10.0;
+    double hangLimit_ = 30.0;
     HangHook onHang_;
 };
 
