@@ -101,12 +101,6 @@ std::filesystem::path dataRoot() { return gTemp / "data"; }
 
 }  // namespace test
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer a completion that writes into a frame which has returned (a
-// helper that stopped waiting for it) is reported where it writes, in every test program.
-extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=1"; }
-#endif
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("TZ", "Asia/Shanghai", 1);

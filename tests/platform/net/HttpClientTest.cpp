@@ -22,6 +22,14 @@
 #include "NetTestFixture.h"
 #include "support/TestEnv.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Completions here write into what the test's frames hold: under the address sanitizer a write
+// into a frame that has returned (a wait that gave up before its reply came) is reported where
+// it happens. Only in this program: the fake stacks cost the others a quarter to two fifths
+// more CPU.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=1"; }
+#endif
+
 using net::ErrorCode;
 using net::Method;
 using test::CookieHeader;
