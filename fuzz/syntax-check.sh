@@ -29,9 +29,13 @@ fi
 # targets need, one a line.
 ninja -C "$dir" build.ninja >/dev/null
 commands=$(ninja -C "$dir" -t commands "${targets[@]}")
-units=$(grep -- ' -c ' <<<"$commands" | grep -v -- '-emit-pch' |
+# A file compiled several times over (FuzzMain.cpp, once per target, naming another entry) is
+# checked once; the precompiled header's empty anchor is left out, since every unit that uses
+# the header reads it.
+units=$(grep -- ' -c ' <<<"$commands" | grep -v -e '-emit-pch' -e 'pch_anchor\.cpp$' |
   sed -E -e 's/ -Xclang -include-pch -Xclang [^ ]+//' -e 's/ -MD -MT [^ ]+ -MF [^ ]+//' \
-         -e 's/ -o [^ ]+ -c / -fsyntax-only -w -c /')
+         -e 's/ -o [^ ]+ -c / -fsyntax-only -w -c /' |
+  awk '{ if (!seen[$NF]++) print }')
 count=$(grep -c . <<<"$units")
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
