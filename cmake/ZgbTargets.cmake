@@ -24,7 +24,8 @@ if(ZGB_SANITIZE)
   # values as any other, and the two checks at every member access were a quarter of the
   # sanitizer build's compile time.
   target_compile_options(zgb_flags INTERFACE -fsanitize=address,undefined -fno-sanitize=alignment,null
-                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(zgb_flags INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(zgb_flags INTERFACE "${ZGB_SRC_ROOT}")

@@ -60,13 +60,16 @@ protected:
         launch(options);
         return tabBar();
     }
-    // Ends this run (what it flushed stays on disk) and opens the data root afresh.
+    // Ends this run (what it flushed stays on disk) and opens the data root afresh. The run's
+    // workers end first, as they end with a process: they read the store being replaced (a
+    // request's cookie comes from the signed-in user kept there).
     void restart() {
         defaults().synchronize();
         const auto path = defaults().path();
         ui::Application::shared().terminate();
         AppState::resetShared();
         net::CookieJar::shared().removeAll();
+        base::RunLoop::main().runUntilIdle();
         base::UserDefaults::setStandard(base::UserDefaults::open(path));
     }
 

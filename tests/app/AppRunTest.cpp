@@ -327,7 +327,7 @@ struct SignedInRun : AppRun {
         if (!demo) return false;
         std::optional<bool> answer;
         app::signInDemoAccount(*demo, [&answer](bool ok) { answer = ok; });
-        d.waitFor([&answer] { return answer.has_value(); }, 10);
+        d.waitFor([&answer] { return answer.has_value(); });
         return answer.value_or(false);
     }
     std::unique_ptr<sample::SampleService> sample;
@@ -375,7 +375,7 @@ TEST_F(SignedInRun, TheTabsListsScrollClearOfTheTabBar) {
             table = centre->tableView();
         }
         ASSERT_TRUE(table);
-        d.waitFor([&] { return table->contentSize().height > 400; }, 10);
+        d.waitFor([&] { return table->contentSize().height > 400; });
         d.settle();
         // Rows come near as the list scrolls and their real heights replace the estimates: to
         // the end until it stays the end.

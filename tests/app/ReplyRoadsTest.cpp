@@ -64,7 +64,7 @@ TEST(ReplyRoads, EveryOtherRoadReadsItsReplyOffTheMainThreadWithTheListCap) {
         const size_t readOnMain = base::jsonBytesReadOnMainThread();
         int calls = 0;
         c.start([&calls] { ++calls; });
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; }, 10.0));
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; }));
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(service.requests().back().path, c.path);
         EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << "parsed on the main thread";

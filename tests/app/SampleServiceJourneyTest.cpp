@@ -60,7 +60,7 @@ struct SampleJourney : AppTest {
         if (!demo) return false;
         std::optional<bool> answer;
         app::signInDemoAccount(*demo, [&answer](bool ok) { answer = ok; });
-        d.waitFor([&answer] { return answer.has_value(); }, 10);
+        d.waitFor([&answer] { return answer.has_value(); });
         return answer.value_or(false);
     }
     void keep(const char* name) {
@@ -84,7 +84,7 @@ struct SampleJourney : AppTest {
         d.settle();
         auto detail = std::dynamic_pointer_cast<VidOraXiangQingViewController>(d.topScreen());
         if (!detail) return nullptr;
-        d.waitFor([&] { return !detail->datSource->arrayArticle.empty(); }, 10);
+        d.waitFor([&] { return !detail->datSource->arrayArticle.empty(); });
         d.settle();
         return detail;
     }
@@ -103,7 +103,7 @@ TEST_F(SampleJourney, ALikedPostIsStillLikedWhenOpenedAgain) {
     ASSERT_TRUE(home);
     auto feed = home->vcTuiJian;
     ASSERT_TRUE(feed);
-    d.waitFor([&] { return !feed->arrayListArticles.empty(); }, 10);
+    d.waitFor([&] { return !feed->arrayListArticles.empty(); });
     d.settle();
 
     auto detail = openFirstPost(*feed);
@@ -114,7 +114,7 @@ TEST_F(SampleJourney, ALikedPostIsStillLikedWhenOpenedAgain) {
     ASSERT_EQ(post->is_liked, 0);
     ASSERT_TRUE(postRow(*detail));
     d.tap(*postRow(*detail)->likeBtn);
-    d.waitFor([&] { return post->is_liked == 1; }, 10);
+    d.waitFor([&] { return post->is_liked == 1; });
     EXPECT_EQ(postRow(*detail)->likeBtn->currentTitle(), std::to_string(likes + 1));
 
     // Leave the post and open it again: the service says it is liked, one like more.
@@ -139,7 +139,7 @@ TEST_F(SampleJourney, APublishedComicIsTheFirstPostOfTheOwnCentre) {
     d.settle();
     auto centre = std::dynamic_pointer_cast<ZpPersonCenterVC>(d.topScreen());
     ASSERT_TRUE(centre);
-    d.waitFor([&] { return !centre->arrayTheme.empty(); }, 10);
+    d.waitFor([&] { return !centre->arrayTheme.empty(); });
     const int64_t firstBefore = centre->arrayTheme.front()->article_id;
 
     // The comic editor hands its merged picture and the chosen topic to the publish form.
@@ -157,7 +157,7 @@ TEST_F(SampleJourney, APublishedComicIsTheFirstPostOfTheOwnCentre) {
     d.type("我的第一张漫画");
     d.pressReturn();
     d.tap("发布");
-    d.waitFor([&] { return !d.alerts().empty(); }, 10);
+    d.waitFor([&] { return !d.alerts().empty(); });
     d.settle();
     ASSERT_FALSE(d.alerts().empty());
     EXPECT_EQ(d.alerts().back()->title(), "发表成功");
@@ -170,7 +170,7 @@ TEST_F(SampleJourney, APublishedComicIsTheFirstPostOfTheOwnCentre) {
     d.settle();
     d.tapTab(4);
     d.advance(ui::ViewController::kPresentDuration);
-    d.waitFor([&] { return !centre->arrayTheme.empty() && centre->arrayTheme.front()->article_id != firstBefore; }, 10);
+    d.waitFor([&] { return !centre->arrayTheme.empty() && centre->arrayTheme.front()->article_id != firstBefore; });
     d.settle();
     ASSERT_FALSE(centre->arrayTheme.empty());
     auto first = centre->arrayTheme.front();
@@ -197,13 +197,13 @@ TEST_F(SampleJourney, AnotherUsersCentreShowsHerStandingAndCountsEachFollow) {
         ui::setValueForKey(centre.get(), "user_id", int64_t{10004});
         d.navigation()->pushViewController(centre, true);
         d.advance(ui::ViewController::kPushDuration);
-        d.waitFor([&] { return centre->iPage >= 1 && centre->personInfo.user_nick.has_value(); }, 10);
+        d.waitFor([&] { return centre->iPage >= 1 && centre->personInfo.user_nick.has_value(); });
         d.settle();
         return centre;
     };
     auto tapFollowAndWaitFor = [&](OtherUserCenterVC& centre, int64_t status) {
         d.tap(*centre.friendshipBtn());
-        d.waitFor([&] { return centre.friendshipBtn()->iStatus == status; }, 10);
+        d.waitFor([&] { return centre.friendshipBtn()->iStatus == status; });
         d.advance(2);  // the notice goes
         d.settle();
     };

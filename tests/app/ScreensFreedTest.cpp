@@ -129,7 +129,7 @@ TEST_F(ScreensFreed, EveryRegisteredScreenAndItsViewsAreDestroyedOnceDismissed) 
     ASSERT_TRUE(launchToTabBar());
     std::optional<bool> signedIn;
     app::signInDemoAccount(*app::demoAccount(base::Settings::shared()), [&signedIn](bool ok) { signedIn = ok; });
-    d.waitFor([&signedIn] { return signedIn.has_value(); }, 10);
+    d.waitFor([&signedIn] { return signedIn.has_value(); });
     ASSERT_TRUE(signedIn.value_or(false));
     d.settle();
 

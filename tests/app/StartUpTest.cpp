@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "app/ZPWelcomeVC.h"
@@ -14,6 +16,7 @@
 #include "service/ZPNetUtil.h"
 #include "service/ZPPersonUtil.h"
 #include "service/TestZip.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/FileManager.h"
 #include "platform/store/ZipArchive.h"
 #include "stickers/store/JCoreDataManager.h"
@@ -111,6 +114,29 @@ TEST_F(StartUp, TheSavedCookieReachesTheServiceAndOnlyTheFactIsLogged) {
     EXPECT_EQ(topics->cookieValue, "ZGBSESSION=s3cr3t-cookie-9f2");
     EXPECT_FALSE(console.contains("s3cr3t-cookie-9f2"));
     EXPECT_TRUE(console.contains("登录 cookie 已恢复"));
+}
+
+// A run's workers read the user defaults (a request's worker reads the signed-in user there):
+// a second start opens the store afresh only once they have ended, as a process's end ends
+// them, never while one still reads the store it replaces.
+TEST_F(StartUp, TheWorkersOfARunEndBeforeItsUserDefaultsAreOpenedAfresh) {
+    defaults().setString("kept", "first run");
+    std::atomic<bool> took{false}, go{false};
+    std::string read;
+    base::DispatchQueue::global()->async([&] {
+        auto& stored = base::UserDefaults::standard();
+        took = true;
+        while (!go) std::this_thread::yield();
+        read = stored.stringForKey("kept").value_or("");
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&took] { return took.load(); }));
+    // The worker goes on once the main loop runs again.
+    base::RunLoop::main().post([&go] { go = true; });
+    restart();
+    go = true;
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    EXPECT_EQ(read, "first run");
+    EXPECT_EQ(defaults().stringForKey("kept"), "first run");
 }
 
 TEST_F(StartUp, ASignedInUserStaysSignedInAcrossTwoRunsAgainstTheSameAddress) {

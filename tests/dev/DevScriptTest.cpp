@@ -82,6 +82,7 @@ struct DevScript : testing::Test {
         fs::copy_file(base::sourceTreeRoot() / "dev", root / "dev");
         fs::permissions(root / "dev", fs::perms::owner_all);
         devWrite(root / "tools/run-app.sh", "#!/bin/bash\necho \"run-app $*\" >>\"$CALLS\"\n", true);
+        devWrite(root / "fuzz/syntax-check.sh", "#!/bin/bash\necho \"syntax-check $*\" >>\"$CALLS\"\n", true);
         devWrite(bin / "cmake", kCmake, true);
         devWrite(bin / "dpkg-query", kDpkgQuery, true);
         for (const char* name : {"apt-get", "ctest", "ninja"}) devWrite(bin / name, kLogOnly, true);
@@ -158,6 +159,8 @@ TEST_F(DevScript, ARunWithNothingChangedOnlyBuildsAndStarts) {
         EXPECT_EQ(devCalls(calls, "ninja"), step.builds) << devShow(calls);
         EXPECT_EQ(devCalls(calls, "apt-get"), 0u) << devShow(calls);
         EXPECT_EQ(devCalls(calls, "run-app") + devCalls(calls, "ctest"), 1u) << devShow(calls);
+        // The tests check that the fuzz build compiles; a run does not.
+        EXPECT_EQ(devCalls(calls, "syntax-check"), devCalls(calls, "ctest")) << devShow(calls);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/gfx/Jpeg.h"
 #include "publish/ShareUtil.h"
 #include "service/ServiceTestFixture.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ protected:
         ShareUtil::manyPictureUpload(
             "d", count, 3, std::move(pictures), true, 0, [out, calls](const nlohmann::json&) { ++*calls, out->succeeded = true; },
             [out, calls](const std::optional<base::Error>& error) { ++*calls, out->error = error; });
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return *calls > 0; }, 60));
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return *calls > 0; }));
         EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
         EXPECT_EQ(*calls, 1);
         return *out;
@@ -311,7 +312,10 @@ TEST_F(PreparedUploadTest, PicturesArePreparedSideBySide) {
             most = std::max(most, ++inside);
             changed.notify_all();
             // A safety stop only: pictures prepared one after another would wait here for ever.
-            if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return most >= 2 || alone; })) alone = true;
+            if (!changed.wait_for(lock, std::chrono::duration<double>(test::kHangSeconds),
+                                  [&] { return most >= 2 || alone; })) {
+                alone = true;
+            }
             --inside;
         }
         return gfx::Jpeg::encode(image, quality);
@@ -321,7 +325,8 @@ TEST_F(PreparedUploadTest, PicturesArePreparedSideBySide) {
                              {gfx::Image::filled(32, 32, gfx::Color::green()), nullptr}});
     ShareUtil::setPictureEncoderForTesting(nullptr);
     EXPECT_TRUE(out.succeeded);
-    EXPECT_GE(most, 2);
+    EXPECT_GE(most, 2) << "the pictures were prepared one after another: the first waited " << test::kHangSeconds
+                       << " s for another to start (a hang)";
 }
 
 }  // namespace

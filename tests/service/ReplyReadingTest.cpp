@@ -59,7 +59,7 @@ TEST_F(ServiceTest, EveryRequestSetReadsItsReplyOffTheMainThreadWithTheListCap) 
         const size_t readOnMain = base::jsonBytesReadOnMainThread();
         int calls = 0;
         c.start([&calls] { ++calls; });
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; }, 10.0)) << c.action;
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; })) << c.action;
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(calls, 1) << c.action;
         EXPECT_EQ(base::jsonBytesReadOnMainThread(), readOnMain) << c.action << " was parsed on the main thread";

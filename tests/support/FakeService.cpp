@@ -615,8 +615,10 @@ void FakeService::clearRequests() {
     impl_->recorded.clear();
 }
 
-bool FakeService::waitForRequests(size_t count, double realSeconds) const {
-    return base::RunLoop::main().runUntil([&] { return requestCount() >= count; }, realSeconds);
+bool FakeService::waitForRequests(size_t count, std::optional<double> realSeconds) const {
+    auto arrived = [&] { return requestCount() >= count; };
+    auto& loop = base::RunLoop::main();
+    return realSeconds ? loop.runUntil(arrived, *realSeconds) : loop.runUntil(arrived);
 }
 
 }  // namespace test

@@ -114,8 +114,9 @@ public:
     size_t requestCount() const;
     RecordedRequest lastRequest() const;
     void clearRequests();
-    // Runs the main run loop until `count` requests have arrived, at most `realSeconds`.
-    bool waitForRequests(size_t count, double realSeconds = 5.0) const;
+    // Runs the main run loop until `count` requests have arrived, at most `realSeconds`, or
+    // the loop's hang limit when none is given (a hang fails the case).
+    bool waitForRequests(size_t count, std::optional<double> realSeconds = std::nullopt) const;
 
     struct Impl;
 

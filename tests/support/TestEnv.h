@@ -25,4 +25,13 @@ std::filesystem::path dataRoot();
 inline constexpr size_t kMainThreadJsonBytes = 64 * 1024;
 void allowJsonOnMainThread();
 
+// Real seconds a wait that only guards against a hang allows: many times what any wait here
+// takes, on a busy machine and under the sanitizers alike (a reply has come 20 s late there),
+// and within ctest's 120 s for a case, so a hang fails the case saying so. The run loop's waits
+// without a limit of their own (runUntilIdle(), runUntil(done), advance, the driver's waits)
+// take it; a test waiting for a thread directly takes it too and says "hang" when it runs out.
+// A wait that gave up also waits for the case's background work, so a late completion never
+// writes into a finished frame or a later case.
+inline constexpr double kHangSeconds = 60;
+
 }  // namespace test

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <unistd.h>
 
@@ -23,6 +26,29 @@ std::filesystem::path gRunRoot;
 
 size_t gJsonOnMainAtStart = 0;
 bool gJsonOnMainAllowed = false;
+
+// A wait without a limit of its own gave up: the case fails saying it hung. Completions of its
+// background work may still come and refer to the case's locals (a reply that a busy machine
+// delivers late), so that work is waited for here, once more within the hang limit, and its
+// completions run while the waiting frame lives. Work that outlasts even that stops the
+// program with a message, rather than writing into whatever runs next.
+void onHang(const std::string& what) {
+    ADD_FAILURE() << "hang: " << what;
+    static bool draining = false;
+    if (draining) return;
+    draining = true;
+    const bool ended = base::RunLoop::main().runUntilIdle(kHangSeconds);
+    draining = false;
+    if (!ended) {
+        std::fprintf(stderr,
+                     "hang: background work still outstanding %d s after a wait gave up; the test program stops "
+                     "here, since its completions may refer to a case that has ended\n",
+                     static_cast<int>(kHangSeconds));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+}
 
 class Reset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& info) override {
@@ -51,7 +77,7 @@ class Reset : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo& info) override {
         // Let background work finish before the next case resets the loop.
-        base::RunLoop::main().runUntilIdle(10.0);
+        base::RunLoop::main().runUntilIdle();
         const size_t onMain = base::jsonBytesReadOnMainThread() - gJsonOnMainAtStart;
         if (onMain > kMainThreadJsonBytes && !gJsonOnMainAllowed) {
             ADD_FAILURE() << info.test_suite_name() << "." << info.name() << " read " << onMain
@@ -89,6 +115,7 @@ int main(int argc, char** argv) {
     outside->setString("libraryFolder", (runRoot / "outside" / "Pictures").string());
     base::Settings::install(outside);
     base::UserDefaults::setStandard(base::UserDefaults::inMemory());
+    base::RunLoop::main().setHangLimit(test::kHangSeconds, test::onHang);
     ::testing::UnitTest::GetInstance()->listeners().Append(new test::Reset);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

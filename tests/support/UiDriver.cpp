@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <fstream>
+#include <sstream>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -40,7 +41,6 @@ namespace uidriver_detail {
 
 // Hit testing ignores views this transparent; so does finding.
 constexpr double kMinVisibleAlpha = 0.01;
-constexpr double kSettleSeconds = 10.0;
 // How long a finger rests before a still release, and the rhythm of double taps.
 constexpr double kRestSeconds = 0.1;
 constexpr double kDoubleTapGap = 0.1;
@@ -157,8 +157,8 @@ void UiDriver::useWindow(std::shared_ptr<ui::Window> window) {
 
 void UiDriver::settle(Where where) {
     auto& loop = base::RunLoop::main();
-    if (!loop.runUntilIdle(kSettleSeconds)) {
-        fail("the run loop did not settle within " + std::to_string(static_cast<int>(kSettleSeconds)) +
+    if (!loop.runUntilIdle()) {
+        fail("hang: the run loop did not settle within " + std::to_string(static_cast<int>(loop.hangLimit())) +
                  " s of real time (" + std::to_string(loop.queuedTasks()) + " tasks queued, " +
                  std::to_string(loop.outstandingWork()) + " pieces of background work outstanding)",
              where);
@@ -187,10 +187,22 @@ void UiDriver::advanceWhileInFlight(double seconds) {
     drain();
 }
 
-void UiDriver::waitFor(const std::function<bool()>& done, double realSeconds, Where where) {
-    if (!base::RunLoop::main().runUntil(done, realSeconds)) {
-        fail("the awaited condition did not hold within " + std::to_string(realSeconds) +
-                 " s of real time; visible texts: " + quoted(visibleTexts()),
+namespace uidriver_detail {
+std::string waitedSeconds(std::optional<double> realSeconds) {
+    if (realSeconds) {
+        std::ostringstream text;
+        text << *realSeconds << " s";
+        return text.str();
+    }
+    return std::to_string(static_cast<int>(base::RunLoop::main().hangLimit())) + " s (hang)";
+}
+}  // namespace uidriver_detail
+
+void UiDriver::waitFor(const std::function<bool()>& done, std::optional<double> realSeconds, Where where) {
+    auto& loop = base::RunLoop::main();
+    if (!(realSeconds ? loop.runUntil(done, *realSeconds) : loop.runUntil(done))) {
+        fail("the awaited condition did not hold within " + uidriver_detail::waitedSeconds(realSeconds) +
+                 " of real time; visible texts: " + quoted(visibleTexts()),
              where);
     }
 }
@@ -842,11 +854,11 @@ std::vector<std::string> UiDriver::requestedActions(Where where) const {
     return out;
 }
 
-void UiDriver::waitForRequests(size_t count, double realSeconds, Where where) {
+void UiDriver::waitForRequests(size_t count, std::optional<double> realSeconds, Where where) {
     auto& s = service(where);
     if (!s.waitForRequests(count, realSeconds)) {
         fail("the service saw " + std::to_string(s.requestCount()) + " requests, not " + std::to_string(count) +
-                 ", within " + std::to_string(realSeconds) + " s; so far: " + quoted(requestedActions(where)),
+                 ", within " + uidriver_detail::waitedSeconds(realSeconds) + "; so far: " + quoted(requestedActions(where)),
              where);
     }
 }

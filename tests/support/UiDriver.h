@@ -92,15 +92,18 @@ public:
     void useWindow(std::shared_ptr<ui::Window> window);
 
     // ---- time
-    // Runs the loop until idle (10 s of real time at most for background work).
+    // Runs the loop until idle (background work waited for within the hang limit,
+    // test::kHangSeconds).
     void settle(Where where = Where::current());
     // Moves the manual clock, firing timers in order and settling after each.
     void advance(double seconds);
     // The same, but without waiting for background work: tasks and due timers run while a
     // transfer is still in flight (a reply held by FakeService::hold).
     void advanceWhileInFlight(double seconds);
-    // Runs the loop until `done` holds (network replies from FakeService).
-    void waitFor(const std::function<bool()>& done, double realSeconds = 5.0, Where where = Where::current());
+    // Runs the loop until `done` holds (network replies from FakeService), at most
+    // `realSeconds`, or the hang limit when none is given.
+    void waitFor(const std::function<bool()>& done, std::optional<double> realSeconds = std::nullopt,
+                 Where where = Where::current());
 
     // ---- finding (nullptr / empty when nothing matches)
     std::shared_ptr<ui::View> findText(std::string_view text, Seen seen = Seen::Visible) const;
@@ -254,8 +257,9 @@ public:
     void useService(FakeService& service) { service_ = &service; }
     std::vector<RecordedRequest> requests(Where where = Where::current()) const;
     std::vector<std::string> requestedActions(Where where = Where::current()) const;
-    // Runs the loop until the service has seen `count` requests in all.
-    void waitForRequests(size_t count, double realSeconds = 5.0, Where where = Where::current());
+    // Runs the loop until the service has seen `count` requests in all (the limit as waitFor's).
+    void waitForRequests(size_t count, std::optional<double> realSeconds = std::nullopt,
+                         Where where = Where::current());
 
     // ---- output
     // Renders the visible windows at the screen scale into a PNG at `path`; returns the picture.

@@ -67,7 +67,7 @@ struct SamplePagesTest : ::testing::Test {
     void TearDown() override { net::ImageLoader::setShared(nullptr); }
 
     static void waitForPage(test::UiDriver& d, const ui::WebView& web) {
-        d.waitFor([&] { return !web.isLoading() && web.pendingPictureCount() == 0; }, 20.0);
+        d.waitFor([&] { return !web.isLoading() && web.pendingPictureCount() == 0; });
         d.settle();
     }
     std::vector<std::string> failures() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <sstream>
 
 #include "platform/base/Clock.h"
 
@@ -330,16 +331,31 @@ bool RunLoop::settle(double deadlineReal) {
     }
 }
 
+bool RunLoop::runUntilIdle() {
+    if (settle(realNow() + hangLimit_)) return true;
+    gaveUp("background work to end");
+    return false;
+}
+
 bool RunLoop::runUntilIdle(double realTimeoutSeconds) { return settle(realNow() + realTimeoutSeconds); }
 
+bool RunLoop::runUntil(const std::function<bool()>& done) {
+    if (waitUntil(done, realNow() + hangLimit_)) return true;
+    gaveUp("a condition to hold");
+    return false;
+}
+
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
-    double deadline = realNow() + realTimeoutSeconds;
+    return waitUntil(done, realNow() + realTimeoutSeconds);
+}
+
+bool RunLoop::waitUntil(const std::function<bool()>& done, double deadlineReal) {
     for (;;) {
         if (done()) return true;
         bool ran = turn();
         if (done()) return true;
         if (ran) continue;
-        double left = deadline - realNow();
+        double left = deadlineReal - realNow();
         if (left <= 0) return false;
         TurnWatch::Idle idle(watch_);
         std::unique_lock lock(mutex_);
@@ -348,21 +364,36 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     }
 }
 
+void RunLoop::setHangLimit(double seconds, HangHook onHang) {
+    hangLimit_ = seconds;
+    onHang_ = std::move(onHang);
+}
+
+void RunLoop::gaveUp(const char* waitedFor) {
+    if (!onHang_) return;
+    std::ostringstream what;
+    what << "the main run loop waited " << hangLimit_ << " s of real time for " << waitedFor << " and gave up ("
+         << queuedTasks() << " tasks queued, " << outstandingWork() << " pieces of background work outstanding)";
+    onHang_(what.str());
+}
+
 void RunLoop::advance(double seconds) {
     auto clockPtr = Clock::sharedPtr();
     auto* manual = dynamic_cast<ManualClock*>(clockPtr.get());
-    const double deadline = realNow() + 30.0;
-    settle(deadline);
-    if (!manual) return;
-    const double target = manual->now() + std::max(0.0, seconds);
-    for (;;) {
-        double next = nextFireDate();
-        if (next > target) break;
-        manual->setNow(next);
-        settle(deadline);
+    const double deadline = realNow() + hangLimit_;
+    bool settled = settle(deadline);
+    if (manual) {
+        const double target = manual->now() + std::max(0.0, seconds);
+        for (;;) {
+            double next = nextFireDate();
+            if (next > target) break;
+            manual->setNow(next);
+            settled = settle(deadline) && settled;
+        }
+        manual->setNow(target);
+        settled = settle(deadline) && settled;
     }
-    manual->setNow(target);
-    settle(deadline);
+    if (!settled) gaveUp("background work while advancing the clock");
 }
 
 void RunLoop::reset() {

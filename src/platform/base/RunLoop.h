@@ -90,14 +90,27 @@ public:
     void quit();
 
     // Tests: runs turns until no task is queued, no due timer is left and no background work
-    // is outstanding, waiting at most `realTimeoutSeconds` for background work. False on
-    // time-out.
-    bool runUntilIdle(double realTimeoutSeconds = 10.0);
-    // Runs turns until `done` holds, waiting for background work; false on time-out.
-    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+    // is outstanding. False on time-out. Without a limit of its own the wait allows the hang
+    // limit and tells the hang hook when it gives up; a limit given is part of what a test
+    // checks, and running out of it is quiet.
+    bool runUntilIdle();
+    bool runUntilIdle(double realTimeoutSeconds);
+    // Runs turns until `done` holds, waiting for background work; false on time-out (the
+    // limits as above).
+    bool runUntil(const std::function<bool()>& done);
+    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds);
     // Tests on a ManualClock: moves the clock forward, firing timers in time order and
-    // settling the loop after each.
+    // settling the loop after each (background work waited for within the hang limit).
     void advance(double seconds);
+
+    // The real time the waits above allow background work when given no limit: a guard
+    // against a hang, never the time work is meant to take (30 s unless set). `onHang` hears
+    // of every such wait that gave up, with what it waited for; tests fail the case there.
+    // Set once, before the loop runs; reset() keeps it.
+    using HangHook = std::function<void(const std::string& what)>;
+    void setHangLimit(double seconds, HangHook onHang);
+    double hangLimit() const { return hangLimit_; }
+    const HangHook& hangHook() const { return onHang_; }
 
     // Drops every queued task, timer and delayed call, and puts the turn watch back to its
     // defaults (between test cases).
@@ -131,6 +144,8 @@ private:
     bool fireDueTimers(double now);
     void pruneTimers();
     bool settle(double deadlineReal);
+    bool waitUntil(const std::function<bool()>& done, double deadlineReal);
+    void gaveUp(const char* waitedFor);
     bool turn();
     void notifyTurnObservers();
 
@@ -154,6 +169,8 @@ private:
     std::vector<std::shared_ptr<Timer>> owned_;
     std::multimap<std::pair<const void*, std::string>, std::weak_ptr<Timer>> performs_;
     TurnWatch watch_;
+    double hangLimit_ = 30.0;
+    HangHook onHang_;
 };
 
 // RAII marker for background work that a test's runUntilIdle should wait for.

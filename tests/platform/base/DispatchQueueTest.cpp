@@ -8,6 +8,7 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -32,15 +33,19 @@ private:
     bool open_ = false;
 };
 
-// Waits (real time, generously bounded) for a condition set by pool workers.
+// Waits (real time, up to the hang limit) for a condition set by pool workers; a failure says
+// it hung.
 template <class Condition>
-bool poolTestEventually(Condition condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+::testing::AssertionResult poolTestEventually(Condition condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(test::kHangSeconds);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
+        if (std::chrono::steady_clock::now() > limit) {
+            return ::testing::AssertionFailure() << "hang: the pool's workers did not get there within "
+                                                 << test::kHangSeconds << " s";
+        }
         std::this_thread::yield();
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 TEST(WorkerPool, AQuickTaskBesideBlockedOnesRunsAtOnce) {

@@ -1,6 +1,8 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "platform/base/Clock.h"
@@ -200,4 +202,48 @@ TEST(RunLoop, TurnObserversSeeTheEndOfEveryTurnThatDidWork) {
     loop.runUntilIdle();
     EXPECT_EQ(order, (std::vector<std::string>{"task", "end of turn", "next turn", "end of turn", "unobserved"}));
 }
+// The hang limit made short for one case; `beforeHook` runs when a wait gives up, then the
+// test program's own hook.
+class RunLoopShortHangLimit {
+public:
+    RunLoopShortHangLimit(double seconds, std::function<void()> beforeHook)
+        : limit_(RunLoop::main().hangLimit()), hook_(RunLoop::main().hangHook()), before_(std::move(beforeHook)) {
+        RunLoop::main().setHangLimit(seconds, [this](const std::string& what) {
+            before_();
+            if (hook_) hook_(what);
+        });
+    }
+    ~RunLoopShortHangLimit() { RunLoop::main().setHangLimit(limit_, hook_); }
+
+private:
+    double limit_;
+    RunLoop::HangHook hook_;
+    std::function<void()> before_;
+};
+
+// A wait without a limit of its own that gives up fails the case saying it hung, and the work
+// it waited for still ends while the waiting frame lives: a completion that comes later than
+// the wait (a reply a busy machine delivers late) writes into that frame, never into one that
+// has returned.
+TEST(RunLoopHangLimit, AWaitThatGivesUpFailsSayingSoAndItsLateCompletionFindsItsFrame) {
+    std::atomic<bool> answer{false};
+    RunLoopShortHangLimit shortLimit(0.01, [&answer] { answer = true; });  // the answer comes only then
+    int helperReturned = 0;
+    auto waitForAnswer = [&] {
+        std::optional<int> got;
+        base::DispatchQueue::global()->async([&got, &answer] {
+            while (!answer) std::this_thread::yield();
+            RunLoop::main().post([&got] { got = 7; });
+        });
+        EXPECT_FALSE(RunLoop::main().runUntil([&got] { return got.has_value(); }));
+        ++helperReturned;
+        return got;
+    };
+    std::optional<int> got;
+    EXPECT_NONFATAL_FAILURE(got = waitForAnswer(), "hang: the main run loop waited 0.01 s of real time for a condition");
+    EXPECT_EQ(helperReturned, 1);
+    EXPECT_EQ(got, 7) << "the late completion did not run before the waiting helper returned";
+    EXPECT_EQ(RunLoop::main().outstandingWork(), 0);
+}
+
 }  // namespace

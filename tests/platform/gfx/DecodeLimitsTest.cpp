@@ -320,9 +320,9 @@ TEST(DecodeLimits, APhotoWaitingForRoomGoesBeforeNewPicturesFromOutside) {
     // A photo that needs more than is free waits on a worker...
     gfx::DecodeBudget::Reservation photo;
     std::thread worker([&] { photo = budget.reserve(std::size_t{12} << 20, PictureUse::LibraryPhoto); });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(test::kHangSeconds);
     while (budget.waiting() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-    ASSERT_EQ(budget.waiting(), 1);
+    ASSERT_EQ(budget.waiting(), 1) << "hang: no photo waited for room within " << test::kHangSeconds << " s";
     // ...and while it waits no new outside picture starts, though there would be room for one;
     // another photo that fits takes the room there is.
     EXPECT_FALSE(budget.tryReserve(std::size_t{1} << 20, PictureUse::Shown));

@@ -196,10 +196,11 @@ TEST(Image, ANamedPictureWaitingForRoomHoldsUpNoOtherLookup) {
     std::thread reader([] { EXPECT_EQ(Image::named("waiting").pixelWidth(), 6); });
     while (budget.waiting() == 0) std::this_thread::yield();
     auto lookup = std::async(std::launch::async, [] { return Image::named("kept").pixelWidth(); });
-    const bool answered = lookup.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool answered =
+        lookup.wait_for(std::chrono::duration<double>(test::kHangSeconds)) == std::future_status::ready;
     full.release();
     reader.join();
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answered) << "hang: the look-up waited " << test::kHangSeconds << " s behind the decode";
     EXPECT_EQ(lookup.get(), 4);
     Image::setResourcesRoot(previous);
 }

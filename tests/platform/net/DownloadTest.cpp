@@ -43,7 +43,7 @@ protected:
                 out.result = r;
             },
             options);
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return done; }, 10.0));
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return done; }));
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(calls, 1);
         return out;
@@ -188,7 +188,7 @@ TEST_F(DownloadTest, ATricklingDownloadEndsOnceWithinItsScaledLimit) {
                                 ++calls;
                                 result = r;
                             });
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); }, 10.0)) << c.path;
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); })) << c.path;
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(calls, 1) << c.path;
         EXPECT_FALSE(result->succeeded) << c.path;
@@ -210,7 +210,7 @@ TEST_F(DownloadTest, ALongDeclaredLengthStillEndsAtTheCeiling) {
     std::optional<DownloadResult> result;
     net::downloadToFile(client, service.url("/pkg/slow.zip"), (test::tempDir() / "slow.zip").string(), nullptr,
                         [&](const DownloadResult& r) { result = r; });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return result.has_value(); }));
     base::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->code, ErrorCode::TimedOut) << result->error->message;

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -20,6 +21,14 @@
 #include "platform/net/Url.h"
 #include "NetTestFixture.h"
 #include "support/TestEnv.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Completions here write into what the test's frames hold: under the address sanitizer a write
+// into a frame that has returned (a wait that gave up before its reply came) is reported where
+// it happens. Only in this program: the fake stacks cost the others a quarter to two fifths
+// more CPU.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=1"; }
+#endif
 
 using net::ErrorCode;
 using net::Method;
@@ -305,6 +314,33 @@ TEST_F(HttpClientTest, CancelledTransferCompletesOnceWithCancelled) {
     EXPECT_EQ(response.error->code, ErrorCode::Cancelled);
 }
 
+// A reply later than the fixture's wait (a busy machine delivers one 20 s late) fails the case
+// with a message, and the completion still has what it writes into when the reply comes: the
+// helper had returned by then, and its completion wrote into the helper's finished frame.
+TEST_F(HttpClientTest, AReplyLaterThanTheWaitFailsTheCaseAndWritesIntoNothingThatEnded) {
+    service.reply("late", FakeReply::json(R"({"status":true})"));
+    service.hold("late");
+    auto cameLate = std::make_shared<std::optional<net::Response>>();
+    net::Response early;
+    EXPECT_NONFATAL_FAILURE(early = await(
+                                [&](auto done) {
+                                    net::HttpClient::shared().send(
+                                        net::frameRequest(Method::Get, service.appBase(), "late"),
+                                        [cameLate, done](net::Response response) {
+                                            *cameLate = response;
+                                            done(std::move(response));
+                                        });
+                                },
+                                0.01),
+                            "no reply within 0.01 s");
+    EXPECT_EQ(early.status, 0);
+    EXPECT_FALSE(cameLate->has_value());
+    service.release("late");
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
+    ASSERT_TRUE(cameLate->has_value()) << "the reply never came, so nothing was shown";
+    EXPECT_EQ((*cameLate)->body, R"({"status":true})");
+}
+
 TEST_F(HttpClientTest, SynchronousTransferRunsOnWorkersOnly) {
     service.reply("check_progress", FakeReply::json("{\"error\":1}", 500).header("Set-Cookie", "sync=1; Path=/"));
     service.reply("stuck", FakeReply{.body = std::string(100, 'x'), .stallAfter = 10});
@@ -324,7 +360,7 @@ TEST_F(HttpClientTest, SynchronousTransferRunsOnWorkersOnly) {
         picture = net::fetchPictureSynchronously(client, service.url("/pic.png"));
         ++finished;
     });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return finished == 1; }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return finished == 1; }));
     EXPECT_FALSE(status500->error);
     EXPECT_EQ(status500->status, 500);
     EXPECT_EQ(status500->body, "{\"error\":1}");
@@ -451,7 +487,7 @@ TEST_F(HttpClientTest, BlockingTransfersAlwaysEndWithinTheClientLimit) {
         unlimited = client.sendSynchronously(request);
         ++finished;
     });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return finished == 1; }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return finished == 1; }));
     for (const auto& response : {*plain, *unlimited}) {
         ASSERT_TRUE(response.error);
         EXPECT_EQ(response.error->code, ErrorCode::TimedOut) << response.error->message;
@@ -509,7 +545,7 @@ TEST_F(HttpClientTest, RepliesInFlightShareOneMemoryBudget) {
         std::optional<net::Response> got;
         client.send(net::frameRequest(Method::Get, service.appBase(), action),
                     [&](net::Response response) { got = std::move(response); });
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }, 10.0));
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }));
         return got.value_or(net::Response{});
     };
     // A declared length over the budget fails at once, though far under the per-request cap.
@@ -521,14 +557,14 @@ TEST_F(HttpClientTest, RepliesInFlightShareOneMemoryBudget) {
     std::optional<net::Response> held;
     auto handle = client.send(net::frameRequest(Method::Get, service.appBase(), "held"),
                               [&](net::Response response) { held = std::move(response); });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return budget.inUse() >= 800; }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return budget.inUse() >= 800; }));
     auto over = get("chunked");
     ASSERT_TRUE(over.error);
     EXPECT_EQ(over.error->code, ErrorCode::BodyTooLarge);
     EXPECT_EQ(get("small").body, std::string(300, 's')) << "what fits beside it still goes";
 
     handle.cancel();
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return held.has_value(); }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return held.has_value(); }));
     EXPECT_EQ(budget.inUse(), 0u) << "an ended transfer gives its bytes back";
     auto again = get("chunked");
     EXPECT_FALSE(again.error);
@@ -601,7 +637,7 @@ TEST_F(HttpClientTest, LargeRepliesGiveTheirBuffersBackOnceHandedOver) {
         net::HttpClient::shared().send(net::frameRequest(Method::Get, closing.appBase(), "big"),
                                        [&](net::Response response) { sizes.push_back(response.body.size()); });
     }
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return sizes.size() == 3; }, 30.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return sizes.size() == 3; }));
     ASSERT_TRUE(base::RunLoop::main().runUntilIdle());
     EXPECT_EQ(sizes, std::vector<size_t>(3, size_t{12} << 20));
     const size_t after = base::residentBytes();

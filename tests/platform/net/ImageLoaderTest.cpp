@@ -499,10 +499,10 @@ TEST_F(ImageLoaderTest, AStormOfPicturesWaitsOnTheDecodeQueueNotOnThePool) {
     base::Semaphore quick;
     base::DispatchQueue::global()->async([&] { quick.signal(); });
     const bool quickRan = quick.waitFor(10.0);
-    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return budget.waiting() >= width; }, 10.0));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return budget.waiting() >= width; }));
     EXPECT_EQ(budget.waiting(), width);
     held.release();
-    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return done == 64; }, 20.0));
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return done == 64; }));
     EXPECT_TRUE(quickRan) << "a global task waited behind decodes waiting for memory";
     EXPECT_EQ(budget.inUse(), 0u);
     EXPECT_EQ(service.requestCount(), 0u);

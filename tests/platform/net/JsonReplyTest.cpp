@@ -257,7 +257,7 @@ TEST_F(JsonReplyFetch, AReplyIsReadOnAWorkerAndTheMainThreadGetsTheTree) {
         bodySize = response.body.size();
         return std::function<void()>([&] { chargedOnMain = budget.inUse(); });
     });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return chargedOnMain.has_value(); }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return chargedOnMain.has_value(); }));
     EXPECT_FALSE(readOnMain);
     EXPECT_EQ(bodySize, body.size());
     EXPECT_GE(chargedWhileRead, body.size());
@@ -274,7 +274,7 @@ TEST_F(JsonReplyFetch, AReplyIsReadOnAWorkerAndTheMainThreadGetsTheTree) {
                          chargedInCompletion = budget.inUse();
                          got = std::move(reply);
                      });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }));
     base::RunLoop::main().runUntilIdle();
     EXPECT_EQ(base::jsonBytesReadOnMainThread(), mainBefore) << "the reply was parsed on the main thread";
     ASSERT_TRUE(*got) << got->error;

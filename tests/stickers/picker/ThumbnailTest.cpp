@@ -89,7 +89,7 @@ TEST_F(ThumbnailTest, AtMostFourThumbnailsAreFetchedAtOnce) {
     auto picker = present(d);
     auto asked = [&] { return service.requestsFor("thumb.png").size(); };
     d.advanceWhileInFlight(ExpressionVC::kFirstKindDelay);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return asked() >= 4; }, 5));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return asked() >= 4; }));
     EXPECT_FALSE(base::RunLoop::main().runUntil([&] { return asked() > 4; }, 0.2)) << asked() << " asked at once";
     service.release("thumb.png");
     d.settle();
@@ -133,7 +133,7 @@ TEST_F(ThumbnailTest, StoredHistoryThumbnailsAreReadOnceAndShownWhenTheyArrive) 
     auto cellsMade = [&] {
         return !picker->expVCList().empty() && thumbnails(*picker->expVCList().front()).first == 6;
     };
-    ASSERT_TRUE(base::RunLoop::main().runUntil(cellsMade, 5));
+    ASSERT_TRUE(base::RunLoop::main().runUntil(cellsMade));
     auto history = picker->expVCList().front();
     EXPECT_EQ(thumbnails(*history).second, 0u) << "nothing decoded on the main thread while the grid was made";
     d.settle();
