@@ -15,6 +15,7 @@
 #include "platform/base/Log.h"
 #include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Png.h"
 #include "platform/store/ZipArchive.h"
 #include "platform/ui/AlertView.h"
@@ -424,6 +425,8 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     base::LogCapture log;
     const auto readOnMain = base::jsonBytesReadOnMainThread();
     const auto inflatedOnMain = store::ZipArchive::bytesInflatedOnMainThread();
+    const auto decodedOnMain = gfx::DecodeBudget::outsideBytesAskedOnMainThread();
+    const auto encodedOnMain = gfx::Jpeg::pixelsEncodedOnMainThread();
     ASSERT_EQ(app::runApplication({"--headless", "--screenshots", folder.string()}), 0);
     // The run's log ends with its longest turn on the main thread, counted from the first
     // frame.
@@ -436,6 +439,8 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     // font table: some 4 KiB) and the sticker package is unpacked on one.
     EXPECT_LT(base::jsonBytesReadOnMainThread() - readOnMain, 8u << 10) << "replies read on the main thread";
     EXPECT_EQ(store::ZipArchive::bytesInflatedOnMainThread() - inflatedOnMain, 0u) << "a package unpacked on the main thread";
+    EXPECT_EQ(gfx::DecodeBudget::outsideBytesAskedOnMainThread() - decodedOnMain, 0u) << "pictures decoded on the main thread";
+    EXPECT_EQ(gfx::Jpeg::pixelsEncodedOnMainThread() - encodedOnMain, 0u) << "JPEGs encoded on the main thread";
     const auto names = appRunPictures(folder);
     for (const char* name : {"welcome-1.png", "welcome-4.png", "guide.png", "tab-4.png", "tab-5.png", "signed-in-tab-1.png",
                              "signed-in-tab-3.png", "signed-in-tab-5.png", "first-generation-editor.png",
