@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comics/ListArticleInfo.h"
@@ -92,6 +93,8 @@ private:
     void moveTo(int32_t position, bool down);
     void transition(bool down);
     void likeStep();
+    // The sign-in check's answer: its transport failure, or its "result".
+    void checkLoginAnswered(const std::optional<std::string>& failed, int64_t result);
     void endControls();
     void setLoveButton(bool loved);
     // The entry shown, when the reader walks a list and its position is inside it.

@@ -32,15 +32,18 @@ TEST_F(ServiceTest, EveryRequestSetReadsItsReplyOffTheMainThreadWithTheListCap) 
     } cases[] = {
         {"list_friends_m", [](auto done) { ZpApiUtil::getPersonFansListTask(7, [done](auto) { done(); }, [done](auto) { done(); }); }},
         {"modify_user_info",
-         [](auto done) { ZpApiUtil::renameWithNewNickName("小明", [done](auto&) { done(); }, [done](auto&) { done(); }); }},
+         [](auto done) { ZpApiUtil::renameWithNewNickName("小明", [done](auto&&) { done(); }, [done](auto&) { done(); }); }},
         {"list_banner", [](auto done) { ZPNetUtil::getBannerByApiNameAndParams("list_banner", 1, [done](auto) { done(); }); }},
         {"check_info", [](auto done) { ZPMarkUtil::checkNewestTopicUpdate(5, [done](bool) { done(); }); }},
         {"list_new_elite", [](auto done) { ZPNewEliteUtil::getNewEliteByApi("list_new_elite", json(1), [done](auto) { done(); }); }},
         {"list_expression_kind",
-         [](auto done) { HttpHandler::getExpressionKindSuccess([done](auto&) { done(); }, [done](auto&) { done(); }); }},
+         [](auto done) {
+             HttpHandler::getExpressionKindSuccess<bool>([](const json*) { return true; }, [done](bool) { done(); },
+                                                         [done](auto&) { done(); });
+         }},
         {"get_current_user_info",
-         [](auto done) { ZPPersonUtil::getUserInfoTask([done](auto&) { done(); }, [done](auto&) { done(); }); }},
-        {"list_exp_cat_banner", [](auto done) { JNetworkManager::sharedManager()->fetchBannerFromServer([done](auto&) { done(); }); }},
+         [](auto done) { ZPPersonUtil::getUserInfoTask([done](auto&&) { done(); }, [done](auto&) { done(); }); }},
+        {"list_exp_cat_banner", [](auto done) { JNetworkManager::sharedManager()->fetchBannerFromServer([done](auto&&) { done(); }); }},
         {"show_commit", [](auto done) { CommitDetailData::getCommitDetailByApi("show_commit", json::object(), [done](auto&) { done(); }); }},
         {"list_singlepic2",
          [](auto done) {

@@ -25,4 +25,11 @@ std::filesystem::path dataRoot();
 inline constexpr size_t kMainThreadJsonBytes = 64 * 1024;
 void allowJsonOnMainThread();
 
+// A case whose main thread copies more than kMainThreadReplyTextBytes of text out of reply
+// values (base::replyTextBytesCopiedOnMainThread) fails: records are made on the worker that
+// read their reply, and the main thread is handed them finished. Tests of the builders
+// themselves, which make records on the test's thread on purpose, say so here.
+inline constexpr size_t kMainThreadReplyTextBytes = 64 * 1024;
+void allowReplyTextOnMainThread();
+
 }  // namespace test
