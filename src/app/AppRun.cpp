@@ -1002,6 +1002,7 @@ int runApplication(const std::vector<std::string>& arguments) {
         });
         ui::DesktopHost host(points, window, window);
         const int status = host.run();
+        base::Log::line(base::RunLoop::main().turnWatch().totalLine());
         base::Log::line(base::RunLoop::main().turnWatch().closingLine());
         return status;
     }
@@ -1019,7 +1020,9 @@ int runApplication(const std::vector<std::string>& arguments) {
     base::Log::line(base::stringf("headless: %zu KiB of JSON read on the main thread",
                                   base::jsonBytesReadOnMainThread() / 1024));
     host.finish();
-    // The run's last line: its longest turn on the main thread since the first frame.
+    // The run's last lines: what the main thread spent since the first frame, and its longest
+    // turn.
+    base::Log::line(base::RunLoop::main().turnWatch().totalLine());
     base::Log::line(base::RunLoop::main().turnWatch().closingLine());
     if (!ok) {
         std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());

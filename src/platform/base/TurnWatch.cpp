@@ -185,6 +185,7 @@ void TurnWatch::reset() {
     longestCpu_ = Kept{};
     longestWall_ = Kept{};
     units_ = 0;
+    resetAt_ = meter_();
     if (depth_ == 0) return;
     const Reading now = read();
     for (int i = 0; i < std::min(depth_, kMaxDepth); ++i) open_[i] = Open{open_[i].source, now, 0, 0};
@@ -209,6 +210,20 @@ std::string TurnWatch::closingLine() const {
            " ms wall (" + longestCpu_.figures().source + ")";
 }
 
+TurnFigures TurnWatch::sinceReset() {
+    const Reading now = meter_();
+    TurnFigures out;
+    out.cpuMs = static_cast<double>(now.cpuNs - resetAt_.cpuNs) / 1e6;
+    out.wallMs = static_cast<double>(now.wallNs - resetAt_.wallNs) / 1e6;
+    return out;
+}
+
+std::string TurnWatch::totalLine() {
+    const Reading now = meter_();
+    return "main thread since the first frame: " + turnWatchMs(now.cpuNs - resetAt_.cpuNs) + " ms CPU, " +
+           turnWatchMs(now.wallNs - resetAt_.wallNs) + " ms wall (" + std::to_string(units_) + " units)";
+}
+
 void TurnWatch::setThreshold(double milliseconds) {
     thresholdNs_ = std::isfinite(milliseconds) && milliseconds > 0 ? std::llround(milliseconds * 1e6) : 0;
 }
@@ -217,6 +232,7 @@ void TurnWatch::setMeter(Meter meter) {
     // Figures of one meter cannot be set against another's.
     if (depth_ > 0) return;
     meter_ = meter ? meter : &realMeter;
+    resetAt_ = meter_();
 }
 
 void TurnWatch::restoreDefaults() {

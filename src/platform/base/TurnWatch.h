@@ -84,6 +84,12 @@ public:
     uint64_t units() const { return units_; }
     // "longest main-thread turn: N ms CPU, M ms wall (<what ran>)"
     std::string closingLine() const;
+    // The main thread's CPU time and the real time since reset(), from fresh readings (the
+    // thread's whole CPU, its work in units and between them alike): what a run cost the main
+    // thread, to set runs beside each other.
+    TurnFigures sinceReset();
+    // "main thread since the first frame: N ms CPU, M ms wall (U units)"
+    std::string totalLine();
 
     // A unit whose CPU or real time reaches this many milliseconds logs one line; 0: none.
     void setThreshold(double milliseconds);
@@ -135,6 +141,7 @@ private:
     Kept longestCpu_;
     Kept longestWall_;
     uint64_t units_ = 0;
+    Reading resetAt_ = meter_();
 };
 
 // The main run loop's watch names its running unit after `type` (TurnWatch::credit): for the

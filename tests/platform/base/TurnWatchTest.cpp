@@ -188,6 +188,24 @@ TEST_F(TurnWatchTest, TheRecordStartsAgainAtReset) {
     EXPECT_EQ(watch().longest().cpuMs, 40);
 }
 
+// The total since reset() is the main thread's whole time: the units' work and what ran
+// between them (the loop's own bookkeeping), from reset onwards only.
+TEST_F(TurnWatchTest, TheTotalSinceResetCountsEveryThingTheThreadSpentAfterIt) {
+    auto& loop = RunLoop::main();
+    loop.post([] { spend(500); });
+    loop.runUntilIdle();
+    watch().reset();
+    loop.post([] { spend(120, 200); });
+    loop.post([] { spend(30); });
+    loop.runUntilIdle();
+    spend(7, 50);  // outside any unit
+    const base::TurnFigures total = watch().sinceReset();
+    EXPECT_EQ(total.cpuMs, 157);
+    EXPECT_EQ(total.wallMs, 280);
+    EXPECT_EQ(watch().totalLine(), "main thread since the first frame: 157 ms CPU, 280 ms wall (2 units)");
+    EXPECT_EQ(watch().longest().cpuMs, 120);  // the longest unit, beside the whole
+}
+
 // Names as the record shows them: demangled, without template arguments or anonymous
 // namespaces (a lambda's parameters would otherwise run to kilobytes).
 TEST_F(TurnWatchTest, NamesLeaveOutTemplateArgumentsAndAnonymousNamespaces) {
