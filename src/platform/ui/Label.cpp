@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/TextMeasurer.h"
+#include "platform/gfx/internal/Utf.h"
 
 namespace ui {
 
@@ -24,8 +25,11 @@ void Label::changed() {
 }
 
 void Label::setText(std::string_view text) {
-    // Through AttributedString so broken UTF-8 is repaired the same way everywhere.
-    text_ = gfx::AttributedString(text).text();
+    // A cell filled again with its record's text changes nothing: a text of a megabyte is
+    // compared, not repaired and copied again at every fill.
+    if (!attributed_ && text == text_) return;
+    // Broken UTF-8 is repaired the same way everywhere (as AttributedString does).
+    text_ = gfx::detail::sanitizeUtf8(text);
     attributed_.reset();
     changed();
 }
