@@ -2,8 +2,9 @@
 # The headless tour against a sample service that answers every JSON request with a reply
 # shaped to hurt (tools/sample-service --hostile SHAPE), one run per shape beside an ordinary
 # run, one after another. For each: the app's wall and CPU time and peak resident memory
-# (/usr/bin/time -v, the app's process alone), the pictures written, the main thread's CPU and
-# real time since the first frame, the run's closing line (its longest main-thread turn since
+# (/usr/bin/time -v, the app's process alone), the pictures written, the main thread's CPU
+# since the first frame (in its units of work, and in all: with the tour's own encoding of its
+# pictures), the run's closing line (its longest main-thread turn since
 # the first frame) and its slowest turns as logged (every unit of main-thread work past 100 ms,
 # CPU or real time), grouped by what ran.
 #
@@ -48,7 +49,7 @@ for shape in "${shapes[@]}"; do
   pictures="$(find "$OUT/$shape" -maxdepth 1 -name '*.png' 2>/dev/null | wc -l)"
   closing="$(grep -a '^longest main-thread turn:' "$log" | tail -1 || true)"
   total="$(grep -a '^main thread since the first frame:' "$log" | tail -1 || true)"
-  mainCpu="$(sed -E 's/^main thread since the first frame: ([0-9]+) ms CPU, ([0-9]+) ms wall.*$/\1 \/ \2/' <<<"$total")"
+  mainCpu="$(sed -E 's/^main thread since the first frame: ([0-9]+) ms CPU in .* \(([0-9]+) ms CPU, .*$/\1 \/ \2/' <<<"$total")"
   summary+=("| $shape | $status | $wall | $cpu | $rss | $pictures | ${mainCpu:-?} | ${closing#longest main-thread turn: } |")
   {
     echo "## $shape: exit $status, wall $wall s, CPU $cpu s, peak $rss MB, $pictures pictures"
@@ -64,6 +65,6 @@ for shape in "${shapes[@]}"; do
   } | tee "$OUT/$shape.turns"
 done
 
-echo "| shape | exit | wall s | CPU s | peak MB | pictures | main thread ms CPU / wall | longest main-thread turn |"
+echo "| shape | exit | wall s | CPU s | peak MB | pictures | main thread ms CPU: work / all | longest main-thread turn |"
 echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${summary[@]}"
