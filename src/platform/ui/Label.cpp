@@ -18,6 +18,7 @@ Label::~Label() = default;
 
 void Label::changed() {
     shown_.reset();
+    textRect_.reset();
     setNeedsDisplay();
     markDisplayChanged();
     // Parents place labels by their size (button titles, cells): let them lay out again.
@@ -131,11 +132,16 @@ gfx::Size Label::intrinsicContentSize() const {
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
     if (text_.empty()) return {b.x(), b.y(), 0, 0};
+    const auto measurer = gfx::TextMeasurer::current();
+    if (textRect_ && textRect_->bounds == b && textRect_->lines == lines && textRect_->measurer == measurer.get()) {
+        return textRect_->rect;
+    }
     // Only what the bounds can show is laid out: a long text in a short label costs the label.
-    const auto metrics =
-        gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
+    const auto metrics = measurer->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
     const double h = std::min(metrics.size.height, b.height());
-    return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
+    const gfx::Rect rect{b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
+    textRect_ = TextRectMemo{b, lines, measurer.get(), rect};
+    return rect;
 }
 
 void Label::draw(gfx::Context& context, const gfx::Rect&) {
