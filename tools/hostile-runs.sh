@@ -54,6 +54,7 @@ for shape in "${shapes[@]}"; do
   {
     echo "## $shape: exit $status, wall $wall s, CPU $cpu s, peak $rss MB, $pictures pictures"
     echo "${total:-no total line}"
+    grep -a '^headless: .* KiB of reply text copied on the main thread' "$log" | tail -1 || true
     echo "${closing:-no closing line}"
     echo "slowest turns by what ran (count, most CPU ms, most wall ms):"
     { grep -a '^main thread: a turn took' "$log" || true; } |

@@ -38,6 +38,7 @@
 #include "publish/ShareUploadVC.h"
 #include "service/ZPMarkUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -1019,6 +1020,9 @@ int runApplication(const std::vector<std::string>& arguments) {
     // Replies are read on workers: what the main thread read is the app's own files.
     base::Log::line(base::stringf("headless: %zu KiB of JSON read on the main thread",
                                   base::jsonBytesReadOnMainThread() / 1024));
+    // And records are made there too: what the main thread copied out of replies.
+    base::Log::line(base::stringf("headless: %zu KiB of reply text copied on the main thread",
+                                  base::replyTextBytesCopiedOnMainThread() / 1024));
     host.finish();
     // The run's last lines: what the main thread spent since the first frame, and its longest
     // turn.
