@@ -6,7 +6,6 @@
 
 #include "model/HuaTiShouYeCellData.h"
 #include "model/JingXuanTuiJianBannerData.h"
-#include "model/UserRecordBuilder.h"
 #include "platform/base/Weak.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/RefreshFooter.h"

@@ -492,7 +492,9 @@ TEST_F(StickerTransfersTest, FetchesSendTheirValuesAndHandOverWhatTheRepliesSay)
             ASSERT_TRUE(service.waitForRequests(1));
             EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
             EXPECT_EQ(*calls, reply.said ? 1 : 0);
-            if (reply.said) EXPECT_EQ(*got, *reply.said);
+            if (reply.said) {
+                EXPECT_EQ(*got, *reply.said);
+            }
             auto sent = service.lastRequest();
             EXPECT_EQ(sent.method, "GET");
             EXPECT_EQ(sent.cookie, test::CookieHeader::Absent);

@@ -143,7 +143,9 @@ TEST(HostileReplies, EmojiTextsFloodEveryTextOfWordsUpToTheSizeAsked) {
         EXPECT_EQ((*reply)["result"]["list"][2]["comment_list"][0]["comment"], content) << "every text of words, in rows too";
         EXPECT_EQ(first["thumb"], "http://127.0.0.1/pictures/p.jpg") << "addresses stay";
         EXPECT_EQ(first["article_id"], 500);
-        if (c.replyBytes < c.textBytes) EXPECT_LE(text.size(), c.replyBytes);
+        if (c.replyBytes < c.textBytes) {
+            EXPECT_LE(text.size(), c.replyBytes);
+        }
     }
     EXPECT_EQ(sample::hostileShapeNamed("emojitexts"), HostileShape::EmojiTexts);
 }

@@ -7,7 +7,6 @@
 #include "kit/Helper.h"
 #include "model/AppState.h"
 #include "model/GRDataParser.h"
-#include "model/GRUtil.h"
 #include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "model/GRDataParser.h"
-#include "model/GRUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/Weak.h"
 #include "platform/ui/Device.h"

@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/GRUtil.h"
-#include "model/ReplyText.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
