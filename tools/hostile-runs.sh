@@ -2,11 +2,13 @@
 # The headless tour against a sample service that answers every JSON request with a reply
 # shaped to hurt (tools/sample-service --hostile SHAPE), one run per shape beside an ordinary
 # run, one after another. For each: the app's wall and CPU time and peak resident memory
-# (/usr/bin/time -v, the app's process alone), the pictures written, the run's closing line
-# (its longest main-thread turn since the first frame) and its slowest turns as logged (every
-# unit of main-thread work past 100 ms, CPU or real time), grouped by what ran.
+# (/usr/bin/time -v, the app's process alone), the pictures written, the main thread's CPU
+# since the first frame (in its units of work, and in all: with the tour's own encoding of its
+# pictures), the run's closing line (its longest main-thread turn since
+# the first frame) and its slowest turns as logged (every unit of main-thread work past 100 ms,
+# CPU or real time), grouped by what ran.
 #
-#   tools/hostile-runs.sh [SHAPE...]     (default: ordinary empty list string deep lists emoji)
+#   tools/hostile-runs.sh [SHAPE...]     (default: ordinary empty list string deep lists emoji emojitexts)
 #
 # "ordinary" is the samples as they are; "empty" every list emptied, the baseline of "list".
 #
@@ -19,7 +21,7 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 OUT="$BUILD/hostile-runs"
 LIMIT="${HOSTILE_RUN_LIMIT:-1200}"
 shapes=("$@")
-[[ ${#shapes[@]} -eq 0 ]] && shapes=(ordinary empty list string deep lists emoji)
+[[ ${#shapes[@]} -eq 0 ]] && shapes=(ordinary empty list string deep lists emoji emojitexts)
 mkdir -p "$OUT"
 
 # "h:mm:ss" or "m:ss.ss" → seconds
@@ -46,9 +48,13 @@ for shape in "${shapes[@]}"; do
   fi
   pictures="$(find "$OUT/$shape" -maxdepth 1 -name '*.png' 2>/dev/null | wc -l)"
   closing="$(grep -a '^longest main-thread turn:' "$log" | tail -1 || true)"
-  summary+=("| $shape | $status | $wall | $cpu | $rss | $pictures | ${closing#longest main-thread turn: } |")
+  total="$(grep -a '^main thread since the first frame:' "$log" | tail -1 || true)"
+  mainCpu="$(sed -E 's/^main thread since the first frame: ([0-9]+) ms CPU in .* \(([0-9]+) ms CPU, .*$/\1 \/ \2/' <<<"$total")"
+  summary+=("| $shape | $status | $wall | $cpu | $rss | $pictures | ${mainCpu:-?} | ${closing#longest main-thread turn: } |")
   {
     echo "## $shape: exit $status, wall $wall s, CPU $cpu s, peak $rss MB, $pictures pictures"
+    echo "${total:-no total line}"
+    grep -a '^headless: .* KiB of reply text copied on the main thread' "$log" | tail -1 || true
     echo "${closing:-no closing line}"
     echo "slowest turns by what ran (count, most CPU ms, most wall ms):"
     { grep -a '^main thread: a turn took' "$log" || true; } |
@@ -60,6 +66,6 @@ for shape in "${shapes[@]}"; do
   } | tee "$OUT/$shape.turns"
 done
 
-echo "| shape | exit | wall s | CPU s | peak MB | pictures | longest main-thread turn |"
-echo "|---|---|---|---|---|---|---|"
+echo "| shape | exit | wall s | CPU s | peak MB | pictures | main thread ms CPU: work / all | longest main-thread turn |"
+echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${summary[@]}"

@@ -25,7 +25,7 @@
 # build/screenshots-2 (-3, ... up to -8), and says so.
 # BUILD_DIR (default build/) names the build to run; SAMPLE_PORT (default 8080) the port tried
 # first. SAMPLE_HOSTILE=<shape> makes the service answer every JSON request with a reply shaped
-# to hurt the app (list, string, deep, lists, emoji; empty, the baseline: tools/sample-service/README.md);
+# to hurt the app (list, string, deep, lists, emoji, emojitexts; empty, the baseline: tools/sample-service/README.md);
 # RUN_APP_TIME=<file> runs the app under /usr/bin/time -v writing its figures there
 # (tools/hostile-runs.sh does both).
 set -euo pipefail

@@ -229,7 +229,7 @@ void BM_RepliesInFlight(benchmark::State& state) {
 }
 
 // JSON replies whose one text is nearly all of them, at once. Args: concurrent replies, bytes
-// each, the reader: 1 = the app's (net::sendForJson: read on a worker, the tree charged to the
+// each, the reader: 1 = the app's (net::sendReadingJson: read on a worker, the tree charged to the
 // budget before it is built, one decode into the kept string), 0 = the reference, the road some
 // replies took before (the whole body to the main thread, parsed there by the JSON library,
 // which keeps a buffer of the text beside the tree and charges nothing).
@@ -255,13 +255,17 @@ void BM_JsonTextRepliesInFlight(benchmark::State& state) {
         int done = 0;
         for (int i = 0; i < count; ++i) {
             if (appReader) {
-                net::sendForJson(client, net::Request{.url = address}, "jsontext",
-                                 [&](net::Response, net::JsonReply reply) {
-                                     ++done;
-                                     const bool whole = reply && reply.value->at("result").get_ref<const std::string&>().size() + 27 ==
-                                                                     static_cast<size_t>(bytes);
-                                     whole ? ++ok : ++refused;
-                                 });
+                net::sendReadingJson(client, net::Request{.url = address}, "jsontext",
+                                     [&](net::Response, net::JsonReply reply) -> std::function<void()> {
+                                         const bool whole =
+                                             reply && reply.value->at("result").get_ref<const std::string&>().size() + 27 ==
+                                                          static_cast<size_t>(bytes);
+                                         // The tree is held until the main thread has counted it.
+                                         return [&, whole, tree = reply.value] {
+                                             ++done;
+                                             whole ? ++ok : ++refused;
+                                         };
+                                     });
             } else {
                 client.send(net::Request{.url = address}, [&](net::Response response) {
                     ++done;

@@ -301,7 +301,7 @@ PublishRun publishPosts(test::FakeService& service, std::size_t count) {
     const auto start = Clock::now();
     ShareUtil::manyPictureUpload(
         "九张照片", static_cast<int64_t>(count), 3, std::move(pictures), true, 0,
-        [&](const nlohmann::json&) { done = run.ok = true; }, [&](const std::optional<base::Error>&) { done = true; });
+        [&](ShareUtil::Published) { done = run.ok = true; }, [&](const std::optional<base::Error>&) { done = true; });
     base::RunLoop::main().runUntil([&] { return done; }, 120.0);
     run.wall = std::chrono::duration<double>(Clock::now() - start).count();
     run.cpu = publishCpuSeconds() - cpu0;

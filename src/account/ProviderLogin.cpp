@@ -28,8 +28,10 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-void providerLoginStore(const net::Response& response, const json& reply,
-                        const std::function<void(std::shared_ptr<ZPPersonLoginInfo>)>& done) {
+// On the worker that read the reply: the user and the login record it describes; the task
+// returned saves them on the main thread.
+std::function<void()> providerLoginStore(const net::Response& response, const json& reply,
+                                         const std::function<void(std::shared_ptr<ZPPersonLoginInfo>)>& done) {
     const json& result = base::valueForKey(reply, "result");
     auto user = ZpUser::user();
     user->user_id = base::integerValue(result, "uid");
@@ -39,15 +41,16 @@ void providerLoginStore(const net::Response& response, const json& reply,
     user->user_nick = model::replyText(result, "nickname");
     user->user_privilege = base::integerValue(result, "privilege");
     user->finished_register = base::integerValue(result, "finished_register");
-    auto cookie = response.setCookieJoined();
-    base::Log::line(cookie && !cookie->empty() ? "cookie = (received)" : "cookie = (none)");
-    user->user_cookie = cookie.value_or("");
-    user->synchronize();
+    user->user_cookie = response.setCookieJoined().value_or("");
     auto info = ZPPersonParser::parseLoginInfoByDic(reply);
-    auto& defaults = base::UserDefaults::standard();
-    defaults.setString("uid", base::stringf("%d", info->uid));
-    defaults.synchronize();
-    if (done) done(info);
+    return [user, info, done] {
+        base::Log::line(!user->user_cookie->empty() ? "cookie = (received)" : "cookie = (none)");
+        user->synchronize();
+        auto& defaults = base::UserDefaults::standard();
+        defaults.setString("uid", base::stringf("%d", info->uid));
+        defaults.synchronize();
+        if (done) done(info);
+    };
 }
 
 }  // namespace
@@ -115,18 +118,21 @@ void ProviderLogin::loginProvider(LoginProvider provider, const std::string& tok
     const char* arrived = provider == LoginProvider::QQ ? "QQ-得到: login_provider answered" : "得到: login_provider answered";
     net::HttpClient client;
     // Read on a worker; the headers (the cookie) come along.
-    net::sendForJson(client, std::move(request), "login_provider",
-                     [done = std::move(done), arrived](net::Response response, net::JsonReply reply) {
-                         if (response.error || reply.refused) {
-                             base::Log::line("失败" +
-                                             ServiceError::transport(response.error ? *response.error : *reply.refused,
-                                                                     response.status)
-                                                 .description());
-                             return;
-                         }
-                         if (!reply) return;
-                         base::Log::line(arrived);
-                         if (!base::boolValue(*reply.value, "status")) return;
-                         providerLoginStore(response, *reply.value, done);
-                     });
+    net::sendReadingJson(client, std::move(request), "login_provider",
+                         [done = std::move(done), arrived](net::Response response, net::JsonReply reply) -> std::function<void()> {
+                             if (response.error || reply.refused) {
+                                 return [line = "失败" + ServiceError::transport(response.error ? *response.error : *reply.refused,
+                                                                                 response.status)
+                                                           .description()] { base::Log::line(line); };
+                             }
+                             if (!reply) return nullptr;
+                             if (!base::boolValue(*reply.value, "status")) {
+                                 return [arrived] { base::Log::line(arrived); };
+                             }
+                             auto store = providerLoginStore(response, *reply.value, done);
+                             return [arrived, store] {
+                                 base::Log::line(arrived);
+                                 store();
+                             };
+                         });
 }

@@ -238,10 +238,7 @@ void RegisterNewSecVC::uploadAvatar(std::string jpeg) {
     // leaves the last successful one in place.
     LoginOrRegisterUtil::postAvatarByApi(
         "upload_avatar", {std::move(jpeg)},
-        [page = self()](const nlohmann::json& reply) {
-            const nlohmann::json& result = base::valueForKey(reply, "result");
-            *page->avatarDic_ = result.is_object() ? result : nlohmann::json::object();
-        },
+        [page = self()](nlohmann::json result) { *page->avatarDic_ = std::move(result); },
         nullptr);
 }
 
@@ -270,13 +267,13 @@ void RegisterNewSecVC::registerAction() {
     base::Log::line(base::jsonExcerpt(*avatarDic_) + "~~~~~~~~~~~~~~");
     LoginOrRegisterUtil::phoneRegisterNumPassword(
         phoneNum, password, base::integerValue(*avatarDic_, "id"), nickname, currentGenderNum, pushId,
-        [page = self()](const nlohmann::json& reply) { page->registered(reply); },
+        [page = self()](std::shared_ptr<ZPPersonLoginInfo> info) { page->registered(std::move(info)); },
         [page = self()](const std::optional<base::Error>&) { page->showToast("注册失败"); });
 }
 
-void RegisterNewSecVC::registered(const nlohmann::json& reply) {
+void RegisterNewSecVC::registered(std::shared_ptr<ZPPersonLoginInfo> info) {
     registerSecPostReload(this);
-    AppState::shared().myPersonLoginInfo = ZPPersonParser::parseLoginInfoByDic(reply);
+    AppState::shared().myPersonLoginInfo = std::move(info);
     auto page = self();
     ZPPersonUtil::postLoginByApi(
         "login", {phoneNum, passWordTextField_->text()}, base::UserDefaults::standard().stringForKey("PushDeviceToken"),

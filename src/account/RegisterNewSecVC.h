@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/ZPPersonLoginInfo.h"
 #include "platform/gfx/Image.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
@@ -90,7 +91,7 @@ public:
 private:
     std::shared_ptr<RegisterNewSecVC> self();
     void uploadAvatar(std::string jpeg);
-    void registered(const nlohmann::json& reply);
+    void registered(std::shared_ptr<ZPPersonLoginInfo> info);
     void applySmallScreenConstraints();
     void layoutForm();
 

@@ -22,7 +22,7 @@ void ResetPassWordVC::nextStepAction() {
     // No check: the service decides, also on an empty text.
     LoginOrRegisterUtil::resetPassWordNum(
         phoneNum, field()->text(),
-        [step](const nlohmann::json&) {
+        [step] {
             // The delayed return keeps the step alive; a second one finds it off the stack.
             base::RunLoop::main().after(kReturnDelay, [step] {
                 if (auto nav = step->navigationController()) nav->popToRootViewControllerAnimated(true);

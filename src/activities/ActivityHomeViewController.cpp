@@ -167,15 +167,15 @@ void ActivityHomeViewController::requestActivity() {
     hud->setRemoveFromSuperViewOnHide(true);
     resultDic = nlohmann::json::object();
     ZPApiForActivity::checkCurrentActivity(
-        base::weakly(self(), [hud](ActivityHomeViewController& vc, const nlohmann::json& activity) {
+        base::weakly(self(), [hud](ActivityHomeViewController& vc, nlohmann::json activity) {
             hud->hide(true, 0.5);
-            vc.showActivity(activity);
+            vc.showActivity(std::move(activity));
         }),
         [hud](const std::optional<base::Error>&) { hud->hide(true, 0.5); });
 }
 
-void ActivityHomeViewController::showActivity(const nlohmann::json& activity) {
-    resultDic = activity.is_object() ? activity : nlohmann::json::object();
+void ActivityHomeViewController::showActivity(nlohmann::json activity) {
+    resultDic = activity.is_object() ? std::move(activity) : nlohmann::json::object();
     const int64_t status = base::integerValue(resultDic, "status");
     if (status == 1) {
         bottomButton->setHidden(false);

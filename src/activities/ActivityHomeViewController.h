@@ -42,7 +42,7 @@ public:
     std::string ActivityName;
 
     void requestActivity();
-    void showActivity(const nlohmann::json& activity);
+    void showActivity(nlohmann::json activity);
     // Fills explanView with one label per line; the link when the lines need more than five rows.
     void layoutDescription(const nlohmann::json& lines);
 

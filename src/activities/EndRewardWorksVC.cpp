@@ -117,10 +117,10 @@ void EndRewardWorksVC::headerRereshing() {
     page = 0;
     ZPApiForActivity::RewardWorkListWithHd_id(
         base::integerValue(nlohmann::json(hd_id)), page,
-        base::weakly(self(), [](EndRewardWorksVC& vc, const nlohmann::json& items) {
+        base::weakly(self(), [](EndRewardWorksVC& vc, nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded) {
             vc.rewardArr.clear();
-            vc.backResultArr = items.is_array() ? items : nlohmann::json::array();
-            for (auto& record : WorkDetailData::listFromAwards(vc.backResultArr)) vc.rewardArr.push_back(record);
+            vc.backResultArr = std::move(items);
+            for (auto& record : awarded) vc.rewardArr.push_back(std::move(record));
             vc.page += 1;
             vc.endRewardTableView->reloadData();
             if (auto header = ui::refreshHeader(*vc.endRewardTableView)) header->endRefreshing();
@@ -134,11 +134,9 @@ void EndRewardWorksVC::headerRereshing() {
 void EndRewardWorksVC::footerRereshing() {
     ZPApiForActivity::RewardWorkListWithHd_id(
         base::integerValue(nlohmann::json(hd_id)), page,
-        base::weakly(self(), [](EndRewardWorksVC& vc, const nlohmann::json& items) {
-            if (items.is_array()) {
-                for (const auto& item : items) vc.backResultArr.push_back(item);
-                for (auto& record : WorkDetailData::listFromAwards(items)) vc.rewardArr.push_back(record);
-            }
+        base::weakly(self(), [](EndRewardWorksVC& vc, nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded) {
+            for (auto& item : items) vc.backResultArr.push_back(std::move(item));
+            for (auto& record : awarded) vc.rewardArr.push_back(std::move(record));
             vc.page += 1;
             vc.endRewardTableView->reloadData();
             if (auto footer = ui::refreshFooter(*vc.endRewardTableView)) footer->endRefreshing();

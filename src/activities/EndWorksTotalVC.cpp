@@ -162,12 +162,17 @@ void EndWorksTotalVC::load(int64_t pageNo, bool firstPage) {
     ZPApiForActivity::ActivityWorkListWithHd_id(
         activityId, pageNo, order,
         base::weakly(self,
-                     [firstPage](EndWorksTotalVC& grid, const nlohmann::json& result) {
-                         const nlohmann::json& list = base::valueForKey(result, "list");
+                     [firstPage](EndWorksTotalVC& grid, nlohmann::json result) {
+                         // The rows are taken over from the reply the worker read, not copied.
+                         nlohmann::json list;
+                         if (result.is_object()) {
+                             auto found = result.find("list");
+                             if (found != result.end() && found->is_array()) list = std::move(*found);
+                         }
                          if (firstPage) {
-                             *grid.worksListArr = list.is_array() ? list : nlohmann::json::array();
+                             *grid.worksListArr = list.is_array() ? std::move(list) : nlohmann::json::array();
                          } else if (list.is_array()) {
-                             for (const auto& entry : list) grid.worksListArr->push_back(entry);
+                             for (auto& entry : list) grid.worksListArr->push_back(std::move(entry));
                          }
                          grid.endTotalCollectionView->reloadData();
                          if (firstPage) grid.header_->endRefreshing();

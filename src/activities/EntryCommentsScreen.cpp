@@ -222,6 +222,20 @@ void EntryCommentsScreen::setCurrentArticle(const nlohmann::json& article) {
     if (!stored.is_object()) return;
     if (!stored["result"].is_object()) stored["result"] = nlohmann::json::object();
     stored["result"]["article"] = article;
+    // The rows made from the reply no longer say what the stored page says.
+    storedRows_.erase(page);
+}
+
+void EntryCommentsScreen::storePage(long page, activities::EntryDetailPage& entry) {
+    dateSourceArr[static_cast<size_t>(page)] = std::move(*entry.reply);
+    storedRows_[page] = entry.rows;
+}
+
+std::shared_ptr<const activities::EntryRows> EntryCommentsScreen::storedRows(long page) {
+    auto& rows = storedRows_[page];
+    // Only a page whose article the screen changed is read again, here.
+    if (!rows) rows = std::make_shared<const activities::EntryRows>(activities::entryRows(dateSourceArr[static_cast<size_t>(page)]));
+    return rows;
 }
 
 void EntryCommentsScreen::updataViewInfo() { loadFirstPage(Loader::View); }
@@ -243,22 +257,23 @@ void EntryCommentsScreen::loadFirstPage(Loader loader) {
             }
         }
     };
-    ZPApiForActivity::getWorkXiangQing(
-        iArticle_id, _iPageNO, iACS,
-        base::weakly(sharedScreen(), [page, finish](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line("header data   == " + base::jsonExcerpt(reply));
+    ZPApiForActivity::getWorkXiangQing<activities::EntryDetailPage>(
+        iArticle_id, _iPageNO, iACS, activities::entryDetailPage,
+        base::weakly(sharedScreen(), [page, finish](EntryCommentsScreen& vc, activities::EntryDetailPage entry) {
+            base::Log::line("header data   == " + entry.excerpt);
             finish();
-            vc.applyFirstPage(page, reply);
+            vc.applyFirstPage(page, std::move(entry));
         }),
         [finish](const std::optional<base::Error>&) { finish(); });
 }
 
 void EntryCommentsScreen::footerRereshing() {
     std::weak_ptr<ui::TableView> table = currentTable();
-    ZPApiForActivity::getWorkXiangQing(
+    ZPApiForActivity::getWorkXiangQing<posts::CommentRows>(
         iArticle_id, _iPageNO, iACS,
-        base::weakly(sharedScreen(), [table](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            vc.datSource->updateDataSoureAgain(reply);
+        [](nlohmann::json& reply) { return posts::commentRows(base::valueForKey(reply, "result")); },
+        base::weakly(sharedScreen(), [table](EntryCommentsScreen& vc, posts::CommentRows rows) {
+            vc.datSource->updateDataSoureAgain(std::move(rows));
             vc._iPageNO += 1;
             if (auto t = vc.currentTable()) t->reloadData();
             if (auto t = table.lock()) {
@@ -457,8 +472,8 @@ void EntryCommentsScreen::commentInputViewSendMessage(ui::TextView&, const std::
     viewCover->setHidden(true);
     ZpApiUtil::addArticleComment(
         iArticle_id, text, toUser, toComment,
-        base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line(" 贴贴回复 add_article_comment == " + base::jsonExcerpt(reply));
+        base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, ReplyOutcome outcome) {
+            base::Log::line(" 贴贴回复 add_article_comment == " + outcome.excerpt);
             vc.showNotice("评论成功");
             base::RunLoop::main().post(base::weakly(vc.sharedScreen(), [](EntryCommentsScreen& later) {
                 if (auto table = later.currentTable()) {
@@ -515,8 +530,8 @@ void EntryCommentsScreen::btnEventPrize(VidOraXiangQingUIButton& button) {
     }
     ZpApiUtil::addPrizeToComment(
         record->iCommentA_ID,
-        base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const nlohmann::json& reply) {
-            base::Log::line(" 点赞按钮的响应事件 == " + base::jsonExcerpt(reply));
+        base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, ReplyOutcome outcome) {
+            base::Log::line(" 点赞按钮的响应事件 == " + outcome.excerpt);
             vc.showNotice("点赞成功");
         }),
         base::weakly(sharedScreen(), [](EntryCommentsScreen& vc, const std::optional<base::Error>& error) {

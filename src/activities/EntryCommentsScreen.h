@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "activities/EntryRecords.h"
 #include "activities/MyWorkTableViewHost.h"
 #include "kit/CommentInputVidOraXiangQing.h"
 #include "platform/base/NotificationCenter.h"
@@ -118,8 +120,13 @@ protected:
     // How many entries there are, and the article id of one of them.
     virtual long entryCount() const = 0;
     virtual int64_t entryArticleId(long page) const = 0;
-    // A first-page reply for `page` (stored, applied when that page is on screen).
-    virtual void applyFirstPage(long page, const nlohmann::json& reply) = 0;
+    // A first page for `page`, its records made on the worker that read it (stored, applied
+    // when that page is on screen).
+    virtual void applyFirstPage(long page, activities::EntryDetailPage entry) = 0;
+    // Keeps a first page for `page`: its reply (moved in) and its rows.
+    void storePage(long page, activities::EntryDetailPage& entry);
+    // The rows of a stored page (made again from the stored reply only after setCurrentArticle).
+    std::shared_ptr<const activities::EntryRows> storedRows(long page);
 
     // ---- set-up pieces, called from the screens' viewDidLoad in their own order
     // The back and more buttons, and the opaque navigation bar.
@@ -155,6 +162,7 @@ protected:
     std::vector<base::ObserverToken> observers_;
 
 private:
+    std::map<long, std::shared_ptr<const activities::EntryRows>> storedRows_;
     std::shared_ptr<EntryCommentsScreen> sharedScreen();
     void setShareImage(const gfx::Image& image);
 };

@@ -106,10 +106,10 @@ void openNextEntryToReview(const std::shared_ptr<ui::ViewController>& screen) {
     auto hud = ui::ProgressHUD::showHUDAddedTo(screen->view().get(), true);
     hud->setRemoveFromSuperViewOnHide(true);
     ZPApiForActivity::listOfRateArticle(
-        base::weakly(screen, [hud](ui::ViewController& vc, const nlohmann::json& result) {
+        base::weakly(screen, [hud](ui::ViewController& vc, nlohmann::json result) {
             auto pager = std::make_shared<WorkDetailViewController>();
             pager->work_status = "1";
-            pager->workArr = nlohmann::json::array({{{"article_id", result}}});
+            pager->workArr = nlohmann::json::array({{{"article_id", std::move(result)}}});
             if (auto nav = vc.navigationController()) nav->pushViewController(pager, true);
             hud->hide(true);
         }),

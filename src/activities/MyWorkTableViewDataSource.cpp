@@ -22,16 +22,8 @@
 
 namespace {
 
-const nlohmann::json& myWorkResult(const nlohmann::json& reply) { return base::valueForKey(reply, "result"); }
-
 bool myWorkAmong(const MyWorkTableViewDataSource::CommentList& list, int64_t commentId) {
     return std::any_of(list.begin(), list.end(), [commentId](const auto& c) { return c->iCommentA_ID == commentId; });
-}
-
-std::string myWorkCountText(const nlohmann::json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return std::to_string(base::integerValue(value));
 }
 
 }  // namespace
@@ -40,39 +32,11 @@ MyWorkTableViewDataSource::MyWorkTableViewDataSource() = default;
 
 MyWorkTableViewDataSource::~MyWorkTableViewDataSource() = default;
 
-std::shared_ptr<VidOraXiangQingCellData> MyWorkTableViewDataSource::dealItem(const nlohmann::json& comment,
-                                                                             int type) const {
-    return posts::dealItem(comment, type);
-}
-
-void MyWorkTableViewDataSource::processArticle(const nlohmann::json& result) {
-    arrayArticle.push_back(WorkDetailData::fromDetailResult(result, work_status));
-}
-
-void MyWorkTableViewDataSource::processData(const nlohmann::json& comments) {
-    model::forEachDictionary(comments, [this](const nlohmann::json& c) {
-        arrayList.push_back(dealItem(c, VidOraXiangQingCellData::kTypeComment));
-    });
-}
-
-void MyWorkTableViewDataSource::processReDian(const nlohmann::json& comments) {
-    model::forEachDictionary(comments, [this](const nlohmann::json& c) {
-        arrayReDian.push_back(dealItem(c, VidOraXiangQingCellData::kTypeComment));
-    });
-}
-
-void MyWorkTableViewDataSource::processNornal(const nlohmann::json& comments) {
-    model::forEachDictionary(comments, [this](const nlohmann::json& c) {
-        auto record = dealItem(c, VidOraXiangQingCellData::kTypeComment);
-        if (myWorkAmong(arrayShenHuiFu, record->iCommentA_ID) || myWorkAmong(arrayReDian, record->iCommentA_ID)) return;
+void MyWorkTableViewDataSource::processNornal(const CommentList& comments) {
+    for (const auto& record : comments) {
+        if (myWorkAmong(arrayShenHuiFu, record->iCommentA_ID) || myWorkAmong(arrayReDian, record->iCommentA_ID)) continue;
         arrayNomal.push_back(record);
-    });
-}
-
-void MyWorkTableViewDataSource::processShenHuiFu(const nlohmann::json& comment) {
-    if (!comment.is_object()) return;
-    auto record = dealItem(comment, VidOraXiangQingCellData::kTypeFeatured);
-    if (record->iCommentA_ID >= 1) arrayShenHuiFu.push_back(record);
+    }
 }
 
 void MyWorkTableViewDataSource::buildSections() {
@@ -88,8 +52,7 @@ void MyWorkTableViewDataSource::buildSections() {
     if (!arrayList.empty()) array1.push_back(Section::List);
 }
 
-void MyWorkTableViewDataSource::updateDataSoureBegin(const nlohmann::json& reply) {
-    const nlohmann::json& r = myWorkResult(reply);
+void MyWorkTableViewDataSource::updateDataSoureBegin(const activities::EntryRows& rows) {
     arrayArticle.clear();
     array0.clear();
     arrayShenHuiFu.clear();
@@ -97,23 +60,26 @@ void MyWorkTableViewDataSource::updateDataSoureBegin(const nlohmann::json& reply
     arrayNomal.clear();
     array1.clear();
     arrayList.clear();
-    processArticle(r);
+    // The rows are the stored page's: shared, so a page shown again shows what it showed.
+    if (rows.work) {
+        rows.work->work_status = work_status;
+        arrayArticle.push_back(rows.work);
+    }
     if (iACS != 0) {
-        processData(base::valueForKey(r, "last_comment"));
+        arrayList = rows.comments.latest;
     } else {
-        processReDian(base::valueForKey(r, "hot_comment"));
-        processNornal(base::valueForKey(r, "last_comment"));
+        arrayReDian = rows.comments.hot;
+        processNornal(rows.comments.latest);
     }
     buildSections();
-    strCountComment = myWorkCountText(base::valueForKey(r, "comment_count"));
+    strCountComment = rows.commentCount;
 }
 
-void MyWorkTableViewDataSource::updateDataSoureAgain(const nlohmann::json& reply) {
-    const nlohmann::json& comments = base::valueForKey(myWorkResult(reply), "last_comment");
+void MyWorkTableViewDataSource::updateDataSoureAgain(posts::CommentRows rows) {
     if (iACS != 0) {
-        processData(comments);
+        for (auto& record : rows.latest) arrayList.push_back(std::move(record));
     } else {
-        processNornal(comments);
+        processNornal(rows.latest);
     }
     // A first page without latest comments had no section for them; the first ones a later
     // page brings open it (they would stay out of sight until the next first page otherwise).
@@ -151,7 +117,8 @@ int32_t MyWorkTableViewDataSource::scoreFor(const WorkDetailData& work) const {
     const bool averages = work_status == 2 || comeFrom.value_or("") == "myWork";
     if (!averages && work_status != 1) return 0;
     int64_t total = 0;
-    model::forEachDictionary(work.hd_info ? *work.hd_info : nlohmann::json(), [&](const nlohmann::json& category) {
+    static const nlohmann::json kNoCategories;  // both sides lvalues: the list is read where it lies
+    model::forEachDictionary(work.hd_info ? *work.hd_info : kNoCategories, [&](const nlohmann::json& category) {
         total += averages ? WorkDetailData::categoryScore(category) : base::integerValue(category, "self");
     });
     return static_cast<int32_t>(total);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "activities/EntryRecords.h"
 #include "platform/ui/TableView.h"
 
 class MyWorkTableViewHost;
@@ -52,22 +53,18 @@ public:
     void setStopStar(bool on) { stopStar = on; }
     void setComeFrom(std::optional<std::string> from) { comeFrom = std::move(from); }
 
-    // A whole first-page reply: everything is built anew.
-    void updateDataSoureBegin(const nlohmann::json& reply);
-    // A whole further-page reply: its latest comments are added.
-    void updateDataSoureAgain(const nlohmann::json& reply);
+    // A first page's rows (made on the worker that read its reply): everything is built anew.
+    void updateDataSoureBegin(const activities::EntryRows& rows);
+    // A further page's comment rows: its latest comments are added.
+    void updateDataSoureAgain(posts::CommentRows rows);
     Record getData(const ui::IndexPath& indexPath) const;
     // The sections of the layout in use.
     const std::vector<Section>& sections() const { return iACS == 0 ? array0 : array1; }
     // The score the entry row shows for `work` (see the rule in the .cpp).
     int32_t scoreFor(const WorkDetailData& work) const;
 
-    void processArticle(const nlohmann::json& result);
-    void processData(const nlohmann::json& comments);
-    void processReDian(const nlohmann::json& comments);
-    void processNornal(const nlohmann::json& comments);
-    void processShenHuiFu(const nlohmann::json& comment);
-    std::shared_ptr<VidOraXiangQingCellData> dealItem(const nlohmann::json& comment, int type) const;
+    // The latest comments that are not among the featured or hot ones, added to arrayNomal.
+    void processNornal(const CommentList& comments);
 
     long numberOfSectionsInTableView(ui::TableView& tableView) override;
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;

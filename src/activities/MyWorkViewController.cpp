@@ -30,10 +30,6 @@ double myWorkScreenWidth() { return ui::Device::screenSize().width; }
 
 bool myWorkIsWaiting(const nlohmann::json& stored) { return !stored.is_object(); }
 
-bool myWorkHasFeatured(const nlohmann::json& reply) {
-    const nlohmann::json& comment = base::valueForKey(base::valueForKey(reply, "result"), "comment");
-    return comment.is_object() && !comment.empty();
-}
 
 }  // namespace
 
@@ -161,10 +157,11 @@ int64_t MyWorkViewController::entryArticleId(long page) const {
 void MyWorkViewController::checkGetMyWork() {
     ZPApiForActivity::listOfUserArticleWithHd_id(
         base::integerValue(nlohmann::json(hd_id)),
-        base::weakly(self(), [](MyWorkViewController& vc, const nlohmann::json& result) {
+        base::weakly(self(), [](MyWorkViewController& vc, nlohmann::json result) {
             if (result.is_array() && !result.empty()) {
-                vc.myWorkIDArr = result;
-                vc.makeMyWorkTableViewWithNum(static_cast<long>(result.size()));
+                const long count = static_cast<long>(result.size());
+                vc.myWorkIDArr = std::move(result);
+                vc.makeMyWorkTableViewWithNum(count);
                 vc.updataViewInfo();
                 return;
             }
@@ -199,20 +196,20 @@ void MyWorkViewController::makeMyWorkTableViewWithNum(long count) {
 
 // ---- loading
 
-void MyWorkViewController::applyFirstPage(long page, const nlohmann::json& reply) {
+void MyWorkViewController::applyFirstPage(long page, activities::EntryDetailPage entry) {
     if (page < 0 || static_cast<size_t>(page) >= dateSourceArr.size()) return;
     // A reply is kept for the page that asked for it; the shared data source and the counter
     // follow it only while that page is in view.
-    dateSourceArr[static_cast<size_t>(page)] = reply;
+    storePage(page, entry);
     if (page != index) return;
-    iACS = myWorkHasFeatured(reply) ? 0 : 1;
+    iACS = entry.hasFeatured ? 0 : 1;
     datSource->setIACS(iACS);
     if (vcMore) vcMore->setIACS(iACS);
     datSource->setWork_status(base::integerValue(nlohmann::json(work_status)));
     datSource->setStopStar(true);
     datSource->setComeFrom(std::string("myWork"));
-    datSource->updateDataSoureBegin(reply);
-    updataRemarkWith(reply);
+    datSource->updateDataSoureBegin(*entry.rows);
+    updataRemarkWith();
     _iPageNO = 1;
     tableArr[static_cast<size_t>(page)]->reloadData();
 }
@@ -221,11 +218,11 @@ void MyWorkViewController::showStoredPage(long page) {
     const nlohmann::json& stored = dateSourceArr[static_cast<size_t>(page)];
     iArticle_id = base::integerValue(myWorkIDArr[static_cast<size_t>(page)]);
     _iPageNO = 1;
-    iACS = myWorkHasFeatured(stored) ? 0 : 1;
+    iACS = activities::entryHasFeatured(stored) ? 0 : 1;
     datSource->setIACS(iACS);
     if (vcMore) vcMore->setIACS(iACS);
-    datSource->updateDataSoureBegin(stored);
-    updataRemarkWith(stored);
+    datSource->updateDataSoureBegin(*storedRows(page));
+    updataRemarkWith();
     tableArr[static_cast<size_t>(page)]->reloadData();
 }
 
@@ -245,7 +242,7 @@ void MyWorkViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollVi
     showStoredPage(page);
 }
 
-void MyWorkViewController::updataRemarkWith(const nlohmann::json&) {
+void MyWorkViewController::updataRemarkWith() {
     const std::string title = "评论(" + datSource->strCountComment + ")";
     endBottomButton->setTitle(title, ui::ControlStateNormal);
     endBottomButton->titleLabel()->setText(title);

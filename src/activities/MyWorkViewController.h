@@ -40,7 +40,7 @@ public:
     // ---- pages and loading
     void checkGetMyWork();
     void makeMyWorkTableViewWithNum(long count);
-    void updataRemarkWith(const nlohmann::json& reply);
+    void updataRemarkWith();
 
     // ---- the more menu and its actions
     void btnEventSetting() override;
@@ -56,7 +56,7 @@ protected:
     void viewDidLayoutSubviews() override;
     long entryCount() const override;
     int64_t entryArticleId(long page) const override;
-    void applyFirstPage(long page, const nlohmann::json& reply) override;
+    void applyFirstPage(long page, activities::EntryDetailPage entry) override;
 
 private:
     std::shared_ptr<MyWorkViewController> self();

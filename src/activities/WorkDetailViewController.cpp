@@ -29,10 +29,6 @@ double workDetailScreenWidth() { return ui::Device::screenSize().width; }
 
 bool workDetailIsWaiting(const nlohmann::json& stored) { return !stored.is_object(); }
 
-bool workDetailHasFeatured(const nlohmann::json& reply) {
-    const nlohmann::json& comment = base::valueForKey(base::valueForKey(reply, "result"), "comment");
-    return comment.is_object() && !comment.empty();
-}
 
 }  // namespace
 
@@ -115,7 +111,6 @@ void WorkDetailViewController::viewDidLoad() {
     addCover();
 
     datSource = std::make_shared<MyWorkTableViewDataSource>();
-    infoData = nlohmann::json::object();
     datSource->setPParentVC(std::static_pointer_cast<MyWorkTableViewHost>(me));
 
     long start = 0;
@@ -233,19 +228,19 @@ void WorkDetailViewController::addTabelViewWithNum(long count, long page) {
 
 void WorkDetailViewController::updataDataInfo() { loadFirstPage(Loader::Data); }
 
-void WorkDetailViewController::applyFirstPage(long page, const nlohmann::json& reply) {
+void WorkDetailViewController::applyFirstPage(long page, activities::EntryDetailPage entry) {
     if (page < 0 || static_cast<size_t>(page) >= dateSourceArr.size()) return;
-    dateSourceArr[static_cast<size_t>(page)] = reply;
+    storePage(page, entry);
     // A late reply for a page no longer shown is kept for that page; the shared data source,
     // the scores, the title and the counter follow the page on screen only.
     if (page != currentPage()) return;
+    const nlohmann::json& reply = dateSourceArr[static_cast<size_t>(page)];
     const nlohmann::json& result = base::valueForKey(reply, "result");
-    infoData = result.is_object() ? result : nlohmann::json::object();
-    iACS = workDetailHasFeatured(reply) ? 0 : 1;
+    iACS = entry.hasFeatured ? 0 : 1;
     datSource->setIACS(iACS);
     datSource->setWork_status(base::integerValue(nlohmann::json(work_status)));
     datSource->setStopStar(false);
-    datSource->updateDataSoureBegin(reply);
+    datSource->updateDataSoureBegin(*entry.rows);
     const nlohmann::json& info = base::valueForKey(result, "hd_info");
     if (info.is_array() && !info.empty()) {
         for (size_t i = 0; i < scoreArr.size(); ++i) {
@@ -264,13 +259,19 @@ void WorkDetailViewController::applyFirstPage(long page, const nlohmann::json& r
     tableArr[static_cast<size_t>(page)]->reloadData();
 }
 
+const nlohmann::json& WorkDetailViewController::infoData() const {
+    static const nlohmann::json kNothing = nlohmann::json::object();
+    const long page = currentPage();
+    if (page < 0 || static_cast<size_t>(page) >= dateSourceArr.size()) return kNothing;
+    const nlohmann::json& result = base::valueForKey(dateSourceArr[static_cast<size_t>(page)], "result");
+    return result.is_object() ? result : kNothing;
+}
+
 void WorkDetailViewController::showStoredPage(long page) {
     const nlohmann::json& stored = dateSourceArr[static_cast<size_t>(page)];
-    iACS = workDetailHasFeatured(stored) ? 0 : 1;
+    iACS = activities::entryHasFeatured(stored) ? 0 : 1;
     datSource->setIACS(iACS);
-    const nlohmann::json& result = base::valueForKey(stored, "result");
-    infoData = result.is_object() ? result : nlohmann::json::object();
-    datSource->updateDataSoureBegin(stored);
+    datSource->updateDataSoureBegin(*storedRows(page));
     updataRemarkWith();
     updateNavigationWith(stored);
     tableArr[static_cast<size_t>(page)]->reloadData();
@@ -351,10 +352,10 @@ void WorkDetailViewController::nextBtnAction() {
     hud->setRemoveFromSuperViewOnHide(true);
     ZPApiForActivity::VoteWorkWithArticle_id(
         iArticle_id, scoreArr,
-        base::weakly(self(), [hud](WorkDetailViewController& vc, const nlohmann::json&) {
+        base::weakly(self(), [hud](WorkDetailViewController& vc, ReplyOutcome) {
             hud->hide(true, 0.5);
             base::Log::line("评分成功");
-            if (base::integerValue(vc.infoData, "next") != 0) {
+            if (base::integerValue(vc.infoData(), "next") != 0) {
                 vc.addNextView();
             } else {
                 vc.showNotice("已到最后一张");
@@ -367,7 +368,7 @@ void WorkDetailViewController::nextBtnAction() {
 }
 
 void WorkDetailViewController::addNextView() {
-    workArr.push_back({{"article_id", base::integerValue(infoData, "next")}});
+    workArr.push_back({{"article_id", base::integerValue(infoData(), "next")}});
     const long page = currentPage() + 1;
     index = std::to_string(page);
     // The new entry starts unrated: the scores given to this one are not carried over.

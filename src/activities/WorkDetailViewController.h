@@ -34,7 +34,8 @@ public:
     // ---- fields
     std::shared_ptr<ui::ScrollView> workScrollView;
     std::vector<int64_t> scoreArr{0, 0, 0};
-    nlohmann::json infoData = nlohmann::json::object();
+    // The "result" of the page on screen's stored reply (an empty object before it arrived).
+    const nlohmann::json& infoData() const;
     std::optional<std::string> index;
     nlohmann::json workArr = nlohmann::json::array();
     std::string work_status;
@@ -72,7 +73,7 @@ protected:
     void viewDidLayoutSubviews() override;
     long entryCount() const override;
     int64_t entryArticleId(long page) const override;
-    void applyFirstPage(long page, const nlohmann::json& reply) override;
+    void applyFirstPage(long page, activities::EntryDetailPage entry) override;
 
 private:
     std::shared_ptr<WorkDetailViewController> self();

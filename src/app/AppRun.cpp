@@ -38,6 +38,7 @@
 #include "publish/ShareUploadVC.h"
 #include "service/ZPMarkUtil.h"
 #include "platform/base/Json.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
@@ -1033,6 +1034,7 @@ int runApplication(const std::vector<std::string>& arguments) {
         });
         ui::DesktopHost host(points, window, window);
         const int status = host.run();
+        base::Log::line(base::RunLoop::main().turnWatch().totalLine());
         base::Log::line(base::RunLoop::main().turnWatch().closingLine());
         return status;
     }
@@ -1049,8 +1051,13 @@ int runApplication(const std::vector<std::string>& arguments) {
     // Replies are read on workers: what the main thread read is the app's own files.
     base::Log::line(base::stringf("headless: %zu KiB of JSON read on the main thread",
                                   base::jsonBytesReadOnMainThread() / 1024));
+    // And records are made there too: what the main thread copied out of replies.
+    base::Log::line(base::stringf("headless: %zu KiB of reply text copied on the main thread",
+                                  base::replyTextBytesCopiedOnMainThread() / 1024));
     host.finish();
-    // The run's last line: its longest turn on the main thread since the first frame.
+    // The run's last lines: what the main thread spent since the first frame, and its longest
+    // turn.
+    base::Log::line(base::RunLoop::main().turnWatch().totalLine());
     base::Log::line(base::RunLoop::main().turnWatch().closingLine());
     if (!ok) {
         std::fprintf(stderr, "zgbcomics: %s\n", error.c_str());

@@ -281,21 +281,31 @@ void ZPCarttonListTableVC::loadMore() {
     request.timeout = kGroupListPageTimeout;
     // Sent without blocking the screen and read on a worker (lists capped, as every reply is);
     // the page is appended in the order the list asked.
-    net::sendForJson(net::HttpClient::shared(), std::move(request), "list_group",
-                     base::weakly(self(), [](ZPCarttonListTableVC& vc, net::Response response, net::JsonReply read) {
-                         if (response.error || read.refused || read.textBytes == 0) {
-                             // Nothing came: the footer ends, the page number stays.
-                             base::Log::line("请求失败");
-                             if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
-                             return;
-                         }
-                         vc.appendPage(read.value.get());
-                     }));
+    // The groups are made on the worker that read the reply; the screen takes them over.
+    net::sendReadingJson(
+        net::HttpClient::shared(), std::move(request), "list_group",
+        [weak = std::weak_ptr<ZPCarttonListTableVC>(self())](net::Response response,
+                                                             net::JsonReply read) -> std::function<void()> {
+            if (response.error || read.refused || read.textBytes == 0) {
+                return [weak] {
+                    auto vc = weak.lock();
+                    if (!vc) return;
+                    // Nothing came: the footer ends, the page number stays.
+                    base::Log::line("请求失败");
+                    if (auto footer = ui::refreshFooter(*vc->tableView())) footer->endRefreshing();
+                };
+            }
+            auto groups = std::make_shared<ZPModelParser::CartoonGroups>(
+                read.value ? ZPModelParser::parseCartoonListByDic(*read.value, false) : std::nullopt);
+            return [weak, groups] {
+                if (auto vc = weak.lock()) vc->appendPage(std::move(*groups));
+            };
+        });
 }
 
-void ZPCarttonListTableVC::appendPage(const nlohmann::json* reply) {
-    if (reply) {
-        if (auto groups = ZPModelParser::parseCartoonListByDic(*reply, false)) {
+void ZPCarttonListTableVC::appendPage(ZPModelParser::CartoonGroups groups) {
+    {
+        if (groups) {
             for (const auto& group : *groups) {
                 if (group && !groupListHasId(cartoonGroupArr, *group)) cartoonGroupArr.push_back(group);
             }

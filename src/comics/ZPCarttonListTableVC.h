@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/ZPModelParser.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 
@@ -104,5 +105,5 @@ private:
     void showFirstLevel(const std::shared_ptr<ZPFirstLevel>& level);
     void showBanners(std::vector<std::shared_ptr<ZPBanner>> banners);
     void showBannerFailure();
-    void appendPage(const nlohmann::json* reply);  // nothing: a body that is not JSON
+    void appendPage(ZPModelParser::CartoonGroups groups);  // nothing: a reply without a list of groups
 };

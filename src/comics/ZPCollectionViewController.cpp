@@ -260,22 +260,27 @@ void ZPCollectionViewController::loadData(int64_t page, std::function<void(const
     net::Request request =
         net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_article", value.dump());
     auto weak = std::weak_ptr<ZPCollectionViewController>(self());
-    // Read on a worker, its list capped as every reply's is.
-    net::sendForJson(net::HttpClient::shared(), std::move(request), "list_article",
-                     [weak, afterfinished = std::move(afterfinished)](net::Response response, net::JsonReply read) {
-                         auto vc = weak.lock();
-                         if (!vc) return;
-                         if (response.error || read.refused) {
-                             base::Log::line("请求失败");
-                         } else if (read.value) {
-                             model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
-                                 vc->listArticleItems->push_back(ListArticleInfo::fromReply(element));
-                             });
-                         }
-                         // Once per reply, whatever it brought: the list shows and the
-                         // control that asked ends.
-                         if (afterfinished) afterfinished(*vc->listArticleItems);
-                     });
+    // Read on a worker, its list capped as every reply's is, and its entries made there.
+    net::sendReadingJson(
+        net::HttpClient::shared(), std::move(request), "list_article",
+        [weak, afterfinished = std::move(afterfinished)](net::Response response, net::JsonReply read) -> std::function<void()> {
+            const bool failed = response.error || read.refused;
+            auto entries = std::make_shared<ListArticleItems>();
+            if (!failed && read.value) {
+                model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
+                    entries->push_back(ListArticleInfo::fromReply(element));
+                });
+            }
+            return [weak, afterfinished, failed, entries] {
+                auto vc = weak.lock();
+                if (!vc) return;
+                if (failed) base::Log::line("请求失败");
+                for (auto& entry : *entries) vc->listArticleItems->push_back(std::move(entry));
+                // Once per reply, whatever it brought: the list shows and the control that
+                // asked ends.
+                if (afterfinished) afterfinished(*vc->listArticleItems);
+            };
+        });
 }
 
 void ZPCollectionViewController::loadBanners() {

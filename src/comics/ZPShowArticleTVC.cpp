@@ -387,26 +387,36 @@ void ZPShowArticleTVC::clickLove() {
         return;
     }
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "check_login");
-    net::sendForJson(net::HttpClient::shared(), std::move(request), "check_login",
-                     base::weakly(self(), [](ZPShowArticleTVC& vc, net::Response response, net::JsonReply reply) {
-                         if (response.error || reply.refused) {
-                             base::Log::line("请求失败 " + (response.error ? response.error : reply.refused)->message);
-                             ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
-                             vc.showNetworkFailure();
-                             return;
-                         }
-                         const int64_t result = reply ? base::integerValue(*reply.value, "result") : 0;
-                         if (result == -1) {
-                             // Signed out at the service: the user signs in again (no
-                             // device identifier ever goes out as a login token).
-                             base::Log::line("用户未登录，正在重新登录");
-                             ui::ProgressHUD::hideAllHUDsForView(vc.view().get(), true);
-                             auto login = ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC");
-                             if (auto nav = vc.navigationController(); nav && login) nav->pushViewController(login, true);
-                             return;
-                         }
-                         vc.likeStep();
-                     }));
+    net::sendReadingJson(
+        net::HttpClient::shared(), std::move(request), "check_login",
+        [weak = std::weak_ptr<ZPShowArticleTVC>(self())](net::Response response, net::JsonReply reply) -> std::function<void()> {
+            // Read here, on the worker: the screen gets the answer alone.
+            std::optional<std::string> failed;
+            if (response.error || reply.refused) failed = (response.error ? response.error : reply.refused)->message;
+            const int64_t result = !failed && reply ? base::integerValue(*reply.value, "result") : 0;
+            return [weak, failed, result] {
+                if (auto vc = weak.lock()) vc->checkLoginAnswered(failed, result);
+            };
+        });
+}
+
+void ZPShowArticleTVC::checkLoginAnswered(const std::optional<std::string>& failed, int64_t result) {
+    if (failed) {
+        base::Log::line("请求失败 " + *failed);
+        ui::ProgressHUD::hideAllHUDsForView(view().get(), true);
+        showNetworkFailure();
+        return;
+    }
+    if (result == -1) {
+        // Signed out at the service: the user signs in again (no device identifier ever goes
+        // out as a login token).
+        base::Log::line("用户未登录，正在重新登录");
+        ui::ProgressHUD::hideAllHUDsForView(view().get(), true);
+        auto login = ui::ScreenRegistry::shared().make("Main", "sbLoginRegisterVC");
+        if (auto nav = navigationController(); nav && login) nav->pushViewController(login, true);
+        return;
+    }
+    likeStep();
 }
 
 void ZPShowArticleTVC::likeStep() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comics/ListArticleInfo.h"
@@ -95,6 +96,8 @@ private:
     void transition(bool down);
     void likeStep();
     void showNetworkFailure();
+    // The sign-in check's answer: its transport failure, or its "result".
+    void checkLoginAnswered(const std::optional<std::string>& failed, int64_t result);
     void endControls();
     void setLoveButton(bool loved);
     // The entry shown, when the reader walks a list and its position is inside it.

@@ -6,7 +6,6 @@
 
 #include "model/HuaTiShouYeCellData.h"
 #include "model/JingXuanTuiJianBannerData.h"
-#include "model/UserRecordBuilder.h"
 #include "platform/base/Weak.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/RefreshFooter.h"
@@ -24,24 +23,25 @@ void JianXuanTuiJianViewController::viewDidLoad() {
     footer_->setTitle("正在加载更多的数据...", ui::RefreshState::Refreshing);
 }
 
-void JianXuanTuiJianViewController::requestPage(int64_t page, Reply success, Failure failure) {
-    ZpApiUtil::getJingXuanTuiJianArticle(page, std::move(success), std::move(failure));
+void JianXuanTuiJianViewController::requestPage(int64_t page, Page success, Failure failure) {
+    ZpApiUtil::getJingXuanTuiJianArticle(page, displayFlags(), std::move(success), std::move(failure));
 }
 
 void JianXuanTuiJianViewController::headerRereshing() {
     JingXuanFeedViewController::headerRereshing();
     auto self = std::static_pointer_cast<JianXuanTuiJianViewController>(shared_from_this());
     ZpApiUtil::getJingXuanTuiJianBanner(
-        base::weakly(self, [](JianXuanTuiJianViewController& vc, const nlohmann::json& reply) {
+        base::weakly(self, [](JianXuanTuiJianViewController& vc,
+                              std::vector<std::shared_ptr<JingXuanTuiJianBannerData>> banners) {
             vc.arrayListBanners.clear();
-            vc.processBannerData(reply.is_object() && reply.contains("result") ? reply["result"] : nlohmann::json());
+            vc.processBannerData(std::move(banners));
             vc.tabView->reloadData();
         }),
         nullptr);
 }
 
-void JianXuanTuiJianViewController::processBannerData(const nlohmann::json& banners) {
-    for (auto& banner : UserRecordBuilder::banners(banners)) arrayListBanners.push_back(banner);
+void JianXuanTuiJianViewController::processBannerData(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>> banners) {
+    for (auto& banner : banners) arrayListBanners.push_back(std::move(banner));
 }
 
 long JianXuanTuiJianViewController::rowForPostAt(size_t index) const {

@@ -21,7 +21,7 @@ public:
 
     void viewDidLoad() override;
     void headerRereshing() override;
-    void processBannerData(const nlohmann::json& banners);
+    void processBannerData(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>> banners);
     void JingXuanTuiJianCellClicked(int64_t index) override;
 
     bool getLoginState() override { return currentUser != nullptr; }
@@ -36,7 +36,7 @@ public:
     const char* typeName() const override { return "JianXuanTuiJianViewController"; }
 
 protected:
-    void requestPage(int64_t page, Reply success, Failure failure) override;
+    void requestPage(int64_t page, Page success, Failure failure) override;
     VidoraAndShareData::DisplayFlags displayFlags() const override { return VidoraAndShareData::kRecommendedFeed; }
     std::shared_ptr<VidoraAndShareData> postAtRow(long row) const override;
 

@@ -84,10 +84,10 @@ void JingXuanFeedViewController::headerRereshing() {
     const uint64_t generation = ++loadGeneration_;
     requestPage(
         0,
-        base::weakly(feedSelf(), [generation](JingXuanFeedViewController& vc, const nlohmann::json& reply) {
+        base::weakly(feedSelf(), [generation](JingXuanFeedViewController& vc, PostRowsPage page) {
             if (generation != vc.loadGeneration_) return;  // a newer pull-down is on its way
             vc.arrayListArticlesSource.clear();
-            vc.processData(reply.is_object() && reply.contains("result") ? reply["result"] : nlohmann::json());
+            vc.processData(std::move(page.posts));
             vc.firstPageLoaded();
             vc.iPageNO += 1;
             vc.tabView->reloadData();
@@ -105,12 +105,12 @@ void JingXuanFeedViewController::footerRereshing() {
     const uint64_t generation = loadGeneration_;
     requestPage(
         iPageNO,
-        base::weakly(feedSelf(), [generation](JingXuanFeedViewController& vc, const nlohmann::json& reply) {
+        base::weakly(feedSelf(), [generation](JingXuanFeedViewController& vc, PostRowsPage page) {
             vc.footer_->endRefreshing();
             // A page of the list before the last pull-down would land in the new list.
             if (generation != vc.loadGeneration_) return;
-            vc.logNextPage(reply);
-            vc.processData(reply.is_object() && reply.contains("result") ? reply["result"] : nlohmann::json());
+            vc.logNextPage(page);
+            vc.processData(std::move(page.posts));
             vc.iPageNO += 1;
             vc.tabView->reloadData();
         }),
@@ -120,8 +120,8 @@ void JingXuanFeedViewController::footerRereshing() {
         }));
 }
 
-void JingXuanFeedViewController::processData(const nlohmann::json& posts) {
-    for (auto& post : VidoraAndShareData::listFromPosts(posts, displayFlags())) arrayListArticlesSource.push_back(post);
+void JingXuanFeedViewController::processData(std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+    for (auto& post : posts) arrayListArticlesSource.push_back(std::move(post));
     filterData();
 }
 

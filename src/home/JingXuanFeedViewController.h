@@ -13,6 +13,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "posts/ThemeDetailCellHost.h"
+#include "service/ZpApiUtilBrowseRecords.h"
 
 namespace ui {
 class RefreshHeader;
@@ -27,7 +28,7 @@ class JingXuanFeedViewController : public ThemeDetailCellHost,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate {
 public:
-    using Reply = std::function<void(const nlohmann::json& reply)>;
+    using Page = std::function<void(PostRowsPage page)>;
     using Failure = std::function<void(const std::optional<base::Error>& error)>;
     static constexpr int64_t kBackground = 0xEFEFF4;
 
@@ -48,7 +49,7 @@ public:
 
     virtual void headerRereshing();
     virtual void footerRereshing();
-    void processData(const nlohmann::json& posts);
+    void processData(std::vector<std::shared_ptr<VidoraAndShareData>> posts);
     void filterData();
     void refreshVC(const base::Notification& notification);
 
@@ -69,14 +70,14 @@ public:
 
 protected:
     // The page's request for one page of posts, and the flags its rows are built with.
-    virtual void requestPage(int64_t page, Reply success, Failure failure) = 0;
+    virtual void requestPage(int64_t page, Page success, Failure failure) = 0;
     virtual VidoraAndShareData::DisplayFlags displayFlags() const = 0;
     // The shown post of a table row, or nullptr (a row that shows no post).
     virtual std::shared_ptr<VidoraAndShareData> postAtRow(long row) const;
     // After a successful pull-down's posts are in (before the reload).
     virtual void firstPageLoaded() {}
-    // A pull-up's reply, for the console.
-    virtual void logNextPage(const nlohmann::json& reply) {}
+    // A pull-up's page, for the console.
+    virtual void logNextPage(const PostRowsPage& page) {}
     void showFailure();
     std::shared_ptr<JingXuanFeedViewController> feedSelf();
 

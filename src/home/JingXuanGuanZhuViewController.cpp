@@ -20,8 +20,8 @@ void JingXuanGuanZhuViewController::viewDidLoad() {
     view()->sendSubviewToBack(imgDefault.get());
 }
 
-void JingXuanGuanZhuViewController::requestPage(int64_t page, Reply success, Failure failure) {
-    ZpApiUtil::getJingXuanGuanZhuArticle(page, std::move(success), std::move(failure));
+void JingXuanGuanZhuViewController::requestPage(int64_t page, Page success, Failure failure) {
+    ZpApiUtil::getJingXuanGuanZhuArticle(page, displayFlags(), std::move(success), std::move(failure));
 }
 
 void JingXuanGuanZhuViewController::showEmptyState(const char* picture) {
@@ -35,8 +35,8 @@ void JingXuanGuanZhuViewController::firstPageLoaded() {
     else showEmptyState(arrayListArticles.empty() ? kEmptySignedIn : nullptr);
 }
 
-void JingXuanGuanZhuViewController::logNextPage(const nlohmann::json& reply) {
+void JingXuanGuanZhuViewController::logNextPage(const PostRowsPage& page) {
     // Other users' posts stay out of the log: the count is enough.
-    const size_t count = reply.is_object() && reply.contains("result") && reply["result"].is_array() ? reply["result"].size() : 0;
+    const size_t count = page.listed;
     base::Log::linef("footer dataList == %zu posts", count);
 }

@@ -28,8 +28,8 @@ public:
     const char* typeName() const override { return "JingXuanGuanZhuViewController"; }
 
 protected:
-    void requestPage(int64_t page, Reply success, Failure failure) override;
+    void requestPage(int64_t page, Page success, Failure failure) override;
     VidoraAndShareData::DisplayFlags displayFlags() const override { return VidoraAndShareData::kFollowingFeed; }
     void firstPageLoaded() override;
-    void logNextPage(const nlohmann::json& reply) override;
+    void logNextPage(const PostRowsPage& page) override;
 };

@@ -23,6 +23,21 @@ std::shared_ptr<HuaTiShouYeCellData> HuaTiShouYeCellData::fromDictionary(const n
     return topic;
 }
 
+std::vector<std::shared_ptr<HuaTiShouYeCellData>> HuaTiShouYeCellData::listFromElements(const nlohmann::json& list) {
+    std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics;
+    if (!list.is_array()) return topics;
+    for (const auto& element : list) topics.push_back(fromDictionary(element));
+    return topics;
+}
+
+HuaTiShouYePage HuaTiShouYePage::fromResult(const nlohmann::json& result) {
+    HuaTiShouYePage page;
+    page.top_theme_list = HuaTiShouYeCellData::listFromElements(base::valueForKey(result, "top_theme_list"));
+    page.admin_theme_list = HuaTiShouYeCellData::listFromElements(base::valueForKey(result, "admin_theme_list"));
+    page.theme_list = HuaTiShouYeCellData::listFromElements(base::valueForKey(result, "theme_list"));
+    return page;
+}
+
 std::shared_ptr<HuaTiShouYeCellData> HuaTiShouYeCellData::withID(int64_t themeId) {
     auto topic = std::make_shared<HuaTiShouYeCellData>();
     topic->strID = std::to_string(themeId);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,6 +19,8 @@ struct HuaTiShouYeCellData {
     // One element of a topic list reply: each property the text form of its key's value (a
     // number as its decimal text), left absent when the key is missing or null.
     static std::shared_ptr<HuaTiShouYeCellData> fromDictionary(const nlohmann::json& element);
+    // One topic per element of a reply list, in order; none for a value that is not a list.
+    static std::vector<std::shared_ptr<HuaTiShouYeCellData>> listFromElements(const nlohmann::json& list);
     // A value with only the id set ("%ld").
     static std::shared_ptr<HuaTiShouYeCellData> withID(int64_t themeId);
 
@@ -25,6 +28,16 @@ struct HuaTiShouYeCellData {
     bool hasTopic() const { return strID && !strID->empty(); }
     // `strID` read as an integer (0 when absent, empty or not a number).
     int64_t topicId() const;
+};
+
+// A page of the topic home (the "result" of "list_theme_main"), made on the worker that read
+// it: the topics of its three lists, each in order (a list missing or of another kind gives none).
+struct HuaTiShouYePage {
+    std::vector<std::shared_ptr<HuaTiShouYeCellData>> top_theme_list;
+    std::vector<std::shared_ptr<HuaTiShouYeCellData>> admin_theme_list;
+    std::vector<std::shared_ptr<HuaTiShouYeCellData>> theme_list;
+
+    static HuaTiShouYePage fromResult(const nlohmann::json& result);
 };
 
 // What the topic chooser of the publish forms reports to the form that opened it.

@@ -29,6 +29,7 @@ LegacyValue LegacyValue::fromJson(const nlohmann::json& value) {
     } else if (value.is_number()) {
         out.value_ = value.get<double>();
     } else if (value.is_string()) {
+        base::countReplyTextCopied(value.get_ref<const std::string&>().size());
         out.value_ = value.get<std::string>();
     }
     return out;
@@ -40,6 +41,8 @@ bool LegacyValue::boolValue() const { return base::boolValue(legacyAsJson(value_
 
 std::string LegacyValue::stringValue() const {
     if (isNothing()) return {};
+    // A text is the record's own: handed out as it is, not through a reply value.
+    if (const auto* held = std::get_if<std::string>(&value_)) return *held;
     return base::stringValue(legacyAsJson(value_));
 }
 

@@ -6,6 +6,7 @@
 #include "model/ThemeCheckInData.h"
 #include "model/ThemeDetailNewData.h"
 #include "model/ThemeFeatureDataInfo.h"
+#include "model/AdminTopicData.h"
 #include "model/ThemeHeaderDetial.h"
 #include "model/ThemeList.h"
 #include "platform/base/ReplyValue.h"
@@ -54,6 +55,7 @@ std::shared_ptr<ThemeHeaderDetial> ThemeHeaderDetial::fromResult(const nlohmann:
     header->nickName = model::replyText(result, "nickname");
     header->admin_list = model::replyList(result, "admin_list");
     if (!header->admin_list) header->admin_list = std::make_shared<nlohmann::json>(nlohmann::json::array());
+    header->admins = AdminTopicData::entriesFromList(*header->admin_list);
     return header;
 }
 

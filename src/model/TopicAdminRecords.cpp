@@ -32,5 +32,6 @@ std::shared_ptr<ThemeAdminData> ThemeAdminData::fromResult(const nlohmann::json&
     theme->path2 = model::replyText(result, "path2");
     theme->admin_list = model::replyList(result, "admin_list");
     if (!theme->admin_list) theme->admin_list = std::make_shared<nlohmann::json>(nlohmann::json::array());
+    theme->admins = AdminTopicData::entriesFromList(*theme->admin_list);
     return theme;
 }

@@ -67,13 +67,17 @@ std::vector<std::shared_ptr<VidoraAndShareData>> VidoraAndShareData::listFromPos
     return list;
 }
 
-bool VidoraAndShareData::isMyCenterForAuthor(int64_t user_id_art) {
-    auto user = ZpUser::currentZpUser();
-    return user && user->user_id > 0 && user->user_id == user_id_art;
+bool VidoraAndShareData::isMyCenterForAuthor(int64_t user_id_art, int64_t signedInUserId) {
+    return signedInUserId > 0 && signedInUserId == user_id_art;
 }
 
-std::shared_ptr<VidoraAndShareData> VidoraAndShareData::fromPostDetail(const nlohmann::json& post) {
+std::shared_ptr<VidoraAndShareData> VidoraAndShareData::fromPostDetail(const nlohmann::json& post, int64_t signedInUserId) {
     auto data = fromPost(post, kPostDetail);
-    data->isMyCenter = isMyCenterForAuthor(data->user_id_art);
+    data->isMyCenter = isMyCenterForAuthor(data->user_id_art, signedInUserId);
     return data;
+}
+
+int64_t VidoraAndShareData::signedInUserId() {
+    auto user = ZpUser::currentZpUser();
+    return user ? user->user_id : 0;
 }

@@ -79,7 +79,10 @@ struct VidoraAndShareData {
     static std::vector<std::shared_ptr<VidoraAndShareData>> listFromPosts(const nlohmann::json& posts, DisplayFlags flags);
 
     // The post detail's own row: YES when somebody is signed in with a user id above 0 that is
-    // the post's author.
-    static bool isMyCenterForAuthor(int64_t user_id_art);
-    static std::shared_ptr<VidoraAndShareData> fromPostDetail(const nlohmann::json& post);
+    // the post's author. `signedInUserId` is the signed-in user's id (0 for nobody), read on the
+    // main thread when the detail was asked for (signedInUserId()): the row is made on a worker.
+    static bool isMyCenterForAuthor(int64_t user_id_art, int64_t signedInUserId);
+    static std::shared_ptr<VidoraAndShareData> fromPostDetail(const nlohmann::json& post, int64_t signedInUserId);
+    // The saved user's id, 0 when nobody is signed in.
+    static int64_t signedInUserId();
 };

@@ -12,6 +12,6 @@ public:
     // A comic-group list reply: nothing unless its "status" is true; otherwise one group per
     // object of "result", in reply order, `group_id` the "%d" text of the 32-bit value ("007"
     // gives "7"), marked isRecList when `judgeRec` is set. Never fails.
-    static std::optional<std::vector<std::shared_ptr<ZPCartoonGroup>>> parseCartoonListByDic(const nlohmann::json& reply,
-                                                                                             bool judgeRec);
+    using CartoonGroups = std::optional<std::vector<std::shared_ptr<ZPCartoonGroup>>>;
+    static CartoonGroups parseCartoonListByDic(const nlohmann::json& reply, bool judgeRec);
 };

@@ -5,8 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ReplyList.h"
 #include "model/ReplyText.h"
 #include "model/VidOraXiangQingCellData.h"
+#include "model/VidoraAndShareData.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/Text.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/ui/Device.h"
@@ -135,6 +138,28 @@ std::shared_ptr<VidOraXiangQingCellData> dealItem(const nlohmann::json& comment,
     d->type = type;
     d->bOpen = false;
     return d;
+}
+
+CommentRows commentRows(const nlohmann::json& result) {
+    CommentRows rows;
+    const nlohmann::json& featured = base::valueForKey(result, "comment");
+    if (featured.is_object()) rows.featured = dealItem(featured, VidOraXiangQingCellData::kTypeFeatured);
+    model::forEachDictionary(base::valueForKey(result, "hot_comment"), [&rows](const nlohmann::json& c) {
+        rows.hot.push_back(dealItem(c, VidOraXiangQingCellData::kTypeComment));
+    });
+    model::forEachDictionary(base::valueForKey(result, "last_comment"), [&rows](const nlohmann::json& c) {
+        rows.latest.push_back(dealItem(c, VidOraXiangQingCellData::kTypeComment));
+    });
+    return rows;
+}
+
+PostDetailPage postDetailPage(const nlohmann::json& reply, int64_t signedInUserId) {
+    const nlohmann::json& result = base::valueForKey(reply, "result");
+    PostDetailPage page;
+    page.article = VidoraAndShareData::fromPostDetail(base::valueForKey(result, "article"), signedInUserId);
+    page.comments = commentRows(result);
+    page.commentCount = model::replyText(result, "comment_count").value_or("");
+    return page;
 }
 
 }  // namespace posts

@@ -3,12 +3,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/ext/EmojiText.h"
 
 struct VidOraXiangQingCellData;
+struct VidoraAndShareData;
 
 // Comment records as the post detail and the contest-work screens build them: the wire
 // markup read into segments and the two folds, worked out once per comment and callable
@@ -30,5 +32,25 @@ double labelWidthWithContent(std::string_view text);
 
 // One comment object of a reply as a row record of `type` (1 featured, 3 any other).
 std::shared_ptr<VidOraXiangQingCellData> dealItem(const nlohmann::json& comment, int type);
+
+// The comment rows of a detail page's "result" (a post's or a contest entry's), made on the
+// worker that read the reply: the featured comment ("comment" when it is an object, type 1),
+// the hot ones ("hot_comment") and the latest ones ("last_comment"), objects only, in order.
+struct CommentRows {
+    std::shared_ptr<VidOraXiangQingCellData> featured;
+    std::vector<std::shared_ptr<VidOraXiangQingCellData>> hot;
+    std::vector<std::shared_ptr<VidOraXiangQingCellData>> latest;
+};
+CommentRows commentRows(const nlohmann::json& result);
+
+// A page of a post's detail ("show_article_detail"), made on the worker that read the reply:
+// the post's own row (the own-post rule for `signedInUserId`, the user signed in when the page
+// was asked for), its comment rows and "comment_count" as text ("" when missing).
+struct PostDetailPage {
+    std::shared_ptr<VidoraAndShareData> article;
+    CommentRows comments;
+    std::string commentCount;
+};
+PostDetailPage postDetailPage(const nlohmann::json& reply, int64_t signedInUserId);
 
 }  // namespace posts

@@ -6,11 +6,8 @@
 #include "kit/PicAndNumButton.h"
 #include "kit/VidOraXiangQingUIButton.h"
 #include "kit/ZingboFont.h"
-#include "model/ReplyList.h"
-#include "model/ReplyText.h"
 #include "model/VidOraXiangQingCellData.h"
 #include "model/VidoraAndShareData.h"
-#include "platform/base/ReplyValue.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -26,8 +23,6 @@
 #include "posts/VidOraXiangQingUITapGestureRecognizer.h"
 
 namespace {
-
-const nlohmann::json& resultOf(const nlohmann::json& reply) { return base::valueForKey(reply, "result"); }
 
 // Replaces the recognisers of type T on `view` by `recognizer`.
 template <class T>
@@ -45,21 +40,8 @@ void replaceRecognizer(ui::View& view, const std::shared_ptr<T>& recognizer) {
 VidOraXiangQingTableViewDataSource::VidOraXiangQingTableViewDataSource() = default;
 VidOraXiangQingTableViewDataSource::~VidOraXiangQingTableViewDataSource() = default;
 
-void VidOraXiangQingTableViewDataSource::processArticle(const nlohmann::json& result) {
-    arrayArticle.push_back(VidoraAndShareData::fromPostDetail(base::valueForKey(result, "article")));
-}
-
-void VidOraXiangQingTableViewDataSource::processShenHuiFu(const nlohmann::json& result) {
-    const nlohmann::json& featured = base::valueForKey(result, "comment");
-    if (!featured.is_object()) return;
-    auto record = posts::dealItem(featured, VidOraXiangQingCellData::kTypeFeatured);
-    if (record->iCommentA_ID > 0) arrayShenHuiFu.push_back(record);
-}
-
-void VidOraXiangQingTableViewDataSource::processReDian(const nlohmann::json& result) {
-    model::forEachDictionary(base::valueForKey(result, "hot_comment"), [this](const nlohmann::json& c) {
-        arrayReDian.push_back(posts::dealItem(c, VidOraXiangQingCellData::kTypeComment));
-    });
+void VidOraXiangQingTableViewDataSource::processShenHuiFu(std::shared_ptr<VidOraXiangQingCellData> featured) {
+    if (featured && featured->iCommentA_ID > 0) arrayShenHuiFu.push_back(std::move(featured));
 }
 
 bool VidOraXiangQingTableViewDataSource::isFeaturedOrHot(int64_t id) const {
@@ -72,21 +54,13 @@ bool VidOraXiangQingTableViewDataSource::isFeaturedOrHot(int64_t id) const {
     return false;
 }
 
-void VidOraXiangQingTableViewDataSource::processNornal(const nlohmann::json& result) {
-    model::forEachDictionary(base::valueForKey(result, "last_comment"), [this](const nlohmann::json& c) {
-        auto record = posts::dealItem(c, VidOraXiangQingCellData::kTypeComment);
-        if (!isFeaturedOrHot(record->iCommentA_ID)) arrayNomal.push_back(record);
-    });
+void VidOraXiangQingTableViewDataSource::processNornal(std::vector<std::shared_ptr<VidOraXiangQingCellData>> latest) {
+    for (auto& record : latest) {
+        if (!isFeaturedOrHot(record->iCommentA_ID)) arrayNomal.push_back(std::move(record));
+    }
 }
 
-void VidOraXiangQingTableViewDataSource::processData(const nlohmann::json& result) {
-    model::forEachDictionary(base::valueForKey(result, "last_comment"), [this](const nlohmann::json& c) {
-        arrayList.push_back(posts::dealItem(c, VidOraXiangQingCellData::kTypeComment));
-    });
-}
-
-void VidOraXiangQingTableViewDataSource::updateDataSoureBegin(const nlohmann::json& reply) {
-    const nlohmann::json& result = resultOf(reply);
+void VidOraXiangQingTableViewDataSource::updateDataSoureBegin(posts::PostDetailPage page) {
     arrayArticle.clear();
     array0.clear();
     arrayShenHuiFu.clear();
@@ -94,34 +68,33 @@ void VidOraXiangQingTableViewDataSource::updateDataSoureBegin(const nlohmann::js
     arrayNomal.clear();
     array1.clear();
     arrayList.clear();
-    processArticle(result);
+    arrayArticle.push_back(std::move(page.article));
     if (iACS_ != 0) {
-        processData(result);
+        arrayList = std::move(page.comments.latest);
         if (!arrayArticle.empty()) array1.push_back(Section::Article);
         if (!arrayList.empty()) array1.push_back(Section::List);
     } else {
-        processShenHuiFu(result);
-        processReDian(result);
-        processNornal(result);
+        processShenHuiFu(std::move(page.comments.featured));
+        arrayReDian = std::move(page.comments.hot);
+        processNornal(std::move(page.comments.latest));
         if (!arrayArticle.empty()) array0.push_back(Section::Article);
         if (!arrayShenHuiFu.empty()) array0.push_back(Section::ShenHuiFu);
         if (!arrayReDian.empty()) array0.push_back(Section::ReDian);
         if (!arrayNomal.empty()) array0.push_back(Section::Nomal);
     }
-    strCountComment = model::replyText(result, "comment_count").value_or("");
+    strCountComment = std::move(page.commentCount);
 }
 
-void VidOraXiangQingTableViewDataSource::updateDataSoureAgain(const nlohmann::json& reply) {
-    const nlohmann::json& result = resultOf(reply);
+void VidOraXiangQingTableViewDataSource::updateDataSoureAgain(posts::PostDetailPage page) {
     // A page that brings the first comments of a list opens its section, so they show.
     if (iACS_ != 0) {
-        processData(result);
+        for (auto& record : page.comments.latest) arrayList.push_back(std::move(record));
         if (!arrayList.empty() && !array1.empty() &&
             std::find(array1.begin(), array1.end(), Section::List) == array1.end()) {
             array1.push_back(Section::List);
         }
     } else {
-        processNornal(result);
+        processNornal(std::move(page.comments.latest));
         if (!arrayNomal.empty() && !array0.empty() &&
             std::find(array0.begin(), array0.end(), Section::Nomal) == array0.end()) {
             array0.push_back(Section::Nomal);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "posts/CommentRecords.h"
+
 #include "platform/ui/TableView.h"
 
 class VidOraXiangQingHost;
@@ -39,10 +41,11 @@ public:
     void setPParentVC(std::weak_ptr<VidOraXiangQingHost> host) { pParentVC_ = std::move(host); }
     std::shared_ptr<VidOraXiangQingHost> pParentVC() const { return pParentVC_.lock(); }
 
-    // A first page (the whole reply): every list and section again.
-    void updateDataSoureBegin(const nlohmann::json& reply);
+    // A first page (its records made on the worker that read the reply, see
+    // posts::postDetailPage): every list and section again.
+    void updateDataSoureBegin(posts::PostDetailPage page);
     // A later page: its comments appended to the last list.
-    void updateDataSoureAgain(const nlohmann::json& reply);
+    void updateDataSoureAgain(posts::PostDetailPage page);
 
     // The comment record of a row; nullptr for the post row and rows that do not exist.
     std::shared_ptr<VidOraXiangQingCellData> getData(const ui::IndexPath& indexPath) const;
@@ -60,11 +63,8 @@ public:
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section);
 
 private:
-    void processArticle(const nlohmann::json& result);
-    void processShenHuiFu(const nlohmann::json& result);
-    void processReDian(const nlohmann::json& result);
-    void processNornal(const nlohmann::json& result);
-    void processData(const nlohmann::json& result);
+    void processShenHuiFu(std::shared_ptr<VidOraXiangQingCellData> featured);
+    void processNornal(std::vector<std::shared_ptr<VidOraXiangQingCellData>> latest);
     bool isFeaturedOrHot(int64_t commentId) const;
     const std::vector<std::shared_ptr<VidOraXiangQingCellData>>* listOf(Section section) const;
     size_t sectionLength(Section section) const;

@@ -37,8 +37,11 @@ std::shared_ptr<ui::Button> detailBarButton(const char* picture, std::function<v
     return button;
 }
 
-bool detailReplyAccepted(const nlohmann::json& reply) {
-    return reply.is_object() && reply.contains("status") && reply["status"].is_boolean() && reply["status"].get<bool>();
+// The detail's page, made on the worker that read it for the user signed in when it was asked.
+std::function<posts::PostDetailPage(const nlohmann::json&)> detailPageReader() {
+    return [signedIn = VidoraAndShareData::signedInUserId()](const nlohmann::json& reply) {
+        return posts::postDetailPage(reply, signedIn);
+    };
 }
 
 }  // namespace
@@ -148,10 +151,10 @@ void VidOraXiangQingViewController::viewWillAppear(bool animated) {
 
 void VidOraXiangQingViewController::headerRereshing() {
     iPageNO = 0;
-    ZpApiUtil::getVidOraXiangQing(
-        iArticle_id, 0, iACS,
-        base::weakly(self(), [](VidOraXiangQingViewController& vc, const nlohmann::json& reply) {
-            vc.datSource->updateDataSoureBegin(reply);
+    ZpApiUtil::getVidOraXiangQing<posts::PostDetailPage>(
+        iArticle_id, 0, iACS, detailPageReader(),
+        base::weakly(self(), [](VidOraXiangQingViewController& vc, posts::PostDetailPage page) {
+            vc.datSource->updateDataSoureBegin(std::move(page));
             if (!vc.datSource->arrayArticle.empty()) vc.selectedArticle = vc.datSource->arrayArticle.front();
             vc.iPageNO += 1;
             vc.tabView->reloadData();
@@ -163,10 +166,10 @@ void VidOraXiangQingViewController::headerRereshing() {
 }
 
 void VidOraXiangQingViewController::footerRereshing() {
-    ZpApiUtil::getVidOraXiangQing(
-        iArticle_id, iPageNO, iACS,
-        base::weakly(self(), [](VidOraXiangQingViewController& vc, const nlohmann::json& reply) {
-            vc.datSource->updateDataSoureAgain(reply);
+    ZpApiUtil::getVidOraXiangQing<posts::PostDetailPage>(
+        iArticle_id, iPageNO, iACS, detailPageReader(),
+        base::weakly(self(), [](VidOraXiangQingViewController& vc, posts::PostDetailPage page) {
+            vc.datSource->updateDataSoureAgain(std::move(page));
             vc.iPageNO += 1;
             vc.tabView->reloadData();
             vc.footer_->endRefreshing();
@@ -337,10 +340,10 @@ void VidOraXiangQingViewController::onSend(const std::string& text) {
     auto weak = std::weak_ptr<VidOraXiangQingViewController>(self());
     ZpApiUtil::addArticleComment(
         iArticle_id, text, iToUserID, iToCommentID,
-        [weak](const nlohmann::json& reply) {
+        [weak](ReplyOutcome outcome) {
             auto vc = weak.lock();
             if (!vc) return;
-            if (!detailReplyAccepted(reply)) {
+            if (!outcome.statusIsTrue) {
                 vc->showNotice("评论失败");
                 return;
             }
@@ -396,8 +399,8 @@ void VidOraXiangQingViewController::btnEventPrize(VidOraXiangQingUIButton& butto
     }
     ZpApiUtil::addPrizeToComment(
         record->iCommentA_ID,
-        [weak](const nlohmann::json& reply) {
-            if (auto vc = weak.lock()) vc->showNotice(detailReplyAccepted(reply) ? "点赞成功" : "点赞异常");
+        [weak](ReplyOutcome outcome) {
+            if (auto vc = weak.lock()) vc->showNotice(outcome.statusIsTrue ? "点赞成功" : "点赞异常");
         },
         [weak](const std::optional<base::Error>&) {
             if (auto vc = weak.lock()) vc->showNotice("点赞异常");

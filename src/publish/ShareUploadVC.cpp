@@ -306,10 +306,10 @@ void ShareUploadVC::uploadContents() {
         publish::trimmedDescription(text), static_cast<int64_t>(imageList.size()), topicBtn->tag(), std::move(pictures),
         isSaveWaterImage, hd_id,
         base::weakly(self,
-                     [delegate](ShareUploadVC& s, const nlohmann::json& reply) {
-                         base::Log::line("发布后返回的东西 ……" + base::jsonExcerpt(reply));
+                     [delegate](ShareUploadVC& s, ShareUtil::Published published) {
+                         base::Log::line("发布后返回的东西 ……" + published.excerpt);
                          publish::hideProgress(*s.view());
-                         s.article_id = base::integerValue(reply, "result");
+                         s.article_id = published.articleId;
                          publish::showResultAlert("发表成功", "", kPublishedTag, delegate);
                          base::RunLoop::main().post([] {
                              base::NotificationCenter::defaultCenter().post(

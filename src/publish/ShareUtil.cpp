@@ -68,19 +68,29 @@ void shareUtilFail(const ShareUtil::Failure& failure, const std::optional<base::
 }
 
 // The upload reply: "text/html" JSON only (the client refuses other types as a transport
-// error), read on a worker (net::sendForJson), an object whose "status" decides.
-void shareUtilReadUpload(const net::Response& response, const net::JsonReply& read,
-                         const std::function<void(const nlohmann::json&)>& success, const ShareUtil::Failure& failure) {
-    if (response.error) return shareUtilFail(failure, ServiceError::transport(*response.error, response.status));
-    if (read.refused) return shareUtilFail(failure, ServiceError::transport(*read.refused, response.status));
-    if (!read) return shareUtilFail(failure, ServiceError::jsonParse(read.error));
+// error), read on a worker (net::sendReadingJson), an object whose "status" decides. What the
+// main thread does with it is returned.
+std::function<void()> shareUtilReadUpload(const net::Response& response, const net::JsonReply& read,
+                                          const std::function<void(ShareUtil::Published)>& success,
+                                          const ShareUtil::Failure& failure) {
+    auto fail = [&failure](std::optional<base::Error> error) -> std::function<void()> {
+        return [failure, error = std::move(error)] { shareUtilFail(failure, error); };
+    };
+    if (response.error) return fail(ServiceError::transport(*response.error, response.status));
+    if (read.refused) return fail(ServiceError::transport(*read.refused, response.status));
+    if (!read) return fail(ServiceError::jsonParse(read.error));
     const nlohmann::json& reply = *read.value;
-    base::Log::line("successA:" + base::jsonExcerpt(reply));
+    ShareUtil::Published published{base::integerValue(reply, "result"), base::jsonExcerpt(reply)};
     if (base::boolValue(reply, "status")) {
-        if (success) success(reply);
-        return;
+        return [success, published = std::move(published)]() mutable {
+            base::Log::line("successA:" + published.excerpt);
+            if (success) success(std::move(published));
+        };
     }
-    if (failure) failure(ZpApiUtil::zgbServerError(reply));
+    return [failure, excerpt = published.excerpt, error = ZpApiUtil::zgbServerError(reply)] {
+        base::Log::line("successA:" + excerpt);
+        if (failure) failure(error);
+    };
 }
 
 }  // namespace
@@ -448,7 +458,7 @@ ShareUtilPreparedParts shareUtilPrepareAll(const std::vector<ShareUtil::PostPict
 
 void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
                                   const std::vector<gfx::Image>& picList, bool shuiYin, int64_t hdID,
-                                  std::function<void(const nlohmann::json& reply)> success, Failure failure) {
+                                  std::function<void(Published published)> success, Failure failure) {
     std::vector<PostPicture> pictures;
     pictures.reserve(picList.size());
     for (const auto& picture : picList) pictures.push_back({picture, nullptr});
@@ -458,7 +468,7 @@ void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_c
 
 void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
                                   std::vector<PostPicture> picList, bool shuiYin, int64_t hdID,
-                                  std::function<void(const nlohmann::json& reply)> success, Failure failure) {
+                                  std::function<void(Published published)> success, Failure failure) {
     auto user = ZpUser::currentZpUser();
     std::string nickname = user && user->user_nick ? *user->user_nick : std::string();
     std::string address = ServiceAddress::baseAddress() + "add_mult_article";
@@ -494,9 +504,9 @@ void ShareUtil::manyPictureUpload(const std::string& description, int64_t file_c
                 if (expected > 0) base::Log::linef("progress updated(percentDone) : %f", double(done) / double(expected));
             };
             net::HttpClient client;
-            net::sendForJson(client, std::move(request), "add_mult_article",
-                             [success, failure](net::Response response, net::JsonReply read) {
-                                 shareUtilReadUpload(response, read, success, failure);
-                             });
+            net::sendReadingJson(client, std::move(request), "add_mult_article",
+                                 [success, failure](net::Response response, net::JsonReply read) {
+                                     return shareUtilReadUpload(response, read, success, failure);
+                                 });
         });
 }

@@ -50,13 +50,19 @@ public:
     // part "uploadfile<n>" ("uploadfile<n>.jpeg", "image/jpeg") per picture of picList,
     // prepared by preparePicture on the request's own queue. No Cookie header of its own: the
     // shared jar's cookies go. The reply must be "text/html" JSON: "status" true gives success
-    // with the whole reply; "status" false fails with the service's error record (nothing when
+    // with what it says (Published); "status" false fails with the service's error record (nothing when
     // it has none); anything else fails with its error. A picture that cannot be prepared fails
     // with kErrorDomain before anything is sent. `success` must be given; an absent failure is
     // skipped.
+    // What success gets of the reply, read on the worker that received it: the new post's id
+    // ("result" as an integer) and an excerpt of the reply for the console.
+    struct Published {
+        int64_t articleId = 0;
+        std::string excerpt;
+    };
     static void manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
                                   const std::vector<gfx::Image>& picList, bool shuiYin, int64_t hdID,
-                                  std::function<void(const nlohmann::json& reply)> success, Failure failure);
+                                  std::function<void(Published published)> success, Failure failure);
 
     // A picture of a post as a form holds it: the picture itself, or (`jpeg` set) the JPEG a
     // merge made of it, with `image` only what the form shows of it. A JPEG is decoded once, on
@@ -72,7 +78,7 @@ public:
     // the user information; of several, the first in the list.
     static void manyPictureUpload(const std::string& description, int64_t file_count, int64_t theme_id,
                                   std::vector<PostPicture> picList, bool shuiYin, int64_t hdID,
-                                  std::function<void(const nlohmann::json& reply)> success, Failure failure);
+                                  std::function<void(Published published)> success, Failure failure);
 
     // One picture of a post, made ready to go up.
     struct PreparedPicture {

@@ -17,11 +17,14 @@
 
 namespace {
 
-// Parameters as the HTTP client writes them: texts as they are, numbers as they print.
+// Parameters as the HTTP client writes them: texts as they are, numbers as they print. The
+// dictionary is the caller's own, not a reply: its texts are taken as they are.
 net::Params firstGenerationParams(const nlohmann::json& dictionary) {
     net::Params params;
     if (!dictionary.is_object()) return params;
-    for (const auto& [key, value] : dictionary.items()) params.emplace_back(key, base::stringValue(value));
+    for (const auto& [key, value] : dictionary.items()) {
+        params.emplace_back(key, value.is_string() ? value.get<std::string>() : base::stringValue(value));
+    }
     return params;
 }
 
@@ -138,16 +141,21 @@ void CommitDetailData::getCommitDetailByApi(const std::string& action, const nlo
                                             std::function<void(const std::optional<nlohmann::json>& reply)> back) {
     service_transport::sendJson(
         ServiceAddress::baseAddress(), action, "GET", firstGenerationParams(param),
-        [back = std::move(back)](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+        [back = std::move(back)](nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
             if (error) {
-                base::Log::line("请求失败" + error->description());
-                if (back) back(std::nullopt);
-                return;
+                return [back, description = error->description()] {
+                    base::Log::line("请求失败" + description);
+                    if (back) back(std::nullopt);
+                };
             }
-            if (!back) return;
-            base::creditTurn(back.target_type());
-            if (reply && reply->is_structured()) return back(reply);
-            back(std::nullopt);
+            if (!back) return nullptr;
+            // The tree is taken over from the worker that read it, not copied.
+            auto taken = std::make_shared<std::optional<nlohmann::json>>();
+            if (reply && reply->is_structured()) *taken = std::move(*reply);
+            return [back, taken] {
+                base::creditTurn(back.target_type());
+                back(*taken);
+            };
         },
         base::JsonTopLevel::Any);
 }

@@ -22,50 +22,42 @@ net::Request httpHandlerRequest(net::Method method, std::string_view action, con
     return request;
 }
 
-void httpHandlerGet(std::string_view action, const std::string& value, HttpHandler::Success success,
-                    HttpHandler::Failure failure) {
+}  // namespace
+
+void HttpHandler::get(std::string_view action, const std::string& value, Reader read, Failure failure) {
     net::HttpClient client;
-    // Any JSON, even a list: the screens judge the shape.
+    // Any JSON, even a list: the readers judge the shape.
     net::JsonReplyLimits limits;
     limits.top = base::JsonTopLevel::Any;
-    net::sendForJson(
+    net::sendReadingJson(
         client, httpHandlerRequest(net::Method::Get, action, value), std::string(action),
-        [success = std::move(success), failure = std::move(failure)](net::Response response, net::JsonReply read) {
-            const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
+        [read = std::move(read), failure = std::move(failure)](net::Response response,
+                                                                net::JsonReply reply) -> std::function<void()> {
+            const std::optional<net::NetError>& error = response.error ? response.error : reply.refused;
             if (error) {
-                if (!failure) return;
-                base::creditTurn(failure.target_type());
-                failure(ServiceError::transport(*error, response.status));
-                return;
+                if (!failure) return nullptr;
+                return [failure, error = ServiceError::transport(*error, response.status)] {
+                    base::creditTurn(failure.target_type());
+                    failure(error);
+                };
             }
-            std::optional<nlohmann::json> reply;
-            if (read.value) reply = std::move(*read.value);
-            if (!success) return;
-            base::creditTurn(success.target_type());
-            success(reply);
+            return read ? read(reply.value.get()) : nullptr;
         },
         limits);
 }
 
-}  // namespace
-
-void HttpHandler::getExpressionKindSuccess(Success success, Failure failure) {
-    httpHandlerGet("list_expression_kind", R"({"view":1,"exp_cat_id":0})", std::move(success), std::move(failure));
-}
-
-void HttpHandler::getExpressionListWithKindID(int64_t kindId, int64_t pageNumber, int64_t viewType, Success success,
-                                              Failure failure) {
+std::string HttpHandler::listValue(int64_t kindId, int64_t pageNumber, int64_t viewType) {
     nlohmann::ordered_json value;
     value["view"] = viewType;
     value["page"] = pageNumber;
     value["kind_id"] = kindId;
-    httpHandlerGet("list_expression_cat", base::jsonStringUTF8(value), std::move(success), std::move(failure));
+    return base::jsonStringUTF8(value);
 }
 
-void HttpHandler::getExpressionDetailWithExpPackageID(int64_t expPackageId, Success success, Failure failure) {
+std::string HttpHandler::detailValue(int64_t expPackageId) {
     nlohmann::ordered_json value;
     value["exp_cat_id"] = expPackageId;
-    httpHandlerGet("show_expression_cat", base::jsonStringUTF8(value), std::move(success), std::move(failure));
+    return base::jsonStringUTF8(value);
 }
 
 void HttpHandler::postTickerRecorderTask(int64_t articleId, const std::optional<std::vector<int64_t>>& exp_id_arr,
@@ -89,18 +81,22 @@ void HttpHandler::postTickerRecorderTask(int64_t articleId, const std::optional<
     net::HttpClient client;
     net::JsonReplyLimits limits;
     limits.top = base::JsonTopLevel::Any;
-    net::sendForJson(
+    net::sendReadingJson(
         client, httpHandlerRequest(net::Method::Post, "post_sticker_record", base::jsonStringUTF8(value)),
         "post_sticker_record",
-        [](net::Response response, net::JsonReply read) {
+        [](net::Response response, net::JsonReply read) -> std::function<void()> {
             const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
             if (error) {
-                base::Log::line("请求错误 " + ServiceError::transport(*error, response.status).description());
-                return;
+                return [line = "请求错误 " + ServiceError::transport(*error, response.status).description()] {
+                    base::Log::line(line);
+                };
             }
             if (read.value && base::boolValue(*read.value, "status")) {
-                base::Log::linef("post_sticker_record: %d", base::boolValue(*read.value, "result") ? 1 : 0);
+                return [recorded = base::boolValue(*read.value, "result")] {
+                    base::Log::linef("post_sticker_record: %d", recorded ? 1 : 0);
+                };
             }
+            return nullptr;
         },
         limits);
 }

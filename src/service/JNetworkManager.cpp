@@ -70,21 +70,27 @@ size_t packageArchiveMaxBytes() {
     return static_cast<size_t>(limits.maxTotalBytes + limits.maxEntries * 1024);
 }
 
-// The fetches' reply as JSON, read on a worker: an object or a list, else nothing.
-void networkManagerFetch(const char* action, net::Params params, bool logsFailure, JNetworkManager::Fetched completion,
+// The fetches' reply as JSON, read on a worker (an object or a list, else nothing) and made
+// into `T` there by `build`; the completion gets it on the main thread. `wholeLists`: a reply
+// whose lists come whole, not by pages (read with every element).
+template <class T>
+void networkManagerFetch(const char* action, net::Params params, bool logsFailure,
+                         std::function<T(nlohmann::json* reply)> build, std::function<void(T)> completion,
                          bool wholeLists = false) {
     service_transport::sendJson(
         ServiceAddress::baseAddress(), action, "GET", params,
-        [logsFailure, completion = std::move(completion)](const std::optional<nlohmann::json>& reply,
-                                                          const std::optional<base::Error>& error) {
+        [logsFailure, build = std::move(build), completion = std::move(completion)](
+            nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
             if (error) {
-                if (logsFailure) base::Log::line("请求失败");
-                return;
+                if (!logsFailure) return nullptr;
+                return [] { base::Log::line("请求失败"); };
             }
-            if (!completion) return;
-            base::creditTurn(completion.target_type());
-            if (reply && reply->is_structured()) return completion(reply);
-            completion(std::nullopt);
+            if (!completion) return nullptr;
+            auto made = std::make_shared<T>(build(reply && reply->is_structured() ? reply : nullptr));
+            return [completion, made] {
+                base::creditTurn(completion.target_type());
+                completion(std::move(*made));
+            };
         },
         base::JsonTopLevel::Any, wholeLists);
 }
@@ -176,22 +182,60 @@ void JNetworkManager::setUploadEncoderForTesting(std::function<std::vector<std::
     gUploadEncoder = std::move(encoder);
 }
 
-void JNetworkManager::fetchExpressionListFromServer(Fetched completion) {
+void JNetworkManager::fetchExpressionListFromServer(PackageListFetched completion) {
     // Every package the service offers, in one reply without pages: read whole.
-    networkManagerFetch("get_exp_list", service_transport::valueParameter(R"({"user_exp":1})"), false,
-                        std::move(completion), true);
+    networkManagerFetch<std::optional<PackageList>>(
+        "get_exp_list", service_transport::valueParameter(R"({"user_exp":1})"), false,
+        [](nlohmann::json* reply) -> std::optional<PackageList> {
+            if (!reply || !reply->is_object()) return std::nullopt;
+            PackageList list;
+            list.version = base::integerValue(*reply, "version");
+            const auto& result = base::valueForKey(*reply, "result");
+            if (result.is_array()) list.packages = JExpressionPackageFetcher::listedPackages(result);
+            return list;
+        },
+        std::move(completion), true);
 }
 
-void JNetworkManager::fetchExpression(int64_t packageId, Fetched completion) {
+void JNetworkManager::fetchExpression(int64_t packageId, PreviewFetched completion) {
     nlohmann::ordered_json value;
     value["exp_cat_id"] = packageId;
     value["count"] = 999;
-    networkManagerFetch("preview_exp", service_transport::valueParameter(base::jsonStringUTF8(value)), true,
-                        std::move(completion));
+    networkManagerFetch<std::optional<PackagePreview>>(
+        "preview_exp", service_transport::valueParameter(base::jsonStringUTF8(value)), true,
+        [](nlohmann::json* reply) -> std::optional<PackagePreview> {
+            if (!reply || !reply->is_object()) return std::nullopt;
+            auto found = reply->find("result");
+            if (found == reply->end() || !found->is_object()) return std::nullopt;
+            PackagePreview preview;
+            const auto& items = base::valueForKey(*found, "preview");
+            if (items.is_array()) {
+                preview.previews.emplace();
+                for (const auto& item : items) {
+                    if (auto read = JExpressionFetcher::previewItem(item)) preview.previews->push_back(std::move(*read));
+                }
+            }
+            // The tree goes with the worker's reading: its "result" is moved out, not copied.
+            preview.result = std::make_shared<nlohmann::json>(std::move(*found));
+            return preview;
+        },
+        std::move(completion));
 }
 
-void JNetworkManager::fetchBannerFromServer(Fetched completion) {
-    networkManagerFetch("list_exp_cat_banner", {}, false, std::move(completion));
+void JNetworkManager::fetchBannerFromServer(BannerCompletion completion) {
+    networkManagerFetch<BannerFetched>(
+        "list_exp_cat_banner", {}, false,
+        [](nlohmann::json* reply) {
+            BannerFetched banner;
+            if (!reply || !reply->is_object()) return banner;
+            banner.isObject = true;
+            auto result = reply->find("result");
+            if (result != reply->end() && result->is_array() && !result->empty()) {
+                banner.first = std::make_shared<nlohmann::json>(std::move(result->front()));
+            }
+            return banner;
+        },
+        std::move(completion));
 }
 
 bool JNetworkManager::isDownloadingPackage(int64_t packageId) const {

@@ -14,7 +14,9 @@
 #include "platform/base/Error.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
+#include "stickers/store/JExpressionFetcher.h"
 #include "stickers/store/JExpressionPackage.h"
+#include "stickers/store/JExpressionPackageFetcher.h"
 
 namespace store {
 struct ZipError;
@@ -25,8 +27,30 @@ struct ZipError;
 // requests sets a "Cookie" header: the shared cookie store's cookies go along.
 class JNetworkManager : public std::enable_shared_from_this<JNetworkManager> {
 public:
-    // The whole reply read as JSON, or nothing when the body is not JSON.
-    using Fetched = std::function<void(const std::optional<nlohmann::json>& reply)>;
+    // The package list ("get_exp_list") as its readers take it, read on the worker that received
+    // it: the reply's "version" and the packages of its "result" (nothing when that is not a
+    // list). Nothing at all when the reply is not a JSON object.
+    struct PackageList {
+        int64_t version = 0;
+        std::optional<std::vector<JExpressionPackageFetcher::ListedPackage>> packages;
+    };
+    using PackageListFetched = std::function<void(std::optional<PackageList> list)>;
+    // A package's previews ("preview_exp"), read on the worker: its "result" object as it came
+    // (taken out of the reply, not copied) and the items of "result"."preview" (nothing when
+    // that is not a list). Nothing at all when "result" is not an object.
+    struct PackagePreview {
+        std::shared_ptr<nlohmann::json> result;
+        std::optional<std::vector<JExpressionFetcher::PreviewItem>> previews;
+    };
+    using PreviewFetched = std::function<void(std::optional<PackagePreview> preview)>;
+    // The shop's banners ("list_exp_cat_banner"): `isObject` false when the reply is not a JSON
+    // object; else the first element of its "result" list, taken out of the reply (nothing when
+    // the list is missing or empty).
+    struct BannerFetched {
+        bool isObject = false;
+        std::shared_ptr<nlohmann::json> first;
+    };
+    using BannerCompletion = std::function<void(BannerFetched banner)>;
     // What an upload's success receives: the check-in state, nothing (no readable "info"), or
     // the service's error record when it refused (a failed publication).
     using UploadResult = std::variant<std::monostate, std::shared_ptr<ZPMarkUploadReturn>, base::Error>;
@@ -43,12 +67,12 @@ public:
     JNetworkManager& operator=(const JNetworkManager&) = delete;
 
     // "get_exp_list" {"user_exp":1}. A transport failure calls nothing.
-    void fetchExpressionListFromServer(Fetched completion);
+    void fetchExpressionListFromServer(PackageListFetched completion);
     // "preview_exp" {"exp_cat_id":<id>,"count":999}. A transport failure is logged "请求失败"
     // and calls nothing.
-    void fetchExpression(int64_t packageId, Fetched completion);
+    void fetchExpression(int64_t packageId, PreviewFetched completion);
     // "list_exp_cat_banner" with no parameter. A transport failure calls nothing.
-    void fetchBannerFromServer(Fetched completion);
+    void fetchBannerFromServer(BannerCompletion completion);
 
     // Downloads base address + packagePath into Documents/JResources/<archive file name>
     // (kept), unpacks it into JResources/<archive name without extension>/ (with an "images"

@@ -47,22 +47,19 @@ bool sendReading(std::string_view base, std::string_view path, std::string_view 
 }
 
 bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
-              JsonCompletion completion, base::JsonTopLevel top, bool wholeLists) {
+              JsonReader read, base::JsonTopLevel top, bool wholeLists) {
     auto request = net::operationRequest(base, path, method, params);
     if (!request) return false;
     net::HttpClient client;
     net::JsonReplyLimits limits = wholeLists ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{};
     limits.top = top;
-    net::sendForJson(
+    net::sendReadingJson(
         client, std::move(*request), std::string(path),
-        [completion = std::move(completion)](net::Response response, net::JsonReply read) {
-            if (!completion) return;
-            base::creditTurn(completion.target_type());
-            if (response.error) return completion(std::nullopt, ServiceError::transport(*response.error, response.status));
-            if (read.refused) return completion(std::nullopt, ServiceError::transport(*read.refused, response.status));
-            std::optional<nlohmann::json> reply;
-            if (read.value) reply = std::move(*read.value);
-            completion(reply, std::nullopt);
+        [read = std::move(read)](net::Response response, net::JsonReply reply) -> std::function<void()> {
+            if (!read) return {};
+            if (response.error) return read(nullptr, ServiceError::transport(*response.error, response.status));
+            if (reply.refused) return read(nullptr, ServiceError::transport(*reply.refused, response.status));
+            return read(reply.value.get(), std::nullopt);
         },
         limits);
     return true;

@@ -35,18 +35,20 @@ using Reader = std::function<std::function<void()>(std::optional<std::string> by
 bool sendReading(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
                  Reader read);
 
-// What a request whose reply is read as JSON ends with, on the main thread: the reply, read on a
-// worker (net::readJsonReply: lists capped, the tree charged to the memory budget while the
-// completion runs), nothing when the body is not JSON of the kind asked; or the transport error
-// (a reply too large for the memory budget is one: BodyTooLarge).
-using JsonCompletion =
-    std::function<void(const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error)>;
+// What reads a request's reply as JSON on the worker that received it (net::readJsonReply: lists
+// capped, the tree charged to the memory budget until the task returned has run) and makes its
+// records there: the reply, nullptr when the body is not JSON of the kind asked (its parts may be
+// moved out: the tree goes when the reader returns); or the transport error (a reply too large
+// for the memory budget is one: BodyTooLarge). The task it returns runs on the main thread, so
+// the main thread only takes over finished records whatever the reply's size. It must not touch
+// views or app-wide state.
+using JsonReader = std::function<std::function<void()>(nlohmann::json* reply, std::optional<base::Error> error)>;
 
-// `send`, with the reply read as JSON off the main thread. `top` Any takes any JSON value;
-// `wholeLists` reads a reply whose lists the service sends whole, not by pages, with every
-// element (net::JsonReplyLimits::wholeLists).
+// `send`, with the reply read as JSON and made into records off the main thread. `top` Any takes
+// any JSON value; `wholeLists` reads a reply whose lists the service sends whole, not by pages,
+// with every element (net::JsonReplyLimits::wholeLists).
 bool sendJson(std::string_view base, std::string_view path, std::string_view method, const net::Params& params,
-              JsonCompletion completion, base::JsonTopLevel top = base::JsonTopLevel::Object, bool wholeLists = false);
+              JsonReader read, base::JsonTopLevel top = base::JsonTopLevel::Object, bool wholeLists = false);
 
 // The one parameter "value" holding a JSON text.
 net::Params valueParameter(std::string valueJson);

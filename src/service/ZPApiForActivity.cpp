@@ -10,15 +10,15 @@ namespace {
 
 using json = nlohmann::json;
 
-void activitySendForResult(ZpRequestFrame::Call call, ZPApiForActivity::ResultSuccess success,
-                           ZpRequestFrame::Failure failure) {
-    ZpRequestFrame::request<json>(std::move(call), [](const json& reply) { return base::valueForKey(reply, "result"); },
-                                  std::move(success), std::move(failure));
+// "result" taken out of the reply on the worker (null when it has none).
+json activityResultOf(json& reply) {
+    auto found = reply.is_object() ? reply.find("result") : reply.end();
+    return found == reply.end() ? json() : std::move(*found);
 }
 
-void activitySendForReply(ZpRequestFrame::Call call, ZPApiForActivity::ReplySuccess success, ZpRequestFrame::Failure failure) {
-    ZpRequestFrame::request<json>(std::move(call), [](const json& reply) { return reply; }, std::move(success),
-                                  std::move(failure));
+void activitySendForResult(ZpRequestFrame::Call call, ZPApiForActivity::ResultSuccess success,
+                           ZpRequestFrame::Failure failure) {
+    ZpRequestFrame::request<json>(std::move(call), activityResultOf, std::move(success), std::move(failure));
 }
 
 std::string activityIdText(int64_t id) { return std::to_string(id); }
@@ -37,21 +37,22 @@ void ZPApiForActivity::ActivityWorkListWithHd_id(int64_t hdId, int64_t page, int
         std::move(success), std::move(failure));
 }
 
-void ZPApiForActivity::VoteWorkWithArticle_id(int64_t articleId, std::vector<int64_t> rate, ReplySuccess success,
-                                              Failure failure) {
-    activitySendForReply({"hd_rate_article", net::Method::Post,
-                          [articleId, rate = std::move(rate)] {
-                              return json{{"article_id", activityIdText(articleId)}, {"rate", rate}};
-                          }},
-                         std::move(success), std::move(failure));
+void ZPApiForActivity::VoteWorkWithArticle_id(int64_t articleId, std::vector<int64_t> rate,
+                                              std::function<void(ReplyOutcome)> success, Failure failure) {
+    ZpRequestFrame::request<ReplyOutcome>({"hd_rate_article", net::Method::Post,
+                                           [articleId, rate = std::move(rate)] {
+                                               return json{{"article_id", activityIdText(articleId)}, {"rate", rate}};
+                                           }},
+                                          [](const json& reply) { return ReplyOutcome::of(reply); }, std::move(success),
+                                          std::move(failure));
 }
 
 void ZPApiForActivity::listOfRateArticle(ResultSuccess success, Failure failure) {
     ZpSyncRequest::send(
         "get_huodong_rate_article?value={}",
-        [success = std::move(success)](const json& reply) -> std::function<void()> {
-            return [success, result = base::valueForKey(reply, "result")] {
-                if (success) success(result);
+        [success = std::move(success)](json& reply) -> std::function<void()> {
+            return [success, result = std::make_shared<json>(activityResultOf(reply))] {
+                if (success) success(std::move(*result));
             };
         },
         std::move(failure));
@@ -62,14 +63,27 @@ void ZPApiForActivity::listOfUserArticleWithHd_id(int64_t hdId, ResultSuccess su
                           std::move(success), std::move(failure));
 }
 
-void ZPApiForActivity::RewardWorkListWithHd_id(int64_t hdId, int64_t page, ResultSuccess success, Failure failure) {
-    activitySendForResult(
+void ZPApiForActivity::RewardWorkListWithHd_id(int64_t hdId, int64_t page, AwardsSuccess success, Failure failure) {
+    struct Awards {
+        json items;
+        std::vector<std::shared_ptr<WorkDetailData>> awarded;
+    };
+    ZpRequestFrame::request<Awards>(
         {"list_huodong_awards", net::Method::Get, [hdId, page] { return json{{"hd_id", activityIdText(hdId)}, {"page", page}}; }},
-        std::move(success), std::move(failure));
+        [](json& reply) {
+            Awards awards;
+            awards.items = activityResultOf(reply);
+            if (!awards.items.is_array()) awards.items = json::array();
+            awards.awarded = WorkDetailData::listFromAwards(awards.items);
+            return awards;
+        },
+        [success = std::move(success)](Awards awards) {
+            if (success) success(std::move(awards.items), std::move(awards.awarded));
+        },
+        std::move(failure));
 }
 
-void ZPApiForActivity::getWorkXiangQing(int64_t articleId, int64_t page, int64_t asc, ReplySuccess success, Failure failure) {
-    activitySendForReply({"show_hd_article_detail", net::Method::Get,
-                          [articleId, page, asc] { return json{{"page", page}, {"asc", asc}, {"article_id", articleId}}; }},
-                         std::move(success), std::move(failure));
+ZpRequestFrame::Call ZPApiForActivity::workXiangQingCall(int64_t articleId, int64_t page, int64_t asc) {
+    return {"show_hd_article_detail", net::Method::Get,
+            [articleId, page, asc] { return json{{"page", page}, {"asc", asc}, {"article_id", articleId}}; }};
 }

@@ -20,16 +20,18 @@ void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_
     service_transport::sendJson(
         ServiceAddress::baseAddress(), "get_exp_info", "GET",
         service_transport::valueParameter(base::jsonStringUTF8(value)),
-        [back = std::move(back), nothing = std::move(nothing)](const std::optional<nlohmann::json>& reply,
-                                                                const std::optional<base::Error>& error) {
+        [back = std::move(back), nothing = std::move(nothing)](nlohmann::json* reply,
+                                                                std::optional<base::Error> error) -> std::function<void()> {
             if (error) {
-                base::Log::line("请求失败" + error->description());
-                if (nothing) nothing();
-                return;
+                return [nothing, description = error->description()] {
+                    base::Log::line("请求失败" + description);
+                    if (nothing) nothing();
+                };
             }
             if (!reply || base::integerValue(*reply, "status") == 0) {
-                if (nothing) nothing();
-                return;
+                return [nothing] {
+                    if (nothing) nothing();
+                };
             }
             const nlohmann::json& result = base::valueForKey(*reply, "result");
             auto state = std::make_shared<ZPUserMarkState>();
@@ -40,16 +42,17 @@ void ZPMarkUtil::getReadyShowMarkStateWithApi(const std::string& /*api*/, int64_
             state->status = base::int32Value(result, "status");
             state->continue_1 = base::int32Value(result, "continue");
             state->join = base::int32Value(result, "join");
-            if (back) back(state);
+            return [back, state] {
+                if (back) back(state);
+            };
         });
 }
 
 namespace {
 
-void sendMarkRequest(const std::string& action, const nlohmann::ordered_json& value,
-                     service_transport::JsonCompletion completion) {
+void sendMarkRequest(const std::string& action, const nlohmann::ordered_json& value, service_transport::JsonReader read) {
     service_transport::sendJson(ServiceAddress::baseAddress(), action, "GET",
-                                service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(completion));
+                                service_transport::valueParameter(base::jsonStringUTF8(value)), std::move(read));
 }
 
 }  // namespace
@@ -58,17 +61,22 @@ void ZPMarkUtil::getRecMarkWithApi(const std::string& api, const std::string& ke
     nlohmann::ordered_json value;
     value[key] = 1;
     sendMarkRequest(api, value,
-                    [back = std::move(back)](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                    [back = std::move(back)](nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+                        std::optional<std::string> failed;
+                        std::shared_ptr<ZPUserMarkState> state;
                         if (error) {
-                            base::Log::line("请求失败" + error->description());
+                            failed = error->description();
                         } else if (reply) {
                             const nlohmann::json& result = base::valueForKey(*reply, "result");
                             const bool hasEntries = (result.is_object() || result.is_array()) && !result.empty();
-                            if (reply->contains("status") && hasEntries && back)
-                                back(ZPMarkParser::parseMarkStateByDic(*reply));
+                            if (reply->contains("status") && hasEntries) state = ZPMarkParser::parseMarkStateByDic(*reply);
                         }
-                        // Callers rely on this closing call after every reply.
-                        if (back) back(nullptr);
+                        return [back, failed, state] {
+                            if (failed) base::Log::line("请求失败" + *failed);
+                            if (state && back) back(state);
+                            // Callers rely on this closing call after every reply.
+                            if (back) back(nullptr);
+                        };
                     });
 }
 
@@ -86,14 +94,18 @@ void ZPMarkUtil::checkNewestTopicUpdate(int64_t maxTopicID, std::function<void(b
     nlohmann::ordered_json value;
     value["theme_id"] = maxTopicID;
     sendMarkRequest("check_info", value,
-                    [back = std::move(back)](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
+                    [back = std::move(back)](nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+                        std::optional<std::string> failed;
                         bool hasNew = false;
                         if (error) {
-                            base::Log::line("请求失败" + error->description());
+                            failed = error->description();
                         } else if (reply) {
                             hasNew = base::boolValue(base::valueForKey(*reply, "result"), "new_theme");
                         }
-                        if (back) back(hasNew);
+                        return [back, failed, hasNew] {
+                            if (failed) base::Log::line("请求失败" + *failed);
+                            if (back) back(hasNew);
+                        };
                     });
 }
 
@@ -103,14 +115,17 @@ void ZPMarkUtil::getMarkStateWithApi(const std::string& api, const std::string& 
     value["theme_id"] = LegacyValue(themeID).integerValue();
     service_transport::sendJson(
         ServiceAddress::baseAddress(), api, "GET", service_transport::valueParameter(base::jsonStringUTF8(value)),
-        [back = std::move(back), failed = std::move(failed)](const std::optional<nlohmann::json>& reply,
-                                                              const std::optional<base::Error>& error) {
+        [back = std::move(back), failed = std::move(failed)](nlohmann::json* reply,
+                                                              std::optional<base::Error> error) -> std::function<void()> {
             if (error) {
-                base::Log::line("请求失败" + error->description());
-                if (failed) failed("error");
-                return;
+                return [failed, description = error->description()] {
+                    base::Log::line("请求失败" + description);
+                    if (failed) failed("error");
+                };
             }
             auto state = ZPMarkParser::parseMarkStateByDic(reply ? *reply : nlohmann::json::object());
-            if (back) back(state);
+            return [back, state] {
+                if (back) back(state);
+            };
         });
 }

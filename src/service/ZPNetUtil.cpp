@@ -44,30 +44,45 @@ std::optional<nlohmann::json> netUtilFetchSync(const std::string& action, const 
     return service_transport::readObject(bytes);
 }
 
-// Operation-manager GET (or POST) of base address + action with "value": the reply read as
-// JSON on a worker (null when it is not) and handed to `read` on the main thread; a transport
-// failure is logged unless told not to, and `read` is not called.
-void netUtilOperation(const std::string& action, std::string method, net::Params params,
-                      std::function<void(const nlohmann::json& reply)> read, bool logsFailure = true,
-                      ZPNetUtil::TransportFailure failure = nullptr) {
-    service_transport::sendJson(ServiceAddress::baseAddress(), action, method, params,
-                                [read = std::move(read), logsFailure, failure = std::move(failure)](
-                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
-                                    if (error) {
-                                        if (logsFailure) base::Log::line("请求失败");
-                                        if (failure) failure(*error);
-                                        return;
-                                    }
-                                    const nlohmann::json none;  // both sides lvalues: the tree is not copied
-                                    if (!read) return;
-                                    base::creditTurn(read.target_type());
-                                    read(reply ? *reply : none);
-                                });
+// What an operation-manager request does with its reply, on the worker that read it: makes the
+// records and returns the call that hands them over on the main thread.
+using NetUtilBuild = std::function<std::function<void()>(const nlohmann::json& reply)>;
+
+// The main-thread call that hands `value` to `callback` (moved), or nothing without a callback.
+template <class T>
+std::function<void()> netUtilHand(const std::function<void(T)>& callback, T value) {
+    if (!callback) return nullptr;
+    return [callback, value = std::make_shared<T>(std::move(value))] {
+        base::creditTurn(callback.target_type());
+        callback(std::move(*value));
+    };
 }
 
-void netUtilGet(const std::string& action, const std::string& value, std::function<void(const nlohmann::json& reply)> read,
-                bool logsFailure = true, ZPNetUtil::TransportFailure failure = nullptr) {
-    netUtilOperation(action, "GET", service_transport::valueParameter(value), std::move(read), logsFailure,
+// Operation-manager GET (or POST) of base address + action with "value": the reply read as
+// JSON on a worker (null when it is not) and made into records there by `build`, whose call
+// hands them over on the main thread; a transport failure is logged unless told not to, and
+// `build` is not called.
+void netUtilOperation(const std::string& action, std::string method, net::Params params, NetUtilBuild build,
+                      bool logsFailure = true, ZPNetUtil::TransportFailure failure = nullptr) {
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, method, params,
+        [build = std::move(build), logsFailure, failure = std::move(failure)](
+            nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+            if (error) {
+                return [logsFailure, failure, error = *error] {
+                    if (logsFailure) base::Log::line("请求失败");
+                    if (failure) failure(error);
+                };
+            }
+            if (!build) return nullptr;
+            const nlohmann::json none;
+            return build(reply ? *reply : none);
+        });
+}
+
+void netUtilGet(const std::string& action, const std::string& value, NetUtilBuild build, bool logsFailure = true,
+                ZPNetUtil::TransportFailure failure = nullptr) {
+    netUtilOperation(action, "GET", service_transport::valueParameter(value), std::move(build), logsFailure,
                      std::move(failure));
 }
 
@@ -111,7 +126,7 @@ void ZPNetUtil::getBannerByApiNameAndParams(const std::string& action, int64_t n
         action, netUtilBannerValue(action, number),
         [callback = std::move(callback)](const nlohmann::json& reply) {
             base::Log::line("漫画单接口~~~banner" + base::jsonExcerpt(reply));
-            if (callback) callback(ZPBannerParser::parseBannerByArrDic(reply));
+            return netUtilHand(callback, ZPBannerParser::parseBannerByArrDic(reply));
         },
         false);
 }
@@ -123,7 +138,7 @@ void ZPNetUtil::getArticleByApiName(const std::string& action, int64_t articleId
     netUtilGet(
         action, netUtilValue(value),
         [width, callback = std::move(callback)](const nlohmann::json& reply) {
-            if (callback) callback(ZPBannerParser::parseArticleByDic(reply, width));
+            return netUtilHand(callback, ZPBannerParser::parseArticleByDic(reply, width));
         },
         true, std::move(failure));
 }
@@ -135,7 +150,7 @@ void ZPNetUtil::getCartoonGroupDetailByApiName(const std::string&, int64_t group
     value["group_id"] = groupId;
     netUtilGet(
         "show_group", netUtilValue(value),
-        [width, callback = std::move(callback), failure](const nlohmann::json& reply) {
+        [width, callback = std::move(callback), failure](const nlohmann::json& reply) -> std::function<void()> {
             auto entries = ZPBannerParser::parseCartoonGroupDetailByDic(reply);
             auto page = std::make_shared<ZPSecondLevel>();
             nlohmann::ordered_json ids = nlohmann::ordered_json::array();
@@ -148,13 +163,21 @@ void ZPNetUtil::getCartoonGroupDetailByApiName(const std::string&, int64_t group
             page->cartoonDetailArr = std::move(entries);
             nlohmann::ordered_json list;
             list["article_id_list"] = std::move(ids);
-            netUtilGet(
-                "show_article_group", netUtilValue(list),
-                [page, width, callback](const nlohmann::json& group) {
-                    page->articleArr = ZPBannerParser::parseArticleGroupByDic(group, width);
-                    if (callback) callback(page);
-                },
-                true, failure);
+            // The second stage starts from the main thread, as the first did.
+            return [page, width, callback, failure, listValue = netUtilValue(list)] {
+                netUtilGet(
+                    "show_article_group", listValue,
+                    [page, width, callback](const nlohmann::json& group) -> std::function<void()> {
+                        auto articles = std::make_shared<Articles>(ZPBannerParser::parseArticleGroupByDic(group, width));
+                        return [page, articles, callback] {
+                            page->articleArr = std::move(*articles);
+                            if (!callback) return;
+                            base::creditTurn(callback.target_type());
+                            callback(page);
+                        };
+                    },
+                    true, failure);
+            };
         },
         true, failure);
 }
@@ -162,7 +185,7 @@ void ZPNetUtil::getCartoonGroupDetailByApiName(const std::string&, int64_t group
 void ZPNetUtil::getArticleGroupByApiName(const std::string& action, const std::string& valueText, float width,
                                          std::function<void(Articles)> callback) {
     netUtilGet(action, valueText, [width, callback = std::move(callback)](const nlohmann::json& reply) {
-        if (callback) callback(ZPBannerParser::parseArticleGroupByDic(reply, width));
+        return netUtilHand(callback, ZPBannerParser::parseArticleGroupByDic(reply, width));
     });
 }
 
@@ -171,16 +194,24 @@ void ZPNetUtil::getRecCartoonListByApi(const std::string& action, int64_t page,
                                        TransportFailure failure) {
     netUtilGet(
         action, netUtilPageValue(page),
-        [callback = std::move(callback), failure](const nlohmann::json& reply) {
-            auto level = std::make_shared<ZPFirstLevel>();
-            level->recListArr = ZPModelParser::parseCartoonListByDic(reply, true);
-            netUtilGet(
-                "list_group", netUtilPageValue(0),
-                [level, callback](const nlohmann::json& normal) {
-                    level->normalListArr = ZPModelParser::parseCartoonListByDic(normal, false);
-                    if (callback) callback(level);
-                },
-                true, failure);
+        [callback = std::move(callback), failure](const nlohmann::json& reply) -> std::function<void()> {
+            auto recommended = std::make_shared<Groups>(ZPModelParser::parseCartoonListByDic(reply, true));
+            return [recommended, callback, failure] {
+                auto level = std::make_shared<ZPFirstLevel>();
+                level->recListArr = std::move(*recommended);
+                netUtilGet(
+                    "list_group", netUtilPageValue(0),
+                    [level, callback](const nlohmann::json& normal) -> std::function<void()> {
+                        auto groups = std::make_shared<Groups>(ZPModelParser::parseCartoonListByDic(normal, false));
+                        return [level, groups, callback] {
+                            level->normalListArr = std::move(*groups);
+                            if (!callback) return;
+                            base::creditTurn(callback.target_type());
+                            callback(level);
+                        };
+                    },
+                    true, failure);
+            };
         },
         true, failure);
 }
@@ -190,26 +221,28 @@ void ZPNetUtil::getOnlyRectCartoonListByApi(const std::string& action, int64_t p
     netUtilGet(
         action, netUtilPageValue(page),
         [callback = std::move(callback)](const nlohmann::json& reply) {
-            if (callback) callback(ZPModelParser::parseCartoonListByDic(reply, true));
+            return netUtilHand(callback, ZPModelParser::parseCartoonListByDic(reply, true));
         },
         true, std::move(failure));
 }
 
 void ZPNetUtil::getNormalCartoonListByApi(const std::string& action, int64_t page, std::function<void(Groups)> callback) {
     netUtilGet(action, netUtilPageValue(page), [callback = std::move(callback)](const nlohmann::json& reply) {
-        if (callback) callback(ZPModelParser::parseCartoonListByDic(reply, false));
+        return netUtilHand(callback, ZPModelParser::parseCartoonListByDic(reply, false));
     });
 }
 
 void ZPNetUtil::getCartoonGroupByApiName(const std::string& action, int64_t page, std::function<void(Groups)> callback) {
     netUtilGet(action, netUtilPageValue(page), [callback = std::move(callback)](const nlohmann::json& reply) {
-        if (callback) callback(ZPBannerParser::parseCartoonGroupByDic(reply));
+        return netUtilHand(callback, ZPBannerParser::parseCartoonGroupByDic(reply));
     });
 }
 
 bool ZPNetUtil::postClickLoveCartoonList(const std::string&, int64_t groupId) {
     netUtilOperation("add_group_like", "POST", net::Params{{"group_id", netUtilIdText(groupId)}},
-                     [](const nlohmann::json& reply) { base::Log::line(base::jsonExcerpt(reply)); });
+                     [](const nlohmann::json& reply) -> std::function<void()> {
+                         return [excerpt = base::jsonExcerpt(reply)] { base::Log::line(excerpt); };
+                     });
     return false;
 }
 
@@ -221,8 +254,12 @@ void ZPNetUtil::postClickEmotionByApi(const std::string& action, int64_t article
     value["article_id"] = articleId;
     value["emoticon"] = emoticon;
     netUtilOperation(action, "POST", service_transport::valueParameter(netUtilValue(value)),
-                     [callback = std::move(callback)](const nlohmann::json&) {
-                         if (callback) callback();
+                     [callback = std::move(callback)](const nlohmann::json&) -> std::function<void()> {
+                         if (!callback) return nullptr;
+                         return [callback] {
+                             base::creditTurn(callback.target_type());
+                             callback();
+                         };
                      });
 }
 
@@ -234,23 +271,29 @@ void ZPNetUtil::postFeedBackByApi(const std::string& action, const std::vector<s
     value["tel"] = element(0);
     value["email"] = element(1);
     value["content"] = element(2);
-    service_transport::sendJson(ServiceAddress::baseAddress(), action, "POST",
-                                service_transport::valueParameter(netUtilValue(value)),
-                                [callback = std::move(callback), failure = std::move(failure)](
-                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
-                                    if (error) {
-                                        base::Log::line("error:" + error->description());
-                                        if (failure) failure(*error);
-                                        return;
-                                    }
-                                    base::Log::line("提交反馈:" + (reply ? base::jsonExcerpt(*reply) : std::string("(null)")));
-                                    if (!callback) return;
-                                    if (reply && base::boolValue(*reply, "status")) {
-                                        callback(std::string("YES"));
-                                    } else {
-                                        callback(std::nullopt);
-                                    }
-                                });
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, "POST", service_transport::valueParameter(netUtilValue(value)),
+        [callback = std::move(callback), failure = std::move(failure)](
+            nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+            if (error) {
+                return [failure, error = *error] {
+                    base::Log::line("error:" + error.description());
+                    if (failure) failure(error);
+                };
+            }
+            const std::string excerpt = reply ? base::jsonExcerpt(*reply) : std::string("(null)");
+            const bool accepted = reply && base::boolValue(*reply, "status");
+            return [callback, excerpt, accepted] {
+                base::Log::line("提交反馈:" + excerpt);
+                if (!callback) return;
+                base::creditTurn(callback.target_type());
+                if (accepted) {
+                    callback(std::string("YES"));
+                } else {
+                    callback(std::nullopt);
+                }
+            };
+        });
 }
 
 std::vector<std::string> ZPNetUtil::feedbackParam(const std::optional<std::string>& contact, const std::string& message) {

@@ -16,21 +16,27 @@ namespace {
 template <class T>
 void newEliteRead(const std::string& action, net::Params params, bool logsFailure,
                   std::function<T(const nlohmann::json& reply)> parse, std::function<void(std::optional<T>)> back) {
-    service_transport::sendJson(ServiceAddress::baseAddress(), action, "GET", params,
-                                [logsFailure, parse = std::move(parse), back = std::move(back)](
-                                    const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
-                                    if (error) {
-                                        if (logsFailure) base::Log::line("请求失败" + error->description());
-                                        if (back) back(std::nullopt);
-                                        return;
-                                    }
-                                    if (!reply || base::integerValue(*reply, "status") == 0) {
-                                        if (back) back(std::nullopt);
-                                        return;
-                                    }
-                                    T records = parse(*reply);
-                                    if (back) back(std::move(records));
-                                });
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, "GET", params,
+        [logsFailure, parse = std::move(parse), back = std::move(back)](
+            nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+            if (error) {
+                return [logsFailure, back, description = error->description()] {
+                    if (logsFailure) base::Log::line("请求失败" + description);
+                    if (back) back(std::nullopt);
+                };
+            }
+            if (!reply || base::integerValue(*reply, "status") == 0) {
+                return [back] {
+                    if (back) back(std::nullopt);
+                };
+            }
+            // Made here, on the worker that read the reply: the main thread takes them over.
+            auto records = std::make_shared<T>(parse(*reply));
+            return [back, records] {
+                if (back) back(std::move(*records));
+            };
+        });
 }
 
 std::string newEliteValue(const char* key, int64_t number) {
@@ -84,19 +90,22 @@ void ZPNewEliteUtil::postUnlikeBy(const std::string& action, int32_t articleId, 
     value["type"] = type;
     const std::string text = base::jsonStringUTF8(value);
     base::Log::line("======" + text);
-    service_transport::sendJson(ServiceAddress::baseAddress(), action, "POST", service_transport::valueParameter(text),
-                                [back = std::move(back)](const std::optional<nlohmann::json>& reply,
-                                                         const std::optional<base::Error>& error) {
-                                    if (error) {
-                                        base::Log::line("error:" + error->description());
-                                        return;
-                                    }
-                                    base::Log::line("xxx:" + (reply ? base::jsonExcerpt(*reply) : std::string("(null)")));
-                                    if (!back) return;
-                                    if (reply && base::boolValue(*reply, "status")) {
-                                        back(std::string("YES"));
-                                    } else {
-                                        back(std::nullopt);
-                                    }
-                                });
+    service_transport::sendJson(
+        ServiceAddress::baseAddress(), action, "POST", service_transport::valueParameter(text),
+        [back = std::move(back)](nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+            if (error) {
+                return [description = error->description()] { base::Log::line("error:" + description); };
+            }
+            const std::string excerpt = reply ? base::jsonExcerpt(*reply) : std::string("(null)");
+            const bool accepted = reply && base::boolValue(*reply, "status");
+            return [back, excerpt, accepted] {
+                base::Log::line("xxx:" + excerpt);
+                if (!back) return;
+                if (accepted) {
+                    back(std::string("YES"));
+                } else {
+                    back(std::nullopt);
+                }
+            };
+        });
 }

@@ -61,40 +61,39 @@ void zpPersonSetUserCookie(net::Request& request) {
     if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
 }
 
-// The reply body is read as JSON on a worker: `reply` is nothing when it is not a JSON object
-// (then it counts as refused); a reply too large for the memory budget arrives as a transport
-// error.
-using ZpPersonCompletion = std::function<void(net::Response response, std::optional<json> reply)>;
+// The reply body is read as JSON on a worker and handed to the reader there: `reply` is nullptr
+// when it is not a JSON object (then it counts as refused); a reply too large for the memory
+// budget arrives as a transport error. The reader takes what its operation needs and returns
+// what the main thread does with it (the user defaults and the app-wide state are written
+// there only).
+using ZpPersonReader = std::function<std::function<void()>(const net::Response& response, const json* reply)>;
 
-void zpPersonSendWith(net::HttpClient& client, net::Request request, ZpPersonCompletion completion) {
-    net::sendForJson(client, std::move(request), "", [completion = std::move(completion)](net::Response response, net::JsonReply read) {
-        if (!response.error && read.refused) response.error = read.refused;
-        std::optional<json> reply;
-        if (read.value) reply = std::move(*read.value);
-        if (!completion) return;
-        base::creditTurn(completion.target_type());
-        completion(std::move(response), std::move(reply));
-    });
+void zpPersonSendWith(net::HttpClient& client, net::Request request, ZpPersonReader read) {
+    net::sendReadingJson(client, std::move(request), "",
+                         [read = std::move(read)](net::Response response, net::JsonReply reply) -> std::function<void()> {
+                             if (!response.error && reply.refused) response.error = reply.refused;
+                             return read ? read(response, response.error ? nullptr : reply.value.get()) : nullptr;
+                         });
 }
 
-void zpPersonSend(net::Request request, ZpPersonCompletion completion) {
+void zpPersonSend(net::Request request, ZpPersonReader read) {
     net::HttpClient client;
-    zpPersonSendWith(client, std::move(request), std::move(completion));
+    zpPersonSendWith(client, std::move(request), std::move(read));
 }
 
-void zpPersonLogTransport(const net::Response& response) {
-    base::Log::line("error:" + ServiceError::transport(*response.error, response.status).description());
+std::string zpPersonTransportLine(const net::Response& response) {
+    return "error:" + ServiceError::transport(*response.error, response.status).description();
 }
 
 // "error"."message" when "error" is an object holding one; nothing otherwise.
-std::optional<std::string> zpPersonErrorMessage(const std::optional<json>& reply) {
+std::optional<std::string> zpPersonErrorMessage(const json* reply) {
     if (!reply) return std::nullopt;
     const json& error = base::valueForKey(*reply, "error");
     if (!error.is_object()) return std::nullopt;
     return model::replyText(error, "message");
 }
 
-base::Error zpPersonUserInfoError(const std::optional<json>& reply) {
+base::Error zpPersonUserInfoError(const json* reply) {
     int64_t code = 0;
     json info = json::object();
     if (reply) {
@@ -116,20 +115,36 @@ net::Request zpPersonCurrentUserInfoRequest(const std::optional<std::string>& co
 
 }  // namespace
 
-void ZPPersonUtil::getUserInfoTask(std::function<void(const json& result)> success,
+void ZPPersonUtil::getUserInfoTask(std::function<void(UserInfo info)> success,
                                    std::function<void(const base::Error&)> failure) {
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "get_current_user_info");
     zpPersonSetUserCookie(request);
-    zpPersonSend(std::move(request), [success = std::move(success), failure = std::move(failure)](net::Response response, std::optional<json> reply) {
+    zpPersonSend(std::move(request), [success = std::move(success), failure = std::move(failure)](
+                                         const net::Response& response, const json* reply) -> std::function<void()> {
+        std::optional<base::Error> error;
         if (response.error) {
-            if (failure) failure(ServiceError::transport(*response.error, response.status));
-            return;
+            error = ServiceError::transport(*response.error, response.status);
+        } else if (!reply || !base::boolValue(*reply, "status")) {
+            error = zpPersonUserInfoError(reply);
         }
-        if (!reply || !base::boolValue(*reply, "status")) {
-            if (failure) failure(zpPersonUserInfoError(reply));
-            return;
+        if (error) {
+            return [failure, error = *error] {
+                if (failure) failure(error);
+            };
         }
-        if (success) success(base::valueForKey(*reply, "result"));
+        const json& result = base::valueForKey(*reply, "result");
+        UserInfo info;
+        info.user_id = base::integerValue(result, "user_id");
+        info.gender = base::integerValue(result, "gender");
+        info.avatar_path = base::stringValue(result, "avatar_path");
+        info.nickname = base::stringValue(result, "nickname");
+        info.privilege = base::integerValue(result, "privilege");
+        info.finished_register = base::integerValue(result, "finished_register");
+        return [success, info = std::move(info)]() mutable {
+            if (!success) return;
+            base::creditTurn(success.target_type());
+            success(std::move(info));
+        };
     });
 }
 
@@ -140,28 +155,33 @@ void ZPPersonUtil::getCheckUserLoginedAndBack(std::function<void(std::shared_ptr
     if (cookieHeader) request.setCookieHeader(*cookieHeader);
     // One client for both requests, the second with the same header.
     auto client = std::make_shared<net::HttpClient>();
-    zpPersonSendWith(*client, std::move(request), [client, cookieHeader, back = std::move(back)](net::Response response, std::optional<json> reply) {
-        if (response.error) {
-            if (back) back(nullptr);
-            return;
-        }
-        if (!reply) return;
+    zpPersonSendWith(*client, std::move(request), [client, cookieHeader, back = std::move(back)](
+                                                      const net::Response& response, const json* reply) -> std::function<void()> {
+        auto answer = [back]() -> std::function<void()> {
+            return [back] {
+                if (back) back(nullptr);
+            };
+        };
+        if (response.error) return answer();
+        if (!reply) return nullptr;
         const json& result = base::valueForKey(*reply, "result");
-        if (!base::boolValue(result)) return;
+        if (!base::boolValue(result)) return nullptr;
         int64_t code = base::integerValue(result);
-        if (code == 4 || code == -1) {
-            if (back) back(nullptr);
-            return;
-        }
-        if (code < 1 || code > 3) return;
-        base::Log::line("用户已登录");
-        zpPersonSendWith(*client, zpPersonCurrentUserInfoRequest(cookieHeader), [client, back](net::Response second, std::optional<json> reply) {
-            if (second.error) return;
-            if (!reply || !base::boolValue(*reply, "status")) return;
-            auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
-            if (info->finished_register != 0) AppState::shared().myPersonLoginInfo = info;
-            if (back) back(info);
-        });
+        if (code == 4 || code == -1) return answer();
+        if (code < 1 || code > 3) return nullptr;
+        return [client, cookieHeader, back] {
+            base::Log::line("用户已登录");
+            zpPersonSendWith(*client, zpPersonCurrentUserInfoRequest(cookieHeader),
+                             [client, back](const net::Response& second, const json* reply) -> std::function<void()> {
+                                 if (second.error) return nullptr;
+                                 if (!reply || !base::boolValue(*reply, "status")) return nullptr;
+                                 auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
+                                 return [back, info] {
+                                     if (info->finished_register != 0) AppState::shared().myPersonLoginInfo = info;
+                                     if (back) back(info);
+                                 };
+                             });
+        };
     });
 }
 
@@ -170,15 +190,19 @@ void ZPPersonUtil::postModifyInfoByApi(const std::string& action, const Params& 
     ordered_json value = {{"gender", zpPersonInt32(param, 0)}, {"avatar", zpPersonInt32(param, 1)}, {"class", zpPersonInt32(param, 2)}};
     net::Request request = zpPersonPost(action, zpPersonValue(value));
     zpPersonSetUserCookie(request);
-    zpPersonSend(std::move(request), [back = std::move(back)](net::Response response, std::optional<json> reply) {
+    zpPersonSend(std::move(request), [back = std::move(back)](const net::Response& response,
+                                                               const json* reply) -> std::function<void()> {
         if (response.error) {
-            zpPersonLogTransport(response);
-            // Answered like a refusal: the profile editor waits under a progress overlay.
-            if (back) back(std::nullopt);
-            return;
+            return [back, line = zpPersonTransportLine(response)] {
+                base::Log::line(line);
+                // Answered like a refusal: the profile editor waits under a progress overlay.
+                if (back) back(std::nullopt);
+            };
         }
-        bool accepted = reply && base::boolValue(*reply, "status");
-        if (back) back(accepted ? std::optional<std::string>("YES") : std::nullopt);
+        const bool accepted = reply && base::boolValue(*reply, "status");
+        return [back, accepted] {
+            if (back) back(accepted ? std::optional<std::string>("YES") : std::nullopt);
+        };
     });
 }
 
@@ -192,21 +216,25 @@ void ZPPersonUtil::postLogOutByApi(const std::string& action, std::function<void
     // The sign-in this logout is for: a late answer must not sign out a newer one.
     const std::optional<nlohmann::json> uidAtCall = base::UserDefaults::standard().objectForKey(kZpPersonUidKey);
     zpPersonSend(std::move(request), [back = std::move(back), failure = std::move(failure),
-                                      uidAtCall](net::Response response, std::optional<json> reply) {
+                                      uidAtCall](const net::Response& response, const json* reply) -> std::function<void()> {
         if (response.error) {
-            zpPersonLogTransport(response);
-            if (failure) failure(ServiceError::transport(*response.error, response.status));
-            return;
+            return [failure, line = zpPersonTransportLine(response), error = ServiceError::transport(*response.error, response.status)] {
+                base::Log::line(line);
+                if (failure) failure(error);
+            };
         }
-        if (!reply || base::integerValue(*reply, "result") != 1) {
-            if (back) back("0");
-            return;
-        }
-        if (back) back("1");
-        auto& defaults = base::UserDefaults::standard();
-        if (defaults.objectForKey(kZpPersonUidKey) != uidAtCall) return;  // signed in again meanwhile
-        defaults.removeObjectForKey(kZpPersonUidKey);
-        AppState::shared().myPersonLoginInfo = nullptr;
+        const bool done = reply && base::integerValue(*reply, "result") == 1;
+        return [back, uidAtCall, done] {
+            if (!done) {
+                if (back) back("0");
+                return;
+            }
+            if (back) back("1");
+            auto& defaults = base::UserDefaults::standard();
+            if (defaults.objectForKey(kZpPersonUidKey) != uidAtCall) return;  // signed in again meanwhile
+            defaults.removeObjectForKey(kZpPersonUidKey);
+            AppState::shared().myPersonLoginInfo = nullptr;
+        };
     });
 }
 
@@ -221,43 +249,48 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
                           {"j_token", deviceToken.value_or("")}};
     net::Request request = zpPersonPost(action, zpPersonValue(value));
     request.setCookieHeader(*user->user_cookie);
-    zpPersonSend(std::move(request), [user, back = std::move(back),
-                                      failure = std::move(failure)](net::Response response, std::optional<json> reply) {
+    zpPersonSend(std::move(request), [user, back = std::move(back), failure = std::move(failure)](
+                                         const net::Response& response, const json* reply) -> std::function<void()> {
         if (response.error) {
-            if (failure) failure(ServiceError::transport(*response.error, response.status));
-            return;
+            return [failure, error = ServiceError::transport(*response.error, response.status)] {
+                if (failure) failure(error);
+            };
         }
         if (!reply && failure) {
-            failure(ServiceError::jsonParse("the login reply is not JSON"));
-            return;
+            return [failure] { failure(ServiceError::jsonParse("the login reply is not JSON")); };
         }
         if (!reply || !base::boolValue(*reply, "status")) {
-            if (back) back(zpPersonErrorMessage(reply).value_or(""));
-            return;
+            return [back, message = zpPersonErrorMessage(reply).value_or("")] {
+                if (back) back(message);
+            };
         }
+        // The user's fields are read here, on the worker; the user is saved on the main thread.
+        auto signedIn = std::make_shared<ZpUser>(*user);
         const json& result = base::valueForKey(*reply, "result");
-        user->user_id = base::integerValue(result, "uid");
-        user->user_gender = base::integerValue(result, "gender");
+        signedIn->user_id = base::integerValue(result, "uid");
+        signedIn->user_gender = base::integerValue(result, "gender");
         // Without a path the portrait stays empty rather than naming the bare base address.
         const json& avatarPath = base::valueForKey(result, "avatar_path");
-        user->user_portrait = avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get<std::string>() : "";
-        user->user_nick = model::replyText(result, "nickname");
-        user->user_privilege = base::integerValue(result, "privilege");
-        user->finished_register = base::integerValue(result, "finished_register");
-        user->avatar = base::integerValue(result, "avatar");
-        user->phoneNum = model::replyText(result, "phone");
-        user->emailNum = model::replyText(result, "email");
+        signedIn->user_portrait = avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get<std::string>() : "";
+        signedIn->user_nick = model::replyText(result, "nickname");
+        signedIn->user_privilege = base::integerValue(result, "privilege");
+        signedIn->finished_register = base::integerValue(result, "finished_register");
+        signedIn->avatar = base::integerValue(result, "avatar");
+        signedIn->phoneNum = model::replyText(result, "phone");
+        signedIn->emailNum = model::replyText(result, "email");
         // Several Set-Cookie lines arrive joined with ", ", as the platform hands them over.
-        user->user_cookie = response.setCookieJoined().value_or("");
-        user->synchronize();
-
+        signedIn->user_cookie = response.setCookieJoined().value_or("");
         auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
-        auto& defaults = base::UserDefaults::standard();
-        defaults.setString(kZpPersonUidKey, base::stringf("%d", info->uid));
-        defaults.synchronize();
-        AppState::shared().glUserLogined = true;
-        ServiceCookies::saveHostCookies();
-        if (back) back(info);
+        return [user, signedIn, info, back] {
+            *user = std::move(*signedIn);
+            user->synchronize();
+            auto& defaults = base::UserDefaults::standard();
+            defaults.setString(kZpPersonUidKey, base::stringf("%d", info->uid));
+            defaults.synchronize();
+            AppState::shared().glUserLogined = true;
+            ServiceCookies::saveHostCookies();
+            if (back) back(info);
+        };
     });
 }
 
@@ -283,21 +316,25 @@ void ZPPersonUtil::postRegisterFirstByApi(const std::string& action, const Param
         return;
     }
     ordered_json value = {{"username", zpPersonText(param, 0)}, {"password", zpPersonText(param, 1)}};
-    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back, finish](net::Response response, std::optional<json> reply) {
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back, finish](const net::Response& response,
+                                                                             const json* reply) -> std::function<void()> {
         if (response.error) {
-            if (back) back(std::string("error"));
-            return;
+            return [back] {
+                if (back) back(std::string("error"));
+            };
         }
         if (!reply || !base::boolValue(*reply, "status")) {
-            auto message = zpPersonErrorMessage(reply);
-            if (back) back(message ? RegisterResult(*message) : RegisterResult());
-            return;
+            return [back, message = zpPersonErrorMessage(reply)] {
+                if (back) back(message ? RegisterResult(*message) : RegisterResult());
+            };
         }
         // Kept as the reply gives it (a number), unlike the login's text.
-        auto& defaults = base::UserDefaults::standard();
-        defaults.setObject(kZpPersonUidKey, base::valueForKey(base::valueForKey(*reply, "result"), "uid"));
-        defaults.synchronize();
-        finish();
+        return [finish, uid = base::valueForKey(base::valueForKey(*reply, "result"), "uid")] {
+            auto& defaults = base::UserDefaults::standard();
+            defaults.setObject(kZpPersonUidKey, uid);
+            defaults.synchronize();
+            finish();
+        };
     });
 }
 
@@ -309,18 +346,23 @@ void ZPPersonUtil::postRegisterSecondByApi(const std::string& action, const Para
                           {"class", zpPersonInt32(param, 3)},
                           {"os_type", "1"},
                           {"j_token", base::UserDefaults::standard().stringForKey(kZpPersonDeviceTokenKey).value_or("")}};
-    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back = std::move(back)](net::Response response, std::optional<json> reply) {
+    zpPersonSend(zpPersonPost(action, zpPersonValue(value)), [back = std::move(back)](const net::Response& response,
+                                                                                       const json* reply) -> std::function<void()> {
         if (response.error) {
-            zpPersonLogTransport(response);
-            // Answered like the first step's transport failure, so the registration ends.
-            if (back) back(std::string("error"));
-            return;
+            return [back, line = zpPersonTransportLine(response)] {
+                base::Log::line(line);
+                // Answered like the first step's transport failure, so the registration ends.
+                if (back) back(std::string("error"));
+            };
         }
         if (reply && base::boolValue(*reply, "status")) {
-            if (back) back(std::string("YES"));
-            return;
+            return [back] {
+                if (back) back(std::string("YES"));
+            };
         }
-        if (back) back(zpPersonErrorMessage(reply));
+        return [back, message = zpPersonErrorMessage(reply)] {
+            if (back) back(message);
+        };
     });
 }
 
@@ -333,7 +375,10 @@ void ZPPersonUtil::postChangeAvatarByApi(const std::string& action, const Params
     }
     net::MultipartForm form;
     form.addFile("uploadfile", "user_upload_avatar.jpg", "file", picture->bytes);
-    zpPersonSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)), [back = std::move(back)](net::Response response, std::optional<json>) {
-        if (back) back(response.error ? "avatar_error" : "YES");
-    });
+    zpPersonSend(form.request(net::joinUrl(ServiceAddress::baseAddress(), action)),
+                 [back = std::move(back)](const net::Response& response, const json*) -> std::function<void()> {
+                     return [back, failed = response.error.has_value()] {
+                         if (back) back(failed ? "avatar_error" : "YES");
+                     };
+                 });
 }

@@ -36,12 +36,20 @@ public:
     // a step failed in transport), or nothing when a refusal carried no message.
     using RegisterResult = std::variant<std::monostate, std::string, std::vector<std::string>>;
 
-    // "get_current_user_info" (GET) with the saved user's cookie: success gets "result";
-    // a refusal or a reply that is not JSON gets an error with the base address as domain, the
-    // "errno" as code and {"message": ...} as user information (code 0 and no message when the
-    // reply has no "error" object); a transport failure gets the transport error.
-    static void getUserInfoTask(std::function<void(const nlohmann::json& result)> success,
-                                std::function<void(const base::Error&)> failure);
+    // What "get_current_user_info" says of the user, read from its "result" on the worker.
+    struct UserInfo {
+        int64_t user_id = 0;
+        int64_t gender = 0;
+        std::string avatar_path;  // as sent: a path under the base address
+        std::string nickname;
+        int64_t privilege = 0;
+        int64_t finished_register = 0;
+    };
+    // "get_current_user_info" (GET) with the saved user's cookie: success gets what "result"
+    // says; a refusal or a reply that is not JSON gets an error with the base address as domain,
+    // the "errno" as code and {"message": ...} as user information (code 0 and no message when
+    // the reply has no "error" object); a transport failure gets the transport error.
+    static void getUserInfoTask(std::function<void(UserInfo info)> success, std::function<void(const base::Error&)> failure);
 
     // "check_login", then on results 1-3 "get_current_user_info" through the same client and
     // header. `back` gets the fresh login record (which also becomes the app's login record

@@ -95,8 +95,8 @@ void ZpApiForHomeUtil::getListTopicWithTagTask(int64_t type,
 
 namespace {
 
-// The three parts of one elite-feed page. Written on the main thread by the replies and read
-// once there after every request has left the group.
+// The three parts of one elite-feed page. Written on the main thread as the replies' records
+// arrive and read once there after every request has left the group.
 struct EliteGroupSlots {
     std::optional<ZpApiForHomeUtil::VidOraList> posts;
     std::optional<ZpApiForHomeUtil::Themes> themes;
@@ -105,23 +105,34 @@ struct EliteGroupSlots {
 };
 
 // One request of the group: every outcome leaves the group, so the finish always follows;
-// `store` runs only for a reply whose "status" is true.
+// `build` runs only for a reply whose "status" is true, on the worker that read it, and the
+// call it returns stores its records on the main thread.
 void eliteGroupRequest(const std::shared_ptr<base::DispatchGroup>& group, ZpRequestFrame::Call call,
-                       std::function<void(const nlohmann::json& reply)> store, ZpRequestFrame::Failure onFailure) {
+                       std::function<std::function<void()>(const nlohmann::json& reply)> build,
+                       ZpRequestFrame::Failure onFailure) {
     group->enter();
     call.refused = [group](const nlohmann::json&) -> std::function<void()> {
         return [group] { group->leave(); };
     };
     ZpRequestFrame::send(
         std::move(call),
-        [group, store = std::move(store)](const nlohmann::json& reply) -> std::function<void()> {
-            store(reply);
-            return [group] { group->leave(); };
+        [group, build = std::move(build)](const nlohmann::json& reply) -> std::function<void()> {
+            return [group, store = build(reply)] {
+                store();
+                group->leave();
+            };
         },
         [group, onFailure = std::move(onFailure)](const std::optional<base::Error>& error) {
             if (onFailure) onFailure(error);
             group->leave();
         });
+}
+
+// The call that puts `records` into `slot` on the main thread.
+template <class T>
+std::function<void()> eliteGroupStore(const std::shared_ptr<EliteGroupSlots>& slots, std::optional<T> EliteGroupSlots::*slot,
+                                      T records) {
+    return [slots, slot, records = std::make_shared<T>(std::move(records))] { (*slots).*slot = std::move(*records); };
 }
 
 }  // namespace
@@ -141,7 +152,9 @@ void ZpApiForHomeUtil::homeEliteGroupTask(
     posts.logsTransportFailure = false;
     eliteGroupRequest(
         group, std::move(posts),
-        [slots](const nlohmann::json& reply) { slots->posts = listNormalVidOra(base::valueForKey(reply, "result")); },
+        [slots](const nlohmann::json& reply) {
+            return eliteGroupStore(slots, &EliteGroupSlots::posts, listNormalVidOra(base::valueForKey(reply, "result")));
+        },
         [slots, failure](const std::optional<base::Error>& error) {
             if (!error || error->domain() != ServiceError::kTransportDomain) return;
             slots->postsTransportFailed = true;
@@ -153,7 +166,8 @@ void ZpApiForHomeUtil::homeEliteGroupTask(
             ZpRequestFrame::Call{"list_singlepic2_theme_in_singlepic2", net::Method::Get,
                                  [] { return nlohmann::json{{"page", "0"}}; }},
             [slots](const nlohmann::json& reply) {
-                slots->themes = ThemeFeatureDataInfo::listFromResult(base::valueForKey(reply, "result"));
+                return eliteGroupStore(slots, &EliteGroupSlots::themes,
+                                       ThemeFeatureDataInfo::listFromResult(base::valueForKey(reply, "result")));
             },
             nullptr);
         eliteGroupRequest(
@@ -161,7 +175,8 @@ void ZpApiForHomeUtil::homeEliteGroupTask(
             ZpRequestFrame::Call{"list_group", net::Method::Get,
                                  [] { return nlohmann::json{{"page", "0"}, {"mainpage", "1"}, {"resolution", "2"}}; }},
             [slots](const nlohmann::json& reply) {
-                slots->groups = HomeFeedBuilder::eliteCartoonGroups(base::valueForKey(reply, "result"));
+                return eliteGroupStore(slots, &EliteGroupSlots::groups,
+                                       HomeFeedBuilder::eliteCartoonGroups(base::valueForKey(reply, "result")));
             },
             nullptr);
     }

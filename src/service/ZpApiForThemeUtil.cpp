@@ -140,16 +140,15 @@ void ZpApiForThemeUtil::deleteTopicAdministrator(int64_t userId, int64_t themeId
                          themeResultStatusIsTrue, std::move(success), std::move(failure));
 }
 
-void ZpApiForThemeUtil::showTopicAdminList(int64_t themeId,
-                                           std::function<void(const std::optional<json>& admins)> success,
+void ZpApiForThemeUtil::showTopicAdminList(int64_t themeId, std::function<void(std::shared_ptr<ThemeAdminData> admins)> success,
                                            Failure failure) {
     ZpRequestFrame::Call call{"list_theme_admin", net::Method::Get, [themeId] { return json{{"theme_id", themeId}}; }};
     call.refused = [success](const json&) -> std::function<void()> {
         return [success] {
-            if (success) success(std::nullopt);
+            if (success) success(nullptr);
         };
     };
-    ZpRequestFrame::request<std::optional<json>>(
-        std::move(call), [](const json& reply) { return std::optional<json>(base::valueForKey(reply, "result")); },
+    ZpRequestFrame::request<std::shared_ptr<ThemeAdminData>>(
+        std::move(call), [](const json& reply) { return ThemeAdminData::fromResult(base::valueForKey(reply, "result")); },
         std::move(success), std::move(failure));
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/ThemeAdminData.h"
 #include "model/ThemeCheckInData.h"
 #include "model/ThemeDetailNewData.h"
 #include "model/ThemeHeaderDetial.h"
@@ -67,7 +68,8 @@ public:
     // "admin/del_theme_admin", POST {"user_id", "theme_id"}; as the appointment.
     static void deleteTopicAdministrator(int64_t userId, int64_t themeId, std::function<void(bool done)> success,
                                          Failure failure);
-    // "list_theme_admin", GET {"theme_id"}; "result" as it comes, or nothing on a refusal.
-    static void showTopicAdminList(int64_t themeId, std::function<void(const std::optional<nlohmann::json>& admins)> success,
+    // "list_theme_admin", GET {"theme_id"}: the topic with its administrators from "result",
+    // made on the worker (ThemeAdminData::fromResult), or nothing on a refusal.
+    static void showTopicAdminList(int64_t themeId, std::function<void(std::shared_ptr<ThemeAdminData> admins)> success,
                                    Failure failure);
 };

@@ -110,9 +110,10 @@ public:
     static void getMessageNewCountSuccess(std::function<void(int64_t)> success, ZpRequestFrame::Failure failure);
     // "modify_user_info" with {"nickname": ...}, outside the frame: started on the calling
     // thread, no "Cookie" header of its own (the shared cookie store's cookies go along).
-    // Success gets the parsed reply whatever its "status" (null when the reply is not JSON);
-    // only a transport failure reaches failure, without a console line.
-    static void renameWithNewNickName(const std::string& nickname, std::function<void(const nlohmann::json& reply)> success,
+    // Success gets what the reply says whatever its "status" (read on the worker; nothing
+    // answered when the reply is not JSON); only a transport failure reaches failure, without a
+    // console line.
+    static void renameWithNewNickName(const std::string& nickname, std::function<void(NicknameChangeReply reply)> success,
                                       std::function<void(const base::Error&)> failure);
 
     // ==== end of user centre, posts and messages ====
@@ -121,23 +122,27 @@ public:
 
     // ==== Featured, topic home, sticker kinds, post detail, reports and black list ====
     // All run in ZpRequestFrame (failure: transport error, parse error, the service's error
-    // record or nothing). Ids and pages travel as JSON numbers unless a line says text; ids
-    // as text are whole decimal numbers.
+    // record or nothing), and make their records on the worker that read the reply. Ids and
+    // pages travel as JSON numbers unless a line says text; ids as text are whole decimal numbers.
 
-    // "list_recommend_article", GET {"page"}, 5 s; the whole reply.
-    static void getJingXuanTuiJianArticle(int64_t page, std::function<void(const nlohmann::json& reply)> success,
+    // "list_recommend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
+    static void getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
+                                          std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_recommend_banner", GET with no "value"; the whole reply.
-    static void getJingXuanTuiJianBanner(std::function<void(const nlohmann::json& reply)> success,
+    // "list_recommend_banner", GET with no "value": one banner per object of "result".
+    static void getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
                                          std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_friend_article", GET {"page"}, 5 s; the whole reply.
-    static void getJingXuanGuanZhuArticle(int64_t page, std::function<void(const nlohmann::json& reply)> success,
+    // "list_friend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
+    static void getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
+                                          std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_theme_main", GET {"page"}, 5 s; the whole reply.
-    static void getHuaTiShouYeTask(int64_t page, std::function<void(const nlohmann::json& reply)> success,
+    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result".
+    static void getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure);
-    // "search_theme", GET {"page", "name": the text as given}; logs "搜索话题 == <value>".
-    static void seachTheme(const std::string& name, int64_t page, std::function<void(const nlohmann::json& reply)> success,
+    // "search_theme", GET {"page", "name": the text as given}; logs "搜索话题 == <value>". One
+    // topic per element of "result" (none when it is not a list).
+    static void seachTheme(const std::string& name, int64_t page,
+                           std::function<void(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics)> success,
                            std::function<void(const std::optional<base::Error>& error)> failure);
     // "tj_recommend_banner", POST {"id": the integer value of the id text}. Success gets YES
     // only when "status" and "result" are both true; a refusal is success with NO, and a
@@ -158,26 +163,33 @@ public:
                                     std::function<void(const std::optional<base::Error>& error)> failure);
 
     // "show_article_detail", GET {"page", "asc" (0 default order, 1 ascending), "article_id"};
-    // logs "获取贴贴详情 == <value>"; the whole reply.
+    // logs "获取贴贴详情 == <value>". `read` makes the page's records from the whole reply on
+    // the worker that read it (the detail's rows belong to the posts area); success gets them.
+    template <class Page>
     static void getVidOraXiangQing(int64_t articleId, int64_t page, int64_t asc,
-                                   std::function<void(const nlohmann::json& reply)> success,
-                                   std::function<void(const std::optional<base::Error>& error)> failure);
+                                   std::function<Page(const nlohmann::json& reply)> read, std::function<void(Page)> success,
+                                   std::function<void(const std::optional<base::Error>& error)> failure) {
+        ZpRequestFrame::request<Page>(vidOraXiangQingCall(articleId, page, asc), std::move(read), std::move(success),
+                                      std::move(failure));
+    }
+    static ZpRequestFrame::Call vidOraXiangQingCall(int64_t articleId, int64_t page, int64_t asc);
     // "add_article_comment", POST {"article_id", "content": the text as given, "to_user_id",
-    // "to_comment_id"} (both 0 for a plain comment); the whole reply.
+    // "to_comment_id"} (both 0 for a plain comment); the reply's outcome.
     static void addArticleComment(int64_t articleId, const std::string& content, int64_t to_user_id, int64_t to_comment_id,
-                                  std::function<void(const nlohmann::json& reply)> success,
+                                  std::function<void(ReplyOutcome outcome)> success,
                                   std::function<void(const std::optional<base::Error>& error)> failure);
-    // "add_comment_like", POST {"comment_id"}; logs the reply before deciding; the whole reply.
-    static void addPrizeToComment(int64_t commentId, std::function<void(const nlohmann::json& reply)> success,
+    // "add_comment_like", POST {"comment_id"}; logs the reply before deciding; the reply's outcome.
+    static void addPrizeToComment(int64_t commentId, std::function<void(ReplyOutcome outcome)> success,
                                   std::function<void(const std::optional<base::Error>& error)> failure);
     // "add_friend", POST {"user_id", "add"}; logs the reply; touches no change list.
-    static void addFriend(int64_t userId, int64_t add, std::function<void(const nlohmann::json& reply)> success,
+    static void addFriend(int64_t userId, int64_t add, std::function<void(ReplyOutcome outcome)> success,
                           std::function<void(const std::optional<base::Error>& error)> failure);
     // "report_user", POST {"user_id", "article_id"}; logs the reply.
-    static void reportUserOrArticle(int64_t userId, int64_t articleId, std::function<void(const nlohmann::json& reply)> success,
+    static void reportUserOrArticle(int64_t userId, int64_t articleId, std::function<void(ReplyOutcome outcome)> success,
                                     std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_user_article", GET {"page", "user_id"}; the whole reply.
-    static void getList_user_article(int64_t page, int64_t userId, std::function<void(const nlohmann::json& reply)> success,
+    // "list_user_article", GET {"page", "user_id"}: the posts of "result" as rows with `flags`.
+    static void getList_user_article(int64_t page, int64_t userId, VidoraAndShareData::DisplayFlags flags,
+                                     std::function<void(std::vector<std::shared_ptr<VidoraAndShareData>> posts)> success,
                                      std::function<void(const std::optional<base::Error>& error)> failure);
     // "add_article_blacklist" (hides the post for the signed-in user), POST {"article_id":
     // text}; the integer value of "result"."status" (1 and 3 mean done; 0 when missing).
@@ -186,8 +198,8 @@ public:
     // "add_user_blacklist", POST {"user_id": text}; the integer value of "result"."status".
     static void addUserBlackList(int64_t userId, std::function<void(int64_t outcome)> success,
                                  std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_user_blacklist", GET {"page"}, 5 s; the whole reply.
-    static void getBlackList(int64_t page, std::function<void(const nlohmann::json& reply)> success,
+    // "list_user_blacklist", GET {"page"}, 5 s: one record per object of "result".
+    static void getBlackList(int64_t page, std::function<void(std::vector<std::shared_ptr<BlackListData>> users)> success,
                              std::function<void(const std::optional<base::Error>& error)> failure);
     // "del_user_blacklist", POST {"user_id": text}; the integer value of "result" itself.
     static void delUserBlackList(int64_t userId, std::function<void(int64_t outcome)> success,

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/ReplyList.h"
+#include "model/UserRecordBuilder.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
@@ -12,13 +13,21 @@
 namespace {
 
 using json = nlohmann::json;
-using BrowseReplySuccess = std::function<void(const json& reply)>;
-
 constexpr double kBrowseListTimeout = 5.0;
 
-void browseSendForReply(ZpRequestFrame::Call call, BrowseReplySuccess success, ZpRequestFrame::Failure failure) {
-    ZpRequestFrame::request<json>(std::move(call), [](const json& reply) { return reply; }, std::move(success),
-                                  std::move(failure));
+// A feed page's rows, made on the worker that read the reply.
+void browseSendForPostRows(ZpRequestFrame::Call call, VidoraAndShareData::DisplayFlags flags,
+                           std::function<void(PostRowsPage)> success, ZpRequestFrame::Failure failure) {
+    ZpRequestFrame::request<PostRowsPage>(
+        std::move(call),
+        [flags](const json& reply) {
+            const json& result = base::valueForKey(reply, "result");
+            PostRowsPage page;
+            page.posts = VidoraAndShareData::listFromPosts(result, flags);
+            page.listed = result.is_array() ? result.size() : 0;
+            return page;
+        },
+        std::move(success), std::move(failure));
 }
 
 // Sticker ids go as whole decimal text: written as 32-bit values they would name another kind or
@@ -31,35 +40,46 @@ ZpRequestFrame::Call browsePageCall(const char* action, int64_t page) {
 
 }  // namespace
 
-void ZpApiUtil::getJingXuanTuiJianArticle(int64_t page, std::function<void(const json& reply)> success,
+void ZpApiUtil::getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
+                                          std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForReply(browsePageCall("list_recommend_article", page), std::move(success), std::move(failure));
+    browseSendForPostRows(browsePageCall("list_recommend_article", page), flags, std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::getJingXuanTuiJianBanner(std::function<void(const json& reply)> success,
+void ZpApiUtil::getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
                                          std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForReply({"list_recommend_banner", net::Method::Get, nullptr, std::nullopt}, std::move(success),
-                       std::move(failure));
+    ZpRequestFrame::request<std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>>(
+        {"list_recommend_banner", net::Method::Get, nullptr, std::nullopt},
+        [](const json& reply) { return UserRecordBuilder::banners(base::valueForKey(reply, "result")); }, std::move(success),
+        std::move(failure));
 }
 
-void ZpApiUtil::getJingXuanGuanZhuArticle(int64_t page, std::function<void(const json& reply)> success,
+void ZpApiUtil::getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
+                                          std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForReply(browsePageCall("list_friend_article", page), std::move(success), std::move(failure));
+    browseSendForPostRows(browsePageCall("list_friend_article", page), flags, std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::getHuaTiShouYeTask(int64_t page, std::function<void(const json& reply)> success,
+void ZpApiUtil::getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForReply(browsePageCall("list_theme_main", page), std::move(success), std::move(failure));
+    ZpRequestFrame::request<HuaTiShouYePage>(
+        browsePageCall("list_theme_main", page),
+        [](const json& reply) { return HuaTiShouYePage::fromResult(base::valueForKey(reply, "result")); },
+        std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::seachTheme(const std::string& name, int64_t page, std::function<void(const json& reply)> success,
+void ZpApiUtil::seachTheme(const std::string& name, int64_t page,
+                           std::function<void(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics)> success,
                            std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"search_theme", net::Method::Get, [name, page] {
                                   json parameters{{"page", page}, {"name", name}};
                                   base::Log::line("搜索话题 == " + base::jsonExcerpt(parameters));
                                   return parameters;
                               }};
-    browseSendForReply(std::move(call), std::move(success), std::move(failure));
+    ZpRequestFrame::request<std::vector<std::shared_ptr<HuaTiShouYeCellData>>>(
+        std::move(call),
+        [](const json& reply) { return HuaTiShouYeCellData::listFromElements(base::valueForKey(reply, "result")); },
+        std::move(success), std::move(failure));
 }
 
 void ZpApiUtil::recommendBannerCount(const std::string& bannerId, std::function<void(bool recorded)> success,

@@ -10,7 +10,29 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/BlackListData.h"
 #include "model/ExpDetailList.h"
 #include "model/ExpressionKind.h"
 #include "model/ExpressionNameList.h"
+#include "model/HuaTiShouYeCellData.h"
+#include "model/JingXuanTuiJianBannerData.h"
+#include "model/VidoraAndShareData.h"
 #include "platform/base/Error.h"
+
+// A page of a post feed as the featured tab's pages take it, made on the worker that read the
+// reply: one row per object of "result" (built with the page's display flags) and how many
+// elements "result" listed (0 when it is not a list).
+struct PostRowsPage {
+    std::vector<std::shared_ptr<VidoraAndShareData>> posts;
+    size_t listed = 0;
+};
+
+// What the operations that answer with their reply's outcome hand over, read on the worker:
+// whether "status" is the JSON value true (not merely a value read as true), and an excerpt of
+// the whole reply for the console.
+struct ReplyOutcome {
+    bool statusIsTrue = false;
+    std::string excerpt;
+
+    static ReplyOutcome of(const nlohmann::json& reply);
+};

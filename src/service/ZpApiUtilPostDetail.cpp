@@ -14,10 +14,11 @@ using json = nlohmann::json;
 
 constexpr double kPostDetailBlackListTimeout = 5.0;
 
-void postDetailSendForReply(ZpRequestFrame::Call call, std::function<void(const json& reply)> success,
-                            ZpRequestFrame::Failure failure) {
-    ZpRequestFrame::request<json>(std::move(call), [](const json& reply) { return reply; }, std::move(success),
-                                  std::move(failure));
+// The operations that answer with their reply's outcome, read on the worker.
+void postDetailSendForOutcome(ZpRequestFrame::Call call, std::function<void(ReplyOutcome)> success,
+                              ZpRequestFrame::Failure failure) {
+    ZpRequestFrame::request<ReplyOutcome>(std::move(call), [](const json& reply) { return ReplyOutcome::of(reply); },
+                                          std::move(success), std::move(failure));
 }
 
 // The operations that write the parsed reply to the console before "status" decides.
@@ -30,18 +31,21 @@ json postDetailIdText(int64_t id) { return std::to_string(id); }
 
 }  // namespace
 
-void ZpApiUtil::getVidOraXiangQing(int64_t articleId, int64_t page, int64_t asc, std::function<void(const json& reply)> success,
-                                   std::function<void(const std::optional<base::Error>& error)> failure) {
-    ZpRequestFrame::Call call{"show_article_detail", net::Method::Get, [articleId, page, asc] {
-                                  json parameters{{"page", page}, {"asc", asc}, {"article_id", articleId}};
-                                  base::Log::line("获取贴贴详情 == " + base::jsonStringUTF8(parameters));
-                                  return parameters;
-                              }};
-    postDetailSendForReply(std::move(call), std::move(success), std::move(failure));
+ReplyOutcome ReplyOutcome::of(const json& reply) {
+    const json& status = base::valueForKey(reply, "status");
+    return {status.is_boolean() && status.get<bool>(), base::jsonExcerpt(reply)};
+}
+
+ZpRequestFrame::Call ZpApiUtil::vidOraXiangQingCall(int64_t articleId, int64_t page, int64_t asc) {
+    return {"show_article_detail", net::Method::Get, [articleId, page, asc] {
+                json parameters{{"page", page}, {"asc", asc}, {"article_id", articleId}};
+                base::Log::line("获取贴贴详情 == " + base::jsonStringUTF8(parameters));
+                return parameters;
+            }};
 }
 
 void ZpApiUtil::addArticleComment(int64_t articleId, const std::string& content, int64_t to_user_id, int64_t to_comment_id,
-                                  std::function<void(const json& reply)> success,
+                                  std::function<void(ReplyOutcome outcome)> success,
                                   std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"add_article_comment", net::Method::Post, [=] {
                                   return json{{"article_id", articleId},
@@ -49,38 +53,41 @@ void ZpApiUtil::addArticleComment(int64_t articleId, const std::string& content,
                                               {"to_user_id", to_user_id},
                                               {"to_comment_id", to_comment_id}};
                               }};
-    postDetailSendForReply(std::move(call), std::move(success), std::move(failure));
+    postDetailSendForOutcome(std::move(call), std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::addPrizeToComment(int64_t commentId, std::function<void(const json& reply)> success,
+void ZpApiUtil::addPrizeToComment(int64_t commentId, std::function<void(ReplyOutcome outcome)> success,
                                   std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"add_comment_like", net::Method::Post,
                               [commentId] { return json{{"comment_id", commentId}}; }};
     call.inspect = postDetailLogReply("贴贴点赞 add_comment_like == ");
-    postDetailSendForReply(std::move(call), std::move(success), std::move(failure));
+    postDetailSendForOutcome(std::move(call), std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::addFriend(int64_t userId, int64_t add, std::function<void(const json& reply)> success,
+void ZpApiUtil::addFriend(int64_t userId, int64_t add, std::function<void(ReplyOutcome outcome)> success,
                           std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"add_friend", net::Method::Post,
                               [userId, add] { return json{{"user_id", userId}, {"add", add}}; }};
     call.inspect = postDetailLogReply("贴贴详情 加好友  == ");
-    postDetailSendForReply(std::move(call), std::move(success), std::move(failure));
+    postDetailSendForOutcome(std::move(call), std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::reportUserOrArticle(int64_t userId, int64_t articleId, std::function<void(const json& reply)> success,
+void ZpApiUtil::reportUserOrArticle(int64_t userId, int64_t articleId, std::function<void(ReplyOutcome outcome)> success,
                                     std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"report_user", net::Method::Post,
                               [userId, articleId] { return json{{"user_id", userId}, {"article_id", articleId}}; }};
     call.inspect = postDetailLogReply("贴贴详情 举报 人或作品 report_user == ");
-    postDetailSendForReply(std::move(call), std::move(success), std::move(failure));
+    postDetailSendForOutcome(std::move(call), std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::getList_user_article(int64_t page, int64_t userId, std::function<void(const json& reply)> success,
+void ZpApiUtil::getList_user_article(int64_t page, int64_t userId, VidoraAndShareData::DisplayFlags flags,
+                                     std::function<void(std::vector<std::shared_ptr<VidoraAndShareData>> posts)> success,
                                      std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::Call call{"list_user_article", net::Method::Get,
                               [page, userId] { return json{{"page", page}, {"user_id", userId}}; }};
-    postDetailSendForReply(std::move(call), std::move(success), std::move(failure));
+    ZpRequestFrame::request<std::vector<std::shared_ptr<VidoraAndShareData>>>(
+        std::move(call), [flags](const json& reply) { return VidoraAndShareData::listFromPosts(base::valueForKey(reply, "result"), flags); },
+        std::move(success), std::move(failure));
 }
 
 void ZpApiUtil::reportArticle(int64_t articleId, std::function<void(int64_t outcome)> success,
@@ -99,11 +106,12 @@ void ZpApiUtil::addUserBlackList(int64_t userId, std::function<void(int64_t outc
         std::move(failure));
 }
 
-void ZpApiUtil::getBlackList(int64_t page, std::function<void(const json& reply)> success,
+void ZpApiUtil::getBlackList(int64_t page, std::function<void(std::vector<std::shared_ptr<BlackListData>> users)> success,
                              std::function<void(const std::optional<base::Error>& error)> failure) {
-    postDetailSendForReply(
+    ZpRequestFrame::request<std::vector<std::shared_ptr<BlackListData>>>(
         {"list_user_blacklist", net::Method::Get, [page] { return json{{"page", page}}; }, kPostDetailBlackListTimeout},
-        std::move(success), std::move(failure));
+        [](const json& reply) { return BlackListData::listFromResult(base::valueForKey(reply, "result")); }, std::move(success),
+        std::move(failure));
 }
 
 void ZpApiUtil::delUserBlackList(int64_t userId, std::function<void(int64_t outcome)> success,

@@ -130,11 +130,9 @@ void ZpApiUtil::changeFriendshipTask(int64_t userId, int64_t add, std::function<
         return json{{"user_id", zpPostsIdText(userId)}, {"add", zpPostsIdText(add)}};
     });
     ZpRequestFrame::request<bool>(
-        std::move(call),
-        [userId, add](const json& reply) {
-            bool done = base::boolValue(reply, "result");
+        std::move(call), [](const json& reply) { return base::boolValue(reply, "result"); },
+        [userId, add](bool done) {
             if (done) AppState::shared().recordFriendship(userId, add != 0);
-            return done;
         },
         std::move(success), std::move(failure));
 }
@@ -168,13 +166,10 @@ void zpPostsLike(const char* action, bool isLike, int64_t articleId, std::functi
                  ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall(action, net::Method::Post, [articleId] { return json{{"article_id", zpPostsIdText(articleId)}}; });
     ZpRequestFrame::request<int64_t>(
-        std::move(call),
-        [articleId, isLike](const json& reply) {
-            // Recorded whatever "result" holds: the service took the like.
-            AppState::shared().recordLike(articleId, isLike);
-            return base::integerValue(reply, "result");
-        },
-        std::move(success), std::move(failure));
+        std::move(call), [](const json& reply) { return base::integerValue(reply, "result"); },
+        // Recorded whatever "result" holds: the service took the like.
+        [articleId, isLike](int64_t) { AppState::shared().recordLike(articleId, isLike); }, std::move(success),
+        std::move(failure));
 }
 
 }  // namespace
@@ -246,17 +241,15 @@ void ZpApiUtil::deleteOwnArticleTask(int64_t userId, int64_t articleId, const st
         return value;
     });
     ZpRequestFrame::request<bool>(
-        std::move(call),
-        [articleId, articleIds](const json& reply) {
-            bool done = base::boolValue(reply, "result");
-            if (!done) return false;
+        std::move(call), [](const json& reply) { return base::boolValue(reply, "result"); },
+        [articleId, articleIds](bool done) {
+            if (!done) return;
             auto& state = AppState::shared();
             if (articleIds) {
                 for (int64_t id : *articleIds) state.recordDeletedVidOra(id);
             } else {
                 state.recordDeletedVidOra(articleId);
             }
-            return true;
         },
         std::move(success), std::move(failure));
 }
@@ -304,21 +297,39 @@ void ZpApiUtil::getMessageNewCountSuccess(std::function<void(int64_t)> success, 
         [](const json& reply) { return base::integerValue(reply, "result"); }, std::move(success), std::move(failure));
 }
 
-void ZpApiUtil::renameWithNewNickName(const std::string& nickname, std::function<void(const json& reply)> success,
+void ZpApiUtil::renameWithNewNickName(const std::string& nickname, std::function<void(NicknameChangeReply reply)> success,
                                       std::function<void(const base::Error&)> failure) {
     // Written by the JSON writer, so a quote or a line break in the nickname stays inside
     // its text instead of breaking the JSON or adding keys.
     std::string value = base::jsonStringUTF8(nlohmann::ordered_json{{"nickname", nickname}});
     net::Request request = net::frameRequest(net::Method::Post, ServiceAddress::baseAddress(), "modify_user_info", value);
     net::HttpClient client;
-    net::sendForJson(client, std::move(request), "modify_user_info",
-                     [success = std::move(success), failure = std::move(failure)](net::Response response, net::JsonReply read) {
-                         const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
-                         if (error) {
-                             if (failure) failure(ServiceError::transport(*error, response.status));
-                             return;
-                         }
-                         const json none;
-                         if (success) success(read.value ? *read.value : none);
-                     });
+    net::sendReadingJson(
+        client, std::move(request), "modify_user_info",
+        [success = std::move(success), failure = std::move(failure)](net::Response response,
+                                                                      net::JsonReply read) -> std::function<void()> {
+            const std::optional<net::NetError>& error = response.error ? response.error : read.refused;
+            if (error) {
+                return [failure, error = ServiceError::transport(*error, response.status)] {
+                    if (failure) failure(error);
+                };
+            }
+            // Read here, on the worker: the screen gets what the reply says, not the reply.
+            NicknameChangeReply said;
+            if (read.value && read.value->is_object() && !read.value->empty()) {
+                const json& reply = *read.value;
+                said.answered = true;
+                said.status = base::integerValue(base::valueForKey(reply, "status"));
+                const json& result = base::valueForKey(reply, "result");
+                if (result.is_object() && !result.empty()) {
+                    said.hasResult = true;
+                    said.resultStatus = base::integerValue(base::valueForKey(result, "status"));
+                    said.resultMessage = base::stringValue(base::valueForKey(result, "message"));
+                    said.resultExcerpt = base::jsonExcerpt(result);
+                }
+            }
+            return [success, said = std::move(said)]() mutable {
+                if (success) success(std::move(said));
+            };
+        });
 }

@@ -11,7 +11,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/ResetHooks.h"
-#include "platform/base/RunLoop.h"
 #include "platform/net/FrameRequest.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/JsonReply.h"
@@ -41,9 +40,9 @@ struct FrameReplyRules {
     bool wholeLists = false;
 };
 
-// Runs an operation's reading; a reply of a shape it did not expect must not take the app
-// down: it reaches failure like any other unreadable reply.
-std::function<void()> frameDeliverySafely(const ZpRequestFrame::Accept& read, const nlohmann::json& reply,
+// Runs an operation's reading, on the worker; a reply of a shape it did not expect must not
+// take the app down: it reaches failure like any other unreadable reply.
+std::function<void()> frameDeliverySafely(const ZpRequestFrame::Accept& read, nlohmann::json& reply,
                                           const ZpRequestFrame::Failure& failure) {
     try {
         return read ? read(reply) : nullptr;
@@ -54,11 +53,9 @@ std::function<void()> frameDeliverySafely(const ZpRequestFrame::Accept& read, co
     }
 }
 
-std::function<void()> frameFailsLater(const ZpRequestFrame::Failure& failure, std::optional<base::Error> error) {
+std::function<void()> frameFails(const ZpRequestFrame::Failure& failure, std::optional<base::Error> error) {
     return [failure, error = std::move(error)] {
-        base::RunLoop::main().post([failure, error] {
-            if (failure) failure(error);
-        });
+        if (failure) failure(error);
     };
 }
 
@@ -71,10 +68,11 @@ std::function<void()> frameTransportFailure(const FrameReplyRules& rules, const 
     };
 }
 
-// On a pool worker: the reply is read there (whatever its size, the main thread only gets the
-// tree, its lists capped), and the task returned runs the operation's reading on the main
-// thread. The tree's charge on the memory budget is kept until the callback that receives the
-// records made from it has run.
+// On a pool worker: the reply is read there and the operation makes its records from it
+// there (whatever the reply's size, the main thread only gets the finished records, moved); the
+// tree goes on the worker, and the task returned hands the records over on the main thread. The
+// tree's charge on the memory budget is kept until that task has run: the records hold what
+// the tree held.
 std::function<void()> frameReadResponse(net::Response response, const std::string& action, const FrameReplyRules& rules,
                                         const ZpRequestFrame::Failure& failure) {
     if (response.error) return frameTransportFailure(rules, failure, *response.error, response.status);
@@ -82,22 +80,18 @@ std::function<void()> frameReadResponse(net::Response response, const std::strin
         net::readJsonReply(response.body, action, rules.wholeLists ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{});
     std::string().swap(response.body);
     if (reply.refused) return frameTransportFailure(rules, failure, *reply.refused, response.status);
-    if (!reply) return frameFailsLater(failure, ServiceError::jsonParse(reply.error));
+    if (!reply) return frameFails(failure, ServiceError::jsonParse(reply.error));
     if (rules.inspect) rules.inspect(*reply.value);
     const bool accepted = base::boolValue(*reply.value, "status");
     const ZpRequestFrame::Accept* read = accepted ? &rules.accept : rules.refused ? &rules.refused : nullptr;
-    if (!read) return frameFailsLater(failure, ZpApiUtil::zgbServerError(*reply.value));
-    return [read = *read, failure, tree = std::move(reply.value), charge = std::move(reply.charge)]() mutable {
-        // The turn is the operation's reading of its reply: named after it.
-        base::creditTurn(read.target_type());
-        auto deliver = frameDeliverySafely(read, *tree, failure);
-        tree.reset();
-        if (deliver) {
-            base::RunLoop::main().post([deliver = std::move(deliver), charge = std::move(charge)] {
-                base::creditTurn(deliver.target_type());
-                deliver();
-            });
-        }
+    if (!read) return frameFails(failure, ZpApiUtil::zgbServerError(*reply.value));
+    auto deliver = frameDeliverySafely(*read, *reply.value, failure);
+    reply.value.reset();
+    if (!deliver) return nullptr;
+    return [deliver = std::move(deliver), charge = std::move(reply.charge)] {
+        // The turn is the delivery of the operation's records: named after the callback.
+        base::creditTurn(deliver.target_type());
+        deliver();
     };
 }
 

@@ -26,13 +26,15 @@
 //     and calls failure at once. Otherwise the body is read there (net::readJsonReply: every
 //     list keeps its first 1,000 elements, or all of them for a call of whole lists, the tree
 //     is charged to the memory budget, a reply too large for it fails as a transport
-//     BodyTooLarge); a body that is not a JSON object
-//     calls failure with the parse error; "status" true runs the operation's reply handling on
-//     the main thread (where it writes the app-wide change lists) and then success; "status"
-//     false or missing calls failure with ZpApiUtil::zgbServerError of the reply (nothing when
-//     the reply has none). These three callbacks are queued, so they run in a later turn than
-//     the reply handling. Reply handling should read with the non-throwing readers
-//     (base/ReplyValue.h); one that throws a JSON exception ends in the parse failure.
+//     BodyTooLarge); a body that is not a JSON object calls failure with the parse error;
+//     "status" true runs the operation's reading there too, on the worker: it makes the
+//     records from the tree, which is then let go on the worker, and returns the call that
+//     hands the records over on the main thread (where the app-wide change lists are written,
+//     then success runs); "status" false or missing calls failure with
+//     ZpApiUtil::zgbServerError of the reply (nothing when the reply has none). Reading
+//     should use the non-throwing readers (base/ReplyValue.h); one that throws a JSON
+//     exception ends in the parse failure. So the main thread's share of a reply is moving its
+//     finished records, whatever the reply's size.
 //
 // Exactly one callback runs, on the main thread, never inside the call that started the
 // request. Requests cannot be cancelled: a callback may run after the screen that asked has
@@ -41,9 +43,13 @@
 class ZpRequestFrame {
 public:
     using Failure = std::function<void(const std::optional<base::Error>& error)>;
-    // Main thread, "status" true: reads the reply and returns the call that delivers success
-    // (or an empty task when there is nothing to deliver).
-    using Accept = std::function<std::function<void()>(const nlohmann::json& reply)>;
+    // On the worker that read the reply ("status" true, or false for `refused`): makes the
+    // records and returns the call that delivers them on the main thread (or an empty task when
+    // there is nothing to deliver). It runs off the main thread, so it reads the reply and what
+    // it captured only: no views, no app-wide state (what it needs of the signed-in user or
+    // the change lists is captured when the request starts, or applied by the returned call).
+    // The tree is the reader's: it may move parts out of it rather than copy them.
+    using Accept = std::function<std::function<void()>(nlohmann::json& reply)>;
 
     struct Call {
         std::string action;  // relative to the base address, e.g. "show_article"
@@ -75,14 +81,24 @@ public:
 
     static void send(Call call, Accept accept, Failure failure);
 
-    // The common shape: `build` turns the reply into the value success receives.
+    // The common shape: `build` turns the reply into the value success receives, on the worker
+    // that read it; success gets the value moved, on the main thread.
     template <class T, class Build>
     static void request(Call call, Build build, std::function<void(T)> success, Failure failure) {
+        request<T>(std::move(call), std::move(build), [](T&) {}, std::move(success), std::move(failure));
+    }
+
+    // The same with `apply` run on the main thread with the value just before success: where an
+    // operation writes the app-wide change lists (model::AppState), which only the main thread
+    // touches.
+    template <class T, class Build, class Apply>
+    static void request(Call call, Build build, Apply apply, std::function<void(T)> success, Failure failure) {
         send(std::move(call),
-             [build = std::move(build), success = std::move(success)](const nlohmann::json& reply) -> std::function<void()> {
-                 base::creditTurn(typeid(Build));
+             [build = std::move(build), apply = std::move(apply),
+              success = std::move(success)](nlohmann::json& reply) -> std::function<void()> {
                  auto value = std::make_shared<T>(build(reply));
-                 return [success, value] {
+                 return [apply, success, value] {
+                     apply(*value);
                      if (!success) return;
                      base::creditTurn(success.target_type());
                      success(std::move(*value));

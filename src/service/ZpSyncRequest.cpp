@@ -25,7 +25,7 @@ void syncRequestHandleBytes(const std::string& bytes, const std::string& address
     net::JsonReply read = net::readJsonReply(bytes, addressTail.substr(0, addressTail.find('?')));
     if (read.refused) return syncRequestFail(failure, ServiceError::transport(*read.refused));
     if (!read.value) return syncRequestFail(failure, ServiceError::jsonParse(read.error));
-    const nlohmann::json* reply = read.value.get();
+    nlohmann::json* reply = read.value.get();
     if (!base::boolValue(*reply, "status")) return syncRequestFail(failure, ZpApiUtil::zgbServerError(*reply));
     std::function<void()> deliver;
     try {

@@ -18,7 +18,8 @@
 // or the service's error record of a refusal (nothing when it has none).
 class ZpSyncRequest {
 public:
-    using Build = std::function<std::function<void()>(const nlohmann::json& reply)>;
+    // The tree is the builder's: it may move parts out of it rather than copy them.
+    using Build = std::function<std::function<void()>(nlohmann::json& reply)>;
 
     static void send(std::string addressTail, Build build, ZpRequestFrame::Failure failure);
 };

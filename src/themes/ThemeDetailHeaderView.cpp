@@ -34,6 +34,27 @@
 namespace {
 
 const gfx::Color kHeaderAccent = gfx::Color::fromRGB255(245, 123, 110);
+
+// The sticker ids a package detail ("show_expression_cat") lists, read on the worker that
+// received it: "exp_id" of each object of "result"."list" (a whole number, or the number a text
+// starts with; 0 otherwise); nothing when that is not a list.
+std::optional<std::vector<int64_t>> themeHeaderListedStickerIds(const nlohmann::json* reply) {
+    if (!reply) return std::nullopt;
+    auto list = GRUtil::checkDictionary(*reply, "list");
+    if (!list) return std::nullopt;
+    std::vector<int64_t> listed;
+    for (const auto& entry : *list) {
+        if (!entry.is_object()) continue;
+        ExpressionDetailListItem item;
+        const auto id = entry.find("exp_id");
+        if (id != entry.end()) {
+            if (id->is_number_integer()) item.expID = id->get<int64_t>();
+            else if (id->is_string()) item.expID = std::strtoll(id->get<std::string>().c_str(), nullptr, 10);
+        }
+        listed.push_back(item.expID);
+    }
+    return listed;
+}
 const gfx::Color kHeaderGrey = gfx::Color::withWhite(0.24f);
 
 const char* headerGenderPicture(int64_t gender) {
@@ -266,23 +287,10 @@ void ThemeDetailHeaderView::showExpButtonPicture() {
 void ThemeDetailHeaderView::checkExpDownloaded() {
     if (!themeDetailData) return;
     const int64_t packageId = themeDetailData->theme_exp_id;
-    HttpHandler::getExpressionDetailWithExpPackageID(
-        packageId,
-        base::weakly(self(), [packageId](ThemeDetailHeaderView& header, const std::optional<nlohmann::json>& reply) {
-            if (!reply) return;
-            auto list = GRUtil::checkDictionary(*reply, "list");
-            if (!list) return;
-            std::vector<int64_t> listed;
-            for (const auto& entry : *list) {
-                if (!entry.is_object()) continue;
-                ExpressionDetailListItem item;
-                const auto id = entry.find("exp_id");
-                if (id != entry.end()) {
-                    if (id->is_number_integer()) item.expID = id->get<int64_t>();
-                    else if (id->is_string()) item.expID = std::strtoll(id->get<std::string>().c_str(), nullptr, 10);
-                }
-                listed.push_back(item.expID);
-            }
+    HttpHandler::getExpressionDetailWithExpPackageID<std::optional<std::vector<int64_t>>>(
+        packageId, themeHeaderListedStickerIds,
+        base::weakly(self(), [packageId](ThemeDetailHeaderView& header, std::optional<std::vector<int64_t>> listed) {
+            if (!listed) return;
             if (!header.expDBHelper) header.expDBHelper = ExpressionDataBaseHelper::initWithCreateTable();
             std::vector<int64_t> stored;
             if (header.expDBHelper) {
@@ -290,7 +298,7 @@ void ThemeDetailHeaderView::checkExpDownloaded() {
                     if (sticker) stored.push_back(sticker->exp_id);
                 }
             }
-            header.alreadyDownloaded = downloadedFromLists(listed, stored, header.alreadyDownloaded);
+            header.alreadyDownloaded = downloadedFromLists(*listed, stored, header.alreadyDownloaded);
             header.showExpButtonPicture();
         }),
         [](const std::optional<base::Error>& error) {

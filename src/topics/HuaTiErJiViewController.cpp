@@ -310,7 +310,7 @@ void HuaTiErJiViewController::headerArrived(const std::shared_ptr<ThemeHeaderDet
                             net::ImageOptions{.retryFailed = true});
         head->labCount->setAttributedText(count);
     }
-    for (auto& entry : AdminTopicData::entriesFromList(*header->admin_list)) adminArray_->push_back(std::move(entry));
+    for (const auto& entry : header->admins) adminArray_->push_back(entry);
     tabView_->reloadSections({0}, ui::TableViewRowAnimation::None);
 }
 

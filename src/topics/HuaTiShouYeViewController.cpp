@@ -163,12 +163,12 @@ void HuaTiShouYeViewController::headerRereshing() {
     ZpApiUtil::getHuaTiShouYeTask(
         0,
         base::weakly(self(),
-                     [generation](HuaTiShouYeViewController& screen, const nlohmann::json& reply) {
+                     [generation](HuaTiShouYeViewController& screen, HuaTiShouYePage page) {
                          if (generation != screen.headerGeneration_) return;
                          screen.arrayTopLabels_->clear();
                          screen.arrayBottom_.clear();
                          screen.arrayAdmin_.clear();
-                         screen.processResult(base::valueForKey(reply, "result"));
+                         screen.processResult(std::move(page));
                          ++screen.iPageNO_;
                          if (screen.tabView_) screen.tabView_->reloadData();
                          if (screen.header_) screen.header_->endRefreshing();
@@ -183,8 +183,8 @@ void HuaTiShouYeViewController::footerRereshing() {
     ZpApiUtil::getHuaTiShouYeTask(
         iPageNO_,
         base::weakly(self(),
-                     [](HuaTiShouYeViewController& screen, const nlohmann::json& reply) {
-                         screen.processResult(base::valueForKey(reply, "result"));
+                     [](HuaTiShouYeViewController& screen, HuaTiShouYePage page) {
+                         screen.processResult(std::move(page));
                          ++screen.iPageNO_;
                          if (screen.tabView_) screen.tabView_->reloadData();
                          if (screen.footer_) screen.footer_->endRefreshing();
@@ -200,26 +200,21 @@ void HuaTiShouYeViewController::requestFailed(bool header) {
     if (isViewLoaded()) TimedTextHUD::show(view().get(), kHuaTiNetworkFailure, kNoticeSeconds);
 }
 
-void HuaTiShouYeViewController::processResult(const nlohmann::json& result) {
-    auto each = [&](std::string_view key, const std::function<void(std::shared_ptr<HuaTiShouYeCellData>)>& body) {
-        const auto& list = base::valueForKey(result, key);
-        if (!list.is_array()) return;
-        for (const auto& element : list) body(HuaTiShouYeCellData::fromDictionary(element));
-    };
+void HuaTiShouYeViewController::processResult(HuaTiShouYePage page) {
     // Pinned topics only with the first page of a fresh list (a page 0 after a failed first
     // load keeps the strip as it is).
     if (iPageNO_ == 0 && arrayBottom_.empty()) {
-        each("top_theme_list", [&](auto topic) { arrayTopLabels_->push_back(std::move(topic)); });
+        for (auto& topic : page.top_theme_list) arrayTopLabels_->push_back(std::move(topic));
         if (!arrayTopLabels_->empty()) arrayBottom_.emplace_back(arrayTopLabels_);
     }
-    each("admin_theme_list", [&](auto topic) {
+    for (auto& topic : page.admin_theme_list) {
         arrayAdmin_.push_back(topic->strID.value_or(""));
         arrayBottom_.emplace_back(std::move(topic));
-    });
-    each("theme_list", [&](auto topic) {
-        if (std::find(arrayAdmin_.begin(), arrayAdmin_.end(), topic->strID.value_or("")) != arrayAdmin_.end()) return;
+    }
+    for (auto& topic : page.theme_list) {
+        if (std::find(arrayAdmin_.begin(), arrayAdmin_.end(), topic->strID.value_or("")) != arrayAdmin_.end()) continue;
         arrayBottom_.emplace_back(std::move(topic));
-    });
+    }
 }
 
 bool HuaTiShouYeViewController::isStripRow(long row) const {

@@ -80,7 +80,7 @@ public:
 
 private:
     std::shared_ptr<HuaTiShouYeViewController> self();
-    void processResult(const nlohmann::json& result);
+    void processResult(HuaTiShouYePage page);
     void requestFailed(bool header);
     void openTopic(const std::shared_ptr<HuaTiShouYeCellData>& topic);
     void layoutTopicHome();

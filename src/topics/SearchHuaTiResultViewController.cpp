@@ -50,12 +50,9 @@ void SearchHuaTiResultViewController::setLoading(bool loading) {
     if (!loading) parent->searchDidEnd();
 }
 
-void SearchHuaTiResultViewController::append(const nlohmann::json& reply) {
-    const auto it = reply.find("result");
-    if (it != reply.end() && it->is_array()) {
-        for (const auto& element : *it) {
-            if (auto topic = HuaTiShouYeCellData::fromDictionary(element)) arrayList_.push_back(topic);
-        }
+void SearchHuaTiResultViewController::append(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
+    for (auto& topic : topics) {
+        if (topic) arrayList_.push_back(std::move(topic));
     }
     tabView_->reloadData();
     if (arrayList_.empty() && blkResultEmpty) blkResultEmpty();
@@ -73,10 +70,11 @@ void SearchHuaTiResultViewController::searchThemeFromServe(const std::string& te
     ZpApiUtil::seachTheme(
         strSearch, iPage,
         base::weakly(self(),
-                     [weakHud](SearchHuaTiResultViewController& list, const nlohmann::json& reply) {
+                     [weakHud](SearchHuaTiResultViewController& list,
+                               std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
                          if (auto h = weakHud.lock()) h->hide(true);
                          list.arrayList_.clear();
-                         list.append(reply);
+                         list.append(std::move(topics));
                      }),
         base::weakly(self(), [weakHud](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
             if (auto h = weakHud.lock()) h->hide(true);
@@ -88,9 +86,10 @@ void SearchHuaTiResultViewController::footerRereshing() {
     setLoading(true);
     ZpApiUtil::seachTheme(strSearch, iPage,
                           base::weakly(self(),
-                                       [](SearchHuaTiResultViewController& list, const nlohmann::json& reply) {
+                                       [](SearchHuaTiResultViewController& list,
+                                          std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
                                            list.footer_->endRefreshing();
-                                           list.append(reply);
+                                           list.append(std::move(topics));
                                        }),
                           base::weakly(self(), [](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
                               list.footer_->endRefreshing();

@@ -50,7 +50,7 @@ public:
 private:
     std::shared_ptr<SearchHuaTiResultViewController> self();
     void setLoading(bool loading);
-    void append(const nlohmann::json& reply);
+    void append(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics);
 
     std::vector<std::shared_ptr<HuaTiShouYeCellData>> arrayList_;
     std::shared_ptr<ui::TableView> tabView_;

@@ -117,11 +117,10 @@ void TopicAdminListVC::viewDidLoad() {
     ZpApiForThemeUtil::showTopicAdminList(
         topic,
         base::weakly(self(),
-                     [](TopicAdminListVC& screen, const std::optional<nlohmann::json>& result) {
-                         screen.themeData_ = ThemeAdminData::fromResult(result ? *result : nlohmann::json());
-                         for (auto& entry : AdminTopicData::entriesFromList(*screen.themeData_->admin_list)) {
-                             screen.adminArray_.push_back(std::move(entry));
-                         }
+                     [](TopicAdminListVC& screen, std::shared_ptr<ThemeAdminData> admins) {
+                         // A refusal lists nobody.
+                         screen.themeData_ = admins ? std::move(admins) : ThemeAdminData::fromResult(nlohmann::json());
+                         for (const auto& entry : screen.themeData_->admins) screen.adminArray_.push_back(entry);
                          screen.tableView_->reloadData();
                      }),
         base::weakly(self(), [](TopicAdminListVC& screen, const std::optional<base::Error>&) {

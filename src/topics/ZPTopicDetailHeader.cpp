@@ -512,17 +512,16 @@ void ZPTopicDetailVC::closeTipView(const std::optional<std::string>& followUp) {
 // ---- sticker packages
 
 void ZPTopicDetailVC::fetchExpressionListFromServer() {
-    JNetworkManager::sharedManager()->fetchExpressionListFromServer([](const std::optional<nlohmann::json>& reply) {
-        if (!reply || !reply->is_object()) {
+    JNetworkManager::sharedManager()->fetchExpressionListFromServer([](std::optional<JNetworkManager::PackageList> list) {
+        if (!list) {
             base::Log::line("fetchExpressionListFromServer error dic");
             return;
         }
-        const auto result = reply->find("result");
-        if (result == reply->end() || !result->is_array()) {
+        if (!list->packages) {
             base::Log::line("fetchExpressionListFromServer error array");
             return;
         }
         auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
-        JExpressionPackageFetcher::expressionPackagesWithList(*result, context);
+        JExpressionPackageFetcher::expressionPackagesWithList(std::move(*list->packages), context);
     });
 }

@@ -132,20 +132,20 @@ TEST_F(LoginOrRegisterUtilTest, QuestionsAnswerYesOnlyWhenStatusAndResultAreTrue
     }
 }
 
-TEST_F(LoginOrRegisterUtilTest, PasswordChangeAnswersTheReplyOrTheServiceRecord) {
+TEST_F(LoginOrRegisterUtilTest, PasswordChangeAnswersSuccessOrTheServiceRecord) {
     service.queueReply("change_password", FakeReply::json(R"({"status":true,"result":1})"));
     service.queueReply("change_password", FakeReply::json(R"({"status":false,"error":{"errno":1003,"message":"不存在"}})"));
     service.queueReply("change_password", FakeReply::json(R"({"status":false,"error":null})"));
     std::vector<std::string> seen;
     for (int i = 0; i < 3; ++i) {
         LoginOrRegisterUtil::resetPassWordNum(
-            "13800138000", "12345678", [&](const json& reply) { seen.push_back("ok " + reply["result"].dump()); },
+            "13800138000", "12345678", [&] { seen.push_back("ok"); },
             [&](const std::optional<base::Error>& e) {
                 seen.push_back(e ? "failed " + std::to_string(e->code()) : "failed without record");
             });
         settle();
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"ok 1", "failed 1003", "failed without record"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ok", "failed 1003", "failed without record"}));
 }
 
 TEST_F(LoginOrRegisterUtilTest, RegistrationSavesTheUserItsCookieAndUidBeforeAnswering) {
@@ -158,7 +158,10 @@ TEST_F(LoginOrRegisterUtilTest, RegistrationSavesTheUserItsCookieAndUidBeforeAns
     bool savedBeforeSuccess = false;
     LoginOrRegisterUtil::phoneRegisterNumPassword(
         "13800138000", "password1", 0, "新人", 1, "",
-        [&](const json&) { savedBeforeSuccess = ZpUser::currentZpUser() && app().glUserLogined; }, nullptr);
+        [&](std::shared_ptr<ZPPersonLoginInfo> info) {
+            savedBeforeSuccess = ZpUser::currentZpUser() && app().glUserLogined && info && info->uid == 10077;
+        },
+        nullptr);
     settle();
     EXPECT_TRUE(savedBeforeSuccess);
     auto user = ZpUser::currentZpUser();
@@ -209,8 +212,8 @@ TEST_F(LoginOrRegisterUtilTest, AvatarUploadNeedsTextHtmlAndAnswersNothingOnRefu
         service.queueReply("upload_avatar", c.reply);
         std::vector<Outcome> seen;
         LoginOrRegisterUtil::postAvatarByApi(
-            "upload_avatar", {"\xff\xd8JPEG"}, [&](const json& reply) {
-                EXPECT_EQ(reply["result"]["id"], 9);
+            "upload_avatar", {"\xff\xd8JPEG"}, [&](const json& result) {
+                EXPECT_EQ(result["id"], 9);
                 seen.push_back(Success);
             },
             [&](const std::optional<base::Error>&) { seen.push_back(Failure); });

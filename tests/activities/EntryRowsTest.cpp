@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "ActivitiesTestSupport.h"
+#include "activities/EntryRecords.h"
 #include "activities/MyWorkCommentTableViewCell.h"
 #include "activities/MyWorkTableViewCell.h"
 #include "activities/MyWorkTableViewDataSource.h"
@@ -93,7 +94,7 @@ TEST_F(EntryRowsTest, SectionsPerLayout) {
         {"comment_count", 9}};
     MyWorkTableViewDataSource ds;
     ds.setIACS(0);
-    ds.updateDataSoureBegin(reply(result));
+    ds.updateDataSoureBegin(activities::entryRows(reply(result)));
     using S = MyWorkTableViewDataSource::Section;
     EXPECT_EQ(ds.array0, (std::vector<S>{S::Article, S::ReDian, S::Nomal}));
     ASSERT_EQ(ds.arrayNomal.size(), 1u);  // 12 is among the hot ones
@@ -103,16 +104,16 @@ TEST_F(EntryRowsTest, SectionsPerLayout) {
     EXPECT_EQ(ds.getData({2, 0}).comment->iCommentA_ID, 13);
 
     ds.setIACS(1);
-    ds.updateDataSoureBegin(reply(result));
+    ds.updateDataSoureBegin(activities::entryRows(reply(result)));
     EXPECT_EQ(ds.array1, (std::vector<S>{S::Article, S::List}));
     EXPECT_EQ(ds.arrayList.size(), 2u);  // the latest-only layout keeps every latest comment
     for (auto& c : ds.arrayList) EXPECT_EQ(c->type, 3);
 
     // Empty lists are skipped; a later page's first latest comments open their section.
     ds.setIACS(0);
-    ds.updateDataSoureBegin(reply({{"article", {{"article_id", 7}}}, {"last_comment", nlohmann::json::array()}}));
+    ds.updateDataSoureBegin(activities::entryRows(reply({{"article", {{"article_id", 7}}}, {"last_comment", nlohmann::json::array()}})));
     EXPECT_EQ(ds.array0, (std::vector<S>{S::Article}));
-    ds.updateDataSoureAgain(reply({{"last_comment", {comment(20, 1, "丁", "晚来")}}}));
+    ds.updateDataSoureAgain(posts::commentRows({{"last_comment", {comment(20, 1, "丁", "晚来")}}}));
     EXPECT_EQ(ds.array0, (std::vector<S>{S::Article, S::Nomal}));
 }
 
@@ -135,7 +136,7 @@ TEST_F(EntryRowsTest, ScoreTitleByActivityState) {
         MyWorkTableViewDataSource ds;
         ds.setWork_status(c.status);
         ds.setComeFrom(c.from);
-        ds.updateDataSoureBegin(reply({{"article", {{"article_id", 7}}}, {"hd_info", c.info}}));
+        ds.updateDataSoureBegin(activities::entryRows(reply({{"article", {{"article_id", 7}}}, {"hd_info", c.info}})));
         ui::TableView table({0, 0, 375, 600});
         auto cell = std::dynamic_pointer_cast<MyWorkTableViewCell>(ds.cellForRowAtIndexPath(table, {0, 0}));
         ASSERT_TRUE(cell);
@@ -149,7 +150,7 @@ TEST_F(EntryRowsTest, AReusedCommentRowKeepsOneReplyRecogniser) {
     MyWorkTableViewDataSource ds;
     ds.setPParentVC(host);
     ds.setIACS(1);
-    ds.updateDataSoureBegin(reply({{"article", {{"article_id", 7}}}, {"last_comment", {comment(1, 2, "甲", "一"), comment(2, 3, "乙", "二")}}}));
+    ds.updateDataSoureBegin(activities::entryRows(reply({{"article", {{"article_id", 7}}}, {"last_comment", {comment(1, 2, "甲", "一"), comment(2, 3, "乙", "二")}}})));
     ui::TableView table({0, 0, 375, 600});
     auto row = std::make_shared<MyWorkCommentTableViewCell>();
     table.registerNib([row] { return row; }, "MyWorkCommentTableViewCell");

@@ -318,7 +318,7 @@ TEST_F(WorkDetailTest, ALateReplyForAnotherPageLeavesTheShownOneAlone) {
     d.waitForRequests(3);
     d.settle();
     EXPECT_EQ(screen->scoreArr[0], 4);
-    EXPECT_EQ(base::stringValue(base::valueForKey(screen->infoData, "article"), "name"), "甲");
+    EXPECT_EQ(base::stringValue(base::valueForKey(screen->infoData(), "article"), "name"), "甲");
     EXPECT_EQ(d.visibleTexts(screen->navigationItem().titleView().get()), std::vector<std::string>{"甲"});
     EXPECT_TRUE(screen->dateSourceArr[1].is_object());  // kept for its page
 }

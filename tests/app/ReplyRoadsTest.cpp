@@ -38,7 +38,7 @@ TEST(ReplyRoads, EveryOtherRoadReadsItsReplyOffTheMainThreadWithTheListCap) {
     } cases[] = {
         {"add_mult_article", "/app/add_mult_article", true,
          [](auto done) {
-             ShareUtil::manyPictureUpload("样例", 0, 31, std::vector<gfx::Image>{}, false, 0, [done](auto&) { done(); },
+             ShareUtil::manyPictureUpload("样例", 0, 31, std::vector<gfx::Image>{}, false, 0, [done](auto&&) { done(); },
                                           [done](auto&) { done(); });
          }},
         {"login_provider", "/app/login_provider", false,
@@ -47,7 +47,7 @@ TEST(ReplyRoads, EveryOtherRoadReadsItsReplyOffTheMainThreadWithTheListCap) {
          [](auto done) { LoginOrRegisterUtil::checkPhoneNum("13800000000", [done](bool) { done(); }, [done](auto&) { done(); }); }},
         {"post_avatar", "/app/post_avatar", true,
          [](auto done) {
-             LoginOrRegisterUtil::postAvatarByApi("post_avatar", {"jpeg"}, [done](auto&) { done(); }, [done](auto&) { done(); });
+             LoginOrRegisterUtil::postAvatarByApi("post_avatar", {"jpeg"}, [done](auto&&) { done(); }, [done](auto&) { done(); });
          }},
         {"download_exp_cat", "/app/download_exp_cat", false,
          [](auto done) {

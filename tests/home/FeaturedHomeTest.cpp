@@ -24,6 +24,7 @@
 #include "model/JingXuanTuiJianBannerData.h"
 #include "model/ZpUser.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/gfx/Image.h"
@@ -186,6 +187,33 @@ TEST_F(FeaturedHomeTest, BannersComeFirstAndShiftThePosts) {
     waitForAction("list_recommend_banner", 3);
     driver.waitFor([&] { return page->arrayListBanners.empty(); });
     EXPECT_EQ(page->tabView->numberOfRowsInSection(0), 3);
+}
+
+// The feed's rows and banners are made on the worker that read their replies: a page whose
+// texts are half a megabyte each costs the main thread no reply text, and its rows carry them.
+TEST_F(FeaturedHomeTest, APageOfHugeTextsReachesTheScreenAsRecords) {
+    std::string huge;
+    while (huge.size() < (size_t{512} << 10)) huge += "[1,e001]笑[e002]哈哈[2,e010]ok";
+    json list = json::array();
+    for (int64_t id : {1, 2, 3}) {
+        json post = homePost(id);
+        post["article"]["description"] = huge;
+        post["nickname"] = huge;
+        list.push_back(post);
+    }
+    service.reply("list_recommend_article", test::FakeReply::json(json{{"status", true}, {"result", list}}.dump()));
+    json banner = homeBanner(4, 502);
+    banner["share_title"] = huge;
+    service.reply("list_recommend_banner", homeBanners({banner}));
+    const size_t copiedBefore = base::replyTextBytesCopiedOnMainThread();
+    auto page = openRecommended();
+    driver.waitFor([&] { return page->arrayListBanners.size() == 1; });
+    driver.settle();
+    EXPECT_EQ(base::replyTextBytesCopiedOnMainThread(), copiedBefore);
+    ASSERT_EQ(page->arrayListArticles.size(), 3u);
+    EXPECT_EQ(page->arrayListArticles[0]->description_art, huge);
+    EXPECT_EQ(page->arrayListBanners[0]->strShare_title, huge);
+    EXPECT_EQ(page->tabView->numberOfRowsInSection(0), 4);
 }
 
 TEST_F(FeaturedHomeTest, ALikeFloatsOnThePostsRowBelowTheBanners) {

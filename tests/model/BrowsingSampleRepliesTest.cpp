@@ -53,7 +53,7 @@ TEST(BrowsingSampleRepliesTest, SampleRepliesMakeFilledRecords) {
         }
     }
     for (const char* action : {"show_article_detail", "show_article_detail.page1"}) {
-        auto post = VidoraAndShareData::fromPostDetail(browsingSample(action)["result"]["article"]);
+        auto post = VidoraAndShareData::fromPostDetail(browsingSample(action)["result"]["article"], 0);
         EXPECT_FALSE(post->picList.empty()) << action;
     }
     auto theme = ThemeDetailNewData::fromResult(browsingSample("show_singlepic2_theme")["result"]);

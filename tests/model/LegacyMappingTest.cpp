@@ -211,6 +211,7 @@ TEST(LegacyMappingTest, TextValuesAreNeverRenamed) {
 // counted, a character never split), so every view shows what it showed of the whole text.
 TEST(LegacyMappingTest, ALongTextKeepsWhatAViewLaysOut) {
     test::allowJsonOnMainThread();  // the reader itself, on the test's thread
+    test::allowReplyTextOnMainThread();  // and the records it makes
     std::string cat = "\xF0\x9F\x90\xB1";  // two UTF-16 units
     struct Case {
         const char* name;

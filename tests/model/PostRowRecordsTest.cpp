@@ -110,8 +110,9 @@ TEST(PostRowRecordsTest, PostDetailHidesMoreOnlyForTheSignedInAuthor) {
         }
         json post = kPost;
         post["user_id"] = c.author;
-        EXPECT_EQ(VidoraAndShareData::fromPostDetail(post)->isMyCenter, c.myCenter) << c.name;
-        EXPECT_EQ(VidoraAndShareData::isMyCenterForAuthor(c.author), c.myCenter) << c.name;
+        const int64_t signedIn = VidoraAndShareData::signedInUserId();
+        EXPECT_EQ(VidoraAndShareData::fromPostDetail(post, signedIn)->isMyCenter, c.myCenter) << c.name;
+        EXPECT_EQ(VidoraAndShareData::isMyCenterForAuthor(c.author, signedIn), c.myCenter) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PostsTestSupport.h"
+#include "support/TestEnv.h"
 #include "kit/VidOraXiangQingUIButton.h"
 #include "model/VidOraXiangQingCellData.h"
 #include "platform/base/NotificationCenter.h"
@@ -213,6 +214,7 @@ TEST_F(CommentRowTest, SingleTapAnnouncesAReplyAfterAPauseAndADoubleTapFolds) {
 // kept, folded or open.
 TEST_F(CommentRowTest, AHugeCommentCostsItsRowWhatShows) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
+    test::allowReplyTextOnMainThread();  // the rows' builder itself, on the test's thread
     std::string markup;
     while (markup.size() < (1u << 20)) markup += "今天画了一格漫画[1,e001]and a few words ";
     const auto read = ext::emojiTextBytesRead();

@@ -9,6 +9,7 @@
 #include "model/VidOraXiangQingCellData.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "model/VidoraAndShareData.h"
 #include "posts/CommentRecords.h"
 #include "posts/VidOraXiangQingHost.h"
 #include "posts/VidOraXiangQingTableViewCell.h"
@@ -40,6 +41,9 @@ json detailReply(std::optional<int64_t> featured, std::vector<int64_t> hot, std:
     if (featured) result["comment"] = commentObject(*featured);
     return {{"status", true}, {"result", result}};
 }
+
+// A reply's page as the request set hands it over (made off the main thread in the app).
+posts::PostDetailPage detailPageOf(const json& reply) { return posts::postDetailPage(reply, VidoraAndShareData::signedInUserId()); }
 
 std::vector<int64_t> ids(const std::vector<std::shared_ptr<VidOraXiangQingCellData>>& list) {
     std::vector<int64_t> out;
@@ -113,7 +117,7 @@ TEST_F(DetailSectionsTest, SectionsOfAFirstPageInBothOrders) {
         SCOPED_TRACE(c.name);
         VidOraXiangQingTableViewDataSource source;
         source.setIACS(c.order);
-        source.updateDataSoureBegin(c.reply);
+        source.updateDataSoureBegin(detailPageOf(c.reply));
         EXPECT_EQ(source.currentSections(), c.sections);
         EXPECT_EQ(source.arrayArticle.size(), 1u);
         EXPECT_EQ(ids(source.arrayShenHuiFu), c.featured);
@@ -125,28 +129,28 @@ TEST_F(DetailSectionsTest, SectionsOfAFirstPageInBothOrders) {
 
 TEST_F(DetailSectionsTest, LaterPagesAppendInPlace) {
     VidOraXiangQingTableViewDataSource zero;
-    zero.updateDataSoureBegin(detailReply(7, {9}, {12}));
-    zero.updateDataSoureAgain(detailReply(std::nullopt, {}, {9, 13, 12}));
+    zero.updateDataSoureBegin(detailPageOf(detailReply(7, {9}, {12})));
+    zero.updateDataSoureAgain(detailPageOf(detailReply(std::nullopt, {}, {9, 13, 12})));
     EXPECT_EQ(ids(zero.arrayNomal), (std::vector<int64_t>{12, 13, 12}));
     EXPECT_EQ(zero.getData({3, 1})->iCommentA_ID, 13);
 
     VidOraXiangQingTableViewDataSource one;
     one.setIACS(1);
-    one.updateDataSoureBegin(detailReply(std::nullopt, {}, {4, 5}));
-    one.updateDataSoureAgain(detailReply(std::nullopt, {}, {5, 6}));
+    one.updateDataSoureBegin(detailPageOf(detailReply(std::nullopt, {}, {4, 5})));
+    one.updateDataSoureAgain(detailPageOf(detailReply(std::nullopt, {}, {5, 6})));
     // a comment delivered on two pages shows twice
     EXPECT_EQ(ids(one.arrayList), (std::vector<int64_t>{4, 5, 5, 6}));
     EXPECT_EQ(one.currentSections(), (std::vector<Section>{Section::Article, Section::List}));
 
     // Comments of a page that arrive while the list has no section open it.
     VidOraXiangQingTableViewDataSource opened;
-    opened.updateDataSoureBegin(detailReply(7, {9}, {9}));
-    opened.updateDataSoureAgain(detailReply(std::nullopt, {}, {14}));
+    opened.updateDataSoureBegin(detailPageOf(detailReply(7, {9}, {9})));
+    opened.updateDataSoureAgain(detailPageOf(detailReply(std::nullopt, {}, {14})));
     EXPECT_EQ(opened.currentSections(),
               (std::vector<Section>{Section::Article, Section::ShenHuiFu, Section::ReDian, Section::Nomal}));
     // Before any first page nothing opens.
     VidOraXiangQingTableViewDataSource early;
-    early.updateDataSoureAgain(detailReply(std::nullopt, {}, {1}));
+    early.updateDataSoureAgain(detailPageOf(detailReply(std::nullopt, {}, {1})));
     EXPECT_TRUE(early.currentSections().empty());
 }
 
@@ -251,7 +255,7 @@ TEST_F(DetailSectionsTest, PostRowFollowButtonByRelation) {
         json reply = detailReply(std::nullopt, {}, {});
         reply["result"]["article"]["is_in_blacklist"] = c.blacklisted;
         reply["result"]["article"]["is_friend"] = c.friendship;
-        host->source->updateDataSoureBegin(reply);
+        host->source->updateDataSoureBegin(detailPageOf(reply));
         host->table->reloadData();
         d.settle();
         auto row = std::dynamic_pointer_cast<ThemeDetailCell>(d.rows().at(0).cell);
@@ -269,7 +273,7 @@ TEST_F(DetailSectionsTest, HeadersAndRowsOfTheDetail) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     auto host = std::make_shared<DetailHost>();
     d.show(host);
-    host->source->updateDataSoureBegin(detailReply(7, {9}, {12}));
+    host->source->updateDataSoureBegin(detailPageOf(detailReply(7, {9}, {12})));
     host->table->reloadData();
     d.settle();
     auto& t = *host->table;
@@ -292,14 +296,14 @@ TEST_F(DetailSectionsTest, ReusedRowsReportTheCommentNowShown) {
     reply["result"]["last_comment"][0]["to_comment_id"] = 3;
     reply["result"]["last_comment"][0]["to_nickname"] = "小红";
     reply["result"]["last_comment"][0]["to_content"] = "原话";
-    host->source->updateDataSoureBegin(reply);
+    host->source->updateDataSoureBegin(detailPageOf(reply));
     host->table->reloadData();
     d.settle();
     json next = detailReply(std::nullopt, {}, {22});
     next["result"]["last_comment"][0]["to_comment_id"] = 4;
     next["result"]["last_comment"][0]["to_nickname"] = "小刚";
     next["result"]["last_comment"][0]["to_content"] = "新话";
-    host->source->updateDataSoureBegin(next);
+    host->source->updateDataSoureBegin(detailPageOf(next));
     host->table->reloadData();
     d.settle();
     auto row = std::dynamic_pointer_cast<VidOraXiangQingTableViewCell>(d.rows().at(1).cell);
@@ -329,7 +333,7 @@ TEST_F(DetailSectionsTest, SectionsWithFoldedAndQuotedCommentsAreDrawn) {
     reply["result"]["last_comment"][1]["to_nickname"] = "用户9";
     reply["result"]["last_comment"][1]["to_content"] = longText;
     reply["result"]["article"]["is_friend"] = 1;
-    host->source->updateDataSoureBegin(reply);
+    host->source->updateDataSoureBegin(detailPageOf(reply));
     host->table->reloadData();
     d.settle();
     host->table->setContentOffset({0, 180});
@@ -363,7 +367,7 @@ json sampleReply(const std::string& name) {
 TEST_F(DetailSectionsTest, TheSamplePostCarriesEveryCommentLayout) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     VidOraXiangQingTableViewDataSource source;
-    source.updateDataSoureBegin(sampleReply("show_article_detail.article_id502"));
+    source.updateDataSoureBegin(detailPageOf(sampleReply("show_article_detail.article_id502")));
     EXPECT_EQ(source.currentSections(),
               (std::vector<Section>{Section::Article, Section::ShenHuiFu, Section::ReDian, Section::Nomal}));
     EXPECT_EQ(ids(source.arrayNomal), (std::vector<int64_t>{9604, 9605, 9606, 9607}));
@@ -371,8 +375,8 @@ TEST_F(DetailSectionsTest, TheSamplePostCarriesEveryCommentLayout) {
     EXPECT_EQ(source.arrayReDian[1]->strCommentAContentData, (Segments{{"b001", 2}}));
     EXPECT_TRUE(source.arrayReDian[0]->strCommentAContentDataFourLines->back().content.ends_with("...[双击展开]"));
     EXPECT_TRUE(source.arrayNomal[0]->strCommentBContentDataOneLine->back().content.ends_with("..."));
-    source.updateDataSoureAgain(sampleReply("show_article_detail.article_id502.page1"));
-    source.updateDataSoureAgain(sampleReply("show_article_detail.article_id502.page2"));
+    source.updateDataSoureAgain(detailPageOf(sampleReply("show_article_detail.article_id502.page1")));
+    source.updateDataSoureAgain(detailPageOf(sampleReply("show_article_detail.article_id502.page2")));
     EXPECT_EQ(source.arrayNomal.size(), 7u);
     // brackets that are no emoji stay text (a match with three parts is a text piece of its own)
     EXPECT_EQ(source.arrayNomal.back()->strCommentAContentData,

@@ -22,11 +22,11 @@ TEST_F(ServiceTest, SampleRepliesPublishAPostAndKeepTheSaveRecord) {
     service.reply("save_article_record", test::FakeReply::text(publishSample("save_article_record")));
     service.reply("get_theme_list", test::FakeReply::text(publishSample("get_theme_list")));
 
-    auto post = test::runOperation<nlohmann::json>([](auto s, auto f) {
-        ShareUtil::manyPictureUpload("样例", 0, 31, std::vector<gfx::Image>{}, true, 0, [s](const nlohmann::json& reply) { s(reply); }, f);
+    auto post = test::runOperation<ShareUtil::Published>([](auto s, auto f) {
+        ShareUtil::manyPictureUpload("样例", 0, 31, std::vector<gfx::Image>{}, true, 0, s, f);
     });
     ASSERT_TRUE(post.value);
-    EXPECT_GT((*post.value)["result"].get<int64_t>(), 0);
+    EXPECT_GT(post.value->articleId, 0);
 
     auto saved = test::runOperation<bool>([](auto s, auto f) { ShareUtil::saveArticleRecordSuccess(s, f); });
     EXPECT_EQ(saved.value, true);

@@ -223,7 +223,7 @@ protected:
         auto calls = std::make_shared<int>(0);
         const auto count = static_cast<int64_t>(pictures.size());
         ShareUtil::manyPictureUpload(
-            "d", count, 3, std::move(pictures), true, 0, [out, calls](const nlohmann::json&) { ++*calls, out->succeeded = true; },
+            "d", count, 3, std::move(pictures), true, 0, [out, calls](ShareUtil::Published) { ++*calls, out->succeeded = true; },
             [out, calls](const std::optional<base::Error>& error) { ++*calls, out->error = error; });
         EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return *calls > 0; }));
         EXPECT_TRUE(base::RunLoop::main().runUntilIdle());

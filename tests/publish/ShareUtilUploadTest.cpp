@@ -12,7 +12,7 @@ namespace {
 using json = nlohmann::json;
 
 struct UploadOutcome {
-    std::optional<json> reply;
+    std::optional<ShareUtil::Published> reply;
     bool failed = false;
     std::optional<base::Error> error;
 };
@@ -34,7 +34,8 @@ protected:
         ShareUtil::Failure failure;
         if (withFailure) failure = [out, calls](const std::optional<base::Error>& e) { ++*calls, out->failed = true, out->error = e; };
         ShareUtil::manyPictureUpload(description, count, theme, pictures, shuiYin, hd,
-                                     [out, calls](const json& reply) { ++*calls, out->reply = reply; }, failure);
+                                     [out, calls](ShareUtil::Published published) { ++*calls, out->reply = std::move(published); },
+                                     failure);
         if (withFailure) {
             EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return *calls > 0; }));
         } else {
@@ -61,7 +62,8 @@ TEST_F(ShareUploadRequestTest, FormCarriesTheFourFieldsByNameThenOnePartPerPictu
     auto out = upload("一只\"猫\"", 2, 31, {gfx::Image::filled(30, 20, gfx::Color::red()), gfx::Image::filled(20, 30, gfx::Color::blue())},
                       false, 6);
     ASSERT_TRUE(out.reply);
-    EXPECT_EQ((*out.reply)["result"], 88);
+    EXPECT_EQ(out.reply->articleId, 88);
+    EXPECT_EQ(out.reply->excerpt, R"({"result":88,"status":true})");
     auto sent = service.lastRequest();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.action, "add_mult_article");

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
@@ -16,10 +18,19 @@ struct HandlerOutcome {
     bool onMainThread = true;
 };
 
+using Reply = std::optional<json>;
+
 class HttpHandlerTest : public ServiceTest {
 protected:
-    HttpHandler::Success success() {
-        return [this](const std::optional<json>& reply) {
+    // The reader the screens pass: here a copy of the whole reply, made on the worker.
+    HttpHandler::Read<Reply> read() {
+        return [this](const json* reply) {
+            if (base::RunLoop::isMainThread()) readOnMain = true;
+            return reply ? Reply(*reply) : std::nullopt;
+        };
+    }
+    std::function<void(Reply)> success() {
+        return [this](Reply reply) {
             ++out.successes;
             out.reply = reply;
             out.onMainThread = out.onMainThread && base::RunLoop::isMainThread();
@@ -37,29 +48,31 @@ protected:
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(out.successes + out.failures, 1);
         EXPECT_TRUE(out.onMainThread);
+        EXPECT_FALSE(readOnMain) << "the reply's records were made on the main thread";
     }
 
     HandlerOutcome out;
+    std::atomic<bool> readOnMain{false};
 };
 
 TEST_F(HttpHandlerTest, EachShopActionSendsItsValue) {
     struct Case {
         const char* action;
-        std::function<void(HttpHandler::Success, HttpHandler::Failure)> send;
+        std::function<void(HttpHandler::Read<Reply>, std::function<void(Reply)>, HttpHandler::Failure)> send;
         const char* valueText;
     };
     const Case cases[] = {
-        {"list_expression_kind", [](auto s, auto f) { HttpHandler::getExpressionKindSuccess(s, f); },
+        {"list_expression_kind", [](auto r, auto s, auto f) { HttpHandler::getExpressionKindSuccess<Reply>(r, s, f); },
          R"({"view":1,"exp_cat_id":0})"},
-        {"list_expression_cat", [](auto s, auto f) { HttpHandler::getExpressionListWithKindID(-2, 3, 1, s, f); },
+        {"list_expression_cat", [](auto r, auto s, auto f) { HttpHandler::getExpressionListWithKindID<Reply>(-2, 3, 1, r, s, f); },
          R"({"view":1,"page":3,"kind_id":-2})"},
-        {"show_expression_cat", [](auto s, auto f) { HttpHandler::getExpressionDetailWithExpPackageID(12, s, f); },
+        {"show_expression_cat", [](auto r, auto s, auto f) { HttpHandler::getExpressionDetailWithExpPackageID<Reply>(12, r, s, f); },
          R"({"exp_cat_id":12})"},
     };
     for (const auto& c : cases) {
         service.reply(c.action, test::FakeReply::json(R"({"status":true,"result":{"list":[]}})"));
         out = {};
-        c.send(success(), failure());
+        c.send(read(), success(), failure());
         finish();
         auto request = service.lastRequest();
         EXPECT_EQ(request.method, "GET") << c.action;
@@ -111,7 +124,7 @@ TEST_F(HttpHandlerTest, TheCookieIsTheSignedInUsersOrEmpty) {
         }
         service.clearRequests();
         out = {};
-        HttpHandler::getExpressionKindSuccess(success(), failure());
+        HttpHandler::getExpressionKindSuccess<Reply>(read(), success(), failure());
         finish();
         HttpHandler::postTickerRecorderTask(0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         ASSERT_TRUE(service.waitForRequests(2));
@@ -143,7 +156,7 @@ TEST_F(HttpHandlerTest, RepliesReachSuccessWhateverTheirShapeAndTransportFailure
     for (const auto& c : cases) {
         service.reply("show_expression_cat", c.reply);
         out = {};
-        HttpHandler::getExpressionDetailWithExpPackageID(3, success(), failure());
+        HttpHandler::getExpressionDetailWithExpPackageID<Reply>(3, read(), success(), failure());
         finish();
         EXPECT_EQ(out.successes, c.succeeds ? 1 : 0) << c.name;
         EXPECT_EQ(out.reply, c.expected) << c.name;

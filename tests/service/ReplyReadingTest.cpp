@@ -36,15 +36,18 @@ TEST_F(ServiceTest, EveryRequestSetReadsItsReplyOffTheMainThreadWithTheListCap) 
         {"show_like_person",
          [](auto done) { ZpApiUtil::showLikedUserTask(7, 0, [done](auto) { done(); }, [done](auto) { done(); }); }},
         {"modify_user_info",
-         [](auto done) { ZpApiUtil::renameWithNewNickName("小明", [done](auto&) { done(); }, [done](auto&) { done(); }); }},
+         [](auto done) { ZpApiUtil::renameWithNewNickName("小明", [done](auto&&) { done(); }, [done](auto&) { done(); }); }},
         {"list_banner", [](auto done) { ZPNetUtil::getBannerByApiNameAndParams("list_banner", 1, [done](auto) { done(); }); }},
         {"check_info", [](auto done) { ZPMarkUtil::checkNewestTopicUpdate(5, [done](bool) { done(); }); }},
         {"list_new_elite", [](auto done) { ZPNewEliteUtil::getNewEliteByApi("list_new_elite", json(1), [done](auto) { done(); }); }},
         {"list_expression_kind",
-         [](auto done) { HttpHandler::getExpressionKindSuccess([done](auto&) { done(); }, [done](auto&) { done(); }); }},
+         [](auto done) {
+             HttpHandler::getExpressionKindSuccess<bool>([](const json*) { return true; }, [done](bool) { done(); },
+                                                         [done](auto&) { done(); });
+         }},
         {"get_current_user_info",
-         [](auto done) { ZPPersonUtil::getUserInfoTask([done](auto&) { done(); }, [done](auto&) { done(); }); }},
-        {"list_exp_cat_banner", [](auto done) { JNetworkManager::sharedManager()->fetchBannerFromServer([done](auto&) { done(); }); }},
+         [](auto done) { ZPPersonUtil::getUserInfoTask([done](auto&&) { done(); }, [done](auto&) { done(); }); }},
+        {"list_exp_cat_banner", [](auto done) { JNetworkManager::sharedManager()->fetchBannerFromServer([done](auto&&) { done(); }); }},
         {"show_commit", [](auto done) { CommitDetailData::getCommitDetailByApi("show_commit", json::object(), [done](auto&) { done(); }); }},
         {"list_singlepic2",
          [](auto done) {
@@ -116,9 +119,10 @@ TEST_F(ServiceTest, ListsThatComeWholeAreReadWhole) {
          1200},
         {"get_exp_list", packages,
          [](auto done) {
-             JNetworkManager::sharedManager()->fetchExpressionListFromServer([done](const std::optional<json>& reply) {
-                 done(reply ? base::valueForKey(*reply, "result").size() : 0);
-             });
+             JNetworkManager::sharedManager()->fetchExpressionListFromServer(
+                 [done](std::optional<JNetworkManager::PackageList> list) {
+                     done(list && list->packages ? list->packages->size() : 0);
+                 });
          },
          1200},
     };
@@ -127,7 +131,7 @@ TEST_F(ServiceTest, ListsThatComeWholeAreReadWhole) {
         base::LogCapture log;
         std::optional<size_t> rows;
         c.start([&rows](size_t made) { rows = made; });
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return rows.has_value(); }, 10.0)) << c.action;
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return rows.has_value(); })) << c.action;
         base::RunLoop::main().runUntilIdle();
         EXPECT_EQ(rows, c.rows) << c.action;
         EXPECT_FALSE(log.contains("left out")) << c.action;

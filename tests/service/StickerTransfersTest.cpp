@@ -423,47 +423,84 @@ TEST_F(StickerTransfersTest, WithoutALengthNoFractionIsReported) {
     EXPECT_TRUE(base::UserDefaults::standard().boolForKey("download_31"));
 }
 
-TEST_F(StickerTransfersTest, FetchesSendTheirValuesAndPassTheReplyOn) {
+TEST_F(StickerTransfersTest, FetchesSendTheirValuesAndHandOverWhatTheRepliesSay) {
     signIn("sid=1");  // no Cookie header of their own
-    using Fetch = std::function<void(JNetworkManager::Fetched)>;
+    // Each fetch's records as a line, and what a reply that is not JSON gives.
+    using Fetch = std::function<void(std::function<void(std::string)>)>;
+    auto packages = [](std::optional<JNetworkManager::PackageList> list) {
+        if (!list) return std::string("nothing");
+        std::string text = "version " + std::to_string(list->version);
+        if (!list->packages) return text + ", no list";
+        for (const auto& p : *list->packages) text += ", " + std::to_string(p.id) + " " + p.name;
+        return text;
+    };
+    auto previews = [](std::optional<JNetworkManager::PackagePreview> preview) {
+        if (!preview) return std::string("nothing");
+        std::string text = "result " + preview->result->value("name", std::string());
+        for (const auto& p : preview->previews.value_or(std::vector<JExpressionFetcher::PreviewItem>{})) {
+            text += ", " + std::to_string(p.id) + " " + p.description + " " + p.pathThumb + " " + std::to_string(p.orderIndex);
+        }
+        return text;
+    };
+    auto banner = [](JNetworkManager::BannerFetched b) {
+        if (!b.isObject) return std::string("not an object");
+        return b.first ? "first " + b.first->dump() : std::string("no banner");
+    };
     struct Row {
         const char* action;
         Fetch fetch;
         std::optional<json> value;
+        const char* body;
+        const char* said;
+        const char* saidOfText;
     } rows[] = {
-        {"get_exp_list", [](auto done) { JNetworkManager::sharedManager()->fetchExpressionListFromServer(done); },
-         json{{"user_exp", 1}}},
-        {"preview_exp", [](auto done) { JNetworkManager::sharedManager()->fetchExpression(12, done); },
-         json{{"exp_cat_id", 12}, {"count", 999}}},
-        {"list_exp_cat_banner", [](auto done) { JNetworkManager::sharedManager()->fetchBannerFromServer(done); },
-         std::nullopt},
+        {"get_exp_list",
+         [packages](auto done) {
+             JNetworkManager::sharedManager()->fetchExpressionListFromServer([done, packages](auto list) { done(packages(list)); });
+         },
+         json{{"user_exp", 1}}, R"({"status":false,"version":3,"result":[{"id":5,"name":"熊"},7,{"id":6}]})",
+         "version 3, 5 熊, 6 ", "nothing"},
+        {"preview_exp",
+         [previews](auto done) {
+             JNetworkManager::sharedManager()->fetchExpression(12, [done, previews](auto preview) { done(previews(preview)); });
+         },
+         json{{"exp_cat_id", 12}, {"count", 999}},
+         R"({"status":false,"result":{"name":"熊","preview":[{"id":41,"description":"笑","path_thumb":"t.png","order_index":2},null]}})",
+         "result 熊, 41 笑 t.png 2", "nothing"},
+        {"list_exp_cat_banner",
+         [banner](auto done) {
+             JNetworkManager::sharedManager()->fetchBannerFromServer([done, banner](auto b) { done(banner(b)); });
+         },
+         std::nullopt, R"({"status":false,"result":[{"banner_path":"b.png","exp_cat_id":12},{"exp_cat_id":13}]})",
+         R"(first {"banner_path":"b.png","exp_cat_id":12})", "not an object"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.action);
         struct Reply {
             test::FakeReply reply;
-            bool called;
-            bool json;
+            std::optional<std::string> said;  // nothing: no callback
         } replies[] = {
-            {test::FakeReply::json(R"({"status":false,"result":[1]})"), true, true},
-            {test::FakeReply::text("<html>"), true, false},
+            {test::FakeReply::json(row.body), std::string(row.said)},
+            {test::FakeReply::text("<html>"), std::string(row.saidOfText)},
             {[] {
                  test::FakeReply r;
                  r.drop = true;
                  return r;
              }(),
-             false, false},
+             std::nullopt},
         };
         for (const auto& reply : replies) {
             service.clearRequests();
             service.reply(row.action, reply.reply);
             auto calls = std::make_shared<int>(0);
-            auto got = std::make_shared<std::optional<json>>();
-            row.fetch([calls, got](const std::optional<json>& r) { ++*calls, *got = r; });
+            auto got = std::make_shared<std::string>();
+            row.fetch([calls, got](std::string said) { ++*calls, *got = std::move(said); });
             ASSERT_TRUE(service.waitForRequests(1));
             EXPECT_TRUE(base::RunLoop::main().runUntilIdle());
-            EXPECT_EQ(*calls, reply.called ? 1 : 0);
-            EXPECT_EQ(got->has_value(), reply.json);
+            EXPECT_EQ(*calls, reply.said ? 1 : 0);
+            if (reply.said) {
+                EXPECT_EQ(*got, *reply.said);
+            }
             auto sent = service.lastRequest();
             EXPECT_EQ(sent.method, "GET");
             EXPECT_EQ(sent.cookie, test::CookieHeader::Absent);

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
@@ -36,13 +38,15 @@ TEST_F(ZPApiForActivityTest, ActivityIdsGoAsTextAndPagesAsNumbers) {
              "list_hd_user_article", json{{"hd_id", "12"}}, std::nullopt},
             {"awards page 2", [](const AnyCallback& d) { ZPApiForActivity::RewardWorkListWithHd_id(12, 2, d, d); }, "GET",
              "list_huodong_awards", json{{"hd_id", "12"}, {"page", 2}}, std::nullopt},
-            {"entry detail", [](const AnyCallback& d) { ZPApiForActivity::getWorkXiangQing(345, 1, 0, d, d); }, "GET",
+            {"entry detail",
+             [](const AnyCallback& d) { ZPApiForActivity::getWorkXiangQing<int>(345, 1, 0, [](json&) { return 0; }, d, d); },
+             "GET",
              "show_hd_article_detail", json{{"page", 1}, {"asc", 0}, {"article_id", 345}}, std::nullopt},
         });
     EXPECT_EQ(service.lastRequest().valueText, R"({"article_id":345,"asc":0,"page":1})");
 }
 
-TEST_F(ZPApiForActivityTest, ListsGiveTheResultAndDetailsTheWholeReply) {
+TEST_F(ZPApiForActivityTest, ListsGiveTheResultAndDetailsTheirReadersRecords) {
     const char* reply = R"({"status":true,"result":[{"article_id":1}],"uid":3})";
     for (const char* action : {"list_huodong", "list_hd_article", "get_huodong_rate_article", "list_hd_user_article",
                                "list_huodong_awards", "hd_rate_article", "show_hd_article_detail"})
@@ -53,9 +57,36 @@ TEST_F(ZPApiForActivityTest, ListsGiveTheResultAndDetailsTheWholeReply) {
     EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::ActivityWorkListWithHd_id(1, 0, 0, s, f); }).value, result);
     EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::listOfRateArticle(s, f); }).value, result);
     EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::listOfUserArticleWithHd_id(1, s, f); }).value, result);
-    EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::RewardWorkListWithHd_id(1, 0, s, f); }).value, result);
-    EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::VoteWorkWithArticle_id(1, {1, 2, 3}, s, f); }).value, whole);
-    EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::getWorkXiangQing(1, 0, 0, s, f); }).value, whole);
+    // The awards come with their records; a rating with its outcome; the detail as its reader
+    // makes it, from the whole reply, on the worker that read it.
+    size_t awarded = 0;
+    auto awards = run([&awarded](auto s, auto f) {
+        ZPApiForActivity::RewardWorkListWithHd_id(
+            1, 0, [s, &awarded](json items, std::vector<std::shared_ptr<WorkDetailData>> records) {
+                awarded = records.size();
+                s(std::move(items));
+            },
+            f);
+    });
+    EXPECT_EQ(awards.value, result);
+    EXPECT_EQ(awarded, 1u);
+    auto rated = test::runOperation<ReplyOutcome>(
+        [](auto s, auto f) { ZPApiForActivity::VoteWorkWithArticle_id(1, {1, 2, 3}, s, f); });
+    ASSERT_TRUE(rated.value);
+    EXPECT_TRUE(rated.value->statusIsTrue);
+    EXPECT_EQ(rated.value->excerpt, whole.dump());
+    std::atomic<bool> readOnMain{true};
+    EXPECT_EQ(run([&readOnMain](auto s, auto f) {
+                  ZPApiForActivity::getWorkXiangQing<json>(
+                      1, 0, 0,
+                      [&readOnMain](json& reply) {
+                          readOnMain = base::RunLoop::isMainThread();
+                          return std::move(reply);
+                      },
+                      s, f);
+              }).value,
+              whole);
+    EXPECT_FALSE(readOnMain);
 }
 
 TEST_F(ZPApiForActivityTest, WorksToRateFailLikeTheFrameButQuietly) {

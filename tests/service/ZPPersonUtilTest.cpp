@@ -552,16 +552,18 @@ TEST_F(ZPPersonUtilTest, CurrentUserInfoResultOrItsOwnErrorRecord) {
     signIn("sid=abc");
     for (auto& c : cases) {
         service.queueReply("get_current_user_info", c.reply);
-        std::optional<json> result;
+        std::optional<ZPPersonUtil::UserInfo> result;
         std::optional<base::Error> error;
-        ZPPersonUtil::getUserInfoTask([&](const json& r) { result = r; }, [&](const base::Error& e) { error = e; });
+        ZPPersonUtil::getUserInfoTask([&](ZPPersonUtil::UserInfo r) { result = std::move(r); },
+                                      [&](const base::Error& e) { error = e; });
         settle();
         EXPECT_EQ(service.lastRequest().cookieValue, "sid=abc");
         EXPECT_EQ(service.lastRequest().method, "GET");
         ASSERT_EQ(bool(result), c.success);
         ASSERT_EQ(bool(error), !c.success);
         if (result) {
-            EXPECT_EQ((*result)["user_id"], 42);
+            EXPECT_EQ(result->user_id, 42);
+            EXPECT_EQ(result->nickname, "n");
             continue;
         }
         EXPECT_EQ(error->domain(), c.domain == "base" ? service.appBase() : c.domain);

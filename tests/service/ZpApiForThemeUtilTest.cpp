@@ -133,19 +133,21 @@ TEST_F(ZpApiForThemeUtilTest, RefusalsAnswerNoThroughSuccessExceptTheVisibilityC
 TEST_F(ZpApiForThemeUtilTest, AdministratorListAnswersNothingForARefusal) {
     auto list = [](auto s, auto f) { ZpApiForThemeUtil::showTopicAdminList(5, s, f); };
     service.reply("list_theme_admin", test::FakeReply::json(R"({"status":false,"error":{"errno":1}})"));
-    auto refused = run<std::optional<json>>(list);
+    auto refused = run<std::shared_ptr<ThemeAdminData>>(list);
     EXPECT_FALSE(refused.failed);
     ASSERT_TRUE(refused.value);
     EXPECT_FALSE(*refused.value);
 
     service.reply("list_theme_admin",
                   test::FakeReply::json(R"({"status":true,"result":{"theme_id":5,"admin_list":[{"user_id":8}]}})"));
-    auto admins = run<std::optional<json>>(list);
+    auto admins = run<std::shared_ptr<ThemeAdminData>>(list);
     ASSERT_TRUE(admins.value && *admins.value);
-    EXPECT_EQ((**admins.value)["admin_list"][0]["user_id"], 8);
+    EXPECT_EQ((**admins.value).theme_id, 5);
+    ASSERT_EQ((**admins.value).admins.size(), 1u);  // the entries come made
+    EXPECT_EQ((**admins.value).admins[0]->user_id, 8);
 
     service.reply("list_theme_admin", test::FakeReply::json("{}", 500));
-    EXPECT_TRUE(run<std::optional<json>>(list).failed);
+    EXPECT_TRUE(run<std::shared_ptr<ThemeAdminData>>(list).failed);
 }
 
 TEST_F(ZpApiForThemeUtilTest, ThemePageGivesTheHeadRecordOnlyOnPageZero) {

@@ -26,11 +26,11 @@ TEST_F(ZpApiUtilBrowseTest, FeaturedTopicAndStickerRequestsPutTheirValueKindsOnT
     test::expectRequestShapes(
         service,
         {
-            {"recommended feed", [](const AnyCallback& d) { ZpApiUtil::getJingXuanTuiJianArticle(2, d, d); }, "GET",
+            {"recommended feed", [](const AnyCallback& d) { ZpApiUtil::getJingXuanTuiJianArticle(2, VidoraAndShareData::kRecommendedFeed, d, d); }, "GET",
              "list_recommend_article", json{{"page", 2}}, 5.0},
             {"banners", [](const AnyCallback& d) { ZpApiUtil::getJingXuanTuiJianBanner(d, d); }, "GET",
              "list_recommend_banner", std::nullopt, std::nullopt},
-            {"following feed", [](const AnyCallback& d) { ZpApiUtil::getJingXuanGuanZhuArticle(0, d, d); }, "GET",
+            {"following feed", [](const AnyCallback& d) { ZpApiUtil::getJingXuanGuanZhuArticle(0, VidoraAndShareData::kFollowingFeed, d, d); }, "GET",
              "list_friend_article", json{{"page", 0}}, 5.0},
             {"topic home", [](const AnyCallback& d) { ZpApiUtil::getHuaTiShouYeTask(3, d, d); }, "GET", "list_theme_main",
              json{{"page", 3}}, 5.0},
@@ -59,7 +59,11 @@ TEST_F(ZpApiUtilBrowseTest, PostDetailAndBlackListRequestsSendIdsAsTextOnlyForHi
     test::expectRequestShapes(
         service,
         {
-            {"post detail", [](const AnyCallback& d) { ZpApiUtil::getVidOraXiangQing(12, 2, 1, d, d); }, "GET",
+            {"post detail",
+             [](const AnyCallback& d) {
+                 ZpApiUtil::getVidOraXiangQing<int>(12, 2, 1, [](const json&) { return 0; }, d, d);
+             },
+             "GET",
              "show_article_detail", json{{"page", 2}, {"asc", 1}, {"article_id", 12}}, std::nullopt},
             {"reply to a comment", [](const AnyCallback& d) { ZpApiUtil::addArticleComment(12, "好😀\n第二行 \"q\" & +1", 5, 9, d, d); },
              "POST", "add_article_comment",
@@ -71,7 +75,7 @@ TEST_F(ZpApiUtilBrowseTest, PostDetailAndBlackListRequestsSendIdsAsTextOnlyForHi
              json{{"user_id", 8}, {"add", 1}}, std::nullopt},
             {"report", [](const AnyCallback& d) { ZpApiUtil::reportUserOrArticle(8, 12, d, d); }, "POST", "report_user",
              json{{"user_id", 8}, {"article_id", 12}}, std::nullopt},
-            {"user's posts", [](const AnyCallback& d) { ZpApiUtil::getList_user_article(1, 8, d, d); }, "GET",
+            {"user's posts", [](const AnyCallback& d) { ZpApiUtil::getList_user_article(1, 8, VidoraAndShareData::kOtherUserCenter, d, d); }, "GET",
              "list_user_article", json{{"page", 1}, {"user_id", 8}}, std::nullopt},
             {"hide post 7", [](const AnyCallback& d) { ZpApiUtil::reportArticle(7, d, d); }, "POST", "add_article_blacklist",
              json{{"article_id", "7"}}, std::nullopt},
@@ -109,7 +113,9 @@ TEST_F(ZpApiUtilBrowseTest, BannerShareCountIsTrueOnlyWhenStatusAndResultAre) {
     ASSERT_TRUE(quiet.error);
     EXPECT_EQ(quiet.error->domain(), ServiceError::kTransportDomain);
     EXPECT_FALSE(log.contains("请求错误"));
-    EXPECT_TRUE(run<json>([](auto s, auto f) { ZpApiUtil::getJingXuanTuiJianBanner(s, f); }).failed);
+    EXPECT_TRUE(run<std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>>(
+                    [](auto s, auto f) { ZpApiUtil::getJingXuanTuiJianBanner(s, f); })
+                    .failed);
     EXPECT_TRUE(log.contains("请求错误"));
 }
 
@@ -198,7 +204,7 @@ TEST_F(ZpApiUtilBrowseTest, IntegerOutcomesReadTheirOwnMember) {
 TEST_F(ZpApiUtilBrowseTest, RefusedActionsFailWithTheServiceRecordAndSomeLogTheReplyFirst) {
     struct Case {
         const char* action;
-        std::function<void(std::function<void(json)>, Failure)> start;
+        std::function<void(std::function<void(ReplyOutcome)>, Failure)> start;
         const char* logged;  // the console line written with the reply, if any
     } cases[] = {
         {"add_article_comment", [](auto s, auto f) { ZpApiUtil::addArticleComment(1, "hi", 0, 0, s, f); }, nullptr},
@@ -210,7 +216,7 @@ TEST_F(ZpApiUtilBrowseTest, RefusedActionsFailWithTheServiceRecordAndSomeLogTheR
         SCOPED_TRACE(c.action);
         service.reply(c.action, test::FakeReply::json(R"({"status":false,"error":{"errno":1301,"message":"太频繁"}})"));
         base::LogCapture log;
-        auto out = run<json>(c.start);
+        auto out = run<ReplyOutcome>(c.start);
         EXPECT_FALSE(out.value);
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->code(), 1301);
@@ -220,9 +226,10 @@ TEST_F(ZpApiUtilBrowseTest, RefusedActionsFailWithTheServiceRecordAndSomeLogTheR
         }
 
         service.reply(c.action, test::FakeReply::json(R"({"status":true,"result":{"id":5}})"));
-        auto accepted = run<json>(c.start);
+        auto accepted = run<ReplyOutcome>(c.start);
         ASSERT_TRUE(accepted.value);
-        EXPECT_EQ((*accepted.value)["result"]["id"], 5);  // the whole reply
+        EXPECT_TRUE(accepted.value->statusIsTrue);
+        EXPECT_EQ(accepted.value->excerpt, R"({"result":{"id":5},"status":true})");
     }
 }
 
@@ -230,8 +237,10 @@ TEST_F(ZpApiUtilBrowseTest, SearchAndDetailLogTheirParametersBeforeSending) {
     service.reply("search_theme", test::FakeReply::json(R"({"status":true,"result":[]})"));
     service.reply("show_article_detail", test::FakeReply::json(R"({"status":true,"result":{}})"));
     base::LogCapture log;
-    run<json>([](auto s, auto f) { ZpApiUtil::seachTheme("猫", 0, s, f); });
-    run<json>([](auto s, auto f) { ZpApiUtil::getVidOraXiangQing(12, 0, 0, s, f); });
+    run<std::vector<std::shared_ptr<HuaTiShouYeCellData>>>([](auto s, auto f) { ZpApiUtil::seachTheme("猫", 0, s, f); });
+    run<int>([](auto s, auto f) {
+        ZpApiUtil::getVidOraXiangQing<int>(12, 0, 0, [](const json&) { return 0; }, s, f);
+    });
     EXPECT_TRUE(log.contains(R"(搜索话题 == {"name":"猫","page":0})"));
     EXPECT_TRUE(log.contains(R"(获取贴贴详情 == {"article_id":12,"asc":0,"page":0})"));
 }

@@ -527,28 +527,37 @@ TEST_F(ZpApiUtilPostsTest, NicknameChangeStandsOutsideTheFrame) {
         FakeReply reply;
         const char* valueText;
         bool succeeds;
-        json reply_;
+        const char* said;  // what success gets, as a line
     } cases[] = {
         {"小新", FakeReply::json(R"({"status":1,"result":{"status":1}})"), R"({"nickname":"小新"})", true,
-         {{"status", 1}, {"result", {{"status", 1}}}}},
+         R"(status 1, result 1 "" {"status":1})"},
         // A quote or backslash stays inside the text: the value is valid JSON.
         {"a\"b\\c", FakeReply::json(R"({"status":false,"result":{"status":0,"message":"昵称不合法"}})"),
-         R"({"nickname":"a\"b\\c"})", true, {{"status", false}, {"result", {{"status", 0}, {"message", "昵称不合法"}}}}},
-        {"x", FakeReply::text("oops"), R"({"nickname":"x"})", true, nullptr},
-        {"x", FakeReply::json(R"({"status":true})", 500), R"({"nickname":"x"})", false, nullptr},
+         R"({"nickname":"a\"b\\c"})", true, R"(status 0, result 0 "昵称不合法" {"message":"昵称不合法","status":0})"},
+        {"y", FakeReply::json(R"({"status":1,"result":{}})"), R"({"nickname":"y"})", true, "status 1"},
+        {"x", FakeReply::text("oops"), R"({"nickname":"x"})", true, "not answered"},
+        {"x", FakeReply::json(R"({"status":true})", 500), R"({"nickname":"x"})", false, ""},
+    };
+    auto line = [](const NicknameChangeReply& r) {
+        if (!r.answered) return std::string("not answered");
+        std::string text = "status " + std::to_string(r.status);
+        if (r.hasResult) {
+            text += ", result " + std::to_string(r.resultStatus) + " \"" + r.resultMessage + "\" " + r.resultExcerpt;
+        }
+        return text;
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.nickname);
         service.queueReply("modify_user_info", c.reply);
         base::LogCapture log;
         int successes = 0, failures = 0;
-        json got = "unset";
+        std::string got = "unset";
         std::optional<base::Error> error;
         ZpApiUtil::renameWithNewNickName(
             c.nickname,
-            [&](const json& reply) {
+            [&](NicknameChangeReply reply) {
                 ++successes;
-                got = reply;
+                got = line(reply);
             },
             [&](const base::Error& e) {
                 ++failures;
@@ -558,7 +567,7 @@ TEST_F(ZpApiUtilPostsTest, NicknameChangeStandsOutsideTheFrame) {
         EXPECT_EQ(successes, c.succeeds ? 1 : 0);
         EXPECT_EQ(failures, c.succeeds ? 0 : 1);
         if (c.succeeds) {
-            EXPECT_EQ(got, c.reply_);
+            EXPECT_EQ(got, c.said);
         } else {
             ASSERT_TRUE(error);
             EXPECT_EQ(error->domain(), ServiceError::kTransportDomain);

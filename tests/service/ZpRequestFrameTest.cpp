@@ -246,23 +246,29 @@ TEST_F(ZpRequestFrameTest, TimeoutIsSetOnlyWhenTheOperationAsksForIt) {
     EXPECT_FALSE(timeouts[1]);
 }
 
-TEST_F(ZpRequestFrameTest, SuccessRunsInALaterTurnAfterTheReplyHandlingWroteTheChangeLists) {
+// The records are made on the worker that read the reply; the main thread writes the change
+// lists and then calls success, in one turn, with the records moved.
+TEST_F(ZpRequestFrameTest, RecordsAreMadeOnTheWorkerAndTheChangeListsWrittenOnTheMainThreadBeforeSuccess) {
     service.reply("add_like", test::FakeReply::json(R"({"status":true,"result":"8"})"));
     std::atomic<int> turns{0};
     int observer = base::RunLoop::main().addTurnObserver([&] { ++turns; });
-    int handledInTurn = -1;
+    std::atomic<bool> builtOnMain{true};
+    bool appliedOnMain = false;
+    int appliedInTurn = -1;
     int succeededInTurn = -1;
     bool sawLike = false;
-    bool handledOnMain = false;
     int64_t count = -1;
     ZpRequestFrame::Call like = call("add_like", net::Method::Post);
     ZpRequestFrame::request<int64_t>(
         like,
         [&](const json& reply) {
-            handledOnMain = base::RunLoop::isMainThread();
-            handledInTurn = turns;
-            AppState::shared().recordLike(501, true);
+            builtOnMain = base::RunLoop::isMainThread();
             return int64_t(std::stoll(reply["result"].get<std::string>()));
+        },
+        [&](int64_t) {
+            appliedOnMain = base::RunLoop::isMainThread();
+            appliedInTurn = turns;
+            AppState::shared().recordLike(501, true);
         },
         [&](int64_t likes) {
             succeededInTurn = turns;
@@ -273,8 +279,9 @@ TEST_F(ZpRequestFrameTest, SuccessRunsInALaterTurnAfterTheReplyHandlingWroteTheC
         nullptr);
     EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return count >= 0; }));
     base::RunLoop::main().removeTurnObserver(observer);
-    EXPECT_TRUE(handledOnMain);
-    EXPECT_GT(succeededInTurn, handledInTurn);
+    EXPECT_FALSE(builtOnMain);
+    EXPECT_TRUE(appliedOnMain);
+    EXPECT_EQ(succeededInTurn, appliedInTurn);
     EXPECT_TRUE(sawLike);
     EXPECT_EQ(count, 8);
 }

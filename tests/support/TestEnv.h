@@ -33,5 +33,11 @@ void allowJsonOnMainThread();
 // A wait that gave up also waits for the case's background work, so a late completion never
 // writes into a finished frame or a later case.
 inline constexpr double kHangSeconds = 60;
+// A case whose main thread copies more than kMainThreadReplyTextBytes of text out of reply
+// values (base::replyTextBytesCopiedOnMainThread) fails: records are made on the worker that
+// read their reply, and the main thread is handed them finished. Tests of the builders
+// themselves, which make records on the test's thread on purpose, say so here.
+inline constexpr size_t kMainThreadReplyTextBytes = 64 * 1024;
+void allowReplyTextOnMainThread();
 
 }  // namespace test

@@ -11,6 +11,7 @@
 #include "platform/base/FileManager.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/ResetHooks.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -26,6 +27,8 @@ std::filesystem::path gRunRoot;
 
 size_t gJsonOnMainAtStart = 0;
 bool gJsonOnMainAllowed = false;
+size_t gReplyTextOnMainAtStart = 0;
+bool gReplyTextOnMainAllowed = false;
 
 // A wait without a limit of its own gave up: the case fails saying it hung. Completions of its
 // background work may still come and refer to the case's locals (a reply that a busy machine
@@ -54,6 +57,8 @@ class Reset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& info) override {
         gJsonOnMainAtStart = base::jsonBytesReadOnMainThread();
         gJsonOnMainAllowed = false;
+        gReplyTextOnMainAtStart = base::replyTextBytesCopiedOnMainThread();
+        gReplyTextOnMainAllowed = false;
         base::RunLoop::bindMainThread();
         base::RunLoop::main().reset();
         base::NotificationCenter::defaultCenter().reset();
@@ -83,6 +88,11 @@ class Reset : public ::testing::EmptyTestEventListener {
             ADD_FAILURE() << info.test_suite_name() << "." << info.name() << " read " << onMain
                           << " bytes of JSON on the main thread: replies are read on a worker (net::readJsonReply)";
         }
+        const size_t textOnMain = base::replyTextBytesCopiedOnMainThread() - gReplyTextOnMainAtStart;
+        if (textOnMain > kMainThreadReplyTextBytes && !gReplyTextOnMainAllowed) {
+            ADD_FAILURE() << info.test_suite_name() << "." << info.name() << " copied " << textOnMain
+                          << " bytes of reply text on the main thread: records are made on the worker that read the reply";
+        }
         base::RunLoop::main().reset();
         base::NotificationCenter::defaultCenter().reset();
         base::runResetHooks();
@@ -96,6 +106,7 @@ class Reset : public ::testing::EmptyTestEventListener {
 
 base::ManualClock& clock() { return *gClock; }
 void allowJsonOnMainThread() { gJsonOnMainAllowed = true; }
+void allowReplyTextOnMainThread() { gReplyTextOnMainAllowed = true; }
 const std::filesystem::path& tempDir() { return gTemp; }
 std::filesystem::path dataRoot() { return gTemp / "data"; }
 

@@ -121,13 +121,47 @@ TEST(HostileReplies, EachShapeIsAReadableReplyThatHurtsAsItSays) {
     EXPECT_EQ(longestText(json::parse(sample::hostileReplyText(HostileShape::String, bare, size))), 1'200'000u);
 }
 
+// The emoji-texts shape, at a small size: every text of words the same flood of emoji codes
+// of the size asked, each less when the reply would pass its limit; addresses and numbers stay.
+TEST(HostileReplies, EmojiTextsFloodEveryTextOfWordsUpToTheSizeAsked) {
+    test::allowJsonOnMainThread();  // the test reads the shape back itself
+    const json page = feedPage();
+    struct Case {
+        size_t textBytes;
+        size_t replyBytes;
+        size_t atLeast, atMost;  // each text of words
+    } cases[] = {
+        {2000, 1 << 20, 1900, 2000},  // room for all: the size asked
+        {2000, 1200, 80, 200},        // six texts in 1,200 bytes: each far less
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replyBytes);
+        const std::string text = sample::hostileEmojiTexts(page, c.textBytes, c.replyBytes);
+        std::string error;
+        const auto reply = base::parseJson(text, &error);
+        ASSERT_TRUE(reply) << error;
+        const json& first = (*reply)["result"]["list"][0];
+        const std::string& content = first["content"].get_ref<const std::string&>();
+        EXPECT_GE(content.size(), c.atLeast);
+        EXPECT_LE(content.size(), c.atMost);
+        EXPECT_EQ(content.rfind("[1,e001]", 0), 0u);
+        EXPECT_EQ((*reply)["result"]["list"][2]["comment_list"][0]["comment"], content) << "every text of words, in rows too";
+        EXPECT_EQ(first["thumb"], "http://127.0.0.1/pictures/p.jpg") << "addresses stay";
+        EXPECT_EQ(first["article_id"], 500);
+        if (c.replyBytes < c.textBytes) {
+            EXPECT_LE(text.size(), c.replyBytes);
+        }
+    }
+    EXPECT_EQ(sample::hostileShapeNamed("emojitexts"), HostileShape::EmojiTexts);
+}
+
 TEST(HostileReplies, TheServiceTakesAShapeByName) {
     auto line = sample::CommandLine::parse({"--hostile", "lists"});
     EXPECT_TRUE(line.error.empty()) << line.error;
     EXPECT_EQ(line.options.hostile, HostileShape::Lists);
     EXPECT_FALSE(sample::CommandLine::parse({}).options.hostile);
     line = sample::CommandLine::parse({"--hostile=huge"});
-    EXPECT_EQ(line.error, "--hostile wants one of list, string, deep, lists, emoji, empty, not \"huge\"");
+    EXPECT_EQ(line.error, "--hostile wants one of list, string, deep, lists, emoji, emojitexts, empty, not \"huge\"");
 }
 
 }  // namespace hostile_replies_test

@@ -207,17 +207,39 @@ std::string hostileEmoji(json reply, size_t replyBytes) {
 
 }  // namespace
 
+// Every text of words a flood of `textBytes`, less (the same for each) when the reply would
+// pass `replyBytes`; a reply without such texts goes as it is.
+std::string hostileEmojiTexts(const nlohmann::json& reply, std::size_t textBytes, std::size_t replyBytes) {
+    json shaped = reply;
+    size_t texts = 0, textTotal = 0;
+    hostileVisit(shaped, 1, [&](json& value, int) {
+        if (value.is_string() && hostileIsWords(value.get_ref<const std::string&>())) {
+            ++texts;
+            textTotal += value.get_ref<const std::string&>().size();
+        }
+    });
+    if (texts == 0) return hostileDump(shaped);
+    const size_t rest = hostileDump(shaped).size() - textTotal;
+    const size_t each = std::min(textBytes, rest < replyBytes ? (replyBytes - rest) / texts : 0);
+    const std::string flood = hostileFlood(each);
+    hostileVisit(shaped, 1, [&](json& value, int) {
+        if (value.is_string() && hostileIsWords(value.get_ref<const std::string&>())) value = flood;
+    });
+    return hostileDump(shaped);
+}
+
 std::optional<HostileShape> hostileShapeNamed(std::string_view name) {
     if (name == "list") return HostileShape::List;
     if (name == "string") return HostileShape::String;
     if (name == "deep") return HostileShape::Deep;
     if (name == "lists") return HostileShape::Lists;
     if (name == "emoji") return HostileShape::Emoji;
+    if (name == "emojitexts") return HostileShape::EmojiTexts;
     if (name == "empty") return HostileShape::Empty;
     return std::nullopt;
 }
 
-const char* hostileShapeNames() { return "list, string, deep, lists, emoji, empty"; }
+const char* hostileShapeNames() { return "list, string, deep, lists, emoji, emojitexts, empty"; }
 
 std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply, const HostileSize& size) {
     switch (shape) {
@@ -226,6 +248,7 @@ std::string hostileReplyText(HostileShape shape, const nlohmann::json& reply, co
         case HostileShape::Deep: return hostileDeep(reply);
         case HostileShape::Lists: return hostileLists(reply, size.replyBytes);
         case HostileShape::Emoji: return hostileEmoji(reply, size.replyBytes);
+        case HostileShape::EmojiTexts: return hostileEmojiTexts(reply, size.emojiTextBytes, size.replyBytes);
         case HostileShape::Empty: {
             json emptied = reply;
             hostileVisit(emptied, 1, [](json& value, int) {

@@ -1,5 +1,6 @@
 #include "platform/base/ReplyValue.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Numbers.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 
 namespace base {
@@ -145,7 +147,10 @@ bool boolValue(const nlohmann::json& value) {
 }
 
 std::string stringValue(const nlohmann::json& value) {
-    if (value.is_string()) return value.get<std::string>();
+    if (value.is_string()) {
+        countReplyTextCopied(value.get_ref<const std::string&>().size());
+        return value.get<std::string>();
+    }
     if (value.is_number() || value.is_boolean()) return describeNumber(value);
     return {};
 }
@@ -155,6 +160,16 @@ int32_t int32Value(const nlohmann::json& object, std::string_view key) { return 
 double doubleValue(const nlohmann::json& object, std::string_view key) { return doubleValue(valueForKey(object, key)); }
 bool boolValue(const nlohmann::json& object, std::string_view key) { return boolValue(valueForKey(object, key)); }
 std::string stringValue(const nlohmann::json& object, std::string_view key) { return stringValue(valueForKey(object, key)); }
+
+namespace {
+std::atomic<size_t> gReplyTextCopiedOnMain{0};
+}  // namespace
+
+size_t replyTextBytesCopiedOnMainThread() { return gReplyTextCopiedOnMain.load(std::memory_order_relaxed); }
+
+void countReplyTextCopied(size_t bytes) {
+    if (bytes > 0 && RunLoop::isMainThread()) gReplyTextCopiedOnMain.fetch_add(bytes, std::memory_order_relaxed);
+}
 
 bool isDictionary(const nlohmann::json& value) { return value.is_object(); }
 bool isList(const nlohmann::json& value) { return value.is_array(); }

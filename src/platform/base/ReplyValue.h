@@ -40,4 +40,12 @@ bool hasKey(const nlohmann::json& value, std::string_view key);
 // false with a console line naming the argument when `value` is not a dictionary.
 bool checkDictionary(const nlohmann::json& value, std::string_view argName);
 
+// Bytes of text copied out of reply values on the main thread (by stringValue and the model's
+// record readers, which call countReplyTextCopied), since the process started. Records are
+// made on the worker that read their reply, so this stays small whatever the replies' size:
+// tests assert that a road of outside JSON does not move it.
+size_t replyTextBytesCopiedOnMainThread();
+// What a reader that copies a text out of a reply value calls with the text's size.
+void countReplyTextCopied(size_t bytes);
+
 }  // namespace base

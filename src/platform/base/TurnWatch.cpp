@@ -165,6 +165,8 @@ void TurnWatch::keep(Kept& kept, const Open& unit) {
 
 bool TurnWatch::record(const Open& unit) {
     ++units_;
+    workCpuNs_ += unit.cpuNs;
+    workWallNs_ += unit.wallNs;
     if (unit.cpuNs > longestCpu_.cpuNs) keep(longestCpu_, unit);
     if (unit.wallNs > longestWall_.wallNs || longestWall_.cpuNs < 0) keep(longestWall_, unit);
     if (thresholdNs_ <= 0 || (unit.cpuNs < thresholdNs_ && unit.wallNs < thresholdNs_)) return false;
@@ -185,6 +187,9 @@ void TurnWatch::reset() {
     longestCpu_ = Kept{};
     longestWall_ = Kept{};
     units_ = 0;
+    workCpuNs_ = 0;
+    workWallNs_ = 0;
+    resetAt_ = meter_();
     if (depth_ == 0) return;
     const Reading now = read();
     for (int i = 0; i < std::min(depth_, kMaxDepth); ++i) open_[i] = Open{open_[i].source, now, 0, 0};
@@ -209,6 +214,28 @@ std::string TurnWatch::closingLine() const {
            " ms wall (" + longestCpu_.figures().source + ")";
 }
 
+TurnFigures TurnWatch::workSinceReset() const {
+    TurnFigures out;
+    out.cpuMs = static_cast<double>(workCpuNs_) / 1e6;
+    out.wallMs = static_cast<double>(workWallNs_) / 1e6;
+    return out;
+}
+
+TurnFigures TurnWatch::sinceReset() {
+    const Reading now = meter_();
+    TurnFigures out;
+    out.cpuMs = static_cast<double>(now.cpuNs - resetAt_.cpuNs) / 1e6;
+    out.wallMs = static_cast<double>(now.wallNs - resetAt_.wallNs) / 1e6;
+    return out;
+}
+
+std::string TurnWatch::totalLine() {
+    const Reading now = meter_();
+    return "main thread since the first frame: " + turnWatchMs(workCpuNs_) + " ms CPU in " + std::to_string(units_) +
+           " units of work (" + turnWatchMs(now.cpuNs - resetAt_.cpuNs) + " ms CPU, " +
+           turnWatchMs(now.wallNs - resetAt_.wallNs) + " ms wall in all)";
+}
+
 void TurnWatch::setThreshold(double milliseconds) {
     thresholdNs_ = std::isfinite(milliseconds) && milliseconds > 0 ? std::llround(milliseconds * 1e6) : 0;
 }
@@ -217,6 +244,7 @@ void TurnWatch::setMeter(Meter meter) {
     // Figures of one meter cannot be set against another's.
     if (depth_ > 0) return;
     meter_ = meter ? meter : &realMeter;
+    resetAt_ = meter_();
 }
 
 void TurnWatch::restoreDefaults() {

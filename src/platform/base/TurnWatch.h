@@ -84,6 +84,15 @@ public:
     uint64_t units() const { return units_; }
     // "longest main-thread turn: N ms CPU, M ms wall (<what ran>)"
     std::string closingLine() const;
+    // What the units measured since reset() took together (each without the units nested in
+    // it): the app's work on the main thread, to set runs beside each other.
+    TurnFigures workSinceReset() const;
+    // The main thread's whole CPU time and the real time since reset(), from fresh readings:
+    // the work above and whatever ran outside units (a headless tour's encoding of its
+    // pictures, the loop's own bookkeeping).
+    TurnFigures sinceReset();
+    // "main thread since the first frame: W ms CPU in U units of work (T ms CPU, R ms wall in all)"
+    std::string totalLine();
 
     // A unit whose CPU or real time reaches this many milliseconds logs one line; 0: none.
     void setThreshold(double milliseconds);
@@ -135,6 +144,9 @@ private:
     Kept longestCpu_;
     Kept longestWall_;
     uint64_t units_ = 0;
+    int64_t workCpuNs_ = 0;
+    int64_t workWallNs_ = 0;
+    Reading resetAt_ = meter_();
 };
 
 // The main run loop's watch names its running unit after `type` (TurnWatch::credit): for the

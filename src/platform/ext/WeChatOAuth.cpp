@@ -30,10 +30,11 @@ net::TransferHandle requestWeChatAccessToken(const std::string& appId, const std
                                  {"grant_type", "authorization_code"}});
     request.cookieMode = net::CookieMode::None;
     request.storeReplyCookies = false;
-    // The answer is read on a worker (net::sendForJson) like every reply.
-    return net::sendForJson(
+    // The answer is read on a worker (net::sendReadingJson) like every reply, and the token
+    // taken out of it there.
+    return net::sendReadingJson(
         net::HttpClient::shared(), std::move(request), "access_token",
-        [completion = std::move(completion)](net::Response response, net::JsonReply reply) {
+        [completion = std::move(completion)](net::Response response, net::JsonReply reply) -> std::function<void()> {
             WeChatTokenResult result;
             const bool statusRefused = response.error && response.error->code == net::ErrorCode::HttpStatus;
             if ((response.error && !statusRefused) || reply.refused) {
@@ -60,9 +61,9 @@ net::TransferHandle requestWeChatAccessToken(const std::string& appId, const std
                     }
                 }
             }
-            if (completion) {
-                completion(std::move(result));
-            }
+            return [completion, result = std::move(result)]() mutable {
+                if (completion) completion(std::move(result));
+            };
     });
 }
 

@@ -62,25 +62,28 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     return reply;
 }
 
-TransferHandle sendForJson(HttpClient& client, Request request, std::string what, JsonCompletion completion,
-                           JsonReplyLimits limits) {
+TransferHandle sendReadingJson(HttpClient& client, Request request, std::string what, JsonReader read,
+                               JsonReplyLimits limits) {
     // Named by the address without its query, when the caller names nothing.
     if (what.empty()) what = request.url.substr(0, request.url.find('?'));
     // The tree is charged where the reply's own bytes were.
     if (!limits.budget) limits.budget = client.config().budget;
     return client.sendReading(
         std::move(request),
-        [what = std::move(what), completion = std::move(completion), limits](Response response) -> std::function<void()> {
+        [what = std::move(what), read = std::move(read), limits](Response response) -> std::function<void()> {
             response = acceptOnly2xx(std::move(response));
             JsonReply reply;
             if (!response.error) {
                 reply = readJsonReply(response.body, what, limits);
                 std::string().swap(response.body);  // read: the tree is what is kept
             }
-            return [completion, response = std::move(response), reply = std::move(reply)]() mutable {
-                if (!completion) return;
-                base::creditTurn(completion.target_type());
-                completion(std::move(response), std::move(reply));
+            if (!read) return {};
+            std::shared_ptr<BudgetHold> charge = reply.charge;
+            std::function<void()> deliver = read(std::move(response), std::move(reply));
+            if (!deliver) return {};
+            return [deliver = std::move(deliver), charge = std::move(charge)] {
+                base::creditTurn(deliver.target_type());
+                deliver();
             };
         });
 }

@@ -60,12 +60,14 @@ struct JsonReply {
 // log line naming `what` (an action, never an address with its parameters), and so do texts cut.
 JsonReply readJsonReply(std::string_view body, std::string_view what, const JsonReplyLimits& limits = {});
 
-// Sends `request` and reads a 2xx reply with readJsonReply on a pool worker; `completion` runs on
-// the main thread with the reply's status and headers (its body already dropped) and what was
-// read. Any other status is an HttpStatus error and its body is not read. `what` names the reply
-// in the log ("" names it by its address without the query).
-using JsonCompletion = std::function<void(Response response, JsonReply reply)>;
-TransferHandle sendForJson(HttpClient& client, Request request, std::string what, JsonCompletion completion,
-                           JsonReplyLimits limits = {});
+// Sends `request` and reads a 2xx reply with readJsonReply on a pool worker, where `read` gets
+// the reply's status and headers (its body already dropped) and what was read, and makes the
+// caller's records from the tree there; the task it returns runs on the main thread, and the
+// tree's charge on the budget is held until it has run (the records hold what the tree held).
+// Any other status is an HttpStatus error and its body is not read. `what` names the reply in
+// the log ("" names it by its address without the query). `read` must not throw.
+using JsonReader = std::function<std::function<void()>(Response response, JsonReply reply)>;
+TransferHandle sendReadingJson(HttpClient& client, Request request, std::string what, JsonReader read,
+                               JsonReplyLimits limits = {});
 
 }  // namespace net

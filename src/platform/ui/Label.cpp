@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/TextMeasurer.h"
+#include "platform/gfx/internal/Utf.h"
 
 namespace ui {
 
@@ -18,6 +19,7 @@ Label::~Label() = default;
 void Label::changed() {
     shown_.reset();
     sized_.reset();
+    textRect_.reset();
     setNeedsDisplay();
     markDisplayChanged();
     // Parents place labels by their size (button titles, cells): let them lay out again.
@@ -25,8 +27,11 @@ void Label::changed() {
 }
 
 void Label::setText(std::string_view text) {
-    // Through AttributedString so broken UTF-8 is repaired the same way everywhere.
-    text_ = gfx::AttributedString(text).text();
+    // A cell filled again with its record's text changes nothing: a text of a megabyte is
+    // compared, not repaired and copied again at every fill.
+    if (!attributed_ && text == text_) return;
+    // Broken UTF-8 is repaired the same way everywhere (as AttributedString does).
+    text_ = gfx::detail::sanitizeUtf8(text);
     attributed_.reset();
     changed();
 }
@@ -136,15 +141,20 @@ const gfx::TextMetrics* Label::sizedFor(const gfx::Rect& b, int lines) const {
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
     if (text_.empty()) return {b.x(), b.y(), 0, 0};
+    const auto measurer = gfx::TextMeasurer::current();
+    if (textRect_ && textRect_->bounds == b && textRect_->lines == lines && textRect_->measurer == measurer.get()) {
+        return textRect_->rect;
+    }
     // Only what the bounds can show is laid out: a long text in a short label costs the label.
     // A label sized to fit has its lines measured already (its frame rounded up is another
     // width to the measurer).
     const gfx::TextMetrics* sized = sizedFor(b, lines);
     const auto metrics =
-        sized ? *sized
-              : gfx::TextMeasurer::current()->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
+        sized ? *sized : measurer->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
     const double h = std::min(metrics.size.height, b.height());
-    return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
+    const gfx::Rect rect{b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
+    textRect_ = TextRectMemo{b, lines, measurer.get(), rect};
+    return rect;
 }
 
 namespace {

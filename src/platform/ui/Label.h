@@ -90,6 +90,15 @@ private:
     int numberOfLines_ = 1;
     double preferredMaxLayoutWidth_ = 0;
     mutable std::optional<gfx::AttributedString> shown_;
+    // The last textRectForBounds answer, kept until the next change: a label drawn again (at
+    // every frame that shows it) is not laid out again to be placed.
+    struct TextRectMemo {
+        gfx::Rect bounds;
+        int lines = 0;
+        const void* measurer = nullptr;
+        gfx::Rect rect;
+    };
+    mutable std::optional<TextRectMemo> textRect_;
 };
 
 }  // namespace ui

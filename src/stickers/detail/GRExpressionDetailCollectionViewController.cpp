@@ -7,7 +7,6 @@
 #include "kit/Helper.h"
 #include "model/AppState.h"
 #include "model/GRDataParser.h"
-#include "model/GRUtil.h"
 #include "model/ZpUser.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -144,11 +143,10 @@ void GRExpressionDetailCollectionViewController::viewDidLoad() {
     descLabel_->setTextAlignment(gfx::TextAlignment::Center);
     descLabel_->setText("下载全部贴纸，永久使用免流量哦！");
 
-    HttpHandler::getExpressionDetailWithExpPackageID(
-        expPackID,
-        base::weakly(self(), [](GRExpressionDetailCollectionViewController& screen,
-                                const std::optional<nlohmann::json>& reply) {
-            if (reply) screen.takeDetailReply(*reply);
+    HttpHandler::getExpressionDetailWithExpPackageID<GRDataParser::DetailPage>(
+        expPackID, &GRDataParser::detailPageOfReply,
+        base::weakly(self(), [](GRExpressionDetailCollectionViewController& screen, GRDataParser::DetailPage page) {
+            screen.takeDetailReply(std::move(page));
         }),
         base::weakly(self(), [](GRExpressionDetailCollectionViewController& screen, const std::optional<base::Error>&) {
             base::Log::line("表情包详情请求失败");
@@ -158,33 +156,22 @@ void GRExpressionDetailCollectionViewController::viewDidLoad() {
         }));
 }
 
-void GRExpressionDetailCollectionViewController::takeDetailReply(const nlohmann::json& reply) {
-    if (auto result = GRUtil::checkResultDictionary(reply)) {
-        if (auto details = GRDataParser::parseExpressDetialWithDictionary(*result)) {
-            expDetails = details;
-            ExpCatInfo info;
-            info.exp_cat_id = details->expPackID;
-            info.exp_kind_id = details->kindID;
-            info.exp_cat_name = details->expPackName;
-            info.exp_cat_desc = details->descriptionString;
-            info.exp_cat_icon_path = details->bannerPath;
-            expCatInfo_ = info;
-            expDBHelper()->addSingleExpCat(info);
-            setTitle(details->expPackName.value_or(""));
-        }
+void GRExpressionDetailCollectionViewController::takeDetailReply(GRDataParser::DetailPage page) {
+    if (auto details = page.details) {
+        expDetails = details;
+        ExpCatInfo info;
+        info.exp_cat_id = details->expPackID;
+        info.exp_kind_id = details->kindID;
+        info.exp_cat_name = details->expPackName;
+        info.exp_cat_desc = details->descriptionString;
+        info.exp_cat_icon_path = details->bannerPath;
+        expCatInfo_ = info;
+        expDBHelper()->addSingleExpCat(info);
+        setTitle(details->expPackName.value_or(""));
     }
-    auto list = GRUtil::checkDictionary(reply, "list");
-    if (!list) return;
+    if (!page.stickers) return;
     const auto stored = expDBHelper()->queryAllExpItemsByCatId(expPackID);
-    std::vector<std::shared_ptr<ExpressionDetailListItem>> items;
-    for (const auto& entry : *list) {
-        if (!entry.is_object()) continue;
-        auto item = std::make_shared<ExpressionDetailListItem>();
-        item->expID = base::integerValue(entry, "exp_id");
-        if (entry.contains("path_t")) item->expPathString = base::stringValue(entry, "path_t");
-        if (entry.contains("path")) item->expPathHD = base::stringValue(entry, "path");
-        items.push_back(std::move(item));
-    }
+    std::vector<std::shared_ptr<ExpressionDetailListItem>> items = std::move(*page.stickers);
     // The package counts as stored only when every listed sticker has a row with a saved file.
     bool all = !items.empty();
     for (const auto& item : items) {
@@ -378,9 +365,10 @@ void GRExpressionDetailCollectionViewController::pushLogin() {
 }
 
 void GRExpressionDetailCollectionViewController::downExpressions() {
-    HttpHandler::getExpressionDetailWithExpPackageID(
-        expPackID,
-        base::weakly(self(), [](GRExpressionDetailCollectionViewController& screen, const std::optional<nlohmann::json>&) {
+    // The reply only says the service is there: nothing of it is read.
+    HttpHandler::getExpressionDetailWithExpPackageID<bool>(
+        expPackID, [](const nlohmann::json*) { return true; },
+        base::weakly(self(), [](GRExpressionDetailCollectionViewController& screen, bool) {
             if (!ZpUser::currentZpUser()) {
                 screen.pushLogin();
                 return;

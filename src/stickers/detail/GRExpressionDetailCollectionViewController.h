@@ -6,6 +6,7 @@
 
 #include "model/ExpressionDetailListItem.h"
 #include "model/ExpressionDetails.h"
+#include "model/GRDataParser.h"
 #include "platform/ui/CollectionViewController.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "stickers/store/ExpCatInfo.h"
@@ -97,7 +98,7 @@ private:
     std::shared_ptr<ExpressionDataBaseHelper> expDBHelper();
     double screenWidth() const;
     double itemSide() const { return (screenWidth() - 32) / 4; }
-    void takeDetailReply(const nlohmann::json& reply);
+    void takeDetailReply(GRDataParser::DetailPage page);
     void fillHeader(GRExpDetailCollectionReusableView& header);
     void setButton(const char* title, void (GRExpressionDetailCollectionViewController::*action)());
     void showHint(const std::string& text, double seconds);

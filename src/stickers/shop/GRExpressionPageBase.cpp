@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "model/GRDataParser.h"
-#include "model/GRUtil.h"
 #include "platform/base/Log.h"
 #include "platform/base/Weak.h"
 #include "platform/ui/Device.h"
@@ -93,10 +92,10 @@ void GRExpressionPageBase::sendListRequest(int64_t pullType, int64_t page) {
     const uint64_t seq = nextSeq_++;
     if (pullType == 1) lastPullDownSeq_ = seq;
     auto self = std::static_pointer_cast<GRExpressionPageBase>(shared_from_this());
-    HttpHandler::getExpressionListWithKindID(
-        kindID, page, viewType,
-        base::weakly(self, [pullType, page, seq](GRExpressionPageBase& p, const std::optional<nlohmann::json>& reply) {
-            p.listReplied(pullType, page, seq, reply);
+    HttpHandler::getExpressionListWithKindID<std::optional<GRDataParser::ListPage>>(
+        kindID, page, viewType, &GRDataParser::listPageOfReply,
+        base::weakly(self, [pullType, page, seq](GRExpressionPageBase& p, std::optional<GRDataParser::ListPage> listed) {
+            p.listReplied(pullType, page, seq, std::move(listed));
         }),
         base::weakly(self, [pullType, page, seq](GRExpressionPageBase& p, const std::optional<base::Error>&) {
             p.listFailed(pullType, page, seq);
@@ -118,26 +117,22 @@ void GRExpressionPageBase::stopControl(int64_t pullType) {
 }
 
 void GRExpressionPageBase::listReplied(int64_t pullType, int64_t page, uint64_t seq,
-                                       const std::optional<nlohmann::json>& reply) {
+                                       std::optional<GRDataParser::ListPage> listed) {
     if (isStale(pullType, seq)) {
         stopControl(pullType);
         return;
     }
     // A reply that is not a JSON object is no answer: the lists stay as they are.
-    if (!reply || !reply->is_object()) {
+    if (!listed) {
         listFailed(pullType, page, seq);
         return;
     }
     stopControl(pullType);
     if (pullType == 1) {
         expListArray.clear();
-        applyPullDownExtras(*reply);
+        applyPullDownExtras(*listed);
     }
-    if (auto list = GRUtil::checkDictionary(*reply, "list")) {
-        for (const auto& entry : *list) {
-            if (auto item = GRDataParser::parseExpressionArrayToItem(entry)) expListArray.push_back(item);
-        }
-    }
+    for (auto& item : listed->packages) expListArray.push_back(std::move(item));
     tableView()->reloadData();
 }
 

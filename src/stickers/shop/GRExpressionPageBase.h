@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/ExpressionListItem.h"
+#include "model/GRDataParser.h"
 #include "platform/ui/TableViewController.h"
 
 namespace ui {
@@ -74,13 +75,13 @@ protected:
     virtual bool drawsTopLine() const { return false; }
     // A pull-down reply arrived (after the list was emptied): the first page empties and
     // refills its banner.
-    virtual void applyPullDownExtras(const nlohmann::json& reply) {}
+    virtual void applyPullDownExtras(GRDataParser::ListPage& listed) {}
     // A list request failed (after the control stopped and the overlay showed).
     virtual void listRequestFailed() {}
 
 private:
     void sendListRequest(int64_t pullType, int64_t page);
-    void listReplied(int64_t pullType, int64_t page, uint64_t seq, const std::optional<nlohmann::json>& reply);
+    void listReplied(int64_t pullType, int64_t page, uint64_t seq, std::optional<GRDataParser::ListPage> listed);
     void listFailed(int64_t pullType, int64_t page, uint64_t seq);
     bool isStale(int64_t pullType, uint64_t seq) const;
     void stopControl(int64_t pullType);

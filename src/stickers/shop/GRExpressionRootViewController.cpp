@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/GRUtil.h"
-#include "model/ReplyText.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
@@ -48,28 +46,27 @@ void GRExpressionRootViewController::viewDidLoad() {
         }
     }
     auto self = std::static_pointer_cast<GRExpressionRootViewController>(shared_from_this());
-    HttpHandler::getExpressionKindSuccess(
-        base::weakly(self, [](GRExpressionRootViewController& root, const std::optional<nlohmann::json>& reply) {
-            root.kindsReplied(reply);
+    HttpHandler::getExpressionKindSuccess<std::optional<std::vector<GRDataParser::Kind>>>(
+        &GRDataParser::kindsOfReply,
+        base::weakly(self, [](GRExpressionRootViewController& root, std::optional<std::vector<GRDataParser::Kind>> kinds) {
+            root.kindsReplied(std::move(kinds));
         }),
         base::weakly(self, [](GRExpressionRootViewController& root, const std::optional<base::Error>&) {
             root.kindsFailed();
         }));
 }
 
-void GRExpressionRootViewController::kindsReplied(const std::optional<nlohmann::json>& reply) {
-    if (!reply) return;
-    auto list = GRUtil::checkDictionary(*reply, "list");
-    if (!list || pageMenu_) return;
+void GRExpressionRootViewController::kindsReplied(std::optional<std::vector<GRDataParser::Kind>> kinds) {
+    if (!kinds || pageMenu_) return;
     auto& registry = ui::ScreenRegistry::shared();
-    for (const auto& kind : *list) {
-        const int64_t kindId = base::integerValue(kind, "kind_id");
+    for (auto& kind : *kinds) {
+        const int64_t kindId = kind.kindId;
         const std::string identifier = kindId == -2 ? GRLatestExpressionTableViewControllerWithBanner::kIdentifier
                                                     : GRExpressionTableViewController::kIdentifier;
         auto page = std::dynamic_pointer_cast<GRExpressionPageBase>(
             registry.make(GRExpressionPageBase::kStoryboard, identifier));
         if (!page) continue;
-        page->setTitle(model::replyText(kind, "kind_name").value_or(""));
+        page->setTitle(kind.kindName.value_or(""));
         page->kindID = kindId;
         page->viewType = 1;
         page->pageNo = 0;

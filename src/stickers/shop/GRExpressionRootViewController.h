@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "model/GRDataParser.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ViewController.h"
 
@@ -36,7 +38,7 @@ public:
     const char* typeName() const override { return "GRExpressionRootViewController"; }
 
 private:
-    void kindsReplied(const std::optional<nlohmann::json>& reply);
+    void kindsReplied(std::optional<std::vector<GRDataParser::Kind>> kinds);
     void kindsFailed();
     void buildPageMenu();
 

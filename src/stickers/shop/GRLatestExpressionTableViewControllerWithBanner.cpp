@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/GRUtil.h"
-#include "model/ReplyText.h"
 #include "platform/base/Log.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
@@ -51,16 +49,10 @@ void GRLatestExpressionTableViewControllerWithBanner::viewWillAppear(bool animat
                                              }));
 }
 
-void GRLatestExpressionTableViewControllerWithBanner::applyPullDownExtras(const nlohmann::json& reply) {
+void GRLatestExpressionTableViewControllerWithBanner::applyPullDownExtras(GRDataParser::ListPage& listed) {
     expBannerListArray.clear();
-    if (auto banners = GRUtil::checkDictionary(reply, "banner_list")) {
-        for (const auto& entry : *banners) {
-            auto item = std::make_shared<ExpressionBannerListItem>();
-            const auto& id = base::valueForKey(entry, "exp_cat_id");
-            if (!id.is_null()) item->expPackID = base::integerValue(id);
-            item->bannerPath = model::replyText(entry, "banner_path");
-            expBannerListArray.push_back(item);
-        }
+    if (listed.banners) {
+        for (auto& item : *listed.banners) expBannerListArray.push_back(std::move(item));
         loadBanner();
     }
 }

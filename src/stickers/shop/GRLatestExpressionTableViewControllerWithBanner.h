@@ -53,7 +53,7 @@ public:
 protected:
     const char* cellIdentifier() const override { return kCellIdentifier; }
     bool drawsTopLine() const override { return true; }
-    void applyPullDownExtras(const nlohmann::json& reply) override;
+    void applyPullDownExtras(GRDataParser::ListPage& listed) override;
     void listRequestFailed() override;
 
 private:

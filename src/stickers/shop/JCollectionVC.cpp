@@ -203,12 +203,12 @@ void JCollectionVC::retrieveLastIndex() {
 void JCollectionVC::fetchExpressionListFromServer() {
     JNetworkManager::sharedManager()->fetchExpressionListFromServer(
         base::weakly(std::static_pointer_cast<JCollectionVC>(shared_from_this()),
-                     [](JCollectionVC& panel, const std::optional<nlohmann::json>& reply) {
-                         if (!reply || !reply->is_object()) {
+                     [](JCollectionVC& panel, std::optional<JNetworkManager::PackageList> list) {
+                         if (!list) {
                              base::Log::line("fetchExpressionListFromServer error dic");
                              return;
                          }
-                         const int64_t version = base::integerValue(*reply, "version");
+                         const int64_t version = list->version;
                          auto& defaults = base::UserDefaults::standard();
                          if (version != defaults.integerForKey("udLastVersion")) {
                              panel.hasNewImageView_->setHidden(false);

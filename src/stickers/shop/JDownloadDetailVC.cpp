@@ -175,34 +175,32 @@ void JDownloadDetailVC::viewWillAppear(bool animated) {
     mCollectionView_->setHidden(true);
     JNetworkManager::sharedManager()->fetchExpression(
         packageID_, base::weakly(std::static_pointer_cast<JDownloadDetailVC>(shared_from_this()),
-                                 [](JDownloadDetailVC& screen, const std::optional<nlohmann::json>& reply) {
-                                     screen.previewsReplied(reply);
+                                 [](JDownloadDetailVC& screen, std::optional<JNetworkManager::PackagePreview> preview) {
+                                     screen.previewsReplied(std::move(preview));
                                  }));
 }
 
-void JDownloadDetailVC::previewsReplied(const std::optional<nlohmann::json>& reply) {
-    const nlohmann::json& result = reply ? base::valueForKey(*reply, "result") : base::valueForKey({}, "result");
-    if (!result.is_object()) {
+void JDownloadDetailVC::previewsReplied(std::optional<JNetworkManager::PackagePreview> preview) {
+    if (!preview || !preview->result) {
         base::Log::line("fetchExpression error result dic");
         return;
     }
-    result_ = std::make_unique<nlohmann::json>(result);
-    const auto& preview = base::valueForKey(result, "preview");
-    if (preview.is_array()) {
+    result_ = std::make_unique<nlohmann::json>(std::move(*preview->result));
+    if (preview->previews) {
         auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
         package_ = JExpressionPackageFetcher::expressionPackageWithPackageID(packageID_, context);
         std::vector<std::shared_ptr<JExpression>> stickers;
-        for (const auto& entry : preview) {
+        for (auto& item : *preview->previews) {
             std::shared_ptr<JExpression> sticker;
             if (package_) {
-                sticker = JExpressionFetcher::expressionWithDictionary(entry, package_, context);
-            } else if (entry.is_object()) {
+                sticker = JExpressionFetcher::expressionWithPreview(std::move(item), package_, context);
+            } else {
                 // No record of the package to own them: the previews show all the same.
                 sticker = std::make_shared<JExpression>();
-                sticker->expressionID = base::integerValue(entry, "id");
-                sticker->expressionDescription = base::stringValue(base::valueForKey(entry, "description"));
-                sticker->pathThumb = base::stringValue(base::valueForKey(entry, "path_thumb"));
-                sticker->orderIndex = base::integerValue(entry, "order_index");
+                sticker->expressionID = item.id;
+                sticker->expressionDescription = std::move(item.description);
+                sticker->pathThumb = std::move(item.pathThumb);
+                sticker->orderIndex = item.orderIndex;
                 sticker->fromServer = true;
             }
             if (sticker) stickers.push_back(sticker);

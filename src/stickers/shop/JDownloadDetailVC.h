@@ -11,6 +11,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/KeyValueCoding.h"
 #include "platform/ui/ViewController.h"
+#include "service/JNetworkManager.h"
 #include "stickers/store/JExpressionPackage.h"
 
 namespace ext {
@@ -99,7 +100,7 @@ public:
 private:
     ZPUserMarkState markState() const;
     bool installed() const;
-    void previewsReplied(const std::optional<nlohmann::json>& reply);
+    void previewsReplied(std::optional<JNetworkManager::PackagePreview> preview);
     void fillHeader(JCollectionDetailHeaderView& header);
     void makeMarkProgress();
     std::shared_ptr<ui::ViewController> makeJoinScreen(bool withPackage);

@@ -96,21 +96,20 @@ void JDownloadVC::fetchBanner() {
     mTableView_->setTableHeaderView(nullptr);
     JNetworkManager::sharedManager()->fetchBannerFromServer(
         base::weakly(std::static_pointer_cast<JDownloadVC>(shared_from_this()),
-                     [](JDownloadVC& screen, const std::optional<nlohmann::json>& reply) {
-                         if (!reply || !reply->is_object()) {
+                     [](JDownloadVC& screen, JNetworkManager::BannerFetched banner) {
+                         if (!banner.isObject) {
                              base::Log::line("fetchBannerFromServer error dic");
                              return;
                          }
-                         const auto& result = base::valueForKey(*reply, "result");
-                         if (!result.is_array() || result.empty()) {
+                         if (!banner.first) {
                              base::Log::line("fetchBannerFromServer error array");
                              return;
                          }
-                         screen.bannerInfo_ = std::make_unique<nlohmann::json>(result.front());
+                         screen.bannerInfo_ = std::make_unique<nlohmann::json>(std::move(*banner.first));
                          screen.headerView_->setFrame({0, 0, screen.mTableView_->bounds().width(),
                                                        headerHeightForWidth(ui::Device::screenBounds().width())});
                          screen.mTableView_->setTableHeaderView(screen.headerView_);
-                         const auto& path = base::valueForKey(result.front(), "banner_path");
+                         const auto& path = base::valueForKey(*screen.bannerInfo_, "banner_path");
                          if (path.is_string()) {
                              ui::setImageWithURL(*screen.headerImageView_,
                                                  ServiceAddress::baseAddress() + path.get<std::string>());
@@ -122,18 +121,18 @@ void JDownloadVC::fetchBanner() {
 void JDownloadVC::fetchList() {
     JNetworkManager::sharedManager()->fetchExpressionListFromServer(
         base::weakly(std::static_pointer_cast<JDownloadVC>(shared_from_this()),
-                     [](JDownloadVC& screen, const std::optional<nlohmann::json>& reply) {
-                         if (!reply || !reply->is_object()) {
+                     [](JDownloadVC& screen, std::optional<JNetworkManager::PackageList> list) {
+                         if (!list) {
                              base::Log::line("fetchExpressionListFromServer error dic");
                              return;
                          }
-                         const auto& result = base::valueForKey(*reply, "result");
-                         if (!result.is_array()) {
+                         if (!list->packages) {
                              base::Log::line("fetchExpressionListFromServer error array");
                              return;
                          }
                          auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
-                         screen.dataArray_ = JExpressionPackageFetcher::expressionPackagesWithList(result, context);
+                         screen.dataArray_ =
+                             JExpressionPackageFetcher::expressionPackagesWithList(std::move(*list->packages), context);
                          screen.mTableView_->reloadData();
                      }));
 }

@@ -38,12 +38,10 @@ void postDownloadCount(int64_t packageID, const char* successPrefix) {
     std::string prefix = successPrefix ? successPrefix : "";
     service_transport::sendJson(ServiceAddress::baseAddress(), "download_exp_cat", "POST",
                                 service_transport::valueParameter(base::jsonStringUTF8(value)),
-                                [prefix](const std::optional<nlohmann::json>& reply, const std::optional<base::Error>& error) {
-                                    if (error) {
-                                        base::Log::line(error->description());
-                                        return;
-                                    }
-                                    base::Log::line(prefix + (reply ? base::jsonExcerpt(*reply) : std::string("(null)")));
+                                [prefix](nlohmann::json* reply, std::optional<base::Error> error) -> std::function<void()> {
+                                    std::string line = error ? error->description()
+                                                             : prefix + (reply ? base::jsonExcerpt(*reply) : std::string("(null)"));
+                                    return [line = std::move(line)] { base::Log::line(line); };
                                 });
 }
 

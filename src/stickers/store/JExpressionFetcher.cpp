@@ -21,10 +21,27 @@ void jexpLogLookUpError(const std::optional<store::Error>& error) {
 std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionary(const nlohmann::json& item,
                                                                           const std::shared_ptr<JExpressionPackage>& ownerPackage,
                                                                           const Context& context) {
+    if (!item.is_object()) return nullptr;
+    return expressionWithPreview(*previewItem(item), ownerPackage, context);
+}
+
+std::optional<JExpressionFetcher::PreviewItem> JExpressionFetcher::previewItem(const nlohmann::json& item) {
+    if (!item.is_object()) return std::nullopt;
+    PreviewItem out;
+    out.id = base::integerValue(item, "id");
+    out.description = base::stringValue(item, "description");
+    out.pathThumb = base::stringValue(item, "path_thumb");
+    out.orderIndex = base::integerValue(item, "order_index");
+    return out;
+}
+
+std::shared_ptr<JExpression> JExpressionFetcher::expressionWithPreview(PreviewItem item,
+                                                                       const std::shared_ptr<JExpressionPackage>& ownerPackage,
+                                                                       const Context& context) {
     // Without a package the look-up would match stickers of every package.
-    if (!context || !ownerPackage || !item.is_object()) return nullptr;
+    if (!context || !ownerPackage) return nullptr;
     store::ExpressionQuery query;
-    query.expressionID = base::integerValue(item, "id");
+    query.expressionID = item.id;
     query.ownerPackage = ownerPackage;
     auto found = context->fetchExpressions(query);
     if (found.ok()) base::Log::linef("expressionWithDictionary found %zu", found.value().size());
@@ -33,10 +50,10 @@ std::shared_ptr<JExpression> JExpressionFetcher::expressionWithDictionary(const 
         return nullptr;
     }
     auto expression = found.value().empty() ? context->insertExpression() : found.value().front();
-    expression->expressionID = base::integerValue(item, "id");
-    expression->expressionDescription = base::stringValue(item, "description");
-    expression->pathThumb = base::stringValue(item, "path_thumb");
-    expression->orderIndex = base::integerValue(item, "order_index");
+    expression->expressionID = item.id;
+    expression->expressionDescription = std::move(item.description);
+    expression->pathThumb = std::move(item.pathThumb);
+    expression->orderIndex = item.orderIndex;
     expression->fromServer = true;
     return expression;
 }

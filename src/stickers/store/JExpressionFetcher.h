@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +22,18 @@ public:
     static std::shared_ptr<JExpression> expressionWithDictionary(const nlohmann::json& item,
                                                                  const std::shared_ptr<JExpressionPackage>& ownerPackage,
                                                                  const Context& context);
+    // A preview item read into plain values, on any thread (the worker that read the reply);
+    // nothing when the item is not an object.
+    struct PreviewItem {
+        int64_t id = 0;
+        std::string description, pathThumb;
+        int64_t orderIndex = 0;
+    };
+    static std::optional<PreviewItem> previewItem(const nlohmann::json& item);
+    // expressionWithDictionary of an item read already: its texts are moved in.
+    static std::shared_ptr<JExpression> expressionWithPreview(PreviewItem item,
+                                                              const std::shared_ptr<JExpressionPackage>& ownerPackage,
+                                                              const Context& context);
 
     // Creates or refreshes an imported sticker of `ownerPackage` from an "info.json" entry
     // ("order", "path", "path_thumb", "path_thumb_url"). An earlier sticker of the package

@@ -54,14 +54,27 @@ std::shared_ptr<JExpressionPackage> JExpressionPackageFetcher::expressionPackage
 
 namespace {
 
-void jpkgFillFromEntry(JExpressionPackage& package, const nlohmann::json& entry, bool inserted) {
-    package.name = base::stringValue(entry, "name");
-    package.packagePath = base::stringValue(entry, "package_path");
-    package.iconPath = base::stringValue(entry, "icon_path");
-    package.thumbPath = base::stringValue(entry, "thumb_path");
-    package.packageDescription = base::stringValue(entry, "description");
-    package.expPackState = base::integerValue(entry, "status");
-    package.jVersion = jVersionFromJson(base::valueForKey(entry, "version"));
+JExpressionPackageFetcher::ListedPackage jpkgListed(const nlohmann::json& entry) {
+    JExpressionPackageFetcher::ListedPackage listed;
+    listed.id = base::integerValue(entry, "id");
+    listed.name = base::stringValue(entry, "name");
+    listed.packagePath = base::stringValue(entry, "package_path");
+    listed.iconPath = base::stringValue(entry, "icon_path");
+    listed.thumbPath = base::stringValue(entry, "thumb_path");
+    listed.packageDescription = base::stringValue(entry, "description");
+    listed.status = base::integerValue(entry, "status");
+    listed.version = jVersionFromJson(base::valueForKey(entry, "version"));
+    return listed;
+}
+
+void jpkgFill(JExpressionPackage& package, JExpressionPackageFetcher::ListedPackage&& listed, bool inserted) {
+    package.name = std::move(listed.name);
+    package.packagePath = std::move(listed.packagePath);
+    package.iconPath = std::move(listed.iconPath);
+    package.thumbPath = std::move(listed.thumbPath);
+    package.packageDescription = std::move(listed.packageDescription);
+    package.expPackState = listed.status;
+    package.jVersion = std::move(listed.version);
     package.fromServer = true;
     if (inserted) package.downloadDate = base::Date::now();
 }
@@ -72,29 +85,43 @@ std::shared_ptr<JExpressionPackage> JExpressionPackageFetcher::expressionPackage
                                                                                                const Context& context) {
     if (!context || !entry.is_object()) return nullptr;
     auto found = context->findOrInsertPackage(base::integerValue(entry, "id"));
-    jpkgFillFromEntry(*found.package, entry, found.inserted);
+    jpkgFill(*found.package, jpkgListed(entry), found.inserted);
     return found.package;
+}
+
+std::vector<JExpressionPackageFetcher::ListedPackage> JExpressionPackageFetcher::listedPackages(const nlohmann::json& list) {
+    // Every package the service offers comes in one reply, read whole within its caps.
+    std::vector<ListedPackage> out;
+    if (!list.is_array()) return out;
+    for (const auto& entry : list) {
+        if (entry.is_object()) out.push_back(jpkgListed(entry));
+    }
+    return out;
 }
 
 std::vector<std::shared_ptr<JExpressionPackage>> JExpressionPackageFetcher::expressionPackagesWithList(
     const nlohmann::json& list, const Context& context) {
+    if (!context || !list.is_array()) return {};
+    return expressionPackagesWithList(listedPackages(list), context);
+}
+
+std::vector<std::shared_ptr<JExpressionPackage>> JExpressionPackageFetcher::expressionPackagesWithList(
+    std::vector<ListedPackage> entries, const Context& context) {
     std::vector<std::shared_ptr<JExpressionPackage>> out;
-    if (!context || !list.is_array()) return out;
+    if (!context) return out;
     // The last package of each id in stored order, as findOrInsertPackage finds it, read once.
     std::unordered_map<int64_t, std::shared_ptr<JExpressionPackage>> byId;
     if (auto all = context->fetchPackages(); all.ok()) {
         for (auto& package : all.value()) byId[package->packageID] = package;
     }
-    for (const auto& entry : list) {
-        if (!entry.is_object()) continue;
-        const int64_t id = base::integerValue(entry, "id");
-        auto& package = byId[id];
+    for (auto& entry : entries) {
+        auto& package = byId[entry.id];
         const bool inserted = !package;
         if (inserted) {
             package = context->insertPackage();
-            package->packageID = id;
+            package->packageID = entry.id;
         }
-        jpkgFillFromEntry(*package, entry, inserted);
+        jpkgFill(*package, std::move(entry), inserted);
         out.push_back(package);
     }
     return out;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,20 @@ public:
     // order, in time linear in the list: the context is read once and packages are found by
     // id. The list comes whole and is taken whole (its reply's caps bound it).
     static std::vector<std::shared_ptr<JExpressionPackage>> expressionPackagesWithList(const nlohmann::json& list,
+                                                                                      const Context& context);
+
+    // An entry of the package list read into plain values, on any thread (the worker that read
+    // the reply), so that the main thread only moves them into the packages.
+    struct ListedPackage {
+        int64_t id = 0;
+        std::string name, packagePath, iconPath, thumbPath, packageDescription;
+        int64_t status = 0;
+        store::TransientValue version;
+    };
+    // The objects of the list, in order; nothing for a value that is not a list.
+    static std::vector<ListedPackage> listedPackages(const nlohmann::json& list);
+    // expressionPackagesWithList of entries read already: their texts are moved in.
+    static std::vector<std::shared_ptr<JExpressionPackage>> expressionPackagesWithList(std::vector<ListedPackage> entries,
                                                                                       const Context& context);
 
     // Imports an unpacked package from its "info.json" object under the folder name

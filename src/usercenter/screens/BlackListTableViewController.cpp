@@ -145,11 +145,9 @@ void BlackListTableViewController::refreshPullDown() {
     iPageNO = 0;
     ZpApiUtil::getBlackList(
         iPageNO,
-        base::weakly(self(), [](BlackListTableViewController& vc, const nlohmann::json& reply) {
+        base::weakly(self(), [](BlackListTableViewController& vc, std::vector<std::shared_ptr<BlackListData>> users) {
             vc.arrayList.clear();
-            for (auto& record : BlackListData::listFromResult(reply.is_object() ? reply.value("result", nlohmann::json()) : nlohmann::json())) {
-                vc.arrayList.push_back(record);
-            }
+            for (auto& record : users) vc.arrayList.push_back(std::move(record));
             vc.iPageNO += 1;
             vc.tableView()->reloadData();
             vc.header_->endRefreshing();
@@ -163,10 +161,8 @@ void BlackListTableViewController::refreshPullDown() {
 void BlackListTableViewController::refreshPullUp() {
     ZpApiUtil::getBlackList(
         iPageNO,
-        base::weakly(self(), [](BlackListTableViewController& vc, const nlohmann::json& reply) {
-            for (auto& record : BlackListData::listFromResult(reply.is_object() ? reply.value("result", nlohmann::json()) : nlohmann::json())) {
-                vc.arrayList.push_back(record);
-            }
+        base::weakly(self(), [](BlackListTableViewController& vc, std::vector<std::shared_ptr<BlackListData>> users) {
+            for (auto& record : users) vc.arrayList.push_back(std::move(record));
             vc.iPageNO += 1;
             vc.tableView()->reloadData();
             vc.footer_->endRefreshing();

@@ -180,13 +180,9 @@ void OtherUserCenterVC::refreshPullUp() {
 
 void OtherUserCenterVC::getThemesFromServer() {
     ZpApiUtil::getList_user_article(
-        iPage, user_id,
-        base::weakly(self(), [](OtherUserCenterVC& vc, const nlohmann::json& reply) {
-            if (reply.is_object() && reply.contains("result")) {
-                for (auto& post : VidoraAndShareData::listFromPosts(reply["result"], VidoraAndShareData::kOtherUserCenter)) {
-                    vc.arrayThemeSource.push_back(post);
-                }
-            }
+        iPage, user_id, VidoraAndShareData::kOtherUserCenter,
+        base::weakly(self(), [](OtherUserCenterVC& vc, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+            for (auto& post : posts) vc.arrayThemeSource.push_back(std::move(post));
             vc.filterData();
             vc.tableView()->reloadData();
             vc.iPage += 1;

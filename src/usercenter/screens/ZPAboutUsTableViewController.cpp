@@ -109,15 +109,15 @@ void ZPAboutUsTableViewController::viewWillAppear(bool animated) {
     setTabBarHidden(false);
     base::UserDefaults::standard().setBool("backFromCamera", false);
     ZPPersonUtil::getUserInfoTask(
-        [](const nlohmann::json& result) {
+        [](ZPPersonUtil::UserInfo info) {
             auto user = ZpUser::currentZpUser();
             if (!user) user = ZpUser::user();
-            user->user_id = base::integerValue(result, "user_id");
-            user->user_gender = base::integerValue(result, "gender");
-            user->user_portrait = net::joinUrl(ServiceAddress::baseAddress(), base::stringValue(result, "avatar_path"));
-            user->user_nick = base::stringValue(result, "nickname");
-            user->user_privilege = base::integerValue(result, "privilege");
-            user->finished_register = base::integerValue(result, "finished_register");
+            user->user_id = info.user_id;
+            user->user_gender = info.gender;
+            user->user_portrait = net::joinUrl(ServiceAddress::baseAddress(), info.avatar_path);
+            user->user_nick = std::move(info.nickname);
+            user->user_privilege = info.privilege;
+            user->finished_register = info.finished_register;
             // The saved cookie stays: the reply carries none.
             user->synchronize();
         },

@@ -90,7 +90,7 @@ void ZPModifyNickNameViewController::commitNickName() {
         std::static_pointer_cast<ZPModifyNickNameViewController>(shared_from_this()));
     ZpApiUtil::renameWithNewNickName(
         bare,
-        [weak](const nlohmann::json& reply) {
+        [weak](NicknameChangeReply reply) {
             if (auto vc = weak.lock()) vc->renameAnswered(reply);
         },
         [weak](const base::Error& error) {
@@ -99,21 +99,20 @@ void ZPModifyNickNameViewController::commitNickName() {
         });
 }
 
-void ZPModifyNickNameViewController::renameAnswered(const nlohmann::json& reply) {
-    if (!reply.is_object() || reply.empty()) return;
-    if (base::integerValue(base::valueForKey(reply, "status")) != 1) {
+void ZPModifyNickNameViewController::renameAnswered(const NicknameChangeReply& reply) {
+    if (!reply.answered) return;
+    if (reply.status != 1) {
         notice("修改失败");
         return;
     }
-    const nlohmann::json& result = base::valueForKey(reply, "result");
-    if (!result.is_object() || result.empty()) return;
-    base::Log::line("修改结果" + base::jsonExcerpt(result));
-    if (base::integerValue(base::valueForKey(result, "status")) == 1) {
+    if (!reply.hasResult) return;
+    base::Log::line("修改结果" + reply.resultExcerpt);
+    if (reply.resultStatus == 1) {
         base::Log::line("修改昵称成功");
         auto keep = shared_from_this();
         if (auto d = delegate.lock()) d->closeModifyVC(*this);
         notice("修改成功~");
         return;
     }
-    notice(base::stringValue(base::valueForKey(result, "message")));
+    notice(reply.resultMessage);
 }

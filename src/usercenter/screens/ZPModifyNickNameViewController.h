@@ -6,6 +6,7 @@
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "service/ZpApiUtilPostsRecords.h"
 
 class ZPModifyNickNameViewController;
 
@@ -40,7 +41,7 @@ public:
                                        const std::string& replacement) override;
     static std::string removeSpace(const std::string& text);
     // The service's answer to a rename (see the editor's failure texts).
-    void renameAnswered(const nlohmann::json& reply);
+    void renameAnswered(const NicknameChangeReply& reply);
 
     const char* typeName() const override { return "ZPModifyNickNameViewController"; }
 

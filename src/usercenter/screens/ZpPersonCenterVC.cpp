@@ -244,10 +244,10 @@ void ZpPersonCenterVC::getUserInfoFromNet() {
 void ZpPersonCenterVC::getThemesFromServer() {
     const int64_t userId = currentUser ? currentUser->user_id : 0;
     ZpApiUtil::getList_user_article(
-        iPage, userId,
-        base::weakly(self(), [](ZpPersonCenterVC& vc, const nlohmann::json& reply) {
+        iPage, userId, VidoraAndShareData::kOwnCenter,
+        base::weakly(self(), [](ZpPersonCenterVC& vc, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
             vc.stopRefreshControl();
-            for (auto& post : vc.processData(reply)) vc.arrayTheme.push_back(post);
+            for (auto& post : posts) vc.arrayTheme.push_back(std::move(post));
             vc.reloadData();
             vc.iPage += 1;
         }),
@@ -255,11 +255,6 @@ void ZpPersonCenterVC::getThemesFromServer() {
             vc.stopRefreshControl();
             TimedTextHUD::show(vc.view().get(), kNetworkFailedText, kNoticeSeconds);
         }));
-}
-
-std::vector<std::shared_ptr<VidoraAndShareData>> ZpPersonCenterVC::processData(const nlohmann::json& reply) const {
-    if (!reply.is_object() || !reply.contains("result")) return {};
-    return VidoraAndShareData::listFromPosts(reply["result"], VidoraAndShareData::kOwnCenter);
 }
 
 // ---- table

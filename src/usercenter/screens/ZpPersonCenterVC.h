@@ -80,7 +80,6 @@ public:
     void refreshPullUp();
     void getUserInfoFromNet();
     void getThemesFromServer();
-    std::vector<std::shared_ptr<VidoraAndShareData>> processData(const nlohmann::json& reply) const;
 
     // ---- header and its taps
     std::shared_ptr<PersonInfoCell> processPersonInfoCell(ui::TableView& tableView, const std::string& cellIdentifier);

@@ -187,6 +187,34 @@ TEST_F(TurnWatchTest, TheRecordStartsAgainAtReset) {
     EXPECT_EQ(watch().longest().cpuMs, 40);
 }
 
+// Since reset(): the units' work (each without what nested in it), and the main thread's whole
+// time, what ran between units included (a tour's encoding of its pictures).
+TEST_F(TurnWatchTest, SinceResetTheUnitsWorkAndTheWholeThreadAreCounted) {
+    auto& loop = RunLoop::main();
+    loop.post([] { spend(500); });
+    loop.runUntilIdle();
+    watch().reset();
+    loop.post([] { spend(120, 200); });
+    loop.post([] { spend(30); });
+    loop.runUntilIdle();
+    spend(7, 50);  // outside any unit
+    {
+        TurnWatch::Unit outer(watch(), base::TurnSource{"tour stop", nullptr});
+        spend(10);
+        loop.post([] { spend(40); });
+        loop.runUntilIdle();  // a loop run inside the unit: the task counts once, as its own
+    }
+    const base::TurnFigures work = watch().workSinceReset();
+    EXPECT_EQ(work.cpuMs, 200);
+    EXPECT_EQ(work.wallMs, 280);
+    const base::TurnFigures total = watch().sinceReset();
+    EXPECT_EQ(total.cpuMs, 207);
+    EXPECT_EQ(total.wallMs, 330);
+    EXPECT_EQ(watch().totalLine(),
+              "main thread since the first frame: 200 ms CPU in 4 units of work (207 ms CPU, 330 ms wall in all)");
+    EXPECT_EQ(watch().longest().cpuMs, 120);  // the longest unit, beside the whole
+}
+
 // Names as the record shows them: demangled, without template arguments or anonymous
 // namespaces (a lambda's parameters would otherwise run to kilobytes).
 TEST_F(TurnWatchTest, NamesLeaveOutTemplateArgumentsAndAnonymousNamespaces) {

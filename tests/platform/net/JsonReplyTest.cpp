@@ -264,24 +264,31 @@ TEST_F(JsonReplyFetch, AReplyIsReadOnAWorkerAndTheMainThreadGetsTheTree) {
     EXPECT_EQ(*chargedOnMain, 0u);
 
     const size_t mainBefore = base::jsonBytesReadOnMainThread();
-    std::optional<net::JsonReply> got;
-    size_t chargedInCompletion = 0;
+    // The reader gets the tree on the worker and makes its records there; the tree goes with
+    // the reader, its charge stays until the records have been handed over on the main thread.
+    std::atomic<bool> readerOnMain{true};
+    std::atomic<size_t> rows{0};
+    std::atomic<size_t> treeCharge{0};
+    std::optional<size_t> chargedInDelivery;
+    bool bodyDropped = false;
     base::LogCapture log;
-    net::sendForJson(client, net::frameRequest(net::Method::Get, service.appBase(), "list"), "list",
-                     [&](net::Response response, net::JsonReply reply) {
-                         EXPECT_TRUE(base::RunLoop::isMainThread());
-                         EXPECT_TRUE(response.body.empty()) << "the text is dropped once read";
-                         chargedInCompletion = budget.inUse();
-                         got = std::move(reply);
-                     });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return got.has_value(); }));
+    net::sendReadingJson(client, net::frameRequest(net::Method::Get, service.appBase(), "list"), "list",
+                         [&](net::Response response, net::JsonReply reply) -> std::function<void()> {
+                             readerOnMain = base::RunLoop::isMainThread();
+                             bodyDropped = response.body.empty();
+                             if (reply) rows = reply.value->at("result").size();
+                             if (reply.charge) treeCharge = reply.charge->bytes();
+                             return [&] { chargedInDelivery = budget.inUse(); };
+                         });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return chargedInDelivery.has_value(); }));
     base::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(readerOnMain);
+    EXPECT_TRUE(bodyDropped) << "the text is dropped once read";
     EXPECT_EQ(base::jsonBytesReadOnMainThread(), mainBefore) << "the reply was parsed on the main thread";
-    ASSERT_TRUE(*got) << got->error;
-    EXPECT_EQ(got->value->at("result").size(), 1000u);
+    EXPECT_EQ(rows.load(), 1000u);
     EXPECT_TRUE(log.contains("reply list: 2000 list elements left out (a list keeps its first 1000)"));
-    EXPECT_EQ(chargedInCompletion, got->charge->bytes()) << "only the tree is charged while it is handed over";
-    got.reset();
+    EXPECT_GT(treeCharge.load(), 0u);
+    EXPECT_EQ(*chargedInDelivery, treeCharge.load()) << "only the tree is charged while its records are handed over";
     EXPECT_EQ(budget.inUse(), 0u);
 }
 

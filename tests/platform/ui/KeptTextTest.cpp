@@ -159,7 +159,8 @@ TEST_F(KeptText, KeptLayoutsStayWithinTheirBytesAndOnlyFramesOfTheScreenKeepThem
 TEST_F(KeptText, ALabelLaysOutWhatItsBoundsShowOfAHugeText) {
     // 64 KB texts in a 300 × 40 label of any number of lines: a few lines are laid out (measured
     // for the label's text rectangle, then drawn), not the 10,000 units a text may be laid out
-    // to; the label keeps the text whole.
+    // to, and once: the next frame draws the kept layout where the kept rectangle says; the
+    // label keeps the text whole.
     struct Case {
         const char* name;
         std::string text;
@@ -170,6 +171,19 @@ TEST_F(KeptText, ALabelLaysOutWhatItsBoundsShowOfAHugeText) {
         {"Chinese without a break", keptTimes("今天画了一格漫画", 2731)},
         {"short lines", keptTimes("画\n", 16384)},
     };
+    // Counts the layouts made to place a label's text in its bounds.
+    struct PlacingMeasurer : gfx::PangoTextMeasurer {
+        int placed = 0;
+
+    protected:
+        gfx::TextMetrics measureLaidOutWithin(const gfx::AttributedString& text, const gfx::TextContainer& container,
+                                              double maxHeight) override {
+            ++placed;
+            return gfx::PangoTextMeasurer::measureLaidOutWithin(text, container, maxHeight);
+        }
+    };
+    auto measurer = std::make_shared<PlacingMeasurer>();
+    gfx::TextMeasurer::setCurrent(measurer);
     for (const auto& c : cases) {
         for (int lines : {0, 2}) {
             SCOPED_TRACE(std::string(c.name) + ", lines " + std::to_string(lines));
@@ -186,6 +200,14 @@ TEST_F(KeptText, ALabelLaysOutWhatItsBoundsShowOfAHugeText) {
             const auto before = gfx::TextMeasurer::laidOutBytes();
             const gfx::Image picture = ui::renderViewToPixels(*window, 750, 1334, true);
             EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, 6000u);
+            // Drawn again, nothing is laid out again: the kept layout is drawn where the label
+            // placed it before (not measured again).
+            const auto again = gfx::TextMeasurer::laidOutBytes();
+            const int measured = measurer->placed;
+            const gfx::Image second = ui::renderViewToPixels(*window, 750, 1334, true);
+            EXPECT_EQ(gfx::TextMeasurer::laidOutBytes(), again);
+            EXPECT_EQ(measurer->placed, measured);
+            EXPECT_TRUE(keptSamePixels(picture, second));
             EXPECT_EQ(label->text().size(), c.text.size());
             // Its lines show, within the label.
             EXPECT_GT(keptInkIn(picture, 40, 120), 100);

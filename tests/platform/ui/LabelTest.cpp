@@ -308,6 +308,26 @@ TEST(TextWithRealFonts, ALabelSizedToFitAHugeWordLaysOutWhatTheScreenShows) {
     gfx::TextMeasurer::setCurrent(nullptr);
 }
 
+// A cell filled again with the text its label shows (a table reloading its rows) changes
+// nothing: the label's laid-out part is not made again, and a broken text is still repaired.
+TEST(TextWithRealFonts, TheSameTextSetAgainCostsTheLabelNothing) {
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "漫画社区今日四格 ";
+    auto label = std::make_shared<ui::Label>(Rect(0, 0, 335, 30));
+    label->setText(huge);
+    const Size fits = label->sizeThatFits({335, 0});
+    const auto taken = gfx::AttributedString::bytesTaken();
+    for (int fill = 0; fill < 3; ++fill) {
+        label->setText(huge);
+        EXPECT_EQ(label->sizeThatFits({335, 0}), fits);
+    }
+    EXPECT_EQ(gfx::AttributedString::bytesTaken(), taken);
+    EXPECT_EQ(label->text(), huge);
+    label->setText("a\xff" + huge.substr(0, 6));
+    EXPECT_EQ(label->text(), "a\xEF\xBF\xBD" + huge.substr(0, 6));
+    EXPECT_NE(label->sizeThatFits({335, 0}), fits) << "a new text is laid out anew";
+}
+
 // The bounding box of the pixels that are not the white background.
 Rect labelTestInkBox(const gfx::Image& img) {
     int minX = img.pixelWidth(), minY = img.pixelHeight(), maxX = -1, maxY = -1;

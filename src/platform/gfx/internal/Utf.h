@@ -34,21 +34,28 @@ inline std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
     return 0;
 }
 
-// Invalid sequences become U+FFFD, so layout libraries only ever see valid text.
+// Invalid sequences become U+FFFD, so layout libraries only ever see valid text. Valid runs
+// are copied whole (a text of a megabyte is one pass and one copy, not an append per character).
 inline std::string sanitizeUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     std::size_t pos = 0;
+    std::size_t run = 0;  // where the valid bytes not copied yet start
     while (pos < s.size()) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const std::size_t n = utf8SequenceLength(s, pos);
         if (n == 0) {
+            out.append(s.substr(run, pos - run));
             out += "\xEF\xBF\xBD";
-            ++pos;
+            run = ++pos;
         } else {
-            out.append(s.substr(pos, n));
             pos += n;
         }
     }
+    out.append(s.substr(run));
     return out;
 }
 
