@@ -289,5 +289,10 @@ void RegisterNewSecVC::registered(std::shared_ptr<ZPPersonLoginInfo> info) {
                 return;
             }
             AccountMessages::showRefusal(std::get<std::string>(result));
+        },
+        // A lost connection or a reply that is no JSON is no refusal: the user is stored as
+        // registered and stays here, told what failed requests say.
+        [page](const base::Error&) {
+            AccountMessages::showText(page->view().get(), AccountMessages::kNetworkMessage, AccountMessages::kToastSeconds);
         });
 }

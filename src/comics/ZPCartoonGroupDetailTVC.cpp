@@ -8,6 +8,7 @@
 #include "comics/ZPCartoonCommentCell.h"
 #include "comics/ZPCartoonGroupDetailCell.h"
 #include "kit/ShareSheet.h"
+#include "kit/TimedTextHUD.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/AppState.h"
 #include "model/CartoonCommentList.h"
@@ -436,6 +437,9 @@ void ZPCartoonGroupDetailTVC::groupLikeAction() {
                 vc.isUserClickedLove = wasLoved;
                 vc.localLoveListCount = countBefore;
                 vc.setGroupLoved(wasLoved);
+                // What a failed request says everywhere, not the result of a like that was not
+                // made.
+                TimedTextHUD::show(vc.view().get(), "哎呀糟糕，网络不通Kiru爬不过去鸟！", 1.5);
                 return;
             }
             vc.alertView = std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>{}, "");

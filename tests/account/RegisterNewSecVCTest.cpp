@@ -264,6 +264,26 @@ TEST_F(RegisterNewSecVCTest, FailuresKeepTheForm) {
     EXPECT_EQ(reloads(), 1u);  // the registration's own
     EXPECT_EQ(d.topScreen(), page);
     EXPECT_TRUE(ZpUser::currentZpUser());  // the registration already stored the user
+    d.alerts()[0]->dismissWithClickedButtonIndex(0, false);
+    d.settle();
+
+    // A login reply that is no JSON, or none at all, is no refusal: no empty alert, the network
+    // text instead, and the page stays.
+    FakeReply dropped;
+    dropped.drop = true;
+    const FakeReply failures[] = {FakeReply::text("<html>busy</html>"), dropped};
+    size_t sent = 4;
+    for (const auto& failure : failures) {
+        service.reply("login", failure);
+        d.tap(*page->registerBtn());
+        sent += 2;
+        d.waitForRequests(sent);
+        d.settle();
+        EXPECT_TRUE(d.alerts().empty());
+        EXPECT_EQ(d.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
+        EXPECT_EQ(d.topScreen(), page);
+        d.advance(3);
+    }
 }
 
 TEST_F(RegisterNewSecVCTest, DismissingTheGenderSheetLeavesItUnstated) {

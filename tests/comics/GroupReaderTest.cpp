@@ -216,7 +216,7 @@ TEST_F(GroupLikeTest, SignedOutOpensTheLoginScreen) {
     EXPECT_TRUE(requestsFor("add_group_like").empty());
 }
 
-TEST_F(GroupLikeTest, ALostConnectionPutsTheLikeBack) {
+TEST_F(GroupLikeTest, ALostConnectionPutsTheLikeBackAndSaysSo) {
     signIn(10001);
     test::FakeReply dropped;
     dropped.drop = true;
@@ -227,8 +227,12 @@ TEST_F(GroupLikeTest, ALostConnectionPutsTheLikeBack) {
     driver.waitFor([&] { return driver.findText("7人喜欢") != nullptr; });
     EXPECT_FALSE(reader->isUserClickedLove);
     EXPECT_TRUE(shows(*reader->myLoveBtn, "btn-love"));
-    EXPECT_TRUE(driver.huds().empty());
+    // It says why, as failed requests do, and no "点赞成功".
+    EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
     EXPECT_TRUE(driver.alerts().empty());
+    driver.advance(1.5);
+    driver.settle();
+    EXPECT_TRUE(driver.huds().empty()) << "the progress overlay and the text are gone";
 }
 
 TEST_F(GroupLikeTest, AChapterLikeRaisesOnlyItsRow) {
