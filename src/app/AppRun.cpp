@@ -215,12 +215,24 @@ static bool appRunAdminsSeenSignedIn(TopicAdminListVC& admins) {
     auto user = ZpUser::currentZpUser();
     if (!user) return false;
     bool ownRowBare = false, followedShown = false;
+    auto& table = *admins.tableView();
+    const gfx::Point shown = table.contentOffset();
     for (long i = 0; i < static_cast<long>(admins.adminArray().size()); ++i) {
-        auto cell = std::dynamic_pointer_cast<AdminCell>(admins.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0)));
+        const auto row = ui::IndexPath::forRow(i, 0);
+        // A row below the screen (under a long topic description) is brought up to be read.
+        if (!table.cellForRowAtIndexPath(row)) {
+            table.scrollToRowAtIndexPath(row, ui::TableViewScrollPosition::Bottom, false);
+            table.layoutIfNeeded();
+        }
+        auto cell = std::dynamic_pointer_cast<AdminCell>(table.cellForRowAtIndexPath(row));
         if (!cell) continue;
         const std::string title = cell->friendsBtn->titleForState(ui::ControlStateNormal).value_or("");
         if (admins.adminArray()[static_cast<size_t>(i)]->user_id == user->user_id) ownRowBare = title.empty();
         followedShown = followedShown || title == "已关注";
+    }
+    if (!(table.contentOffset() == shown)) {
+        table.setContentOffset(shown);
+        table.layoutIfNeeded();
     }
     return ownRowBare && followedShown;
 }
