@@ -17,6 +17,7 @@
 # (default 1200).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/tools/turn-tally.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 OUT="$BUILD/hostile-runs"
 LIMIT="${HOSTILE_RUN_LIMIT:-1200}"
@@ -56,12 +57,7 @@ for shape in "${shapes[@]}"; do
     echo "${total:-no total line}"
     grep -a '^headless: .* KiB of reply text copied on the main thread' "$log" | tail -1 || true
     echo "${closing:-no closing line}"
-    echo "slowest turns by what ran (count, most CPU ms, most wall ms):"
-    { grep -a '^main thread: a turn took' "$log" || true; } |
-      sed -E 's/^main thread: a turn took ([0-9]+) ms CPU, ([0-9]+) ms wall \((.*)\)$/\1\t\2\t\3/' |
-      awk -F'\t' '{ n[$3]++; if ($1 > c[$3]) c[$3] = $1; if ($2 > w[$3]) w[$3] = $2 }
-                  END { for (s in n) printf "%6d %7d %7d  %s\n", n[s], c[s], w[s], s }' |
-      sort -k2,2nr | head -15
+    turn_tally "$log" 15
     echo
   } | tee "$OUT/$shape.turns"
 done

@@ -29,6 +29,7 @@
 # and pictures go in build/web-runs/<case>.* (WEB_RUN_OUT names another folder).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/tools/turn-tally.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 OUT="${WEB_RUN_OUT:-$ROOT/build/web-runs}"
 SERVICE="$BUILD/tools/sample-service/sample-service"
@@ -165,12 +166,7 @@ for case in "${cases[@]}"; do
   {
     echo "## $case: exit $status, wall $wall s, CPU $cpu s, peak $rss MB"
     echo "${closing:-no closing line}"
-    echo "slowest turns by what ran (count, most CPU ms, most wall ms):"
-    { grep -a '^main thread: a turn took' "$log" || true; } |
-      sed -E 's/^main thread: a turn took ([0-9]+) ms CPU, ([0-9]+) ms wall \((.*)\)$/\1\t\2\t\3/' |
-      awk -F'\t' '{ n[$3]++; if ($1 > c[$3]) c[$3] = $1; if ($2 > w[$3]) w[$3] = $2 }
-                  END { for (s in n) printf "%6d %7d %7d  %s\n", n[s], c[s], w[s], s }' |
-      sort -k2,2nr | head -10
+    turn_tally "$log" 10
     echo
   } | tee "$OUT/$case.turns"
 done

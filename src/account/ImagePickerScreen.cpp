@@ -41,6 +41,15 @@ std::shared_ptr<ImagePickerScreen> ImagePickerScreen::present(ui::ViewController
     return screen;
 }
 
+std::shared_ptr<ImagePickerScreen> ImagePickerScreen::presentForAvatar(ui::ViewController& presenter,
+                                                                       media::ImagePickerSourceType source,
+                                                                       std::weak_ptr<media::ImagePickerDelegate> delegate,
+                                                                       AccountRules::AvatarEncoding encode) {
+    auto screen = present(presenter, source, std::move(delegate));
+    screen->picker()->setPreparation(AccountRules::avatarOfPick(std::move(encode)));
+    return screen;
+}
+
 void ImagePickerScreen::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white());
     const bool camera = picker_->sourceType() == media::ImagePickerSourceType::Camera;

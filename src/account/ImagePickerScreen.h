@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "account/AccountRules.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/TableView.h"
@@ -25,6 +26,12 @@ public:
     // Presented in a navigation stack of its own over `presenter`.
     static std::shared_ptr<ImagePickerScreen> present(ui::ViewController& presenter, media::ImagePickerSourceType source,
                                                       std::weak_ptr<media::ImagePickerDelegate> delegate);
+    // The same for an avatar: the pick's avatar JPEG is made on the picker's worker
+    // (AccountRules::avatarOfPick with `encode`), never on the main thread.
+    static std::shared_ptr<ImagePickerScreen> presentForAvatar(ui::ViewController& presenter,
+                                                               media::ImagePickerSourceType source,
+                                                               std::weak_ptr<media::ImagePickerDelegate> delegate,
+                                                               AccountRules::AvatarEncoding encode = {});
 
     void viewDidLoad() override;
     void cancel();

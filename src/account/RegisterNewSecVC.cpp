@@ -201,12 +201,9 @@ void RegisterNewSecVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, long b
     }
     case 1:
     case 2:
-        ImagePickerScreen::present(*this,
-                                   buttonIndex == 1 ? media::ImagePickerSourceType::PhotoLibrary
-                                                    : media::ImagePickerSourceType::Camera,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()))
-            ->picker()
-            ->setPreparation(AccountRules::avatarOfPick());
+        ImagePickerScreen::presentForAvatar(
+            *this, buttonIndex == 1 ? media::ImagePickerSourceType::PhotoLibrary : media::ImagePickerSourceType::Camera,
+            std::weak_ptr<media::ImagePickerDelegate>(self()));
         break;
     default:
         break;

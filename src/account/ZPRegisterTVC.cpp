@@ -275,12 +275,9 @@ void ZPRegisterTVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, long butt
         break;
     case 1:
     case 2:
-        ImagePickerScreen::present(*this,
-                                   buttonIndex == 1 ? media::ImagePickerSourceType::PhotoLibrary
-                                                    : media::ImagePickerSourceType::Camera,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()))
-            ->picker()
-            ->setPreparation(AccountRules::avatarOfPick());
+        ImagePickerScreen::presentForAvatar(
+            *this, buttonIndex == 1 ? media::ImagePickerSourceType::PhotoLibrary : media::ImagePickerSourceType::Camera,
+            std::weak_ptr<media::ImagePickerDelegate>(self()));
         if (container) container->changeMyTrianglePosition();
         break;
     default:

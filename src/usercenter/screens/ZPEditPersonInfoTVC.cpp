@@ -220,12 +220,10 @@ void ZPEditPersonInfoTVC::clickedButtonAtIndex(ui::ActionSheet& actionSheet, lon
     } else if (buttonIndex == 1 || buttonIndex == 2) {
         is_from_camera = buttonIndex == 2;
         isReturnFromChoosePortrait = true;
-        ImagePickerScreen::present(*this,
-                                   is_from_camera ? media::ImagePickerSourceType::Camera
-                                                  : media::ImagePickerSourceType::PhotoLibrary,
-                                   std::weak_ptr<media::ImagePickerDelegate>(self()))
-            ->picker()
-            ->setPreparation(AccountRules::avatarOfPick([](const gfx::Image& picture) { return compressAvatar(picture); }));
+        ImagePickerScreen::presentForAvatar(
+            *this, is_from_camera ? media::ImagePickerSourceType::Camera : media::ImagePickerSourceType::PhotoLibrary,
+            std::weak_ptr<media::ImagePickerDelegate>(self()),
+            [](const gfx::Image& picture) { return compressAvatar(picture); });
     }
 }
 

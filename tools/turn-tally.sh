@@ -1,0 +1,11 @@
+# Sourced by the run scripts (tools/hostile-runs.sh, tools/web-runs.sh).
+# turn_tally LOG ROWS: the log's slow main-thread turns ("main thread: a turn took …") grouped by
+# what ran: count, most CPU ms, most wall ms, the slowest ROWS groups first.
+turn_tally() {
+  echo "slowest turns by what ran (count, most CPU ms, most wall ms):"
+  { grep -a '^main thread: a turn took' "$1" || true; } |
+    sed -E 's/^main thread: a turn took ([0-9]+) ms CPU, ([0-9]+) ms wall \((.*)\)$/\1\t\2\t\3/' |
+    awk -F'\t' '{ n[$3]++; if ($1 > c[$3]) c[$3] = $1; if ($2 > w[$3]) w[$3] = $2 }
+                END { for (s in n) printf "%6d %7d %7d  %s\n", n[s], c[s], w[s], s }' |
+    sort -k2,2nr | head -"$2"
+}
