@@ -34,7 +34,7 @@ struct JsonReplyLimits {
     // Each text keeps its first 1 MiB, cut at a character start: no description, comment or
     // nickname the app shows or sends back comes near it, and every screen then works in that.
     size_t maxTextBytes = size_t{1} << 20;
-    // nullptr: MemoryBudget::shared() (sendForJson: the client's budget)
+    // nullptr: MemoryBudget::shared() (sendReadingJson: the client's budget)
     MemoryBudget* budget = nullptr;
     // Keys rewritten as they are read (base::JsonReadLimits::renameKey); runs on the reader's thread.
     std::function<void(std::string& key)> renameKey;
