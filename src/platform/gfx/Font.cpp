@@ -78,6 +78,8 @@ std::string Font::families() const {
     // split the list, so they go.
     std::string cleaned = name_;
     std::replace(cleaned.begin(), cleaned.end(), ',', ' ');
+    // The CJK family asked by its own name is that family alone (the same fonts, one name).
+    if (lower == fontLower(kFontFamiliesCJK)) return kFontFamiliesCJK;
     return cleaned + "," + kFontFamiliesCJK;
 }
 

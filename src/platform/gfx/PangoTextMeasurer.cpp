@@ -43,8 +43,12 @@ struct PangoTextMeasurer::Impl {
     TextMetrics layoutMetrics(const AttributedString& text, const TextContainer& container,
                               double stopBelow = std::numeric_limits<double>::infinity()) {
         AttributedString storage;
-        const AttributedString& laidOut =
-            detail::pangoBoundedText(context, text, container.width, container.maxLines, storage, nullptr, stopBelow);
+        detail::PangoWindowLines lines;
+        const bool windowed = detail::pangoWindowsMeasure(text, container.width, container.maxLines);
+        const AttributedString& laidOut = detail::pangoBoundedText(context, text, container.width, container.maxLines,
+                                                                   storage, nullptr, stopBelow, windowed ? &lines : nullptr);
+        // Measured in the windows that found the lines: laid out about once.
+        if (auto measured = windowed ? detail::pangoWindowMetrics(lines) : std::nullopt) return *measured;
         // Fresh layouts per measurement: pango keeps state (ellipsis, justify) we do not reset.
         detail::PangoBlocks blocks;
         detail::pangoLayOutBlocks(context, laidOut, container.width, container.maxLines, false, blocks, stopBelow);
@@ -52,6 +56,9 @@ struct PangoTextMeasurer::Impl {
     }
 
     // Call with the mutex held.
+    // The whole text's measure in `container`, kept under its key or as one line.
+    const TextMetrics* cachedWhole(const std::string& key, const std::string& lineKey, const TextContainer& container);
+    void keepWhole(std::string key, std::string lineKey, const TextMetrics& m);
     const TextMetrics* cached(const std::string& key) {
         auto it = index.find(key);
         if (it == index.end()) return nullptr;
@@ -72,6 +79,7 @@ struct PangoTextMeasurer::Impl {
 };
 
 namespace {
+// Carets depend on everything that places the text (its alignment too).
 std::string pangoMeasureKey(const AttributedString& text, const TextContainer& container) {
     std::string key = text.key();
     char buf[64];
@@ -79,29 +87,90 @@ std::string pangoMeasureKey(const AttributedString& text, const TextContainer& c
     key += buf;
     return key;
 }
+
+// What measuring hands pango of a text: its characters, where its fonts change and which (as
+// pango gets them), and the paragraph settings that pango is given for this container. Colours
+// are not (a label, its highlighted look and a row's height rule share one measure, coloured
+// parts or not), nor the line-break mode where it truncates and wraps nothing (without a line
+// limit, or at an infinite width, every mode but CharWrap lays out the same). `line` leaves out
+// the paragraph and the container: the key under which a text that is one line, untruncated,
+// keeps that line's measure.
+std::string pangoMetricsKey(const AttributedString& text, const TextContainer& container, bool line) {
+    std::string key = text.text();
+    key += '\x1f';
+    char buf[96];
+    const auto runs = detail::pangoFontRuns(text);
+    if (runs.empty()) key += detail::pangoFontKey(text.fontAt(0));
+    for (const auto& r : runs) {
+        std::snprintf(buf, sizeof buf, "%zu-%zu:", r.begin, r.end);
+        key += buf;
+        key += detail::pangoFontKey(r.font);
+        key += ';';
+    }
+    if (line) {
+        key += "#line";
+        return key;
+    }
+    const ParagraphStyle& p = text.paragraphStyle();
+    const bool finite = std::isfinite(container.width);
+    LineBreakMode mode = p.lineBreakMode;
+    if (!finite || (container.maxLines <= 0 && mode != LineBreakMode::CharWrap)) mode = LineBreakMode::WordWrap;
+    std::snprintf(buf, sizeof buf, "|%d,%d,%.17g#%.17g#%d", static_cast<int>(p.alignment), static_cast<int>(mode),
+                  p.lineSpacing, container.width, container.maxLines);
+    key += buf;
+    return key;
+}
+
+// Whether a line `lineWidth` points wide is laid out whole, on one line, at `width` (as pango
+// compares them, in its units).
+bool pangoLineFits(double lineWidth, double width) {
+    if (!std::isfinite(width)) return true;
+    const double units = std::round(std::clamp(width, 0.0, 1e6) * PANGO_SCALE);
+    return lineWidth * PANGO_SCALE <= units;
+}
 }  // namespace
 
 PangoTextMeasurer::PangoTextMeasurer(std::size_t cacheCapacity) : impl_(std::make_unique<Impl>(cacheCapacity)) {}
 
 PangoTextMeasurer::~PangoTextMeasurer() = default;
 
+const TextMetrics* PangoTextMeasurer::Impl::cachedWhole(const std::string& key, const std::string& lineKey,
+                                                        const TextContainer& container) {
+    if (const TextMetrics* m = cached(key)) return m;
+    // A text measured as one line before (a label's own size, a row's single-line width) is
+    // that line in any container at least as wide: no line limit or width breaks it.
+    const TextMetrics* line = cached(lineKey);
+    if (line && pangoLineFits(line->size.width, container.width)) return line;
+    return nullptr;
+}
+
+void PangoTextMeasurer::Impl::keepWhole(std::string key, std::string lineKey, const TextMetrics& m) {
+    if (m.lineCount == 1 && !m.truncated) {
+        keep(std::move(lineKey), m);
+    } else {
+        keep(std::move(key), m);
+    }
+}
+
 TextMetrics PangoTextMeasurer::measureLaidOut(const AttributedString& text, const TextContainer& container) {
     if (text.empty()) return {};
-    std::string key = pangoMeasureKey(text, container);
+    std::string key = pangoMetricsKey(text, container, false);
+    std::string lineKey = pangoMetricsKey(text, container, true);
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (const TextMetrics* m = impl_->cached(key)) return *m;
+    if (const TextMetrics* m = impl_->cachedWhole(key, lineKey, container)) return *m;
     const TextMetrics m = impl_->layoutMetrics(text, container);
-    impl_->keep(std::move(key), m);
+    impl_->keepWhole(std::move(key), std::move(lineKey), m);
     return m;
 }
 
 TextMetrics PangoTextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
                                                     double maxHeight) {
     if (text.empty()) return {};
-    std::string key = pangoMeasureKey(text, container);
+    std::string key = pangoMetricsKey(text, container, false);
+    std::string lineKey = pangoMetricsKey(text, container, true);
     std::lock_guard<std::mutex> lock(impl_->mutex);
     // Measured whole before (a row's height rule, a label sized to fit): that answers.
-    if (const TextMetrics* m = impl_->cached(key)) return *m;
+    if (const TextMetrics* m = impl_->cachedWhole(key, lineKey, container)) return *m;
     char buf[48];
     std::snprintf(buf, sizeof buf, "#within%a", maxHeight);
     std::string within = key + buf;
@@ -109,7 +178,7 @@ TextMetrics PangoTextMeasurer::measureLaidOutWithin(const AttributedString& text
     TextMetrics m = impl_->layoutMetrics(text, container, maxHeight);
     if (m.size.height <= maxHeight) {
         // Nothing was left out below: the whole text's measure.
-        impl_->keep(std::move(key), m);
+        impl_->keepWhole(std::move(key), std::move(lineKey), m);
     } else {
         m.truncated = true;
         impl_->keep(std::move(within), m);

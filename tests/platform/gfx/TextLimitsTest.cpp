@@ -166,6 +166,117 @@ TEST(TextLimits, ATextInAShortBoxIsLaidOutDownToTheBox) {
     EXPECT_FALSE(within.truncated);
 }
 
+// A long paragraph is measured in the windows that break it into lines: each line laid out about
+// once (it was laid out in its window, then again in the whole text), with the same answer.
+TEST(TextLimits, ALongParagraphIsMeasuredInOnePass) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"emoji codes as typed", limitsRepeat("[1,e001]笑[e002][1,e003]哈哈[2,e010]ok ", 12000)},
+        {"chinese", limitsRepeat("地铁上看到的一幕，忍不住画下来了。", 30000)},
+        {"words and short paragraphs", limitsRepeat("Zoe draws a cat every day\n\n", 12000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::PangoTextMeasurer pango;
+        const AttributedString text = limitsStyled(c.text);
+        const std::size_t partBytes = gfx::laidOutPart(text).text().size();
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::TextMetrics m = pango.measure(text, TextContainer{300, 0});
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, partBytes * 13 / 10);
+        // The lines laid out whole give the same.
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* context = pango_font_map_create_context(map);
+        gfx::detail::preparePangoContext(context);
+        AttributedString storage;
+        const AttributedString part = gfx::laidOutPart(text);
+        const AttributedString& bounded = gfx::detail::pangoBoundedText(context, part, 300, 0, storage);
+        gfx::detail::PangoBlocks blocks;
+        gfx::detail::pangoLayOutBlocks(context, bounded, 300, 0, false, blocks);
+        const gfx::TextMetrics whole = gfx::detail::pangoBlocksMetrics(blocks, 0);
+        EXPECT_EQ(m.size, whole.size);
+        EXPECT_EQ(m.lineCount, whole.lineCount);
+        blocks.clear();
+        g_object_unref(context);
+        g_object_unref(map);
+        // In a box, down to it: the same lines as far as they go.
+        pango.clearCache();
+        const gfx::TextMetrics within = pango.measureWithin(text, TextContainer{300, 0}, 500);
+        EXPECT_TRUE(within.truncated);
+        EXPECT_GE(within.size.height, 500);
+        EXPECT_LT(within.size.height, 600);
+    }
+}
+
+// What pango is not given is not told apart: a text measured for a row's height answers its
+// label in any colours, in a font of another name that resolves alike, in any line-break mode
+// that breaks no differently; a text measured as one line answers any container it fits.
+TEST(TextLimits, TextsThatLayOutAlikeShareTheirMeasure) {
+    gfx::PangoTextMeasurer pango;
+    const std::string reply = "回复小鹿: " + limitsRepeat("[1,e001]笑[e002][1,e003]哈哈[2,e010]ok ", 12000);
+    const Font font = Font::system(14);
+    const gfx::Size rule = pango.boundingSize(reply, font, 317);  // a row's height rule
+    AttributedString shown(reply, Font::named("Noto Sans CJK SC", 14), gfx::Color::gray());
+    shown.addColor(gfx::Color::blue(), {0, 2});
+    shown.addColor(gfx::Color::black(), {2, 2});
+    gfx::ParagraphStyle truncating;
+    truncating.lineBreakMode = LineBreakMode::TruncateTail;
+    shown.setParagraphStyle(truncating);
+    auto before = gfx::TextMeasurer::laidOutBytes();
+    const gfx::TextMetrics label = pango.measureWithin(shown, TextContainer{317, 0}, std::ceil(rule.height));
+    EXPECT_EQ(gfx::TextMeasurer::laidOutBytes(), before);
+    EXPECT_EQ(label.size, rule);
+
+    // One line: any width it fits answers, with or without a line limit; a narrower one does not.
+    const std::string name = limitsRepeat("小鹿画画abc", 30000);
+    const gfx::Size line = pango.singleLineSize(name, font);
+    const AttributedString named = limitsStyled(name);
+    AttributedString nameLabel(name, font, gfx::Color::red());
+    nameLabel.setParagraphStyle(truncating);
+    before = gfx::TextMeasurer::laidOutBytes();
+    for (const TextContainer container : {TextContainer{line.width, 1}, TextContainer{line.width + 5, 0},
+                                          TextContainer{1e7, 2}}) {
+        const gfx::TextMetrics m = pango.measureWithin(nameLabel, container, 20);
+        EXPECT_EQ(m.size, line);
+        EXPECT_EQ(m.lineCount, 1);
+        EXPECT_TRUE(m.truncated) << "cut at the caps";
+    }
+    EXPECT_EQ(gfx::TextMeasurer::laidOutBytes(), before);
+    const gfx::TextMetrics narrower = pango.measure(nameLabel, TextContainer{line.width - 1, 1});
+    EXPECT_GT(gfx::TextMeasurer::laidOutBytes(), before);
+    EXPECT_LT(narrower.size.width, line.width);
+}
+
+// A colour change is no font change: kerning goes on across it, in measuring and in drawing.
+TEST(TextLimits, AColourChangeKeepsTheKerning) {
+    gfx::PangoTextMeasurer pango;
+    const Font font = Font::named("Helvetica", 40);
+    const AttributedString plain("AVAVAV", font);
+    AttributedString coloured("AVAVAV", font);
+    coloured.addColor(gfx::Color::red(), {1, 1});
+    coloured.addColor(gfx::Color::blue(), {4, 2});
+    const double width = pango.measure(plain, {}).size.width;
+    EXPECT_EQ(pango.measure(coloured, {}).size.width, width);
+    // Drawn: the last letter ends where it does in one colour.
+    auto inkRight = [](const AttributedString& text) {
+        auto context = gfx::Context::create({300, 60}, 1.0);
+        context->setFillColor(gfx::Color::white());
+        context->fillRect({0, 0, 300, 60});
+        context->drawText(text, gfx::Rect(0, 0, 300, 60), 1);
+        const gfx::Image picture = context->makeImage();
+        int right = -1;
+        for (int y = 0; y < picture.pixelHeight(); ++y) {
+            for (int x = 0; x < picture.pixelWidth(); ++x) {
+                if (picture.pixelARGB(x, y) != 0xFFFFFFFFu) right = std::max(right, x);
+            }
+        }
+        return right;
+    };
+    EXPECT_EQ(inkRight(coloured), inkRight(plain));
+    EXPECT_LT(width, pango.measure(AttributedString("AV", font), {}).size.width * 3) << "the pairs are kerned";
+}
+
 TEST(TextLimits, LongTextsBreakWherePangoBreaksThem) {
     AttributedString mixed(limitsRepeat("A long sentence, 一句很长的话，with a https://example.com/verylongaddresswithoutanybreakopportunityinsideitatall ", 3000),
                            Font::system(15));
@@ -214,6 +325,9 @@ TEST(TextLimits, LongTextsBreakWherePangoBreaksThem) {
         {"truncated at line 300", limitsStyled(limitsRepeat("床前明月光，疑是地上霜。\n", 12000), LineBreakMode::TruncateTail),
          100, 300},
         {"clipped at line 300", limitsStyled(limitsRepeat("床前明月光，疑是地上霜。\n", 12000)), 100, 300},
+        {"emoji codes as typed, every line", limitsStyled(limitsRepeat("[1,e001]笑[e002][1,e003]哈哈[2,e010]ok ", 9000)), 353, 0},
+        {"spaced paragraphs, every line", styled(limitsRepeat("Zoe draws a cat every day 一句很长的话\n\n", 9000),
+                                                 gfx::TextAlignment::Left, 4), 170, 0},
         {"right aligned without a width", styled(limitsRepeat("短\n长长长长\n", 6000), gfx::TextAlignment::Right, 0), noWidth, 0},
         {"without a width", limitsStyled(limitsRepeat("短\n长长长长\n", 6000)), noWidth, 0},
     };
@@ -244,6 +358,18 @@ TEST(TextLimits, LongTextsBreakWherePangoBreaksThem) {
         EXPECT_EQ(a.size, d.size);
         EXPECT_EQ(a.lineCount, d.lineCount);
         EXPECT_EQ(a.truncated, d.truncated);
+        // Measured from the windows alone where they can tell: the same size and lines.
+        if (gfx::detail::pangoWindowsMeasure(c.text, c.width, c.maxLines)) {
+            gfx::detail::PangoWindowLines found;
+            AttributedString unused;
+            gfx::detail::pangoBoundedText(context, c.text, c.width, c.maxLines, unused, nullptr,
+                                          std::numeric_limits<double>::infinity(), &found);
+            if (const auto w = gfx::detail::pangoWindowMetrics(found)) {
+                EXPECT_EQ(w->size, d.size);
+                EXPECT_EQ(w->lineCount, d.lineCount);
+                EXPECT_FALSE(w->truncated);
+            }
+        }
         if (c.maxLines == 0 && std::count(laidOut.text().begin(), laidOut.text().end(), '\n') > 100 &&
             c.text.paragraphStyle().alignment != gfx::TextAlignment::Right) {
             EXPECT_GT(blocks.blocks.size(), 4u);

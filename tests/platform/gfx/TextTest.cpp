@@ -131,6 +131,7 @@ TEST(Text, FontsMapToInstalledFamilies) {
         {Font::named("FZKaTong-M19S", 19), "Noto Sans CJK SC", false},
         {Font::named("HYHeiLiZhiTiJ", 19), "Noto Sans CJK SC", false},
         {Font::named("Some,Font", 10), "Some Font,Noto Sans CJK SC", false},
+        {Font::named("Noto Sans CJK SC", 14), "Noto Sans CJK SC", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.font.families(), c.families) << c.font.name();

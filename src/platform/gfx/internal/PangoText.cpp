@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -33,15 +34,41 @@ void preparePangoContext(PangoContext* context) {
     pango_context_set_language(context, pango_language_from_string("zh-cn"));
 }
 
+namespace {
+double pangoFontSize(const Font& font) {
+    return font.size() > 0 && std::isfinite(font.size()) ? std::min(font.size(), 2000.0) : 1.0;
+}
+}  // namespace
+
 PangoFontDescription* pangoFontDescription(const Font& font) {
     PangoFontDescription* desc = pango_font_description_new();
     const std::string families = font.families();
     pango_font_description_set_family(desc, families.c_str());
     // Absolute size: one font point is one unit of user space, whatever the resolution.
-    const double size = font.size() > 0 && std::isfinite(font.size()) ? std::min(font.size(), 2000.0) : 1.0;
-    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, pangoFontSize(font) * PANGO_SCALE);
     pango_font_description_set_weight(desc, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     return desc;
+}
+
+std::string pangoFontKey(const Font& font) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "|%a|%d", pangoFontSize(font), font.isBold() ? 1 : 0);
+    return font.families() + buf;
+}
+
+std::vector<PangoFontRun> pangoFontRuns(const AttributedString& text) {
+    std::vector<PangoFontRun> out;
+    std::string lastKey;
+    for (const auto& run : text.runs()) {
+        std::string key = pangoFontKey(run.font);
+        if (!out.empty() && out.back().end == run.begin && key == lastKey) {
+            out.back().end = run.end;
+            continue;
+        }
+        out.push_back({run.begin, run.end, run.font});
+        lastKey = std::move(key);
+    }
+    return out;
 }
 
 void configurePangoLayout(PangoLayout* layout, const AttributedString& text, double width, int maxLines,
@@ -61,6 +88,14 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, dou
     // A word broken for want of room is broken without a hyphen, as the phone does (and as the
     // windows of pangoBoundedText must, to give the same lines).
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    for (const auto& run : pangoFontRuns(text)) {
+        PangoFontDescription* desc = pangoFontDescription(run.font);
+        PangoAttribute* attr = pango_attr_font_desc_new(desc);
+        pango_font_description_free(desc);
+        attr->start_index = static_cast<guint>(run.begin);
+        attr->end_index = static_cast<guint>(run.end);
+        pango_attr_list_insert(attrs, attr);
+    }
     for (const auto& run : runs) {
         const auto start = static_cast<guint>(run.begin);
         const auto end = static_cast<guint>(run.end);
@@ -69,9 +104,6 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, dou
             attr->end_index = end;
             pango_attr_list_insert(attrs, attr);
         };
-        PangoFontDescription* desc = pangoFontDescription(run.font);
-        insert(pango_attr_font_desc_new(desc));
-        pango_font_description_free(desc);
         if (withColors) {
             insert(pango_attr_foreground_new(pangoColorChannel(run.color.r), pangoColorChannel(run.color.g),
                                              pangoColorChannel(run.color.b)));
@@ -193,7 +225,7 @@ AttributedString pangoTextSlice(const AttributedString& text, const std::vector<
 
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
                                          int maxLines, AttributedString& storage, std::vector<std::size_t>* spaces,
-                                         double stopBelow) {
+                                         double stopBelow, PangoWindowLines* measured) {
     if (spaces) spaces->clear();
     const std::string& s = text.text();
     if (s.size() <= kDirectLayoutBytes || (!std::isfinite(width) && maxLines <= 0)) return text;
@@ -217,14 +249,23 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         // Lines found to start below stopBelow end the text two lines further (the one past it
         // is whole, and pango still sees that more follows). Paragraphs that are all short
         // need no windows, and their blocks stop there by themselves.
-        const bool byHeight = stopBelow < 1e9 && (maxLines > 0 || pangoTextHasLongParagraph(s));
+        const bool byHeight = stopBelow < 1e9 && (maxLines > 0 || measured || pangoTextHasLongParagraph(s));
         if (stopBelow < 1e9 && !byHeight && maxLines <= 0) return text;
+        // Measured lines: the widest, the last one's bottom.
+        auto measure = [&](long long top, const PangoRectangle& logical) {
+            if (!measured) return;
+            ++measured->lines;
+            measured->width = std::max(measured->width, logical.width);
+            measured->bottom = top + logical.height;
+        };
         const long long stop = byHeight ? std::llround(std::max(0.0, stopBelow) * PANGO_SCALE) : 0;
         const long long spacing = std::lround(std::max(0.0, text.paragraphStyle().lineSpacing) * PANGO_SCALE);
         auto past = [&](long long top, std::size_t starts) {
             if (byHeight && top > stop) wantedStarts = std::min(wantedStarts, starts + 2);
         };
         const auto runs = text.runs();
+        // Empty lines take their height from the text's first font, as in the whole text's layout.
+        const Font baseFont = runs.empty() ? text.fontAt(0) : runs.front().font;
         std::size_t firstRun = 0;
         std::size_t starts = 1;  // line starts known (the text's start)
         std::size_t pos = 0;
@@ -232,7 +273,7 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         constexpr std::size_t kFirstWindow = 256;
         std::size_t window = kFirstWindow;
         while (pos < s.size() && starts < wantedStarts) {
-            if (maxLines <= 0 && !byHeight && (pos == 0 || s[pos - 1] == '\n')) {
+            if (maxLines <= 0 && !byHeight && !measured && (pos == 0 || s[pos - 1] == '\n')) {
                 // Every line is wanted and none is counted: a paragraph pango breaks quickly
                 // by itself needs no windows.
                 const std::size_t nl = s.find('\n', pos);
@@ -248,7 +289,7 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             const bool last = end == s.size();
             const AttributedString piece = pangoTextSlice(text, runs, firstRun, pos, end);
             PangoLayout* layout = pango_layout_new(context);
-            configurePangoLayout(layout, piece, width, 0, false);
+            configurePangoLayout(layout, piece, width, 0, false, &baseFont);
             const int lines = pango_layout_get_line_count(layout);
             if (!last && lines < 2) {
                 // Not even one whole line in the window.
@@ -272,6 +313,7 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
                     break;
                 }
                 breaksInWords.push_back(end);
+                if (measured) measured->exact = false;
                 if (++starts == wantedStarts) {
                     cut = end;
                     break;
@@ -289,6 +331,11 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             long long nextTop = posTop;
             PangoLayoutIter* iter = pango_layout_get_iter(layout);
             for (int index = 0;; ++index) {
+                if (index == 0 && (last || lines > 1)) {
+                    PangoRectangle logical;
+                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                    measure(posTop + logical.y, logical);
+                }
                 if (index > 0) {  // the first starts at pos, known already
                     const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
                     const std::size_t start = std::min(static_cast<std::size_t>(line->start_index), ps.size());
@@ -315,6 +362,7 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
                         nextTop = top;
                         break;
                     }
+                    measure(top, logical);
                 }
                 if (!pango_layout_iter_next_line(iter)) break;
             }
@@ -325,6 +373,10 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             posTop = nextTop;
             window = kFirstWindow;
         }
+    }
+    if (measured) {
+        measured->complete = cut == s.size();
+        if (measured->exact) return text;  // the lines are all that is wanted
     }
     if (cut == s.size() && breaksInWords.empty()) return text;
     if (spaces) {
@@ -354,6 +406,20 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
     }
     storage.setParagraphStyle(text.paragraphStyle());
     return storage;
+}
+
+bool pangoWindowsMeasure(const AttributedString& text, double width, int maxLines) {
+    return std::isfinite(width) && maxLines <= 0 && text.text().size() > kDirectLayoutBytes &&
+           text.paragraphStyle().alignment == TextAlignment::Left;
+}
+
+std::optional<TextMetrics> pangoWindowMetrics(const PangoWindowLines& lines) {
+    if (!lines.exact || lines.lines == 0) return std::nullopt;
+    TextMetrics m;
+    m.size = {static_cast<double>(lines.width) / PANGO_SCALE, static_cast<double>(lines.bottom) / PANGO_SCALE};
+    m.lineCount = lines.lines;
+    m.truncated = !lines.complete;
+    return m;
 }
 
 PangoBlocks::PangoBlocks(PangoBlocks&& other) noexcept

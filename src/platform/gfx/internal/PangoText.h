@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/AttributedString.h"
@@ -20,6 +22,20 @@ void preparePangoContext(PangoContext* context);
 
 // Caller frees with pango_font_description_free.
 PangoFontDescription* pangoFontDescription(const Font& font);
+
+// What pango is given of a font (its families, size and weight): fonts of other names that
+// resolve to the same description lay text out alike.
+std::string pangoFontKey(const Font& font);
+
+// The runs of a text as pango gets their fonts: neighbouring runs in one font (apart only in
+// colour) joined. Pango shapes each font attribute on its own, so a colour change must not
+// start one: kerning and ligatures go on across it, and a text measures as it does in one
+// colour.
+struct PangoFontRun {
+    std::size_t begin = 0, end = 0;  // bytes
+    Font font;
+};
+std::vector<PangoFontRun> pangoFontRuns(const AttributedString& text);
 
 // Text, attributes and paragraph settings. `width` infinite → no wrapping. `maxLines` > 0
 // with a truncating mode ellipsizes the last line (pango then stops at maxLines).
@@ -47,15 +63,37 @@ inline constexpr std::size_t kDirectLayoutBytes = 512;
 // the text up to the end of line maxLines + 1 (so pango still sees that more follows and
 // truncates as it would), with a zero-width space at every break made inside a word (no break
 // opportunity there), so laying the result out needs no such break again and gives the same
-// lines. Without a line limit, paragraphs up to kDirectLayoutBytes are left to pango. Gives `text` itself when nothing changes, else fills and gives `storage`. `spaces`,
+// lines. Without a line limit, paragraphs up to kDirectLayoutBytes are left to pango (unless
+// `measured` asks for every line). Gives `text` itself when nothing changes, else fills and gives `storage`. `spaces`,
 // when given, gets the bytes of `text` before which a zero-width space went, in order.
 // With a finite width, `stopBelow` (points) also ends the text: at the end of the line after
 // the first line found to start below it, so what shows down to there is laid out as in the
 // whole text and no more (a long text in a short box costs the box).
+// The lines the windows of pangoBoundedText find, measured where they are found: every line of
+// a window but its last is final, so each line of the text is laid out about once, where
+// laying out the bounded text again would lay all of it out a second time.
+struct PangoWindowLines {
+    bool exact = true;      // false: a line was broken at a window's end (its window was wider)
+    bool complete = false;  // every line of the text is in (else lines down past stopBelow)
+    int lines = 0;
+    long long bottom = 0;  // pango units: the last line's bottom below the first line's top
+    int width = 0;         // the widest line's
+};
+
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
                                          int maxLines, AttributedString& storage,
                                          std::vector<std::size_t>* spaces = nullptr,
-                                         double stopBelow = std::numeric_limits<double>::infinity());
+                                         double stopBelow = std::numeric_limits<double>::infinity(),
+                                         PangoWindowLines* measured = nullptr);
+
+// Whether the windows of pangoBoundedText can measure `text` (PangoWindowLines): a left-aligned
+// text over kDirectLayoutBytes at a finite width without a line limit.
+bool pangoWindowsMeasure(const AttributedString& text, double width, int maxLines);
+// The measure the windows found, down to a little past the `stopBelow` they were given
+// (truncated when lines were left out below): the same size and lines as laying out the
+// bounded text in blocks. Nothing when they cannot tell (a line broken at a window's end: the
+// bounded text is then made as without `measured`, to be laid out).
+std::optional<TextMetrics> pangoWindowMetrics(const PangoWindowLines& lines);
 
 // Paragraphs laid out in blocks of about this many bytes, one layout each.
 inline constexpr std::size_t kBlockBytes = 1024;
