@@ -141,9 +141,13 @@ const gfx::TextMetrics* Label::sizedFor(const gfx::Rect& b, int lines) const {
 
 gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
     if (text_.empty()) return {b.x(), b.y(), 0, 0};
+    return placed(b, lines).rect;
+}
+
+const Label::TextRectMemo& Label::placed(const gfx::Rect& b, int lines) const {
     const auto measurer = gfx::TextMeasurer::current();
     if (textRect_ && textRect_->bounds == b && textRect_->lines == lines && textRect_->measurer == measurer.get()) {
-        return textRect_->rect;
+        return *textRect_;
     }
     // Only what the bounds can show is laid out: a long text in a short label costs the label.
     // A label sized to fit has its lines measured already (its frame rounded up is another
@@ -153,8 +157,8 @@ gfx::Rect Label::textRectForBounds(const gfx::Rect& b, int lines) const {
         sized ? *sized : measurer->measureWithin(shownText(), gfx::TextContainer{b.width(), lines}, b.height());
     const double h = std::min(metrics.size.height, b.height());
     const gfx::Rect rect{b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
-    textRect_ = TextRectMemo{b, lines, measurer.get(), rect};
-    return rect;
+    textRect_ = TextRectMemo{b, lines, measurer.get(), rect, metrics};
+    return *textRect_;
 }
 
 namespace {
@@ -165,11 +169,13 @@ constexpr std::size_t kLabelFirstWindow = 128;
 constexpr std::size_t kLabelLongLineBytes = 1024;
 
 // The start of `text` (whole characters, windows doubling) that is wider than `reach` points on
-// one line, or all of it.
-gfx::AttributedString labelLineStart(const gfx::AttributedString& text, double reach) {
+// one line and as tall as the whole line (`lineHeight`: its baseline where the whole line has
+// it), or all of it.
+gfx::AttributedString labelLineStart(const gfx::AttributedString& text, double reach, double lineHeight,
+                                     std::size_t firstWindow) {
     auto measurer = gfx::TextMeasurer::current();
     const std::string& s = text.text();
-    for (std::size_t units = kLabelFirstWindow;; units *= 2) {
+    for (std::size_t units = firstWindow;; units *= 2) {
         std::size_t end = 0;
         for (std::size_t n = 0; end < s.size() && n < units; ++n) {
             do {
@@ -178,7 +184,8 @@ gfx::AttributedString labelLineStart(const gfx::AttributedString& text, double r
         }
         if (end >= s.size()) return text;
         gfx::AttributedString part = text.slice(0, end);
-        if (measurer->measure(part, gfx::TextContainer{}).size.width > reach) return part;
+        const gfx::Size size = measurer->measure(part, gfx::TextContainer{}).size;
+        if (size.width > reach && size.height == lineHeight) return part;
     }
 }
 
@@ -189,16 +196,33 @@ void Label::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::Rect b = bounds();
     // Lines that do not fit the height are left out (the last shown one truncated); the
     // shown block sits in the middle.
-    const gfx::Rect r = textRectForBounds(b, numberOfLines_);
+    const TextRectMemo& place = placed(b, numberOfLines_);
+    const gfx::Rect r = place.rect;
     const gfx::AttributedString& shown = shownText();
-    // A one-line label sized to fit a long word is as wide as its line, far past the screen:
-    // only the start of the line that reaches the clip's right edge is laid out (the line is
-    // not cut, and the rest is not drawn, so the picture is the same).
-    const double reach = context.clipBoundingBox().maxX() - r.x();
-    const bool sizedToItsLine = numberOfLines_ == 1 && sizedFor(b, 1) != nullptr;
-    if (sizedToItsLine && shown.text().size() > kLabelLongLineBytes &&
-        shown.paragraphStyle().alignment == gfx::TextAlignment::Left && reach < r.width()) {
-        context.drawText(labelLineStart(shown, std::max(0.0, reach)), r, numberOfLines_);
+    // A label whose text is one line that fits it (sized to fit a long word, or given the width
+    // of its line) may be far wider than the screen. Its line is drawn unwrapped where its
+    // alignment puts it (no line breaking to find that it is one line), and of a left-aligned
+    // one only the start that reaches the clip's right edge is laid out (the line is not cut,
+    // and the rest is not drawn, so the picture is the same).
+    const gfx::TextMetrics& m = place.metrics;
+    const bool oneWholeLine = m.lineCount == 1 && !m.truncated && m.size.width <= b.width() + 1e-9;
+    if (oneWholeLine && shown.text().size() > kLabelLongLineBytes) {
+        double offset = 0;
+        const auto alignment = shown.paragraphStyle().alignment;
+        if (alignment == gfx::TextAlignment::Center) offset = (r.width() - m.size.width) / 2;
+        if (alignment == gfx::TextAlignment::Right) offset = r.width() - m.size.width;
+        const gfx::Rect line{r.x() + offset, r.y(), std::numeric_limits<double>::infinity(), r.height()};
+        const double reach = context.clipBoundingBox().maxX() - line.x();
+        // The start is measured and then drawn: worth it while it is well short of the line (its
+        // first window as much of the text as the reach is of the line, and a quarter more).
+        const double part = std::max(0.0, reach) / m.size.width;
+        const auto units = static_cast<double>(shown.length());
+        if (alignment != gfx::TextAlignment::Left || part >= 0.5) {
+            context.drawText(shown, line, numberOfLines_);
+        } else {
+            const auto first = std::max<std::size_t>(kLabelFirstWindow, static_cast<std::size_t>(units * part * 1.25));
+            context.drawText(labelLineStart(shown, std::max(0.0, reach), m.size.height, first), line, numberOfLines_);
+        }
         return;
     }
     context.drawText(shown, r, numberOfLines_);

@@ -97,8 +97,12 @@ private:
         int lines = 0;
         const void* measurer = nullptr;
         gfx::Rect rect;
+        // The measure it was placed by (down to the bounds' height, or the sizing's).
+        gfx::TextMetrics metrics;
     };
     mutable std::optional<TextRectMemo> textRect_;
+    // The memo for `bounds` and `lines`, made when missing.
+    const TextRectMemo& placed(const gfx::Rect& bounds, int lines) const;
 };
 
 }  // namespace ui

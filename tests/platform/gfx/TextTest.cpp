@@ -113,6 +113,13 @@ TEST(Text, AttributeRangesAreUtf16AndNeverSplitACharacter) {
     const AttributedString bad("ab\xff\xc3", Font::system(12));
     EXPECT_EQ(bad.text(), "ab\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(bad.length(), 4u);
+    // Wherever the bad bytes fall among long runs of plain letters (read eight at a time).
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string letters(24, 'x');
+        letters.insert(at, "\xff\xe4\xbd");  // a stray byte and a cut-short character: three replaced
+        const AttributedString repaired(letters + "\xe4\xbd\xa0", Font::system(12));
+        EXPECT_EQ(repaired.text(), std::string(at, 'x') + "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" + std::string(24 - at, 'x') + "\xe4\xbd\xa0");
+    }
 }
 
 TEST(Text, FontsMapToInstalledFamilies) {

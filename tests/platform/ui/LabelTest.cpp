@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gfx/Context.h"
 #include "platform/gfx/FixedTextMeasurer.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/PangoTextMeasurer.h"
@@ -304,6 +305,60 @@ TEST(TextWithRealFonts, ALabelSizedToFitAHugeWordLaysOutWhatTheScreenShows) {
             for (int x = 0; x < huge.pixelWidth(); ++x) differing += huge.pixelARGB(x, y) != start.pixelARGB(x, y);
         }
         EXPECT_EQ(differing, 0) << "the screen shows the word's start either way";
+    }
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+
+// A label given the width of its one long line by its screen (a name measured on one line, a
+// title centred over the screen) is placed by that measure and draws its line unwrapped: placing
+// lays out nothing more, and a frame no more than the caps' part once (of a label inside the
+// screen, the start of its line that reaches the screen's edge), where breaking the line into
+// windows laid it out three times over. The picture is the one drawing the label's text in its
+// text rectangle gives.
+TEST(TextWithRealFonts, ALabelAsWideAsItsLineIsPlacedByItsMeasureAndDrawnUnwrapped) {
+    gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+    std::string word;
+    while (word.size() < (1u << 20)) word += "abcdefghij";
+    const gfx::Font font = gfx::Font::system(15);
+    const Size line = gfx::TextMeasurer::current()->singleLineSize(word, font);  // the screen's rule
+    struct Case {
+        const char* name;
+        double x;
+        std::uint64_t drawing;  // at most, laid out
+    } cases[] = {
+        {"from the screen's left", 10, 1024},
+        {"centred over the screen", (375 - line.width) / 2, 10100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<ui::View>(Rect(0, 0, 375, 667));
+        screen->setBackgroundColor(gfx::Color::white());
+        auto label = std::make_shared<ui::Label>(Rect(c.x, 100, line.width, 20));
+        label->setFont(font);
+        label->setText(word);
+        screen->addSubview(label);
+        auto before = gfx::TextMeasurer::laidOutBytes();
+        const Rect placed = label->textRectForBounds(label->bounds(), 1);
+        EXPECT_EQ(gfx::TextMeasurer::laidOutBytes(), before) << "placed by the screen's measure";
+        before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::Image frame = ui::renderView(*screen, 2);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, c.drawing);
+
+        auto context = gfx::Context::create({375, 667}, 2);
+        context->setFillColor(gfx::Color::white());
+        context->fillRect(Rect(0, 0, 375, 667));
+        context->drawText(gfx::laidOutPart(label->displayedText()), placed.offsetBy(c.x, 100), 1);
+        const gfx::Image expected = context->makeImage();
+        ASSERT_EQ(frame.pixelWidth(), expected.pixelWidth());
+        int differing = 0, inked = 0;
+        for (int y = 0; y < frame.pixelHeight(); ++y) {
+            for (int x = 0; x < frame.pixelWidth(); ++x) {
+                differing += frame.pixelARGB(x, y) != expected.pixelARGB(x, y);
+                inked += frame.pixelARGB(x, y) != 0xFFFFFFFFu;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inked, 1000) << "letters across the screen";
     }
     gfx::TextMeasurer::setCurrent(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,15 @@ inline std::string sanitizeUtf8(std::string_view s) {
     std::size_t pos = 0;
     std::size_t run = 0;  // where the valid bytes not copied yet start
     while (pos < s.size()) {
+        // Eight ASCII bytes at a time: a label given a long text checks it at memory speed.
+        if (s.size() - pos >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, s.data() + pos, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s[pos]) < 0x80) {
             ++pos;
             continue;
