@@ -26,6 +26,7 @@ std::shared_ptr<TextMeasurer>& measurerSlot() {
 }
 std::atomic<std::uint64_t> gLaidOutBytes{0};
 std::atomic<std::uint64_t> gShownTextLines{0};
+std::atomic<std::uint64_t> gPangoLayouts{0};
 }  // namespace
 
 namespace detail {
@@ -47,6 +48,8 @@ bool extendsCharacter(char32_t c) {
 
 void countShownTextLines(std::size_t lines) { gShownTextLines.fetch_add(lines, std::memory_order_relaxed); }
 std::uint64_t shownTextLines() { return gShownTextLines.load(std::memory_order_relaxed); }
+void countPangoLayout() { gPangoLayouts.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t pangoLayoutsMade() { return gPangoLayouts.load(std::memory_order_relaxed); }
 }  // namespace detail
 
 std::uint64_t TextMeasurer::laidOutBytes() { return gLaidOutBytes.load(std::memory_order_relaxed); }

@@ -167,7 +167,8 @@ TEST(TextLimits, ATextInAShortBoxIsLaidOutDownToTheBox) {
 }
 
 // A long paragraph is measured in the windows that break it into lines: each line laid out about
-// once (it was laid out in its window, then again in the whole text), with the same answer.
+// once (it was laid out in its window, then again in the whole text), with the same answer, in
+// windows that grow to a kilobyte (256 bytes each, the line-breaking cost most of the measure).
 TEST(TextLimits, ALongParagraphIsMeasuredInOnePass) {
     struct Case {
         const char* name;
@@ -183,8 +184,10 @@ TEST(TextLimits, ALongParagraphIsMeasuredInOnePass) {
         const AttributedString text = limitsStyled(c.text);
         const std::size_t partBytes = gfx::laidOutPart(text).text().size();
         auto before = gfx::TextMeasurer::laidOutBytes();
+        const auto layoutsBefore = gfx::detail::pangoLayoutsMade();
         const gfx::TextMetrics m = pango.measure(text, TextContainer{300, 0});
-        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, partBytes * 13 / 10);
+        EXPECT_LE(gfx::TextMeasurer::laidOutBytes() - before, partBytes * 11 / 10);
+        EXPECT_LE(gfx::detail::pangoLayoutsMade() - layoutsBefore, partBytes / 1024 + 4);
         // The lines laid out whole give the same.
         PangoFontMap* map = pango_cairo_font_map_new();
         PangoContext* context = pango_font_map_create_context(map);

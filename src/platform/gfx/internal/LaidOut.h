@@ -30,4 +30,9 @@ bool extendsCharacter(char32_t c);
 void countShownTextLines(std::size_t lines);
 std::uint64_t shownTextLines();
 
+// Pango layouts configured (measuring, line-break windows, drawing) in this process so far:
+// each has its own cost beside the bytes it lays out.
+void countPangoLayout();
+std::uint64_t pangoLayoutsMade();
+
 }  // namespace gfx::detail

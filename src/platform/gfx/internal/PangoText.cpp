@@ -75,6 +75,7 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, dou
                           bool withColors, const Font* baseFont) {
     const std::string& s = text.text();
     countLaidOutBytes(s.size());
+    countPangoLayout();
     pango_layout_set_text(layout, s.data(), static_cast<int>(s.size()));
 
     const auto runs = text.runs();
@@ -270,8 +271,11 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         std::size_t starts = 1;  // line starts known (the text's start)
         std::size_t pos = 0;
         long long posTop = 0;  // pango units: the top of the line that starts at pos
-        constexpr std::size_t kFirstWindow = 256;
-        std::size_t window = kFirstWindow;
+        // Windows after a full one grow (doubling, up to kLongWindow): a text of many lines is
+        // broken in fewer, longer windows (each has its own cost, and its last line is laid out
+        // again in the next), while a short box stops within the first.
+        constexpr std::size_t kFirstWindow = 256, kLongWindow = 1024;
+        std::size_t window = kFirstWindow, steady = kFirstWindow;
         while (pos < s.size() && starts < wantedStarts) {
             if (maxLines <= 0 && !byHeight && !measured && (pos == 0 || s[pos - 1] == '\n')) {
                 // Every line is wanted and none is counted: a paragraph pango breaks quickly
@@ -371,7 +375,8 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
             if (last || starts == wantedStarts) break;
             pos = next;
             posTop = nextTop;
-            window = kFirstWindow;
+            steady = std::min(2 * steady, kLongWindow);
+            window = steady;
         }
     }
     if (measured) {
