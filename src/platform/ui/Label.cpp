@@ -30,8 +30,14 @@ void Label::setText(std::string_view text) {
     // A cell filled again with its record's text changes nothing: a text of a megabyte is
     // compared, not repaired and copied again at every fill.
     if (!attributed_ && text == text_) return;
-    // Broken UTF-8 is repaired the same way everywhere (as AttributedString does).
-    text_ = gfx::detail::sanitizeUtf8(text);
+    // Broken UTF-8 is repaired the same way everywhere (as AttributedString does); a sound text
+    // goes straight into the label's own buffer (a cell's label given another long text keeps
+    // its memory).
+    if (gfx::detail::isValidUtf8(text)) {
+        text_.assign(text);
+    } else {
+        text_ = gfx::detail::sanitizeUtf8(text);
+    }
     attributed_.reset();
     changed();
 }

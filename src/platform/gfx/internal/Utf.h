@@ -35,6 +35,24 @@ inline std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
     return 0;
 }
 
+// Whether `s` is well-formed UTF-8 (eight ASCII bytes at a time).
+inline bool isValidUtf8(std::string_view s) {
+    for (std::size_t pos = 0; pos < s.size();) {
+        if (s.size() - pos >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, s.data() + pos, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        const std::size_t n = utf8SequenceLength(s, pos);
+        if (n == 0) return false;
+        pos += n;
+    }
+    return true;
+}
+
 // Invalid sequences become U+FFFD, so layout libraries only ever see valid text. Valid runs
 // are copied whole (a text of a megabyte is one pass and one copy, not an append per character).
 inline std::string sanitizeUtf8(std::string_view s) {
