@@ -35,16 +35,21 @@ inline std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
     return 0;
 }
 
+// Whether the eight bytes at `pos` are there and all ASCII (long texts are checked at memory
+// speed, eight plain letters at a time).
+inline bool eightAsciiAt(std::string_view s, std::size_t pos) {
+    if (s.size() - pos < 8) return false;
+    std::uint64_t eight;
+    std::memcpy(&eight, s.data() + pos, 8);
+    return (eight & 0x8080808080808080ull) == 0;
+}
+
 // Whether `s` is well-formed UTF-8 (eight ASCII bytes at a time).
 inline bool isValidUtf8(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
-        if (s.size() - pos >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, s.data() + pos, 8);
-            if ((eight & 0x8080808080808080ull) == 0) {
-                pos += 8;
-                continue;
-            }
+        if (eightAsciiAt(s, pos)) {
+            pos += 8;
+            continue;
         }
         const std::size_t n = utf8SequenceLength(s, pos);
         if (n == 0) return false;
@@ -61,14 +66,9 @@ inline std::string sanitizeUtf8(std::string_view s) {
     std::size_t pos = 0;
     std::size_t run = 0;  // where the valid bytes not copied yet start
     while (pos < s.size()) {
-        // Eight ASCII bytes at a time: a label given a long text checks it at memory speed.
-        if (s.size() - pos >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, s.data() + pos, 8);
-            if ((eight & 0x8080808080808080ull) == 0) {
-                pos += 8;
-                continue;
-            }
+        if (eightAsciiAt(s, pos)) {
+            pos += 8;
+            continue;
         }
         if (static_cast<unsigned char>(s[pos]) < 0x80) {
             ++pos;
