@@ -38,13 +38,17 @@ void legacyRecord(std::shared_ptr<T>& field, const nlohmann::json& object, const
     field = value.is_object() ? T::fromJson(value) : nullptr;
 }
 
+// Every row the reader kept: these records are made only from replies read here
+// (ResponseObject::fromReply), whose lists are already held to their first 1,000 rows but for
+// the lists the service sends whole.
 template <class T>
 void legacyRecords(std::optional<std::vector<std::shared_ptr<T>>>& field, const nlohmann::json& object, const char* key) {
     const auto& value = base::valueForKey(object, key);
     field.reset();
     if (!value.is_array()) return;
     field.emplace();
-    model::forEachDictionary(value, [&](const nlohmann::json& element) { field->push_back(T::fromJson(element)); });
+    model::forEachDictionary(
+        value, [&](const nlohmann::json& element) { field->push_back(T::fromJson(element)); }, model::kMaxWholeListRows);
 }
 
 void legacyNumbers(LegacyList& field, const nlohmann::json& object, const char* key) {
@@ -209,7 +213,9 @@ std::shared_ptr<ResponseObject> ResponseObject::fromJson(const nlohmann::json& o
 #undef ZGB_LEGACY
 
 LegacyReply ResponseObject::fromReply(std::string_view body, DataTransform::Mapping mapping, std::string_view what) {
-    net::JsonReplyLimits limits;
+    // A post's detail ("show_article") sends its comments whole, without pages: all are read.
+    net::JsonReplyLimits limits =
+        mapping == DataTransform::Mapping::ForArticle ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{};
     limits.renameKey = [mapping](std::string& key) { DataTransform::renameKey(key, mapping); };
     auto read = net::readJsonReply(body, what, limits);
     LegacyReply reply;

@@ -275,6 +275,31 @@ TEST_F(FirstGenerationTest, RepliesAreReadIntoRecordsOffTheMainThread) {
     EXPECT_EQ(failure->code(), static_cast<int64_t>(net::ErrorCode::BodyTooLarge));
 }
 
+// A post's detail comes with all its comments in one reply, without pages: the detail screen
+// gets every one of them, not the first 1,000 a paged list keeps.
+TEST_F(FirstGenerationTest, APostsDetailKeepsEveryComment) {
+    std::string detail = R"({"status":true,"result":{"comment_list":[)";
+    for (int i = 0; i < 1500; ++i) detail += (i ? "," : "") + std::string(R"({"comment_id":)") + std::to_string(i + 1) + "}";
+    detail += "]}}";
+    service.reply("show_article", test::FakeReply::json(detail));
+    auto replied = std::make_shared<LegacyReply>();
+    EXPECT_EQ(settle([&](auto done) {
+                  ZGBAPIHelper::callAPINamedWithHttpMethod("show_article", "GET", json{{"value", "{}"}},
+                                                           DataTransform::Mapping::ForArticle,
+                                                           [replied, done](const LegacyReply& r) {
+                                                               *replied = r;
+                                                               done();
+                                                           },
+                                                           nullptr);
+              }),
+              1);
+    ASSERT_TRUE(replied->response && replied->response->result_article);
+    ASSERT_TRUE(replied->response->result_article->comment_list);
+    const auto& comments = *replied->response->result_article->comment_list;
+    ASSERT_EQ(comments.size(), 1500u);
+    EXPECT_EQ(comments.back()->comment_id.integerValue(), 1500);
+}
+
 TEST_F(FirstGenerationTest, OneManagerAndUnescapedNestedParameters) {
     EXPECT_EQ(NetworkingManager::sharedManager(), NetworkingManager::sharedManager());
     const json dictionary{{"a", 1}, {"b", "x y&z"}};
