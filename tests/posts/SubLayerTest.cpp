@@ -506,7 +506,8 @@ TEST_F(FirstDetailTest, LikeOnceWithTheOwnAvatar) {
 
 // The comments and the replies to the post's actions are read into records on the worker that
 // received them: a reply of many comments and answers padded with long lists (a few KB each)
-// leave the main thread no JSON to read, and the list keeps its first 1,000 comments.
+// leave the main thread no JSON to read, and the list keeps every comment (the service sends
+// them whole, without pages).
 TEST_F(FirstDetailTest, RepliesAreReadOffTheMainThread) {
     signIn(10001);
     nlohmann::json pad = nlohmann::json::array();
@@ -519,8 +520,8 @@ TEST_F(FirstDetailTest, RepliesAreReadOffTheMainThread) {
     const size_t readOnMain = base::jsonBytesReadOnMainThread();
     auto post = legacyPost(0, 0);
     post->author_user_id = LegacyValue(int64_t{10001});
-    open(post, 1000, 1200);
-    EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 900 + 999);
+    open(post, 1200);
+    EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 900 + 1199);
 
     driver.tap(*controlRow()->praiseBtn);
     driver.waitFor([&] { return post->has_liked.integerValue() == 1; });
@@ -528,7 +529,7 @@ TEST_F(FirstDetailTest, RepliesAreReadOffTheMainThread) {
 
     detail->key->textView()->setText("ab");
     detail->submitTouched();
-    driver.waitFor([&] { return detail->dataArray.size() == 1001; });
+    driver.waitFor([&] { return detail->dataArray.size() == 1201; });
     EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 990);
     driver.advance(1.5);
 
