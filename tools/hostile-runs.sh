@@ -25,9 +25,6 @@ shapes=("$@")
 [[ ${#shapes[@]} -eq 0 ]] && shapes=(ordinary empty list string deep lists emoji emojitexts)
 mkdir -p "$OUT"
 
-# "h:mm:ss" or "m:ss.ss" → seconds
-seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.1f", s }'; }
-field() { awk -F': ' -v key="$1" 'index($0, key) { print $NF; exit }' "$2"; }
 
 summary=()
 for shape in "${shapes[@]}"; do

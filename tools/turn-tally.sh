@@ -1,4 +1,10 @@
 # Sourced by the run scripts (tools/hostile-runs.sh, tools/web-runs.sh).
+
+# "h:mm:ss" or "m:ss.ss" (as /usr/bin/time -v writes them) → seconds
+seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.1f", s }'; }
+# field KEY FILE: the value after the last ": " of FILE's first line holding KEY
+field() { awk -F': ' -v key="$1" 'index($0, key) { print $NF; exit }' "$2"; }
+
 # turn_tally LOG ROWS: the log's slow main-thread turns ("main thread: a turn took …") grouped by
 # what ran: count, most CPU ms, most wall ms, the slowest ROWS groups first.
 turn_tally() {

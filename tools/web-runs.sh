@@ -109,10 +109,6 @@ done
 port="$(cat "$PORT_FILE")"
 base="http://127.0.0.1:$port"
 
-# "h:mm:ss" or "m:ss.ss" → seconds
-seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.1f", s }'; }
-field() { awk -F': ' -v key="$1" 'index($0, key) { print $NF; exit }' "$2"; }
-
 summary=()
 for case in "${cases[@]}"; do
   page="$case"
