@@ -174,6 +174,14 @@ void countReplyTextCopied(size_t bytes) {
 bool isDictionary(const nlohmann::json& value) { return value.is_object(); }
 bool isList(const nlohmann::json& value) { return value.is_array(); }
 
+const nlohmann::json& requireList(const nlohmann::json& reply, std::string_view key) {
+    const auto& list = valueForKey(reply, key);
+    if (!list.is_array()) {
+        throw nlohmann::json::type_error::create(302, "\"" + std::string(key) + "\" is not a list", &list);
+    }
+    return list;
+}
+
 bool hasKey(const nlohmann::json& value, std::string_view key) {
     return value.is_object() && value.find(key) != value.end();
 }

@@ -37,6 +37,11 @@ std::string stringValue(const nlohmann::json& object, std::string_view key);
 bool isDictionary(const nlohmann::json& value);
 bool isList(const nlohmann::json& value);
 bool hasKey(const nlohmann::json& value, std::string_view key);
+// The member `key` of `reply` when it is a list; otherwise throws nlohmann::json::type_error,
+// which a request's reading turns into its failure. For the pages of a paged list: a page whose
+// rows are not a list is a failed page (asked again), not an empty one (the end of the list).
+// The one reader here that throws.
+const nlohmann::json& requireList(const nlohmann::json& reply, std::string_view key);
 // false with a console line naming the argument when `value` is not a dictionary.
 bool checkDictionary(const nlohmann::json& value, std::string_view argName);
 

@@ -119,6 +119,15 @@ TEST(ReplyValue, CheckDictionaryNamesTheArgument) {
     EXPECT_TRUE(log.contains("dicData"));
 }
 
+TEST(ReplyValue, RequireListTakesOnlyAList) {
+    EXPECT_EQ(base::requireList(json{{"result", json::array({1, 2})}}, "result").size(), 2u);
+    EXPECT_TRUE(base::requireList(json{{"result", json::array()}}, "result").empty());
+    for (const json& reply : {json{{"result", nullptr}}, json{{"result", json::object()}}, json{{"result", "[]"}},
+                              json{{"status", true}}, json::array()}) {
+        EXPECT_THROW(base::requireList(reply, "result"), nlohmann::json::exception) << reply.dump();
+    }
+}
+
 TEST(Json, ParseReportsErrorsAndKeepsKindsApart) {
     test::allowJsonOnMainThread();  // the parser itself, on the test's thread
 

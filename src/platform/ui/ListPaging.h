@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace ui {
+
+// The page bookkeeping of a list that a refresh (a pull-down, its first showing, a notice)
+// loads afresh from its first page and a pull-up extends one page at a time:
+// - at most one request is on its way: a pull-up while a page or a refresh is being loaded
+//   asks for nothing (nextPage() gives no ticket; the caller ends its footer at once);
+// - a refresh supersedes whatever was loading: the replies asked before it are stale
+//   (isCurrent() is false) and are dropped by the caller, who still ends its control;
+// - the page number advances only when a page arrived and was applied: a refresh's reply
+//   makes the next page the one after the first; a further page advances it only when it
+//   brought rows, so an empty last page is asked again at the next pull and a failed page
+//   is asked again as well.
+// Lists that page by a cursor (the id of the last row) use the tickets for the first two
+// rules and keep their cursor themselves.
+class ListPaging {
+public:
+    struct Ticket {
+        uint64_t generation = 0;
+        int64_t page = 0;
+        bool refresh = false;
+    };
+
+    explicit ListPaging(int64_t firstPage = 0) : first_(firstPage), next_(firstPage) {}
+
+    // Starts a refresh: a new generation asking for the first page.
+    Ticket refresh();
+    // The next page, or nothing while a page or a refresh is on its way.
+    std::optional<Ticket> nextPage();
+    // Whether the reply of `ticket` belongs to the list as it stands (no refresh began since
+    // it was asked).
+    bool isCurrent(const Ticket& ticket) const { return ticket.generation == generation_; }
+    // The reply of `ticket` arrived and, when current, was applied with `rows` rows. Returns
+    // isCurrent(ticket).
+    bool arrived(const Ticket& ticket, size_t rows);
+    // The request of `ticket` failed (or its reply was unreadable). Returns isCurrent(ticket).
+    bool failed(const Ticket& ticket);
+    // Forgets everything on its way and starts again at the first page (the list was emptied).
+    void reset();
+
+    // The page the next pull-up asks for.
+    int64_t page() const { return next_; }
+    int64_t firstPage() const { return first_; }
+    bool isLoading() const { return inFlight_; }
+    bool isRefreshing() const { return inFlight_ && inFlightIsRefresh_; }
+    bool isLoadingMore() const { return inFlight_ && !inFlightIsRefresh_; }
+
+private:
+    bool settle(const Ticket& ticket);
+
+    int64_t first_;
+    int64_t next_;
+    uint64_t generation_ = 0;
+    bool inFlight_ = false;
+    bool inFlightIsRefresh_ = false;
+};
+
+}  // namespace ui

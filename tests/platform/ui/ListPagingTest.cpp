@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ListPaging.h"
+
+namespace {
+
+using ui::ListPaging;
+
+TEST(ListPaging, OnePageOnItsWayAtATimeAndThePageAdvancesOnlyWithRows) {
+    ListPaging paging;
+    const auto first = paging.refresh();
+    EXPECT_EQ(first.page, 0);
+    // A pull-up while the first page is on its way asks for nothing.
+    EXPECT_FALSE(paging.nextPage());
+    EXPECT_TRUE(paging.arrived(first, 10));
+    EXPECT_EQ(paging.page(), 1);
+
+    const auto second = paging.nextPage();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->page, 1);
+    EXPECT_FALSE(paging.nextPage());
+    EXPECT_TRUE(paging.arrived(*second, 10));
+
+    // An empty page and a failed one are asked again.
+    auto third = paging.nextPage();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->page, 2);
+    paging.arrived(*third, 0);
+    third = paging.nextPage();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->page, 2);
+    EXPECT_TRUE(paging.failed(*third));
+    third = paging.nextPage();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->page, 2);
+}
+
+TEST(ListPaging, ARefreshSupersedesWhatWasLoading) {
+    ListPaging paging(1);  // a list whose pages count from 1
+    paging.arrived(paging.refresh(), 10);
+    const auto more = paging.nextPage();
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->page, 2);
+
+    const auto again = paging.refresh();
+    EXPECT_EQ(again.page, 1);
+    EXPECT_TRUE(paging.isRefreshing());
+    // The page asked before the refresh is stale when it comes and changes nothing.
+    EXPECT_FALSE(paging.arrived(*more, 10));
+    EXPECT_TRUE(paging.isRefreshing());
+    EXPECT_EQ(paging.page(), 2);
+    EXPECT_TRUE(paging.arrived(again, 10));
+    EXPECT_EQ(paging.page(), 2);
+    EXPECT_FALSE(paging.isLoading());
+
+    // A refresh that fails keeps the list shown and the page after it.
+    const auto more2 = paging.nextPage();
+    paging.arrived(*more2, 10);
+    EXPECT_EQ(paging.page(), 3);
+    EXPECT_TRUE(paging.failed(paging.refresh()));
+    EXPECT_EQ(paging.page(), 3);
+
+    // A list emptied starts again at its first page; what was on its way is stale.
+    const auto lost = paging.nextPage();
+    paging.reset();
+    EXPECT_FALSE(paging.isCurrent(*lost));
+    EXPECT_EQ(paging.nextPage()->page, 1);
+}
+
+}  // namespace
