@@ -489,6 +489,15 @@ void UiDriver::wheel(gfx::Point point, gfx::Point delta, int notches) {
     settle();
 }
 
+void UiDriver::wheelWhileInFlight(gfx::Point point, gfx::Point delta, int notches) {
+    ui::DesktopHost host(size_, nullptr, nullptr);
+    for (int i = 0; i < notches; ++i) {
+        advanceWhileInFlight(i > 0 ? kWheelNotchSeconds : 0);
+        host.handleEvent(ui::HostEvent::wheel(point, delta));
+    }
+    advanceWhileInFlight(0);
+}
+
 ui::TableView& UiDriver::frontTable(Where where) const {
     auto table = find<ui::TableView>();
     if (!table) failMissing("no visible table", where);

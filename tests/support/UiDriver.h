@@ -175,6 +175,9 @@ public:
     // on the clock. The scroll's end reaches the scroll view's delegate only after the wheel's
     // pause (ui::ScrollView::kWheelPause): advance the clock past it to see it.
     void wheel(gfx::Point point, gfx::Point delta, int notches = 1);
+    // The same without waiting for background work, as advanceWhileInFlight: replies are handled
+    // as they come (a list that kept asking for pages would never let the loop be idle).
+    void wheelWhileInFlight(gfx::Point point, gfx::Point delta, int notches = 1);
     // Drags the row fully into view when it is not, then taps it. Without a table: the
     // front-most visible one.
     void tapRow(ui::TableView& table, const ui::IndexPath& indexPath, Where where = Where::current());

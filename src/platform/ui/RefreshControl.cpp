@@ -195,6 +195,7 @@ void RefreshControl::willMoveToSuperview(View* newSuperview) {
 }
 
 void RefreshControl::detachFrom(ScrollView& sv) {
+    sv.removeObserver(this);
     // Leaving quietly: the insets go back, no block runs.
     if (state_ != RefreshState::Idle) {
         state_ = RefreshState::Idle;
@@ -209,8 +210,19 @@ void RefreshControl::didMoveToSuperview() {
     auto* sv = scrollView();
     if (!sv) return;
     refreshHookPan(*sv);
+    sv->addObserver(std::static_pointer_cast<RefreshControl>(shared_from_this()));
     attached(*sv);
     follow(*sv);
+}
+
+bool RefreshControl::startsWhenPullEnds(const ScrollView& scrollView, int edge) const {
+    return superview().get() == &scrollView && !isHidden() && pulledEdge() == edge &&
+           (state() == RefreshState::Pulling || armedByPull(scrollView));
+}
+
+void RefreshControl::scrollViewDidMove(ScrollView& scrollView) {
+    auto keep = weak_from_this().lock();
+    if (superview().get() == &scrollView) follow(scrollView);
 }
 
 void RefreshControl::scrollViewDidChange(ScrollView& scrollView) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -27,8 +28,9 @@ enum class RefreshState { Idle, Pulling, Refreshing };
 // control that is gone by then runs nothing.
 //
 // Tables and collection views tell their controls of every offset and content size change;
-// on a plain scroll view the controls follow the drags and the wheel's pulls only.
-class RefreshControl : public View {
+// on a plain scroll view the controls follow the drags and the wheel's pulls only (the
+// controls observe their scroll view's pan and, as ScrollViewObservers, its wheel's pulls).
+class RefreshControl : public View, public ScrollViewObserver {
 public:
     using RefreshingBlock = std::function<void()>;
 
@@ -58,6 +60,10 @@ public:
     // refreshing, and the content bounces.
     static bool takesWheelPull(const ScrollView& scrollView, double dy);
 
+    void scrollViewDidMove(ScrollView& scrollView) override;
+    // Armed by a pull past its edge (or, for an auto footer, started or about to be).
+    bool startsWhenPullEnds(const ScrollView& scrollView, int edge) const override;
+
     void setHidden(bool hidden) override;
     void willMoveToSuperview(View* newSuperview) override;
     void didMoveToSuperview() override;
@@ -67,9 +73,12 @@ public:
 protected:
     // Places the strip and moves between idle and pulling for the scroll view's state.
     virtual void follow(ScrollView& scrollView) = 0;
-    // The edge a pull past which arms this control: -1 the top, 1 the end, 0 none (it acts on
-    // sight).
+    // The edge a pull past which arms (or, for an auto footer, shows) this control: -1 the top,
+    // 1 the end, 0 none.
     virtual int pulledEdge() const { return 0; }
+    // Beside the pulling state: a pull in progress that will have started this control when it
+    // ends (an auto footer).
+    virtual bool armedByPull(const ScrollView& scrollView) const { return false; }
     // A finger or the wheel pulls the content now.
     static bool isPulled(const ScrollView& scrollView);
     // The inset changes of each kind when it starts and stops refreshing on a scroll view.

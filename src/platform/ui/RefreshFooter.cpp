@@ -104,22 +104,43 @@ void RefreshAutoFooter::hiddenChanged(ScrollView& sv) {
     }
 }
 
+bool RefreshAutoFooter::armedByPull(const ScrollView& sv) const {
+    // Started on sight; a short list's starts when the push up is let go.
+    if (isRefreshing()) return true;
+    const gfx::Insets in = sv.contentInset();
+    return sv.contentSize().height > 0 && in.top + sv.contentSize().height <= sv.bounds().height() &&
+           sv.contentOffset().y > -in.top + 1e-9;
+}
+
 void RefreshAutoFooter::follow(ScrollView& sv) {
     const double contentHeight = sv.contentSize().height;
     setFrame(gfx::Rect(0, contentHeight, sv.bounds().width(), kHeight));
     const bool released = dragJustEnded(sv);
+    const double y = sv.contentOffset().y;
+    const bool towardsTheEnd = y > lastOffsetY_ + 1e-9;
+    lastOffsetY_ = y;
     // Nothing to follow in an empty list.
-    if (state() != RefreshState::Idle || isHidden() || contentHeight <= 0) return;
+    if (isHidden() || contentHeight <= 0) return;
     const gfx::Insets in = sv.contentInset();
     const double h = sv.bounds().height();
-    const double y = sv.contentOffset().y;
     if (in.top + contentHeight > h) {
         // The strip is wholly in view.
-        if (y >= contentHeight - h + in.bottom) beginRefreshing();
-    } else if (released && y >= -in.top) {
-        // A short list: a push upwards asks for more.
-        beginRefreshing();
+        const bool inView = y >= contentHeight - h + in.bottom - 1e-9;
+        if (!inView) {
+            leftViewSinceStart_ = true;
+            return;
+        }
+        // Only a person's scroll towards the end starts it, once: a page that added no rows
+        // leaves it in view, and it waits for the next scroll.
+        if (state() != RefreshState::Idle || !towardsTheEnd || !sv.isScrolledByPerson()) return;
+        if (!leftViewSinceStart_ && sv.scrollsBegun() == startedInScroll_) return;
+    } else if (state() != RefreshState::Idle || !released || y < -in.top) {
+        // A short list: a push upwards, let go, asks for more.
+        return;
     }
+    startedInScroll_ = sv.scrollsBegun();
+    leftViewSinceStart_ = false;
+    beginRefreshing();
 }
 
 }  // namespace ui

@@ -6,7 +6,6 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/RefreshControl.h"
 
 namespace ui {
 namespace {
@@ -204,6 +203,7 @@ void ScrollView::startWheelScroll() {
     wheelTimer_ = base::Timer::scheduled(kWheelPause, false, [weak](base::Timer&) {
         if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->endWheelScroll();
     });
+    ++scrollsBegun_;
     if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
 }
 
@@ -220,8 +220,6 @@ void ScrollView::pullByWheel(double dy) {
         const double edge = dy > 0 ? maximumContentOffset().y : minimumContentOffset().y;
         if (decelerating_ || scrollTimer_ || std::fabs(contentOffset().y - edge) > 0.5) return;
         startWheelScroll();
-    } else if (wheelTimer_) {
-        wheelTimer_->setFireDate(scrollNow() + kWheelPause);
     }
     const double was = wheelPull_;
     double pull = was + dy;
@@ -232,7 +230,15 @@ void ScrollView::pullByWheel(double dy) {
     const double edge = (was != 0 ? was : dy) > 0 ? maximumContentOffset().y : minimumContentOffset().y;
     wheelPull_ = pull;
     setContentOffset({contentOffset().x, edge + pull / 2});
-    RefreshControl::scrollViewDidChange(*this);
+    notifyObservers();
+    // A pull that would start nothing yet waits longer for the next notch: slow notches add up.
+    bool starts = false;
+    const int pulledEdge = pull > 0 ? 1 : -1;
+    for (const auto& w : observers_) {
+        auto o = w.lock();
+        if (o && pull != 0 && o->startsWhenPullEnds(*this, pulledEdge)) starts = true;
+    }
+    if (wheelTimer_) wheelTimer_->setFireDate(scrollNow() + (starts ? kWheelPause : kWheelPullPause));
 }
 
 void ScrollView::endWheelScroll() {
@@ -245,7 +251,32 @@ void ScrollView::endWheelScroll() {
     // back from past an edge still decelerates there.
     endDragging({0, 0});
     // And as after a finger's pull, a refresh control the pull armed starts.
-    if (pulled) RefreshControl::scrollViewDidChange(*this);
+    if (pulled) notifyObservers();
+}
+
+void ScrollView::addObserver(const std::shared_ptr<ScrollViewObserver>& observer) {
+    if (!observer) return;
+    std::erase_if(observers_, [](const auto& w) { return w.expired(); });
+    for (const auto& w : observers_) {
+        if (w.lock() == observer) return;
+    }
+    observers_.push_back(observer);
+}
+
+void ScrollView::removeObserver(const ScrollViewObserver* observer) {
+    std::erase_if(observers_, [observer](const auto& w) {
+        auto o = w.lock();
+        return !o || o.get() == observer;
+    });
+}
+
+void ScrollView::notifyObservers() {
+    auto keep = weak_from_this().lock();
+    // A copy: an observer may remove itself, or another, while it is told.
+    const auto observers = observers_;
+    for (const auto& w : observers) {
+        if (auto o = w.lock()) o->scrollViewDidMove(*this);
+    }
 }
 
 // ---- behaviour
@@ -292,6 +323,7 @@ void ScrollView::handlePan() {
         stopScrollAnimations();
         tracking_ = true;
         dragging_ = true;
+        ++scrollsBegun_;
         dragStartOffset_ = contentOffset();
         dragAppliedOffset_ = dragStartOffset_;
         dragAxis_ = Axis::Both;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/Geometry.h"
 #include "platform/ui/View.h"
@@ -34,6 +36,18 @@ public:
     virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {}
 };
 
+// What follows a scroll view beside its delegate, unknown to the scroll view (the refresh
+// controls over a list). Held weakly; told, in the order added, whenever a wheel's pull moved
+// the content or ended (lists tell the controls of their own changes).
+class ScrollViewObserver {
+public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewDidMove(ScrollView& scrollView) = 0;
+    // Whether letting go of the wheel's pull past the top (edge -1) or the end (1) now starts
+    // something of the observer's (a refresh control pulled far enough).
+    virtual bool startsWhenPullEnds(const ScrollView& scrollView, int edge) const { return false; }
+};
+
 // A view whose bounds origin (the content offset) moves over a larger content. Its own pan
 // recognizer drags the content (rubber-banding past the edges when it bounces); a release
 // with speed decelerates towards a target on the clock, paging snaps to whole pages, a
@@ -48,6 +62,10 @@ public:
     static constexpr double kAnimationDuration = 0.3;
     // A wheel's scroll ends when no notch came for this long (seconds on the clock).
     static constexpr double kWheelPause = 0.2;
+    // A wheel's pull past an edge that starts nothing yet ends (is let go) when no notch came
+    // for this long, so the notches of a wheel turned slowly add up to one pull; a pull that
+    // would start something ends after kWheelPause, as a scroll does.
+    static constexpr double kWheelPullPause = 0.6;
 
     explicit ScrollView(const gfx::Rect& frame = {});
     ~ScrollView() override;
@@ -89,7 +107,10 @@ public:
     // edge pulls it there as a finger does: the content moves half the wheel's way, at most
     // half the view's height, and isPulledByWheel() holds until the scroll ends. Only a wheel
     // that has come to rest at the edge pulls: a notch during the scroll that got there only
-    // keeps that scroll going, so a scroll to the end never runs on into a pull. Notches back
+    // keeps that scroll going, so a scroll to the end never runs on into a pull. Content that
+    // fits the view rests at both edges. Until it would start an observer's control the pull
+    // lasts while notches come at most kWheelPullPause apart, so a wheel turned slowly pulls as
+    // far as a quick one; then kWheelPause after the last notch lets it go. Notches back
     // lessen the pull (down to none, the content at its edge again). When the scroll ends what
     // a finger let go there does follows: the content springs back, and the refresh control
     // the pull armed starts.
@@ -129,6 +150,16 @@ public:
     bool isDecelerating() const { return decelerating_; }
     // A wheel's scroll is under way: notches came and kWheelPause has not passed since the last.
     bool isWheelScrolling() const { return wheelTimer_ != nullptr; }
+    // A person moves the content: a finger drags it, a throw or spring-back after a drag or the
+    // wheel runs, or the wheel turns it. Code moving the offset is none of these.
+    bool isScrolledByPerson() const { return tracking_ || dragging_ || decelerating_ || wheelTimer_ != nullptr; }
+    // How many scrolls a person has begun here (drags, and the wheel's scrolls and pulls): what
+    // one scroll brought into view can be told from what a later one does.
+    uint64_t scrollsBegun() const { return scrollsBegun_; }
+
+    // Observers are held weakly and told in the order added; adding one twice adds it once.
+    void addObserver(const std::shared_ptr<ScrollViewObserver>& observer);
+    void removeObserver(const ScrollViewObserver* observer);
 
     // ---- zoom (the delegate's viewForZoomingInScrollView is what scales)
     double minimumZoomScale() const { return minZoom_; }
@@ -184,6 +215,7 @@ private:
     void stopScrollAnimations();
     void startWheelScroll();
     void endWheelScroll();
+    void notifyObservers();
     std::shared_ptr<View> zoomingView();
     void applyZoom(View& view, double scale);
     void zoomKeepingCenter(double scale);
@@ -223,6 +255,8 @@ private:
     std::shared_ptr<base::Timer> wheelTimer_;
     // The wheel's movement past the edge it pulls at (positive: past the end), 0 for none.
     double wheelPull_ = 0;
+    uint64_t scrollsBegun_ = 0;
+    std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
 
     double minZoom_ = 1, maxZoom_ = 1, zoomScale_ = 1;
     bool bouncesZoom_ = true;

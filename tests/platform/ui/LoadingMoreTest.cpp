@@ -310,7 +310,7 @@ TEST(LoadingMore, TheWheelPullsTheFooterOrHeaderOnceTheListRestsAtItsEdge) {
     auto table = screen->tableView();
     const Point over{187, 400};
     const double notch = 40;
-    const double rest = ui::ScrollView::kWheelPause + ui::ScrollView::kAnimationDuration + 0.05;
+    const double rest = ui::ScrollView::kWheelPullPause + ui::ScrollView::kAnimationDuration + 0.05;
     base::RunLoop::main().runUntilIdle();  // every row measured: the end is known
 
     // Down to the end and twelve notches on, without a pause: the scroll ends at the end.
@@ -337,7 +337,7 @@ TEST(LoadingMore, TheWheelPullsTheFooterOrHeaderOnceTheListRestsAtItsEdge) {
         EXPECT_DOUBLE_EQ(table->contentOffset().y, end + c.notches * notch / 2);
         EXPECT_TRUE(d.findText(c.shows));
         EXPECT_FALSE(screen->footer->isRefreshing()) << "not before the wheel stops";
-        d.advance(ui::ScrollView::kWheelPause + 0.05);
+        d.advance(ui::ScrollView::kWheelPullPause + 0.05);
         EXPECT_FALSE(table->isPulledByWheel());
         EXPECT_EQ(screen->footer->isRefreshing(), c.loads);
         EXPECT_EQ(screen->pageLoads, c.loads ? 1 : 0);
@@ -374,6 +374,257 @@ TEST(LoadingMore, TheWheelPullsTheFooterOrHeaderOnceTheListRestsAtItsEdge) {
     EXPECT_TRUE(d.findText("松开立即刷新"));
     d.advance(rest);
     EXPECT_EQ(screen->headerLoads, 1);
+}
+
+// A wheel turned slowly at the end (each notch its own scroll) pulls as far as a quick one:
+// notches up to kWheelPullPause apart add up. An ordinary slow scroll to the end and two
+// notches on loads nothing.
+TEST(LoadingMore, SlowWheelNotchesAddUpToAPull) {
+    UiDriver d;
+    auto screen = std::make_shared<ReaderPlaceTable>();
+    d.showInNavigation(screen);
+    auto table = screen->tableView();
+    const Point over{187, 400};
+    const double notch = 40;
+    const double rest = ui::ScrollView::kWheelPullPause + ui::ScrollView::kAnimationDuration + 0.05;
+    auto slowly = [&](int notches, double apart) {
+        for (int i = 0; i < notches; ++i) {
+            if (i > 0) d.advance(apart);
+            d.wheel(over, {0, notch});
+        }
+    };
+    base::RunLoop::main().runUntilIdle();
+    // From three notches above the end, 0.3 s apart, to two notches past it.
+    table->setContentOffset({0, table->maximumContentOffset().y - 3 * notch});
+    slowly(5, 0.3);
+    d.advance(rest);
+    EXPECT_EQ(screen->pageLoads, 0);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+
+    for (double apart : {0.3, 0.5}) {
+        SCOPED_TRACE(apart);
+        const int before = screen->pageLoads;
+        slowly(3, apart);
+        EXPECT_TRUE(d.findText("松开立即加载更多"));
+        d.advance(rest);
+        EXPECT_EQ(screen->pageLoads, before + 1);
+        d.advance(1);  // the page comes in; on to its end
+        base::RunLoop::main().runUntilIdle();
+        d.wheel(over, {0, notch}, static_cast<int>(std::ceil((table->maximumContentOffset().y - table->contentOffset().y) / notch)));
+        d.advance(rest);
+    }
+}
+
+// A pull by the wheel is the person's until the wheel stops, as a drag is: the list changing
+// under it (its rows loaded again, its last row gone) leaves the content where the wheel has
+// it, and the pull still loads.
+TEST(LoadingMore, APullByTheWheelOutlastsTheListChangingUnderIt) {
+    UiDriver d;
+    auto screen = std::make_shared<ReaderPlaceTable>();
+    d.showInNavigation(screen);
+    auto table = screen->tableView();
+    const Point over{187, 400};
+    const double notch = 40;
+    const double rest = ui::ScrollView::kWheelPullPause + ui::ScrollView::kAnimationDuration + 0.05;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the same posts load again", [&] { table->reloadData(); }},
+        {"the last post goes",
+         [&] {
+             screen->posts.pop_back();
+             table->deleteRowsAtIndexPaths({IndexPath::forRow(static_cast<long>(screen->posts.size()), 0)},
+                                           ui::TableViewRowAnimation::None);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::RunLoop::main().runUntilIdle();
+        d.wheel(over, {0, notch}, static_cast<int>(std::ceil((table->maximumContentOffset().y - table->contentOffset().y) / notch)) + 1);
+        d.advance(rest);
+        const int before = screen->pageLoads;
+        d.wheel(over, {0, notch}, 3);
+        ASSERT_TRUE(d.findText("松开立即加载更多"));
+        const double pulled = table->contentOffset().y;
+        c.change();
+        d.settle();
+        EXPECT_TRUE(table->isPulledByWheel());
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, pulled);
+        EXPECT_TRUE(d.findText("松开立即加载更多"));
+        d.advance(rest);
+        EXPECT_EQ(screen->pageLoads, before + 1);
+        d.advance(1);
+    }
+}
+
+// ---- lists that load by themselves (auto footers)
+
+// A list whose auto footer asks for the next page; the answer comes kReplySeconds later with
+// `nextPageRows` more rows (0: the list has ended). Every ask is counted.
+struct AutoPagedFeed {
+    long rows = 30;
+    long nextPageRows = 0;
+    int asked = 0;
+    std::shared_ptr<ui::RefreshAutoFooter> footer;
+};
+
+template <class Screen>
+void autoPagedFooter(Screen& screen, ui::ScrollView& list, std::function<void()> reload) {
+    std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
+    screen.footer = std::make_shared<ui::RefreshAutoFooter>([weak, reload] {
+        auto owner = std::dynamic_pointer_cast<Screen>(weak.lock());
+        if (!owner) return;
+        ++owner->asked;
+        base::RunLoop::main().after(kReplySeconds, [weak, reload] {
+            auto later = std::dynamic_pointer_cast<Screen>(weak.lock());
+            if (!later) return;
+            // As the lists do: the control ends, then the rows (none new at the end) reload.
+            later->footer->endRefreshing();
+            later->rows += later->nextPageRows;
+            reload();
+        });
+    });
+    ui::setRefreshFooter(list, screen.footer);
+}
+
+class AutoPagedTable : public ui::TableViewController, public AutoPagedFeed {
+public:
+    void viewDidLoad() override {
+        TableViewController::viewDidLoad();
+        auto table = tableView();
+        autoPagedFooter(*this, *table, [t = std::weak_ptr<ui::TableView>(table)] {
+            if (auto table = t.lock()) table->reloadData();
+        });
+    }
+    long numberOfRowsInSection(ui::TableView&, long) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const IndexPath&) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        return cell ? cell : std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+    }
+};
+
+class AutoPagedGrid : public ui::CollectionViewController, public AutoPagedFeed {
+public:
+    AutoPagedGrid() : CollectionViewController(std::make_shared<ui::CollectionViewFlowLayout>()) {}
+    void viewDidLoad() override {
+        CollectionViewController::viewDidLoad();
+        auto grid = collectionView();
+        grid->registerClass<ui::CollectionViewCell>("item");
+        grid->setAlwaysBounceVertical(true);
+        autoPagedFooter(*this, *grid, [g = std::weak_ptr<ui::CollectionView>(grid)] {
+            if (auto grid = g.lock()) grid->reloadData();
+        });
+    }
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return rows; }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& cv, const IndexPath& ip) override {
+        return cv.dequeueReusableCellWithReuseIdentifier("item", ip);
+    }
+    gfx::Size sizeForItemAtIndexPath(ui::CollectionView&, ui::CollectionViewLayout&, const IndexPath&) override {
+        return {170, 90};
+    }
+};
+
+struct AutoPagedList {
+    std::shared_ptr<ui::ViewController> screen;
+    ui::ScrollView* list = nullptr;
+    AutoPagedFeed* feed = nullptr;
+};
+
+AutoPagedList showAutoPaged(UiDriver& d, bool grid, long rows) {
+    AutoPagedList l;
+    if (grid) {
+        auto screen = std::make_shared<AutoPagedGrid>();
+        screen->rows = rows;
+        d.showInNavigation(screen);
+        l = {screen, screen->collectionView().get(), screen.get()};
+    } else {
+        auto screen = std::make_shared<AutoPagedTable>();
+        screen->rows = rows;
+        d.showInNavigation(screen);
+        l = {screen, screen->tableView().get(), screen.get()};
+    }
+    base::RunLoop::main().runUntilIdle();
+    return l;
+}
+
+// 15 s of rest, a twentieth of a second at a time.
+void restAWhile(UiDriver& d) {
+    for (int i = 0; i < 300; ++i) d.advance(0.05);
+}
+
+// At the end of a list whose next page brings nothing the footer asks once and then rests with
+// the list: a person's next scroll asks once more. A page that brings rows moves the footer down
+// out of view, and the same scroll, going on, asks again when it comes back into view.
+TEST(LoadingMore, AnAutoFooterAsksOncePerScrollWhenNothingComes) {
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "collection view" : "table");
+        UiDriver d;
+        AutoPagedList l = showAutoPaged(d, grid, 30);
+        ui::ScrollView& list = *l.list;
+        AutoPagedFeed& feed = *l.feed;
+        const Point over{187, 400};
+        const double notch = 40;
+        auto notchesToTheEnd = [&] {
+            return static_cast<int>(std::ceil((list.maximumContentOffset().y - list.contentOffset().y) / notch));
+        };
+
+        // Code taking the list to its end and back, and reloading it, asks nothing.
+        const gfx::Point top = list.contentOffset();
+        list.setContentOffset(list.maximumContentOffset());
+        d.advance(1);
+        list.setContentOffset(top);
+        d.advance(1);
+        EXPECT_EQ(feed.asked, 0);
+
+        d.wheel(over, {0, notch}, notchesToTheEnd() + 3);
+        EXPECT_EQ(feed.asked, 1);
+        EXPECT_TRUE(feed.footer->isRefreshing());
+        restAWhile(d);
+        EXPECT_EQ(feed.asked, 1);
+        EXPECT_FALSE(feed.footer->isRefreshing());
+        EXPECT_FALSE(feed.footer->activityIndicator()->isAnimating());
+
+        // The person scrolls again at the end: the wheel once, a drag once.
+        d.wheel(over, {0, notch});
+        EXPECT_EQ(feed.asked, 2);
+        restAWhile(d);
+        EXPECT_EQ(feed.asked, 2);
+        d.drag({187, 500}, {187, 400}, 0.3, 10, UiDriver::Release::Still);
+        EXPECT_EQ(feed.asked, 3);
+        restAWhile(d);
+        EXPECT_EQ(feed.asked, 3);
+
+        // Pages of rows: a wheel turning on from a little above the end asks at the end, and
+        // after the page came, at the new end, in one scroll.
+        feed.nextPageRows = 12;
+        d.wheel(over, {0, -notch}, 5);
+        d.advance(1);
+        d.wheel(over, {0, notch}, 40);
+        EXPECT_EQ(feed.asked, 5);
+        restAWhile(d);
+        EXPECT_EQ(feed.asked, 5);
+        EXPECT_EQ(feed.rows, 30 + 2 * 12);
+    }
+}
+
+// A list shorter than the view loads its next page with the wheel alone: turned down, it pulls
+// the content up past its end and, let go, asks; nothing more comes by itself.
+TEST(LoadingMore, AShortListLoadsWithTheWheelAlone) {
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "collection view" : "table");
+        UiDriver d;
+        AutoPagedList l = showAutoPaged(d, grid, 2);
+        const Point over{187, 400};
+        d.wheel(over, {0, 40});
+        EXPECT_TRUE(l.list->isPulledByWheel());
+        d.advance(ui::ScrollView::kWheelPullPause + 0.05);
+        EXPECT_EQ(l.feed->asked, 1);
+        restAWhile(d);
+        EXPECT_EQ(l.feed->asked, 1);
+        EXPECT_DOUBLE_EQ(l.list->contentOffset().y, l.list->minimumContentOffset().y);
+    }
 }
 
 }  // namespace loading_more_test

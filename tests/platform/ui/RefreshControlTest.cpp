@@ -50,6 +50,16 @@ struct RefreshScreen : ::testing::Test {
         window->touchMoved({from.x, from.y + dy});
         if (lift) window->touchEnded({from.x, from.y + dy});
     }
+    // A quick stroke upwards, let go moving: the content is thrown towards its end.
+    void throwUp() {
+        window->touchBegan({187, 600});
+        for (int i = 1; i <= 5; ++i) {
+            advance(0.02);
+            window->touchMoved({187, 600 - 60.0 * i});
+        }
+        window->touchEnded({187, 300});
+        advance(3);
+    }
     std::shared_ptr<ui::RefreshHeader> addHeader() {
         auto h = std::make_shared<ui::RefreshHeader>([this] { ++headerRuns; });
         ui::setRefreshHeader(*table, h);
@@ -164,19 +174,16 @@ TEST_F(RefreshScreen, AnAutoFooterFiresOnceItsStripIsInView) {
     EXPECT_EQ(footer->frame(), Rect(0, 1320, 375, 44));
     EXPECT_EQ(ui::refreshFooter(*table), footer);
 
-    // 30 rows of 44: the strip is wholly in view at 1320 + 44 - 667 = 697.
+    // 30 rows of 44: the strip is wholly in view at 1320 + 44 - 667 = 697. Code that moves the
+    // list there starts nothing: only a person's scroll does.
     table->setContentOffset({0, 696});
+    idle();
+    table->setContentOffset({0, 697});
     idle();
     EXPECT_FALSE(footer->isRefreshing());
     table->setContentOffset({0, 0});
     // A throw that ends at the bottom fires it on the way.
-    window->touchBegan({187, 600});
-    for (int i = 1; i <= 5; ++i) {
-        advance(0.02);
-        window->touchMoved({187, 600 - 60.0 * i});
-    }
-    window->touchEnded({187, 300});
-    advance(3);
+    throwUp();
     EXPECT_TRUE(footer->isRefreshing());
     EXPECT_EQ(footerRuns, 1);
     EXPECT_EQ(footer->stateLabel()->text(), "");
@@ -196,13 +203,12 @@ TEST_F(RefreshScreen, AnAutoFooterFiresOnceItsStripIsInView) {
     // Hidden: its room goes, the end of the list fires nothing; shown again, it works.
     footer->setHidden(true);
     EXPECT_EQ(table->contentInset().bottom, 0);
-    table->setContentOffset({0, 2640 - 667});
-    idle();
+    throwUp();
+    EXPECT_EQ(table->contentOffset().y, 2640 - 667);
     EXPECT_EQ(footerRuns, 1);
     footer->setHidden(false);
     EXPECT_EQ(table->contentInset().bottom, 44);
-    table->setContentOffset({0, 2640 + 44 - 667});
-    idle();
+    pull(-100);
     EXPECT_EQ(footerRuns, 2);
     footer->endRefreshing();
 
@@ -315,10 +321,10 @@ TEST_F(RefreshScreen, ACollectionViewCarriesTheControlsToo) {
     ui::setRefreshFooter(*grid, footer);
     // Ten lines of 100 with 10 between: the footer waits at 1090 and shows whole at 467.
     EXPECT_EQ(footer->frame().y(), 1090);
-    grid->setContentOffset({0, 467});
-    idle();
+    pull(-500);
     EXPECT_EQ(footerRuns, 1);
     footer->endRefreshing();
+    advance(1);
     grid->setContentOffset({0, 0});
     window->touchBegan({187, 100});
     for (int i = 1; i <= 10; ++i) {
