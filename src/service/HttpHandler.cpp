@@ -41,7 +41,18 @@ void HttpHandler::get(std::string_view action, const std::string& value, Reader 
                     failure(error);
                 };
             }
-            return read ? read(reply.value.get()) : nullptr;
+            if (!read) return nullptr;
+            try {
+                return read(reply.value.get());
+            } catch (const nlohmann::json::exception&) {
+                // A reader that finds the reply of a shape it cannot take (a page whose rows
+                // are no list) fails the request, as the service's other requests do.
+                if (!failure) return nullptr;
+                return [failure] {
+                    base::creditTurn(failure.target_type());
+                    failure(ServiceError::jsonParse("the reply has an unexpected shape"));
+                };
+            }
         },
         limits);
 }

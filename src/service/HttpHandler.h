@@ -20,7 +20,8 @@
 // The three GET actions hand the whole reply parsed as JSON (nullptr when the body is not JSON)
 // to the caller's `read` on the worker that received it, which makes the records there (the
 // screens' shapes are read by model/GRDataParser); success gets them on the main thread, moved.
-// "status" is not examined. A transport failure, or a status outside 200-299, goes to failure.
+// "status" is not examined. A transport failure, a status outside 200-299, or a reader that
+// throws a JSON error (base::requireList) goes to failure.
 class HttpHandler {
 public:
     using Failure = std::function<void(const std::optional<base::Error>& error)>;

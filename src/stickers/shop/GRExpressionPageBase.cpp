@@ -4,6 +4,7 @@
 
 #include "model/GRDataParser.h"
 #include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/Weak.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ImageView.h"
@@ -77,58 +78,65 @@ void GRExpressionPageBase::viewDidLayoutSubviews() {
 // ---- requests
 
 void GRExpressionPageBase::pullDown() {
-    pageNo = 0;
+    const auto ticket = paging_.refresh();
+    pageNo = ticket.page;
     mPullType = 1;
-    sendListRequest(1, pageNo);
+    sendListRequest(ticket);
 }
 
 void GRExpressionPageBase::pullUp() {
-    pageNo += 1;
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // A page or the first page is on its way: this pull asks nothing.
+        if (footer_) footer_->endRefreshing();
+        return;
+    }
+    pageNo = ticket->page;
     mPullType = 2;
-    sendListRequest(2, pageNo);
+    sendListRequest(*ticket);
 }
 
-void GRExpressionPageBase::sendListRequest(int64_t pullType, int64_t page) {
-    const uint64_t seq = nextSeq_++;
-    if (pullType == 1) lastPullDownSeq_ = seq;
+namespace {
+
+// A further page whose "result"."list" is not a list is no page: reading it fails (the failure
+// notice; the page is asked again), where a first page without one empties the list.
+std::optional<GRDataParser::ListPage> grNextPageOfReply(const nlohmann::json* reply) {
+    if (reply && reply->is_object()) base::requireList(base::valueForKey(*reply, "result"), "list");
+    return GRDataParser::listPageOfReply(reply);
+}
+
+}  // namespace
+
+void GRExpressionPageBase::sendListRequest(const ui::ListPaging::Ticket& ticket) {
     auto self = std::static_pointer_cast<GRExpressionPageBase>(shared_from_this());
     HttpHandler::getExpressionListWithKindID<std::optional<GRDataParser::ListPage>>(
-        kindID, page, viewType, &GRDataParser::listPageOfReply,
-        base::weakly(self, [pullType, page, seq](GRExpressionPageBase& p, std::optional<GRDataParser::ListPage> listed) {
-            p.listReplied(pullType, page, seq, std::move(listed));
+        kindID, ticket.page, viewType, ticket.refresh ? &GRDataParser::listPageOfReply : &grNextPageOfReply,
+        base::weakly(self, [ticket](GRExpressionPageBase& p, std::optional<GRDataParser::ListPage> listed) {
+            p.listReplied(ticket, std::move(listed));
         }),
-        base::weakly(self, [pullType, page, seq](GRExpressionPageBase& p, const std::optional<base::Error>&) {
-            p.listFailed(pullType, page, seq);
-        }));
+        base::weakly(self, [ticket](GRExpressionPageBase& p, const std::optional<base::Error>&) { p.listFailed(ticket); }));
 }
 
-bool GRExpressionPageBase::isStale(int64_t pullType, uint64_t seq) const {
-    // A pull-down answers only while it is the latest one; a pull-up only while no pull-down
-    // was sent after it.
-    return pullType == 1 ? seq != lastPullDownSeq_ : seq < lastPullDownSeq_;
-}
-
-void GRExpressionPageBase::stopControl(int64_t pullType) {
-    if (pullType == 1) {
-        if (header_) header_->endRefreshing();
-    } else if (footer_) {
+void GRExpressionPageBase::stopControl(const ui::ListPaging::Ticket& ticket) {
+    if (ticket.refresh) {
+        if (header_ && !paging_.isRefreshing()) header_->endRefreshing();
+    } else if (footer_ && !paging_.isLoadingMore()) {
         footer_->endRefreshing();
     }
 }
 
-void GRExpressionPageBase::listReplied(int64_t pullType, int64_t page, uint64_t seq,
-                                       std::optional<GRDataParser::ListPage> listed) {
-    if (isStale(pullType, seq)) {
-        stopControl(pullType);
-        return;
-    }
+void GRExpressionPageBase::listReplied(const ui::ListPaging::Ticket& ticket, std::optional<GRDataParser::ListPage> listed) {
     // A reply that is not a JSON object is no answer: the lists stay as they are.
     if (!listed) {
-        listFailed(pullType, page, seq);
+        listFailed(ticket);
         return;
     }
-    stopControl(pullType);
-    if (pullType == 1) {
+    if (!paging_.arrived(ticket, listed->packages.size())) {
+        stopControl(ticket);
+        return;
+    }
+    stopControl(ticket);
+    if (ticket.refresh) {
         expListArray.clear();
         applyPullDownExtras(*listed);
     }
@@ -136,11 +144,10 @@ void GRExpressionPageBase::listReplied(int64_t pullType, int64_t page, uint64_t 
     tableView()->reloadData();
 }
 
-void GRExpressionPageBase::listFailed(int64_t pullType, int64_t page, uint64_t seq) {
-    stopControl(pullType);
-    if (isStale(pullType, seq)) return;
-    // The page that failed is asked for again by the next pull-up.
-    if (pullType == 2 && pageNo == page) pageNo = page - 1;
+void GRExpressionPageBase::listFailed(const ui::ListPaging::Ticket& ticket) {
+    const bool current = paging_.failed(ticket);
+    stopControl(ticket);
+    if (!current) return;
     TimedTextHUD::show(view().get(), kLoadFailedText, kOverlayDuration);
     listRequestFailed();
 }

@@ -8,6 +8,7 @@
 
 #include "model/ExpressionListItem.h"
 #include "model/GRDataParser.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewController.h"
 
 namespace ui {
@@ -19,11 +20,12 @@ class RefreshAutoFooter;
 // What both package lists of the shop share: the page contract, page-numbered requests
 // (pull down for page 0, pull up for the next), the rows and the way to the package detail.
 //
-// Every request carries its own pull kind and page, and its reply is applied by them: a pull-
-// down reply replaces the list, a pull-up reply appends, and a reply overtaken by a later
-// pull-down (or an older pull-down) is dropped, so a late page 0 never duplicates rows and a
-// late page never lands on a list it does not belong to. A failed pull-up gives its page
-// number back, so the next pull-up asks for the same page again.
+// The pages are kept by ui::ListPaging: one request on its way at a time (a pull-up while one
+// is asks nothing and ends its footer); a pull-down supersedes what was loading, and a reply
+// overtaken by it is dropped (its control still ends), so a late page never lands on a list it
+// does not belong to; the page number advances only with a page that brought packages, so an
+// empty page, a failed one, or one whose "result"."list" is no list (a failed page: the
+// failure notice) is asked again by the next pull-up.
 class GRExpressionPageBase : public ui::TableViewController {
 public:
     static constexpr const char* kStoryboard = "GRStoryboard";
@@ -46,7 +48,7 @@ public:
 
     // ---- state
     std::vector<std::shared_ptr<ExpressionListItem>> expListArray;
-    // Kind of the last request sent: 1 pull-down, 2 pull-up.
+    // Kind of the last request sent: 1 pull-down, 2 pull-up (pageNo is its page).
     int64_t mPullType = 1;
 
     // Opens the package detail on naviCrtl.
@@ -80,15 +82,14 @@ protected:
     virtual void listRequestFailed() {}
 
 private:
-    void sendListRequest(int64_t pullType, int64_t page);
-    void listReplied(int64_t pullType, int64_t page, uint64_t seq, std::optional<GRDataParser::ListPage> listed);
-    void listFailed(int64_t pullType, int64_t page, uint64_t seq);
-    bool isStale(int64_t pullType, uint64_t seq) const;
-    void stopControl(int64_t pullType);
+    void sendListRequest(const ui::ListPaging::Ticket& ticket);
+    void listReplied(const ui::ListPaging::Ticket& ticket, std::optional<GRDataParser::ListPage> listed);
+    void listFailed(const ui::ListPaging::Ticket& ticket);
+    // Ends the control of `ticket`'s kind, unless a current request of that kind still runs.
+    void stopControl(const ui::ListPaging::Ticket& ticket);
     void showPreviews(class GRExpressionListTableViewCell& cell, const ExpressionListItem& item);
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
-    uint64_t nextSeq_ = 1;
-    uint64_t lastPullDownSeq_ = 0;
+    ui::ListPaging paging_;
 };

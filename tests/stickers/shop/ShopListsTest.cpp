@@ -181,12 +181,15 @@ TEST_F(ShopListsTest, KindPagesPageByNumberAndKeepTheirPlaceOnFailure) {
         int64_t askedPage;
         size_t rows;
         int64_t pageAfter;
+        bool fails;  // the failure notice shows
     } steps[] = {
-        {"next page appends", listReply(packages(3, 1)), 1, 3, 1},
-        {"an empty page keeps the list", listReply(nlohmann::json::array()), 2, 3, 2},
-        {"a failure gives the page back", test::FakeReply::json("{}", 500), 3, 3, 2},
-        {"a reply that is not JSON too", test::FakeReply::text("<html>"), 3, 3, 2},
-        {"the same page is asked again", listReply(packages(9, 2)), 3, 5, 3},
+        {"next page appends", listReply(packages(3, 1)), 1, 3, 1, false},
+        {"an empty page keeps the list", listReply(nlohmann::json::array()), 2, 3, 2, false},
+        {"a failure leaves the page to ask", test::FakeReply::json("{}", 500), 2, 3, 2, true},
+        {"a reply that is not JSON too", test::FakeReply::text("<html>"), 2, 3, 2, true},
+        {"a list that is no list too", test::FakeReply::json(R"({"status":true,"result":{"list":{}}})"), 2, 3, 2, true},
+        {"the same page is asked again", listReply(packages(9, 2)), 2, 5, 2, false},
+        {"and then the next", listReply(packages(11, 1)), 3, 6, 3, false},
     };
     for (auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -198,8 +201,9 @@ TEST_F(ShopListsTest, KindPagesPageByNumberAndKeepTheirPlaceOnFailure) {
         EXPECT_EQ(page->expListArray.size(), step.rows);
         EXPECT_EQ(page->pageNo, step.pageAfter);
         EXPECT_FALSE(page->footer()->isRefreshing());
+        EXPECT_EQ(driver.hudText(), step.fails ? "加载失败，请检查网络！" : "");
+        driver.advance(GRExpressionPageBase::kOverlayDuration + ui::ProgressHUD::kAnimationDuration);
     }
-    driver.advance(GRExpressionPageBase::kOverlayDuration + ui::ProgressHUD::kAnimationDuration);
 
     // "cartoonListRefresh" pulls down: page 0 replaces the list.
     service.queueReply("list_expression_cat", listReply(packages(20, 1)));
@@ -209,6 +213,68 @@ TEST_F(ShopListsTest, KindPagesPageByNumberAndKeepTheirPlaceOnFailure) {
     EXPECT_EQ(requestsFor("list_expression_cat").back().value()["page"], 0);
     EXPECT_EQ(page->expListArray.size(), 1u);
     EXPECT_FALSE(page->header()->isRefreshing());
+}
+
+// At the end of the newest packages a page that brings none ends the loading and nothing more
+// is asked while the list rests; the person's next scroll asks for that page again.
+TEST_F(ShopListsTest, AnEmptyPageAtTheEndAsksNothingMoreUntilThePersonScrolls) {
+    service.replyWhen("list_expression_cat", "page", "0", listReply(packages(1, 10), banners(2)));
+    service.replyWhen("list_expression_cat", "page", "1", listReply(nlohmann::json::array()));
+    auto page = openPage<GRLatestExpressionTableViewControllerWithBanner>(-2);
+    waitForListRequests(2);  // the load and the first appearance's refresh
+    driver.advance(GRLatestExpressionTableViewControllerWithBanner::kSpinnerStopDelay);
+    auto table = page->tableView();
+    const size_t before = requestsFor("list_expression_cat").size();
+    const gfx::Point over = driver.visibleRect(*table)->center();
+    // The wheel and 15 s of rest on the clock with replies handled as they come: a list that
+    // kept asking would never let the loop be idle.
+    auto answered = [&](size_t count) {
+        driver.waitFor([&] {
+            const size_t asked = requestsFor("list_expression_cat").size();
+            return asked > count || (asked == count && !page->footer()->isRefreshing());
+        });
+    };
+    auto restFifteenSeconds = [&] {
+        for (int i = 0; i < 300; ++i) driver.advanceWhileInFlight(0.05);
+    };
+    driver.wheelWhileInFlight(over, {0, 40}, static_cast<int>((table->maximumContentOffset().y - table->contentOffset().y) / 40) + 2);
+    answered(before + 1);
+    restFifteenSeconds();
+    EXPECT_EQ(requestsFor("list_expression_cat").size(), before + 1);
+    EXPECT_FALSE(page->footer()->isRefreshing());
+
+    driver.wheelWhileInFlight(over, {0, 40});
+    answered(before + 2);
+    restFifteenSeconds();
+    const auto requests = requestsFor("list_expression_cat");
+    EXPECT_EQ(requests.size(), before + 2);
+    ASSERT_GE(requests.size(), before + 2);
+    EXPECT_EQ(requests[before].value()["page"], 1);
+    EXPECT_EQ(requests[before + 1].value()["page"], 1);
+    EXPECT_EQ(page->expListArray.size(), 10u);
+    // Closed, so that a list that kept asking stops with it.
+    nav->setViewControllers({std::make_shared<ui::ViewController>()});
+}
+
+// A pull-up while a pull-down is on its way asks for nothing (its footer ends at once); the
+// next one, after the first page came, asks for page 1.
+TEST_F(ShopListsTest, APullUpWhileAPullDownLoadsAsksNothing) {
+    service.reply("list_expression_cat", listReply(packages(1, 2)));
+    auto page = openPage<GRExpressionTableViewController>(5);
+    waitForListRequests(1);
+    service.hold("list_expression_cat");
+    base::NotificationCenter::defaultCenter().post("cartoonListRefresh");
+    driver.waitFor([&] { return requestsFor("list_expression_cat").size() == 2; });
+    page->refreshMore();
+    driver.advanceWhileInFlight(0.1);
+    EXPECT_EQ(requestsFor("list_expression_cat").size(), 2u);
+    EXPECT_FALSE(page->footer()->isRefreshing());
+    service.release("list_expression_cat");
+    driver.waitFor([&] { return !page->header()->isRefreshing(); });
+    page->refreshMore();
+    waitForListRequests(3);
+    EXPECT_EQ(requestsFor("list_expression_cat").back().value()["page"], 1);
+    EXPECT_EQ(page->expListArray.size(), 4u);
 }
 
 TEST_F(ShopListsTest, AReplyOvertakenByAPullDownIsDropped) {
