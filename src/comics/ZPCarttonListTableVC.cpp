@@ -15,6 +15,7 @@
 #include "model/ZPModelParser.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Weak.h"
@@ -212,20 +213,39 @@ void ZPCarttonListTableVC::clickRefresh() {
 void ZPCarttonListTableVC::clickRefreshCartoon() { clickRefresh(); }
 
 void ZPCarttonListTableVC::refresh() {
+    const auto ticket = paging_.refresh();
     ZPNetUtil::getRecCartoonListByApi(
         "list_rec_group", 0,
-        base::weakly(self(), [](ZPCarttonListTableVC& vc, std::shared_ptr<ZPFirstLevel> level) {
-            if (level) vc.showFirstLevel(level);
+        base::weakly(self(), [ticket](ZPCarttonListTableVC& vc, std::shared_ptr<ZPFirstLevel> level) {
+            if (!level) return;
+            // A refresh superseded by a later one leaves the list to that one.
+            if (!vc.paging_.isCurrent(ticket)) {
+                vc.endHeaderUnlessRefreshing();
+                return;
+            }
+            vc.showFirstLevel(level);
+            vc.paging_.arrived(ticket, vc.cartoonGroupArr.size());
         }),
-        base::weakly(self(), [](ZPCarttonListTableVC& vc, const base::Error&) {
+        base::weakly(self(), [ticket](ZPCarttonListTableVC& vc, const base::Error&) {
+            vc.paging_.failed(ticket);
             // The list stays as it was; a hand-pulled refresh must not spin on.
-            if (auto header = ui::refreshHeader(*vc.tableView())) header->endRefreshing();
+            vc.endHeaderUnlessRefreshing();
         }));
     ZPNetUtil::getBannerByApiNameFailure(
         base::weakly(self(), [](ZPCarttonListTableVC& vc, std::vector<std::shared_ptr<ZPBanner>> banners) {
             vc.showBanners(std::move(banners));
         }),
         base::weakly(self(), [](ZPCarttonListTableVC& vc, const std::optional<base::Error>&) { vc.showBannerFailure(); }));
+}
+
+void ZPCarttonListTableVC::endHeaderUnlessRefreshing() {
+    if (paging_.isRefreshing()) return;
+    if (auto header = ui::refreshHeader(*tableView())) header->endRefreshing();
+}
+
+void ZPCarttonListTableVC::endFooterUnlessLoading() {
+    if (paging_.isLoadingMore()) return;
+    if (auto footer = ui::refreshFooter(*tableView())) footer->endRefreshing();
 }
 
 void ZPCarttonListTableVC::showFirstLevel(const std::shared_ptr<ZPFirstLevel>& level) {
@@ -273,9 +293,15 @@ void ZPCarttonListTableVC::showBannerFailure() {
 }
 
 void ZPCarttonListTableVC::loadMore() {
-    stateOfRefresh += 1;
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // A refresh or a page is on its way: this pull asks nothing.
+        endFooterUnlessLoading();
+        return;
+    }
+    stateOfRefresh = static_cast<int32_t>(ticket->page);
     oldListCount = static_cast<int32_t>(cartoonGroupArr.size());
-    nlohmann::json value{{"page", stateOfRefresh}};
+    nlohmann::json value{{"page", ticket->page}};
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_group",
                                              base::jsonStringUTF8(value));
     request.timeout = kGroupListPageTimeout;
@@ -284,36 +310,48 @@ void ZPCarttonListTableVC::loadMore() {
     // The groups are made on the worker that read the reply; the screen takes them over.
     net::sendReadingJson(
         net::HttpClient::shared(), std::move(request), "list_group",
-        [weak = std::weak_ptr<ZPCarttonListTableVC>(self())](net::Response response,
-                                                             net::JsonReply read) -> std::function<void()> {
-            if (response.error || read.refused || read.textBytes == 0) {
-                return [weak] {
-                    auto vc = weak.lock();
-                    if (!vc) return;
-                    // Nothing came: the footer ends, the page number stays.
-                    base::Log::line("请求失败");
-                    if (auto footer = ui::refreshFooter(*vc->tableView())) footer->endRefreshing();
-                };
+        [weak = std::weak_ptr<ZPCarttonListTableVC>(self()), ticket = *ticket](net::Response response,
+                                                                               net::JsonReply read) -> std::function<void()> {
+            auto fails = [weak, ticket] {
+                if (auto vc = weak.lock()) vc->pageFailed(ticket);
+            };
+            if (response.error || read.refused || !read.value) return fails;
+            // A page the service answered whose groups are no list is a failed page, not the end.
+            if (base::boolValue(*read.value, "status")) {
+                try {
+                    base::requireList(*read.value, "result");
+                } catch (const nlohmann::json::exception&) {
+                    return fails;
+                }
             }
-            auto groups = std::make_shared<ZPModelParser::CartoonGroups>(
-                read.value ? ZPModelParser::parseCartoonListByDic(*read.value, false) : std::nullopt);
-            return [weak, groups] {
-                if (auto vc = weak.lock()) vc->appendPage(std::move(*groups));
+            auto groups = std::make_shared<ZPModelParser::CartoonGroups>(ZPModelParser::parseCartoonListByDic(*read.value, false));
+            return [weak, ticket, groups] {
+                if (auto vc = weak.lock()) vc->appendPage(ticket, std::move(*groups));
             };
         });
 }
 
-void ZPCarttonListTableVC::appendPage(ZPModelParser::CartoonGroups groups) {
-    {
-        if (groups) {
-            for (const auto& group : *groups) {
-                if (group && !groupListHasId(cartoonGroupArr, *group)) cartoonGroupArr.push_back(group);
-            }
+void ZPCarttonListTableVC::pageFailed(const ui::ListPaging::Ticket& ticket) {
+    // Nothing came: the footer ends, and the next pull asks for the same page.
+    paging_.failed(ticket);
+    base::Log::line("请求失败");
+    endFooterUnlessLoading();
+}
+
+void ZPCarttonListTableVC::appendPage(const ui::ListPaging::Ticket& ticket, ZPModelParser::CartoonGroups groups) {
+    // A page asked before a refresh does not land on the refreshed list.
+    if (!paging_.arrived(ticket, groups ? groups->size() : 0)) {
+        endFooterUnlessLoading();
+        return;
+    }
+    if (groups) {
+        for (const auto& group : *groups) {
+            if (group && !groupListHasId(cartoonGroupArr, *group)) cartoonGroupArr.push_back(group);
         }
     }
     base::RunLoop::main().after(0.8, base::weakly(self(), [](ZPCarttonListTableVC& vc) {
                                     vc.tableView()->reloadData();
-                                    if (auto footer = ui::refreshFooter(*vc.tableView())) footer->endRefreshing();
+                                    vc.endFooterUnlessLoading();
                                     if (vc.isIOS8 || vc.oldListCount <= 0) return;
                                     // Older systems keep the last row seen at the bottom.
                                     base::RunLoop::main().after(0.01, base::weakly(vc.self(), [](ZPCarttonListTableVC& later) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/ZPModelParser.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 
@@ -57,6 +58,11 @@ private:
 // The comic groups ("ListVC"): a carousel of featured groups in the table header, then the
 // recommended groups, then the others, paged on at the bottom. Rows and banners open the
 // group reader by the segue "segueCartoonDetail".
+//
+// Paging (ui::ListPaging): one group request on its way at a time — a pull at the bottom while
+// a refresh or a page loads asks nothing; a refresh supersedes a page still loading (its groups
+// are dropped); the page number moves on only past a page that brought groups, so an empty
+// page, a failed one or one whose "result" is no list is asked again at the next pull.
 class ZPCarttonListTableVC : public ui::TableViewController {
 public:
     static constexpr const char* kIdentifier = "ListVC";
@@ -105,5 +111,11 @@ private:
     void showFirstLevel(const std::shared_ptr<ZPFirstLevel>& level);
     void showBanners(std::vector<std::shared_ptr<ZPBanner>> banners);
     void showBannerFailure();
-    void appendPage(ZPModelParser::CartoonGroups groups);  // nothing: a reply without a list of groups
+    // nothing: a reply without a list of groups ("status" false)
+    void appendPage(const ui::ListPaging::Ticket& ticket, ZPModelParser::CartoonGroups groups);
+    void pageFailed(const ui::ListPaging::Ticket& ticket);
+    void endFooterUnlessLoading();
+    void endHeaderUnlessRefreshing();
+
+    ui::ListPaging paging_;
 };

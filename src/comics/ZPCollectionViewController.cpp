@@ -236,49 +236,93 @@ void ZPCollectionViewController::clickList() {
 void ZPCollectionViewController::refresh() {
     listArticleItems->clear();
     collectionView()->reloadData();
-    index = 0;
-    loadData(0, base::weakly(self(), [](ZPCollectionViewController& vc, const ListArticleItems&) {
-                 vc.collectionView()->reloadData();
-                 if (auto header = ui::refreshHeader(*vc.collectionView())) header->endRefreshing();
-             }));
+    const auto ticket = paging_.refresh();
+    index = ticket.page;
+    requestPage(ticket.page, false, base::weakly(self(), [ticket](ZPCollectionViewController& vc, std::shared_ptr<ListArticleItems> cards) {
+                    vc.pageCame(ticket, cards);
+                }));
     loadBanners();
 }
 
 void ZPCollectionViewController::loadMore() {
-    index += 1;
-    loadData(index, base::weakly(self(), [](ZPCollectionViewController& vc, const ListArticleItems&) {
-                 if (auto footer = ui::refreshFooter(*vc.collectionView())) footer->endRefreshing();
-                 vc.collectionView()->reloadData();
-             }));
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // A refresh or a page is on its way: this pull asks nothing.
+        if (!paging_.isLoadingMore()) {
+            if (auto footer = ui::refreshFooter(*collectionView())) footer->endRefreshing();
+        }
+        return;
+    }
+    index = ticket->page;
+    requestPage(ticket->page, true, base::weakly(self(), [ticket = *ticket](ZPCollectionViewController& vc, std::shared_ptr<ListArticleItems> cards) {
+                    vc.pageCame(ticket, cards);
+                }));
+}
+
+void ZPCollectionViewController::pageCame(const ui::ListPaging::Ticket& ticket, const std::shared_ptr<ListArticleItems>& cards) {
+    const bool current = cards ? paging_.arrived(ticket, cards->size()) : paging_.failed(ticket);
+    if (current && cards) {
+        for (auto& card : *cards) listArticleItems->push_back(std::move(card));
+    }
+    // The control that asked ends, whatever came (unless a request of its own kind runs now);
+    // the grid shows the list.
+    auto grid = collectionView();
+    if (ticket.refresh) {
+        if (!paging_.isRefreshing()) {
+            if (auto header = ui::refreshHeader(*grid)) header->endRefreshing();
+        }
+    } else if (!paging_.isLoadingMore()) {
+        if (auto footer = ui::refreshFooter(*grid)) footer->endRefreshing();
+    }
+    if (current) grid->reloadData();
 }
 
 void ZPCollectionViewController::loadData(int64_t page, std::function<void(const ListArticleItems&)> afterfinished) {
+    requestPage(page, false, base::weakly(self(), [afterfinished = std::move(afterfinished)](ZPCollectionViewController& vc,
+                                                                                          std::shared_ptr<ListArticleItems> cards) {
+                    if (cards) {
+                        for (auto& card : *cards) vc.listArticleItems->push_back(std::move(card));
+                    }
+                    // Once per reply, whatever it brought.
+                    if (afterfinished) afterfinished(*vc.listArticleItems);
+                }));
+}
+
+void ZPCollectionViewController::requestPage(int64_t page, bool strict,
+                                             std::function<void(std::shared_ptr<ListArticleItems>)> done) {
     nlohmann::ordered_json value;
     value["page"] = page;
     value["type"] = nlohmann::json::array({2});
     value["category"] = nlohmann::json::array({76});
     net::Request request =
         net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_article", value.dump());
-    auto weak = std::weak_ptr<ZPCollectionViewController>(self());
     // Read on a worker, its list capped as every reply's is, and its entries made there.
     net::sendReadingJson(
         net::HttpClient::shared(), std::move(request), "list_article",
-        [weak, afterfinished = std::move(afterfinished)](net::Response response, net::JsonReply read) -> std::function<void()> {
-            const bool failed = response.error || read.refused;
+        [strict, done = std::move(done)](net::Response response, net::JsonReply read) -> std::function<void()> {
+            bool failed = response.error || read.refused;
             auto entries = std::make_shared<ListArticleItems>();
             if (!failed && read.value) {
-                model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
-                    entries->push_back(ListArticleInfo::fromReply(element));
-                });
+                const auto& result = base::valueForKey(*read.value, "result");
+                // A further page the service answered whose cards are no list is a failed page.
+                if (strict && base::boolValue(*read.value, "status")) {
+                    try {
+                        base::requireList(*read.value, "result");
+                    } catch (const nlohmann::json::exception&) {
+                        failed = true;
+                    }
+                }
+                if (!failed) {
+                    model::forEachListElement(result, [&](const nlohmann::json& element) {
+                        entries->push_back(ListArticleInfo::fromReply(element));
+                    });
+                }
+            } else if (strict) {
+                failed = true;  // no JSON: nothing was answered
             }
-            return [weak, afterfinished, failed, entries] {
-                auto vc = weak.lock();
-                if (!vc) return;
+            return [done, failed, entries] {
                 if (failed) base::Log::line("请求失败");
-                for (auto& entry : *entries) vc->listArticleItems->push_back(std::move(entry));
-                // Once per reply, whatever it brought: the list shows and the control that
-                // asked ends.
-                if (afterfinished) afterfinished(*vc->listArticleItems);
+                if (done) done(failed ? nullptr : entries);
             };
         });
 }

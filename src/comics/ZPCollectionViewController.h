@@ -9,6 +9,7 @@
 #include "platform/ui/CollectionReusableView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewController.h"
+#include "platform/ui/ListPaging.h"
 
 struct ZPBanner;
 class CycleScrollView;
@@ -61,6 +62,11 @@ public:
 // The newest single comics ("NewestVC"): a two-column grid of cards under a carousel of
 // featured comics, refreshed by a pull at the top and paged on at the bottom. Taps go to the
 // container, which opens the single-comic reader.
+//
+// Paging (ui::ListPaging): one page request on its way at a time (a pull at the bottom while
+// one loads asks nothing); a refresh supersedes a page still loading, whose cards are dropped;
+// the page number moves on only past a page that brought cards, so an empty page, a failed
+// one or a further page whose "result" is no list is asked again at the next pull.
 class ZPCollectionViewController : public ui::CollectionViewController {
 public:
     static constexpr const char* kIdentifier = "NewestVC";
@@ -110,6 +116,12 @@ private:
     std::shared_ptr<ZPCollectionViewController> self();
     void refresh();
     void loadMore();
+    // Asks for a page; `done` gets its cards on main, or nothing when it failed. A further
+    // page (`strict`) whose "result" is no list fails.
+    void requestPage(int64_t page, bool strict, std::function<void(std::shared_ptr<ListArticleItems>)> done);
+    void pageCame(const ui::ListPaging::Ticket& ticket, const std::shared_ptr<ListArticleItems>& cards);
     void loadBanners();
     void showBanners(std::vector<std::shared_ptr<ZPBanner>> banners);
+
+    ui::ListPaging paging_;
 };

@@ -1,6 +1,8 @@
 #include "ComicPagesTestSupport.h"
 
 #include "kit/CycleScrollView.h"
+#include "platform/base/Log.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -126,15 +128,86 @@ TEST_F(ComicGroupListTest, FurtherPagesCountOnAndARefreshStartsAgain) {
     EXPECT_EQ(pagesAsked(requestsFor("list_group")).back(), 1);
 }
 
-TEST_F(ComicGroupListTest, AFailedFurtherPageEndsTheFooter) {
+// A further page that fails — nothing came, or the service's groups are no list — ends the
+// footer and is asked again at the next pull: no page is skipped.
+TEST_F(ComicGroupListTest, AFailedFurtherPageEndsTheFooterAndIsAskedAgain) {
     auto list = showList();
-    service.reply("list_group", test::FakeReply{.status = 200, .drop = true});
-    ui::refreshFooter(*list->tableView())->beginRefreshing();
+    const test::FakeReply failures[] = {test::FakeReply{.status = 200, .drop = true}, ok(nullptr), ok(json{{"list", json::array()}})};
+    size_t asked = 1;
+    for (const auto& failure : failures) {
+        base::LogCapture log;
+        service.reply("list_group", failure);
+        ui::refreshFooter(*list->tableView())->beginRefreshing();
+        waitForAction("list_group", ++asked);
+        EXPECT_FALSE(ui::refreshFooter(*list->tableView())->isRefreshing());
+        EXPECT_TRUE(log.contains("请求失败"));
+        EXPECT_EQ(list->stateOfRefresh, 1);
+        EXPECT_EQ(list->cartoonGroupArr.size(), 4u);
+    }
+    service.reply("list_group", ok(json::array({groupJson(9, "九")})));
+    pullAtTheBottom(*list, asked);
+    EXPECT_EQ(pagesAsked(requestsFor("list_group")), (std::vector<int64_t>{0, 1, 1, 1, 1}));
+    EXPECT_EQ(ids(*list).back(), "9");
+}
+
+// One group request on its way at a time: a pull at the bottom during a refresh asks nothing
+// (its footer ends), and a refresh during a further page supersedes it: the page's groups do
+// not land on the refreshed list.
+TEST_F(ComicGroupListTest, OneGroupRequestOnItsWayAtATime) {
+    auto list = showList();
+    auto footer = ui::refreshFooter(*list->tableView());
+    auto asked = [&](const char* action, size_t count) {
+        driver.waitFor([&] { return requestsFor(action).size() >= count; });
+    };
+    service.hold("list_rec_group");
+    list->clickRefresh();
+    asked("list_rec_group", 2);
+    footer->beginRefreshing();
+    driver.advanceWhileInFlight(0.1);
+    EXPECT_FALSE(footer->isRefreshing());
+    service.release("list_rec_group");
     waitForAction("list_group", 2);
-    driver.waitFor([&] { return !ui::refreshFooter(*list->tableView())->isRefreshing(); });
-    EXPECT_FALSE(ui::refreshFooter(*list->tableView())->isRefreshing());
-    EXPECT_EQ(list->stateOfRefresh, 1);
-    EXPECT_EQ(list->cartoonGroupArr.size(), 4u);
+    driver.waitFor([&] { return !ui::refreshHeader(*list->tableView())->isRefreshing(); });
+    EXPECT_EQ(pagesAsked(requestsFor("list_group")), (std::vector<int64_t>{0, 0}));
+
+    service.reply("list_group", ok(json::array({groupJson(9, "九")})));
+    service.hold("list_group");
+    footer->beginRefreshing();
+    asked("list_group", 3);
+    list->clickRefresh();
+    asked("list_group", 4);
+    service.release("list_group");
+    driver.waitFor([&] { return !ui::refreshHeader(*list->tableView())->isRefreshing() && !footer->isRefreshing(); });
+    driver.advance(1);
+    EXPECT_EQ(pagesAsked(requestsFor("list_group")), (std::vector<int64_t>{0, 0, 1, 0}));
+    EXPECT_EQ(ids(*list), (std::vector<std::string>{"3", "7", "1", "5"}));
+    // The next pull asks for the page after the refreshed first one.
+    pullAtTheBottom(*list, 4);
+    EXPECT_EQ(pagesAsked(requestsFor("list_group")).back(), 1);
+    EXPECT_EQ(ids(*list).back(), "9");
+}
+
+// At the end of the list a page that brings no groups ends the loading (the spinner goes) and
+// nothing more is asked while the list rests; the person's next scroll asks for that page again.
+TEST_F(ComicGroupListTest, AnEmptyPageAtTheEndAsksNothingMoreUntilThePersonScrolls) {
+    service.replyWhen("list_group", "page", "1", ok(json::array()));
+    auto list = showList();
+    auto table = list->tableView();
+    auto footer = ui::refreshFooter(*table);
+    const gfx::Point over = driver.visibleRect(*table)->center();
+    auto restFifteenSeconds = [&] {
+        for (int i = 0; i < 300; ++i) driver.advance(0.05);
+    };
+    driver.wheel(over, {0, 40}, static_cast<int>((table->maximumContentOffset().y - table->contentOffset().y) / 40) + 2);
+    restFifteenSeconds();
+    EXPECT_EQ(pagesAsked(requestsFor("list_group")), (std::vector<int64_t>{0, 1}));
+    EXPECT_FALSE(footer->isRefreshing());
+    EXPECT_FALSE(footer->activityIndicator()->isAnimating());
+
+    driver.wheel(over, {0, 40});
+    restFifteenSeconds();
+    EXPECT_EQ(pagesAsked(requestsFor("list_group")), (std::vector<int64_t>{0, 1, 1}));
+    EXPECT_FALSE(footer->isRefreshing());
 }
 
 TEST_F(ComicGroupListTest, AFailedGroupReplyEndsAPulledRefresh) {

@@ -166,15 +166,20 @@ TEST_F(NewestGridTest, ARefreshWhilePageZeroLoadsAsksOnce) {
     EXPECT_EQ(grid->listArticleItems->size(), 3u);
 }
 
+// A page that fails or brings no cards ends its control; the page number moves on only past
+// a page that came: after a failed refresh the footer asks for page 0, after an empty one for
+// page 1, and a page that brought nothing is asked again.
 TEST_F(NewestGridTest, AFailedOrEmptyPageEndsItsControl) {
     service.reply("list_featured_article", ok(json::array()));
     const struct {
         const char* name;
         test::FakeReply reply;
-    } cases[] = {{"failed", test::FakeReply::json("{}", 500)},
-                 {"empty", ok(json::array())},
-                 {"null", ok(nullptr)},
-                 {"not JSON", test::FakeReply::text("<html>")}};
+        int64_t footerAsks;
+        bool pageFails;  // a further page with this reply fails ("请求失败")
+    } cases[] = {{"failed", test::FakeReply::json("{}", 500), 0, true},
+                 {"empty", ok(json::array()), 1, false},
+                 {"null", ok(nullptr), 1, true},
+                 {"not JSON", test::FakeReply::text("<html>"), 1, true}};
     auto grid = showGrid();
     size_t asked = 0;
     for (const auto& c : cases) {
@@ -184,13 +189,93 @@ TEST_F(NewestGridTest, AFailedOrEmptyPageEndsItsControl) {
         waitForAction("list_article", ++asked);
         driver.waitFor([&] { return !headerRefreshing(*grid); });
         EXPECT_FALSE(headerRefreshing(*grid));
-        ui::refreshFooter(*grid->collectionView())->beginRefreshing();
-        waitForAction("list_article", ++asked);
-        driver.waitFor([&] { return !footerRefreshing(*grid); });
-        EXPECT_FALSE(footerRefreshing(*grid));
-        EXPECT_EQ(grid->index, 1);  // the page asked for stays counted
+        for (int pull = 0; pull < 2; ++pull) {
+            base::LogCapture log;
+            ui::refreshFooter(*grid->collectionView())->beginRefreshing();
+            waitForAction("list_article", ++asked);
+            EXPECT_EQ(log.contains("请求失败"), c.pageFails);
+            driver.waitFor([&] { return !footerRefreshing(*grid); });
+            EXPECT_FALSE(footerRefreshing(*grid));
+            EXPECT_EQ(pagesAsked(requestsFor("list_article")).back(), c.footerAsks);
+            EXPECT_EQ(grid->index, c.footerAsks);
+        }
         EXPECT_TRUE(grid->listArticleItems->empty());
     }
+}
+
+// One page on its way at a time: a pull at the bottom while the first page loads asks nothing
+// (its footer ends), and a refresh while a further page loads supersedes it: that page's cards
+// do not land on the refreshed grid.
+TEST_F(NewestGridTest, OnePageOnItsWayAtATime) {
+    service.replyWhen("list_article", "page", "0", ok(cards(7001, 4)));
+    service.replyWhen("list_article", "page", "1", ok(cards(7101, 2)));
+    service.reply("list_featured_article", ok(json::array()));
+    auto grid = showGrid();
+    auto footer = ui::refreshFooter(*grid->collectionView());
+    auto asked = [&](size_t count) {
+        driver.waitFor([&] { return requestsFor("list_article").size() >= count; });
+    };
+    service.hold("list_article");
+    grid->clickRefresh();
+    asked(1);
+    footer->beginRefreshing();
+    driver.advanceWhileInFlight(0.1);
+    EXPECT_FALSE(footer->isRefreshing());
+    EXPECT_EQ(requestsFor("list_article").size(), 1u);
+    service.release("list_article");
+    driver.waitFor([&] { return grid->listArticleItems->size() == 4; });
+
+    service.hold("list_article");
+    footer->beginRefreshing();
+    asked(2);
+    grid->clickRefresh();
+    asked(3);
+    service.release("list_article");
+    driver.waitFor([&] { return !headerRefreshing(*grid) && !footerRefreshing(*grid); });
+    driver.settle();
+    EXPECT_EQ(pagesAsked(requestsFor("list_article")), (std::vector<int64_t>{0, 1, 0}));
+    EXPECT_EQ(grid->listArticleItems->size(), 4u);
+    EXPECT_EQ(grid->collectionView()->numberOfItemsInSection(0), 4);
+}
+
+// At the end of the grid a page that brings no cards ends the loading and nothing more is asked
+// while the grid rests; the person's next scroll asks for that page again.
+TEST_F(NewestGridTest, AnEmptyPageAtTheEndAsksNothingMoreUntilThePersonScrolls) {
+    service.replyWhen("list_article", "page", "0", ok(cards(7001, 6)));
+    service.replyWhen("list_article", "page", "1", ok(json::array()));
+    service.reply("list_featured_article", ok(json::array()));
+    auto grid = showGrid();
+    grid->clickRefresh();
+    driver.waitFor([&] { return grid->listArticleItems->size() == 6; });
+    driver.settle();
+    auto list = grid->collectionView();
+    auto footer = ui::refreshFooter(*list);
+    const gfx::Point over = driver.visibleRect(*list)->center();
+    // The wheel and 15 s of rest on the clock with replies handled as they come: a grid that
+    // kept asking would never let the loop be idle.
+    auto answered = [&](size_t count) {
+        driver.waitFor([&] {
+            const size_t asked = requestsFor("list_article").size();
+            return asked > count || (asked == count && !footer->isRefreshing());
+        });
+    };
+    auto restFifteenSeconds = [&] {
+        for (int i = 0; i < 300; ++i) driver.advanceWhileInFlight(0.05);
+    };
+    driver.wheelWhileInFlight(over, {0, 40}, static_cast<int>((list->maximumContentOffset().y - list->contentOffset().y) / 40) + 2);
+    answered(2);
+    restFifteenSeconds();
+    EXPECT_EQ(requestsFor("list_article").size(), 2u);
+    EXPECT_FALSE(footer->isRefreshing());
+
+    driver.wheelWhileInFlight(over, {0, 40});
+    answered(3);
+    restFifteenSeconds();
+    EXPECT_EQ(pagesAsked(requestsFor("list_article")), (std::vector<int64_t>{0, 1, 1}));
+    EXPECT_FALSE(footer->isRefreshing());
+    EXPECT_EQ(grid->listArticleItems->size(), 6u);
+    // Closed, so that a grid that kept asking stops with it.
+    driver.navigation()->popViewControllerAnimated(false);
 }
 
 TEST_F(NewestGridTest, CardAndBannerTapsGoToTheContainer) {
