@@ -676,6 +676,12 @@ std::vector<std::string> sampleRowsOf(const json& reply) {
     return rows;
 }
 
+// The featured comics over the newest comics grid are asked for as page 1, their first page.
+TEST_F(SampleCommunity, TheFeaturedComicsAnswerThePageTheNewestGridAsks) {
+    EXPECT_EQ(sampleRowsOf(get("list_featured_article", {{"page", 1}})).size(), 3u);
+    EXPECT_TRUE(sampleRowsOf(get("list_featured_article", {{"page", 2}})).empty());
+}
+
 // Every paged list of the samples read page after page from the first, as the app reads it
 // (the next page's number, or the last id held): the list ends with an empty page, every page
 // after it is empty too, and no row comes on two pages (the app would show it twice) - also

@@ -117,6 +117,10 @@ bool ReplyFolder::isPastTheLastPage(const std::filesystem::path& file, const nlo
     // The name's parts after the action: "list_user_article.page1.user_id10001.json".
     std::set<std::string, std::less<>> named;
     const std::string stem = file.stem().string();
+    // Lists whose first page is page 1, as the app asks for them: the featured comics over the
+    // newest comics grid ({"page":1}).
+    const std::string_view action = std::string_view(stem).substr(0, stem.find('.'));
+    const bool countsFromOne = action == "list_featured_article";
     for (size_t dot = stem.find('.'); dot != std::string::npos;) {
         const size_t next = stem.find('.', dot + 1);
         named.insert(stem.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1));
@@ -127,6 +131,7 @@ bool ReplyFolder::isPastTheLastPage(const std::filesystem::path& file, const nlo
         if (field == value.end()) continue;
         const std::string token = nameToken(field->is_array() && field->size() == 1 ? field->front() : *field);
         if (token.empty() || token == "0" || (token.front() == '-' && std::string_view(key) == "page")) continue;
+        if (countsFromOne && token == "1" && std::string_view(key) == "page") continue;
         if (!named.count(key + token)) return true;
     }
     return false;

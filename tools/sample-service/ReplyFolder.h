@@ -28,7 +28,8 @@ public:
     // folder has: the request asks for a page after the first ("page" above 0, or the last id
     // held of a list paged by id: "message_id", "like_id", "max_article_id" not 0) and no part
     // of the file's name names it. Such a page is answered empty (emptyPage), never as the
-    // first page again.
+    // first page again. The featured comics (list_featured_article) count their pages from 1:
+    // page 1 is their first.
     static bool isPastTheLastPage(const std::filesystem::path& file, const nlohmann::json& value);
     // A reply's rows taken out: "result" emptied when it is a list, else each list in it.
     static void emptyPage(nlohmann::json& reply);
