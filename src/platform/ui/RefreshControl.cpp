@@ -216,8 +216,7 @@ void RefreshControl::didMoveToSuperview() {
 }
 
 bool RefreshControl::startsWhenPullEnds(const ScrollView& scrollView, int edge) const {
-    return superview().get() == &scrollView && !isHidden() && pulledEdge() == edge &&
-           (state() == RefreshState::Pulling || armedByPull(scrollView));
+    return superview().get() == &scrollView && !isHidden() && pulledEdge() == edge && state() == RefreshState::Pulling;
 }
 
 void RefreshControl::scrollViewDidMove(ScrollView& scrollView) {

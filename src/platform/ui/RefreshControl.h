@@ -61,7 +61,9 @@ public:
     static bool takesWheelPull(const ScrollView& scrollView, double dy);
 
     void scrollViewDidMove(ScrollView& scrollView) override;
-    // Armed by a pull past its edge (or, for an auto footer, started or about to be).
+    // Armed (pulling) by a pull past its edge. An auto footer never is: it starts as a pull
+    // shows it, or when a short list's pull ends, and the pull lasts for slow notches too, so
+    // a wheel turned slowly at the end asks once a pull.
     bool startsWhenPullEnds(const ScrollView& scrollView, int edge) const override;
 
     void setHidden(bool hidden) override;
@@ -76,9 +78,6 @@ protected:
     // The edge a pull past which arms (or, for an auto footer, shows) this control: -1 the top,
     // 1 the end, 0 none.
     virtual int pulledEdge() const { return 0; }
-    // Beside the pulling state: a pull in progress that will have started this control when it
-    // ends (an auto footer).
-    virtual bool armedByPull(const ScrollView& scrollView) const { return false; }
     // A finger or the wheel pulls the content now.
     static bool isPulled(const ScrollView& scrollView);
     // The inset changes of each kind when it starts and stops refreshing on a scroll view.

@@ -104,14 +104,6 @@ void RefreshAutoFooter::hiddenChanged(ScrollView& sv) {
     }
 }
 
-bool RefreshAutoFooter::armedByPull(const ScrollView& sv) const {
-    // Started on sight; a short list's starts when the push up is let go.
-    if (isRefreshing()) return true;
-    const gfx::Insets in = sv.contentInset();
-    return sv.contentSize().height > 0 && in.top + sv.contentSize().height <= sv.bounds().height() &&
-           sv.contentOffset().y > -in.top + 1e-9;
-}
-
 void RefreshAutoFooter::follow(ScrollView& sv) {
     const double contentHeight = sv.contentSize().height;
     setFrame(gfx::Rect(0, contentHeight, sv.bounds().width(), kHeight));

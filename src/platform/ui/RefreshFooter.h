@@ -58,7 +58,6 @@ public:
 protected:
     void follow(ScrollView& scrollView) override;
     int pulledEdge() const override { return 1; }
-    bool armedByPull(const ScrollView& scrollView) const override;
     void attached(ScrollView& scrollView) override;
     void hiddenChanged(ScrollView& scrollView) override;
     void updateTexts() override;

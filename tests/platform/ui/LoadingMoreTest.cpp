@@ -586,8 +586,12 @@ TEST(LoadingMore, AnAutoFooterAsksOncePerScrollWhenNothingComes) {
         EXPECT_FALSE(feed.footer->isRefreshing());
         EXPECT_FALSE(feed.footer->activityIndicator()->isAnimating());
 
-        // The person scrolls again at the end: the wheel once, a drag once.
-        d.wheel(over, {0, notch});
+        // The person scrolls again at the end: the wheel (three notches 0.4 s apart, one pull),
+        // then a drag.
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) d.advance(0.4);
+            d.wheel(over, {0, notch});
+        }
         EXPECT_EQ(feed.asked, 2);
         restAWhile(d);
         EXPECT_EQ(feed.asked, 2);
