@@ -378,6 +378,12 @@ void TableView::placeRowsKeepingPlace(std::optional<ReaderPlace> place) {
         to = sec.rowsTop() + sec.rowTops[place->row.row] - place->y;
         measureThrough(*to + 2 * bounds().height());
         placeSections();
+    } else if (place) {
+        // The list came back shorter than the place read: it ends above the offset. With the
+        // rows down to the offset and a screen below asked, that end is the real one (counted
+        // at the estimate it would lie rows × estimate down, nowhere near).
+        measureThrough(contentOffset().y + 2 * bounds().height());
+        placeSections();
     }
     holdOffset(false);
     placingRows_ = false;
@@ -917,12 +923,13 @@ void TableView::applyBatch() {
     footers_.clear();
     if (selected_) selected_ = map.newIndexPath(*selected_);
 
-    // The row read follows its row; when it went, the next row that stayed takes its place.
+    // The row read follows its row; when it went, the next row that stayed takes its place;
+    // when none after it stayed, the list now ends above it (a place past the last row).
     if (place) {
         if (auto row = map.keptPlace(place->row)) {
             place->row = *row;
         } else {
-            place.reset();
+            place->row = {static_cast<long>(newCounts.size()), 0};
         }
     }
 

@@ -266,7 +266,9 @@ private:
     std::optional<ReaderPlace> readerPlace() const;
     // Places the rows again for the counts in sections_ (every height asked anew, as far as the
     // reader's row and a screen below it) and moves the offset so that the reader's row stands
-    // where it stood; without one the offset stays, within the content.
+    // where it stood. A place past the last row (the list came back shorter) leaves the offset
+    // where it was with the rows down to it and a screen below asked, so that it comes to the
+    // list's real end; without a place the offset stays, within the content.
     void placeRowsKeepingPlace(std::optional<ReaderPlace> place);
     void noteUpdate(const std::function<void(ListUpdateBatch&)>& change, TableViewRowAnimation animation);
     void applyBatch();
