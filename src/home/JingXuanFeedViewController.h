@@ -64,6 +64,11 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A post row is known by its post's number: a reload keeps the post read in place.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        auto post = postAtRow(indexPath.row);
+        return post ? std::to_string(post->article_id) : std::string();
+    }
     double heightForHeaderInSection(ui::TableView&, long) override { return 0.01; }
     double heightForFooterInSection(ui::TableView&, long) override { return 0.01; }
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;

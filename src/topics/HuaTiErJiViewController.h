@@ -127,6 +127,13 @@ public:
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A post row is known by its post's number within the list shown (最热 or 最新): a reload
+    // keeps the post read in place; the other list keeps the row's number.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        const auto& shown = shownList();
+        if (indexPath.section != 1 || indexPath.row >= static_cast<long>(shown.size())) return {};
+        return std::to_string(iSelected_) + "/" + std::to_string(shown[static_cast<size_t>(indexPath.row)]->article_id);
+    }
     double heightForHeaderInSection(ui::TableView& tableView, long section) override;
     double heightForFooterInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;

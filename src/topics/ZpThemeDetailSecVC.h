@@ -37,6 +37,11 @@ public:
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A post row is known by its post's number: a reload keeps the post read in place.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(posts.size())) return {};
+        return std::to_string(posts[static_cast<size_t>(indexPath.row)]->article_id);
+    }
     const char* typeName() const override { return "ThemeDetailSecList"; }
 };
 // The hot ("最热") and new ("最新") lists.
