@@ -172,6 +172,35 @@ TEST_F(HtmlPageTest, TableGridsStayWithinTheirLimits) {
     EXPECT_GT(page("<table style=\"border-spacing:2px\"><tr><td colspan=2000>a<tr><td>b</table>")->size().width, 2000);
 }
 
+// Cells with spans of 0 land where a browser puts them: a colspan of 0 takes one column, a
+// rowspan of 0 reaches to the end of its row group (here each of two bodies).
+// Each cell is a link at its top left; the grid is read 40 × 20 points a cell.
+TEST_F(HtmlPageTest, CellsWithZeroSpansLandWhereABrowserPutsThem) {
+    auto doc = page(
+        "<style>body { margin: 0; font-size: 10px; line-height: 20px } table { border-spacing: 0 }"
+        " td { padding: 0; width: 40px; height: 20px; vertical-align: top } a { display: block }</style>"
+        "<table><tbody><tr><td rowspan=0><a href=#A>A</a><td><a href=#b>b</a>"
+        "<tr><td><a href=#c>c</a></tbody>"
+        "<tbody><tr><td colspan=0><a href=#d>d</a><td><a href=#e>e</a><td><a href=#f>f</a>"
+        "<tr><td rowspan=0><a href=#g>g</a><td><a href=#h>h</a>"
+        "<tr><td><a href=#i>i</a></tbody></table>");
+    ASSERT_TRUE(doc);
+    std::string grid;
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const std::string link = doc->linkAt(gfx::Point{col * 40.0 + 5, row * 20.0 + 5});
+            grid += link.empty() ? "." : link.substr(link.find('#') + 1);
+        }
+        grid += "\n";
+    }
+    EXPECT_EQ(grid,
+              "Ab.\n"
+              ".c.\n"
+              "def\n"
+              "gh.\n"
+              ".i.\n");
+}
+
 // Descendant selectors are matched by trying every chain of ancestors: a selector too long is
 // dropped from its sheet before the engine reads it, one too costly on one element is ignored
 // while matching, and the page's other rules still apply.
