@@ -85,13 +85,24 @@ TEST_F(PostDetailScreenTest, PagesOnFromTheFirstPage) {
     EXPECT_EQ(detailRequest(0), (json{{"page", 0}, {"asc", 0}, {"article_id", 502}}));
     EXPECT_EQ(detail->selectedArticle->article_id, 502);
     EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
+    // An empty page is asked again at the next pull; a page of comments moves it on.
     service.reply("show_article_detail", test::FakeReply::json(R"({"status":true,"result":{"last_comment":[]}})"));
-    for (int64_t page : {1, 2}) {
+    for (size_t pull : {1, 2}) {
         detail->footer()->beginRefreshing();
-        waitForAction("show_article_detail", static_cast<size_t>(page) + 1);
-        driver.waitFor([&] { return detail->iPageNO == page + 1; });
-        EXPECT_EQ(detailRequest(static_cast<size_t>(page))["page"], page);
+        waitForAction("show_article_detail", pull + 1);
+        driver.settle();
+        EXPECT_EQ(detailRequest(pull)["page"], 1);
+        EXPECT_EQ(detail->iPageNO, 1);
     }
+    service.reply("show_article_detail",
+                  test::FakeReply::json(json{{"status", true}, {"result", {{"last_comment", json::array({detailComment(33, 41)})}}}}.dump()));
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 4);
+    driver.waitFor([&] { return detail->iPageNO == 2; });
+    EXPECT_EQ(detail->datSource->arrayNomal.size(), 3u);
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 5);
+    EXPECT_EQ(detailRequest(4)["page"], 2);
 }
 
 TEST_F(PostDetailScreenTest, AFailedFirstPageLeavesTheNextPullUpAtPageZero) {

@@ -66,10 +66,10 @@ TEST_F(ThemePageTest, EmptyPageHidesFooterAndNextPullDownShowsItAndReplacesTheLi
     open();
     EXPECT_FALSE(page->refreshFooter()->isHidden());
     page->refreshPullUp();
-    driver.waitFor([&] { return page->mPage == 1; });
+    driver.waitFor([&] { return page->refreshFooter()->isHidden(); });
     driver.settle();
-    EXPECT_TRUE(page->refreshFooter()->isHidden());
-    EXPECT_EQ(page->mPage, 1);
+    // An empty page is not counted: the page number stays at the last page with posts.
+    EXPECT_EQ(page->mPage, 0);
     EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
 
     service.reply("show_singlepic2_theme", ok(themeRecord(json::array({themePost(900, 10002, "新", 0)}))));
@@ -130,7 +130,7 @@ TEST_F(ThemePageTest, LastSectionComingIntoViewLoadsTheNextPageOnlyWhenIdleAndNo
         EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), before + (c.asks ? 1 : 0));
     }
     // Rows of an earlier section never ask.
-    driver.waitFor([&] { return page->mPage == 1; });
+    driver.waitFor([&] { return page->refreshFooter()->isHidden(); });
     driver.settle();
     page->refreshFooter()->setHidden(false);
     const size_t before = requestsFor("show_singlepic2_theme").size();

@@ -86,21 +86,27 @@ TEST_F(TopicListTest, TheFooterAsksThePageAfterTheLastOneAndNeverPageZero) {
     }
 }
 
-TEST_F(TopicListTest, AnEmptyFooterPageEndsTheListAndAPullDownShowsPageZeroOnly) {
+// An empty page is asked again at the next load (it used to send page −1, which the service
+// answers with its first page: those topics showed twice).
+TEST_F(TopicListTest, AnEmptyFooterPageIsAskedAgainAndAPullDownShowsPageZeroOnly) {
     service.reply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(31, "每日一画")})));
     openList();
     service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(40, "四十")})));
     list->footerLoad();
     d.waitFor([&] { return list->dataArray().size() == 2; });
     EXPECT_EQ(list->needEndedPageNo, 1);
-    service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array()));
-    list->footerLoad();
-    waitFor("list_singlepic2_theme", 3);
-    d.waitFor([&] { return list->needEndedPageNo == -1; });
-    EXPECT_EQ(list->stateOfRefresh, 2);
+    for (size_t load : {3, 4}) {
+        service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array()));
+        list->footerLoad();
+        waitFor("list_singlepic2_theme", load);
+        d.settle();
+        EXPECT_EQ(lastPage("list_singlepic2_theme"), 2);
+        EXPECT_EQ(list->needEndedPageNo, 1);
+    }
+    EXPECT_EQ(list->stateOfRefresh, 3);
     EXPECT_EQ(list->dataArray().size(), 2u);
     list->pullDown();
-    waitFor("list_singlepic2_theme", 4);
+    waitFor("list_singlepic2_theme", 5);
     d.waitFor([&] { return list->stateOfRefresh == 0; });
     EXPECT_EQ(lastPage("list_singlepic2_theme"), 0);
     ASSERT_EQ(list->dataArray().size(), 1u);

@@ -98,10 +98,10 @@ TEST_F(ThemeSecondLayoutTest, AnEmptyPageEndsItsListWhileTheOtherPagesOn) {
     page->footerRereshing();
     d.waitFor([&] { return page->hotList()->posts.size() == 2; });
     EXPECT_FALSE(page->hotList()->footer->isHidden());
-    // Hot page 2 comes back empty: the hot footer hides.
+    // Hot page 2 comes back empty: the hot footer hides; the last page applied stays 1.
     page->footerRereshing();
     d.waitFor([&] { return page->hotList()->footer->isHidden(); });
-    EXPECT_EQ(page->hotList()->page, 2);
+    EXPECT_EQ(page->hotList()->page, 1);
     EXPECT_EQ(requestsFor("list_theme_article").back().value()["page"], 2);
     // The new list asks for its own next page, 1, not 2.
     page->pagingView()->setCurrentPage(1, false);
