@@ -166,6 +166,82 @@ TEST_F(TopicListsPagingTest, TheRefreshNoticeDropsWhatWasLoadingAndAPullDuringIt
     }
 }
 
+// The topic home's header refresh and a new search of the search's results are their lists'
+// first pages: a pull while one is on its way asks nothing (it used to ask page 0 again and
+// show its rows twice), and the next pull asks page 1.
+TEST_F(TopicListsPagingTest, APullDuringTheTopicHomesRefreshOrASearchAsksNothing) {
+    std::shared_ptr<HuaTiShouYeViewController> home;
+    std::shared_ptr<SearchHuaTiResultViewController> results;
+    service.reply("list_theme_main", ok({{"theme_list", json::array({topicJson(43, "后来的")})}}));
+    service.replyWhen("list_theme_main", "page", "0", ok({{"theme_list", json::array({topicJson(41, "先"), topicJson(42, "后")})}}));
+    service.reply("search_theme", ok(json::array({topicJson(53, "猫3")})));
+    service.replyWhen("search_theme", "page", "0", ok(json::array({topicJson(51, "猫1"), topicJson(52, "猫2")})));
+    struct Case {
+        const char* name;
+        const char* action;
+        std::function<void()> refresh;
+        std::function<void()> pull;
+        std::function<std::vector<std::string>()> ids;
+    };
+    auto idsOf = [](const std::vector<std::shared_ptr<HuaTiShouYeCellData>>& topics) {
+        std::vector<std::string> ids;
+        for (const auto& topic : topics) ids.push_back(topic->strID.value_or(""));
+        return ids;
+    };
+    const Case cases[] = {
+        {"the topic home", "list_theme_main",
+         [&] {
+             if (!home) {
+                 home = std::make_shared<HuaTiShouYeViewController>();
+                 d.navigation()->pushViewController(home, false);
+             } else {
+                 home->headerRereshing();
+             }
+         },
+         [&] { home->footerRereshing(); },
+         [&] {
+             std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics;
+             for (const auto& row : home->arrayBottom()) topics.push_back(std::get<std::shared_ptr<HuaTiShouYeCellData>>(row));
+             return idsOf(topics);
+         }},
+        {"the topic search's results", "search_theme",
+         [&] {
+             if (!results) {
+                 results = std::make_shared<SearchHuaTiResultViewController>();
+                 d.navigation()->pushViewController(results, false);
+             }
+             results->searchThemeFromServe("猫");
+         },
+         [&] { results->footerRereshing(); }, [&] { return idsOf(results->arrayList()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pages = [&] {
+            std::vector<int64_t> out;
+            for (const auto& request : service.requestsFor(c.action)) out.push_back(request.value().value("page", int64_t{-1}));
+            return out;
+        };
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first showing" : "again");
+            service.clearRequests();
+            service.hold(c.action);
+            c.refresh();
+            d.waitFor([&] { return pages().size() == 1; });
+            c.pull();
+            d.advanceWhileInFlight(0.5);
+            EXPECT_EQ(pages(), (std::vector<int64_t>{0}));
+            service.release(c.action);
+            d.settle();
+            EXPECT_EQ(c.ids().size(), 2u);
+            c.pull();
+            d.waitFor([&] { return pages().size() == 2; });
+            d.settle();
+            EXPECT_EQ(pages(), (std::vector<int64_t>{0, 1}));
+            EXPECT_EQ(c.ids().size(), 3u);
+        }
+    }
+}
+
 // A list of the topics area under test: how it opens (its first page in), how it pulls, what
 // it shows, and the notice of a failed page ("" for none).
 struct PagedTopicsList {
