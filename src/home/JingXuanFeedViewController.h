@@ -11,6 +11,7 @@
 #include "model/VidoraAndShareData.h"
 #include "platform/base/Error.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "posts/ThemeDetailCellHost.h"
 #include "service/ZpApiUtilBrowseRecords.h"
@@ -21,7 +22,8 @@ class RefreshBackFooter;
 }  // namespace ui
 
 // What the two pages of the featured tab share: one table of post rows paged by page number
-// (a pull-down asks page 0 and starts over, a pull-up appends the next page), the loaded list
+// (a pull-down asks page 0 and starts over, a pull-up appends the next page; one request on its
+// way at a time, a pull-down superseding what was loading: ui::ListPaging), the loaded list
 // and the shown list without the posts reported here while signed out, the reload mark set by
 // another screen's report notice, and the post row actions.
 class JingXuanFeedViewController : public ThemeDetailCellHost,
@@ -35,6 +37,7 @@ public:
     JingXuanFeedViewController();
     ~JingXuanFeedViewController() override;
 
+    // The page the next pull-up asks for (the paging's page, kept here for readers).
     int64_t iPageNO = 0;
     bool bRefresh = false;
     std::shared_ptr<ui::TableView> tabView;
@@ -88,8 +91,7 @@ protected:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
-    // Counts pull-downs: a pull-up answered after a newer pull-down started is dropped.
-    uint64_t loadGeneration_ = 0;
+    ui::ListPaging paging_;
 
 private:
     base::ObserverToken reportObserver_;

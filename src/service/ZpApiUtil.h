@@ -81,7 +81,8 @@ public:
                                 const std::optional<std::string>& content,
                                 std::function<void(std::shared_ptr<VidOraCommentInfo>)> success,
                                 ZpRequestFrame::Failure failure);
-    // "show_like_person": the post's likers after `likedId` (0: the first page).
+    // "show_like_person": the post's likers after `likedId` (0: the first page). A later page
+    // whose "result" is not a list fails.
     static void showLikedUserTask(int64_t articleId, int64_t likedId,
                                   std::function<void(std::vector<std::shared_ptr<LikedUserData>>)> success,
                                   ZpRequestFrame::Failure failure);
@@ -126,6 +127,7 @@ public:
     // pages travel as JSON numbers unless a line says text; ids as text are whole decimal numbers.
 
     // "list_recommend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
+    // A page past 0 whose "result" is not a list fails; page 0 then has no posts.
     static void getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
@@ -133,14 +135,16 @@ public:
     static void getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
                                          std::function<void(const std::optional<base::Error>& error)> failure);
     // "list_friend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
+    // A page past 0 whose "result" is not a list fails; page 0 then has no posts.
     static void getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result".
+    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result". A page past 0 whose
+    // "theme_list" is not a list fails.
     static void getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure);
     // "search_theme", GET {"page", "name": the text as given}; logs "搜索话题 == <value>". One
-    // topic per element of "result" (none when it is not a list).
+    // topic per element of "result" (none when it is not a list on page 0; a later page fails).
     static void seachTheme(const std::string& name, int64_t page,
                            std::function<void(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics)> success,
                            std::function<void(const std::optional<base::Error>& error)> failure);

@@ -215,9 +215,11 @@ void ZpApiUtil::showLikedUserTask(int64_t articleId, int64_t likedId,
     });
     ZpRequestFrame::request<std::vector<std::shared_ptr<LikedUserData>>>(
         std::move(call),
-        [](const json& reply) {
+        [later = likedId != 0](const json& reply) {
             const json& result = base::valueForKey(reply, "result");
             base::Log::line("user is " + zpPostsConsoleText(result));
+            // A later page whose likers are not a list fails (it is asked again).
+            if (later) base::requireList(reply, "result");
             return UserRecordBuilder::likedUsers(result);
         },
         std::move(success), std::move(failure));
