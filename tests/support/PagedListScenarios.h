@@ -37,8 +37,10 @@ struct PagedList {
     std::function<std::string(int k, const std::vector<int64_t>& shownBefore)> pageValue;
     // The ids of the rows the list shows, in order.
     std::function<std::vector<int64_t>()> shown;
-    // The notice a failed page shows (nothing for a list that shows none).
+    // The notice a failed page shows (nothing for a list that shows none), and where it is read
+    // (the text overlay when not given).
     std::optional<std::string> failureText;
+    std::function<std::string()> notice;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const PagedList& list) { return out << list.name; }
@@ -120,7 +122,9 @@ inline void expectOnePageAtATime(FakeService& service, UiDriver& d, const PagedL
     EXPECT_EQ(list.shown(), join(2)) << "an empty page";
     pullUp(8);
     EXPECT_EQ(list.shown(), join(2)) << "rows that are not a list";
-    if (list.failureText) EXPECT_EQ(d.hudText(), *list.failureText) << "rows that are not a list";
+    if (list.failureText) {
+        EXPECT_EQ(list.notice ? list.notice() : d.hudText(), *list.failureText) << "rows that are not a list";
+    }
     d.advance(2.0);
     pullUp(9);
     EXPECT_EQ(list.shown(), join(3));
