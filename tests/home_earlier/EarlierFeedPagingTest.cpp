@@ -57,7 +57,7 @@ class SecondGenerationFeedTriggerTest : public earlier_feeds_test::EarlierFeedTe
 // the person scrolls again. The feed rests at its top: its footer stays out of view.
 TEST_F(SecondGenerationFeedTriggerTest, APageThatBroughtNoRowsWaitsForTheNextScroll) {
     service.reply("list_singlepic2", earlier_feeds_test::ok(earlier_feeds_test::feedPosts(801, 6)));
-    service.replyWhen("list_singlepic2", "page", "1", test::FakeReply::json(R"({"status":true,"result":null})"));
+    service.replyWhen("list_singlepic2", "page", "1", test::FakeReply::text("gateway down", "text/plain", 502));
     auto elite = openElite();
     ASSERT_TRUE(elite);
     ASSERT_EQ(pageRequests("list_singlepic2", 1), 0u);
