@@ -16,6 +16,7 @@
 #include "usercenter/screens/BlackListTableViewController.h"
 #include "usercenter/screens/FansChangeListVC.h"
 #include "usercenter/screens/MessageListVC.h"
+#include "usercenter/screens/OtherUserCenterVC.h"
 #include "usercenter/screens/ZpPersonCenterVC.h"
 
 namespace user_centre_list_paging_test {
@@ -41,7 +42,6 @@ class UserCentreListPagingTest : public usercenter_test::CentreTest, public ::te
 protected:
     void SetUp() override {
         CentreTest::SetUp();
-        usercenter_test::registerStandIn("otherUserCenterVC");
         usercenter_test::saveUser(10001);
         service.reply("show_user_center_info", test::FakeReply::json(usercenter_test::profile("漫画小新").dump()));
         service.reply("get_fans_cnt", test::FakeReply::json(R"({"status":true,"result":0})"));
@@ -59,7 +59,28 @@ protected:
         test::PagedList l;
         l.name = name;
         l.notAList = resultOf(json::object());
-        if (name == "own centre") {
+        if (name == "other centre") {
+            l.action = "list_user_article";
+            l.pageKey = "page";
+            l.pageSize = 4;
+            l.open = [this] {
+                screen = ui::ScreenRegistry::shared().make("Main", "otherUserCenterVC");
+                ui::setValueForKey(screen.get(), "user_id", int64_t{10002});
+                show(screen);
+            };
+            l.header = [this] { return other()->header(); };
+            l.footer = [this] { return other()->footer(); };
+            l.rows = [](const std::vector<int64_t>& ids) {
+                return rowsOf(ids, [](int64_t id) { return usercenter_test::post(id, 0, 10002); });
+            };
+            l.pageValue = pageNumber;
+            l.shown = [this] {
+                std::vector<int64_t> ids;
+                for (const auto& post : other()->arrayTheme) ids.push_back(post->article_id);
+                return ids;
+            };
+            l.failureText = "加载失败，请检查网络！";
+        } else if (name == "own centre") {
             l.action = "list_user_article";
             l.pageKey = "page";
             l.pageSize = 4;
@@ -151,6 +172,7 @@ protected:
         return l;
     }
 
+    std::shared_ptr<OtherUserCenterVC> other() const { return std::dynamic_pointer_cast<OtherUserCenterVC>(screen); }
     std::shared_ptr<ZpPersonCenterVC> own() const { return std::dynamic_pointer_cast<ZpPersonCenterVC>(screen); }
     std::shared_ptr<MessageListVC> messages() const { return std::dynamic_pointer_cast<MessageListVC>(screen); }
     std::shared_ptr<FansChangeListVC> fans() const { return std::dynamic_pointer_cast<FansChangeListVC>(screen); }
@@ -163,7 +185,7 @@ protected:
 
 TEST_P(UserCentreListPagingTest, OnePageAtATime) { test::expectOnePageAtATime(service, driver, list(GetParam())); }
 
-INSTANTIATE_TEST_SUITE_P(Lists, UserCentreListPagingTest, ::testing::Values("own centre", "messages", "new fans", "black list"),
+INSTANTIATE_TEST_SUITE_P(Lists, UserCentreListPagingTest, ::testing::Values("own centre", "other centre", "messages", "new fans", "black list"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (auto& c : name) {
