@@ -133,7 +133,7 @@ void ZPMinePageVC::clickRefresh() {
     setMasksStale();
     if (mainTable()) mainTable()->reloadData();
     // A page still on its way belongs to the list just emptied: the refresh supersedes it.
-    if (refreshHeader() && !refreshHeader()->isRefreshing() && paging_.isLoadingMore()) {
+    if (refreshHeader() && !refreshHeader()->isRefreshing() && refreshFooter()->isRefreshing()) {
         closeKeyboard();
         refreshHeader()->beginRefreshing();
         return;
