@@ -287,8 +287,8 @@ void EntryCommentsScreen::firstPageArrived(long page, const ui::ListPaging::Tick
         applyFirstPage(page, std::move(entry));
         return;
     }
-    // A later first page is on its way: this one only fills its page while that has none, so
-    // the later one (or a failure of it) finds it there.
+    // A later first page or a page change superseded this one: it only fills its page while that
+    // has none, so a failure of the later first page finds it there.
     if (page >= 0 && static_cast<size_t>(page) < dateSourceArr.size() && !isStored(page)) storePage(page, entry);
 }
 
