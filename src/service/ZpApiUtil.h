@@ -98,11 +98,13 @@ public:
     static void changeVidOraPermissionTask(int64_t articleId, int64_t privilege, std::function<void(bool)> success,
                                            ZpRequestFrame::Failure failure);
 
-    // "get_message" (5 s): messages older than `messageId` (0: the newest).
+    // "get_message" (5 s): messages older than `messageId` (0: the newest). A "result" that is
+    // not a list is a failed page.
     static void getMessageListTask(int64_t messageId,
                                    std::function<void(std::vector<std::shared_ptr<PersonMessageCountData>>)> success,
                                    ZpRequestFrame::Failure failure);
-    // "get_fans": new-fan notices older than `messageId` (0: the newest).
+    // "get_fans": new-fan notices older than `messageId` (0: the newest). A "result" that is not
+    // a list is a failed page.
     static void getFansChangeListTask(int64_t messageId,
                                       std::function<void(std::vector<std::shared_ptr<FansListCountData>>)> success,
                                       ZpRequestFrame::Failure failure);
@@ -191,7 +193,8 @@ public:
     // "report_user", POST {"user_id", "article_id"}; logs the reply.
     static void reportUserOrArticle(int64_t userId, int64_t articleId, std::function<void(ReplyOutcome outcome)> success,
                                     std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_user_article", GET {"page", "user_id"}: the posts of "result" as rows with `flags`.
+    // "list_user_article", GET {"page", "user_id"}: the posts of "result" as rows with `flags`; a
+    // "result" that is not a list is a failed page.
     static void getList_user_article(int64_t page, int64_t userId, VidoraAndShareData::DisplayFlags flags,
                                      std::function<void(std::vector<std::shared_ptr<VidoraAndShareData>> posts)> success,
                                      std::function<void(const std::optional<base::Error>& error)> failure);
@@ -202,7 +205,8 @@ public:
     // "add_user_blacklist", POST {"user_id": text}; the integer value of "result"."status".
     static void addUserBlackList(int64_t userId, std::function<void(int64_t outcome)> success,
                                  std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_user_blacklist", GET {"page"}, 5 s: one record per object of "result".
+    // "list_user_blacklist", GET {"page"}, 5 s: one record per object of "result"; a "result"
+    // that is not a list is a failed page.
     static void getBlackList(int64_t page, std::function<void(std::vector<std::shared_ptr<BlackListData>> users)> success,
                              std::function<void(const std::optional<base::Error>& error)> failure);
     // "del_user_blacklist", POST {"user_id": text}; the integer value of "result" itself.

@@ -274,7 +274,7 @@ void ZpApiUtil::getMessageListTask(int64_t messageId,
     auto call = zpPostsCall("get_message", net::Method::Get, [messageId] { return json{{"message_id", zpPostsIdText(messageId)}}; });
     call.timeout = 5.0;
     ZpRequestFrame::request<std::vector<std::shared_ptr<PersonMessageCountData>>>(
-        std::move(call), [](const json& reply) { return UserRecordBuilder::messages(base::valueForKey(reply, "result")); },
+        std::move(call), [](const json& reply) { return UserRecordBuilder::messages(base::requireList(reply, "result")); },
         std::move(success), std::move(failure));
 }
 
@@ -283,7 +283,7 @@ void ZpApiUtil::getFansChangeListTask(int64_t messageId,
                                       ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("get_fans", net::Method::Get, [messageId] { return json{{"message_id", zpPostsIdText(messageId)}}; });
     ZpRequestFrame::request<std::vector<std::shared_ptr<FansListCountData>>>(
-        std::move(call), [](const json& reply) { return UserRecordBuilder::fansNotices(base::valueForKey(reply, "result")); },
+        std::move(call), [](const json& reply) { return UserRecordBuilder::fansNotices(base::requireList(reply, "result")); },
         std::move(success), std::move(failure));
 }
 

@@ -749,7 +749,7 @@ TEST_F(MyWorkPagesTest, FirstSettleLoadsALaterOneUsesTheStoredReply) {
     settleOn(*mine, d, 0);
     EXPECT_EQ(requestsFor("show_hd_article_detail").size(), 2u);
     EXPECT_EQ(mine->iArticle_id, 1000);
-    EXPECT_EQ(mine->_iPageNO, 1);
+    EXPECT_EQ(mine->_iPageNO(), 1);
     EXPECT_EQ(mine->iACS, 0);
     // A page table coming to rest keeps the page.
     mine->tableArr[0]->setContentOffset({0, 0});
