@@ -310,6 +310,7 @@ DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells,
         out.work.textRuns += work.textRuns;
         out.work.textRunsSketched += work.textRunsSketched;
         out.work.textRunsSkipped += work.textRunsSkipped;
+        out.work.elementsWalked += work.elementsWalked;
         for (const auto& cell : cells) {
             if (cell.row != row) continue;
             const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
