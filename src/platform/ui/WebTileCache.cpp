@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/gfx/Context.h"
+#include "platform/gfx/ScaledPicture.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/WebView.h"
 
@@ -50,33 +52,97 @@ size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density) {
     return p.width() > 0 && p.height() > 0 ? size_t(p.width()) * size_t(p.height()) * 4 : 0;
 }
 
+namespace {
+
+// Pictures of tiles let go, kept to be drawn over by the next tiles of their size: a fresh
+// picture costs the system a clearing of every memory page of it at its first touch (a tile at
+// three pixels a point is 576 of them, which took longer than drawing it), and a scroll through
+// a long page lets a tile go for about each one it draws once the allowance is full. At most
+// kSpareBytes are kept, the oldest going first; none once no page view is left. Tiles are let
+// go on the main thread and drawn on workers.
+class TileSpares {
+public:
+    static constexpr size_t kSpareBytes = size_t{16} << 20;
+
+    static TileSpares& shared() {
+        static TileSpares* spares = new TileSpares;  // outlives pictures let go at exit
+        return *spares;
+    }
+
+    // Cleared pixels of this size, or nothing.
+    std::shared_ptr<gfx::Bitmap> take(int width, int height) {
+        std::shared_ptr<gfx::Bitmap> pixels;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+                if ((*it)->width() != width || (*it)->height() != height) continue;
+                pixels = std::move(*it);
+                spares_.erase(it);
+                bytes_ -= pixels->byteSize();
+                break;
+            }
+        }
+        if (pixels) std::memset(pixels->data(), 0, pixels->byteSize());
+        return pixels;
+    }
+
+    // A tile's pixels, kept unless something else still holds them.
+    void give(std::shared_ptr<gfx::Bitmap> pixels) {
+        if (!pixels || pixels.use_count() > 1 || pixels->byteSize() > kSpareBytes) return;
+        // Copies scaled from these pixels would stand for what is drawn over them next.
+        gfx::ScaledPictures::shared().forget(pixels.get());
+        std::vector<std::shared_ptr<gfx::Bitmap>> gone;
+        std::lock_guard lock(mutex_);
+        while (bytes_ + pixels->byteSize() > kSpareBytes) {
+            bytes_ -= spares_.front()->byteSize();
+            gone.push_back(std::move(spares_.front()));
+            spares_.erase(spares_.begin());
+        }
+        bytes_ += pixels->byteSize();
+        spares_.push_back(std::move(pixels));
+    }
+    void clear() {
+        std::vector<std::shared_ptr<gfx::Bitmap>> gone;
+        std::lock_guard lock(mutex_);
+        gone.swap(spares_);
+        bytes_ = 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<gfx::Bitmap>> spares_;
+    size_t bytes_ = 0;
+};
+
+// A tile leaves the cache: its pixels are kept to be drawn over.
+void letTileGo(PageTile& tile) {
+    tile.image = gfx::Image();
+    TileSpares::shared().give(std::move(tile.pixels));
+}
+
+}  // namespace
+
 // Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
-// `density`, a row of them at a time: the page once over the row (the engine walks the page
-// once a row, not once a cell), cut into one picture a cell, so no more than a row is drawn
-// twice over in memory. Runs on the worker that holds the page.
+// `density`, each straight into its own picture: a drawing walks only the elements whose
+// painting reaches its square (see HtmlDocument::draw), so drawing a row at once would only
+// add a copy of its pixels. Runs on the worker that holds the page.
 DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
                          double pageScale, double density) {
     DrawnTiles out;
     out.pageScale = pageScale;
     if (!(density > 0) || !(pageScale > 0)) return out;
-    std::vector<int> rows;
     for (const auto& cell : cells) {
-        if (std::find(rows.begin(), rows.end(), cell.row) == rows.end()) rows.push_back(cell.row);
-    }
-    for (int row : rows) {
-        gfx::Rect area = gfx::Rect::null();
-        for (const auto& cell : cells) {
-            if (cell.row == row) area = area.unionWith(tileCellRect(cell, bounds));
-        }
-        if (area.isNull() || area.isEmpty()) continue;
-        const TilePixels all = tilePixelsOf(area, density);
-        auto canvas = all.width() > 0 && all.height() > 0 ? gfx::Bitmap::create(all.width(), all.height()) : nullptr;
-        if (!canvas) continue;
+        const gfx::Rect area = tileCellRect(cell, bounds);
+        const TilePixels p = tilePixelsOf(area, density);
+        if (area.isNull() || area.isEmpty() || p.width() <= 0 || p.height() <= 0) continue;
+        auto pixels = TileSpares::shared().take(p.width(), p.height());
+        if (!pixels) pixels = gfx::Bitmap::create(p.width(), p.height());
+        if (!pixels) continue;
         {
             auto context =
-                gfx::Context::wrapPixels(canvas->data(), canvas->width(), canvas->height(), canvas->stride(), density);
+                gfx::Context::wrapPixels(pixels->data(), pixels->width(), pixels->height(), pixels->stride(), density);
             if (!context) continue;
-            context->translateBy(-static_cast<double>(all.x0) / density, -static_cast<double>(all.y0) / density);
+            context->translateBy(-static_cast<double>(p.x0) / density, -static_cast<double>(p.y0) / density);
             context->scaleBy(pageScale, pageScale);
             page.draw(*context, gfx::Rect(area.x() / pageScale, area.y() / pageScale, area.width() / pageScale,
                                           area.height() / pageScale));
@@ -87,30 +153,15 @@ DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells,
         out.work.textRunsSketched += work.textRunsSketched;
         out.work.textRunsSkipped += work.textRunsSkipped;
         out.work.elementsWalked += work.elementsWalked;
-        for (const auto& cell : cells) {
-            if (cell.row != row) continue;
-            const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
-            if (p.width() <= 0 || p.height() <= 0) continue;
-            std::shared_ptr<gfx::Bitmap> pixels;
-            if (p.x0 == all.x0 && p.width() == canvas->width() && p.height() == canvas->height()) {
-                pixels = canvas;
-            } else {
-                pixels = gfx::Bitmap::createUninitialized(p.width(), p.height());
-                if (!pixels) continue;
-                for (int y = 0; y < p.height(); ++y) {
-                    std::memcpy(pixels->row(y), canvas->row(static_cast<int>(p.y0 - all.y0) + y) + (p.x0 - all.x0),
-                                size_t(p.width()) * 4);
-                }
-            }
-            PageTile tile;
-            tile.cell = cell;
-            tile.density = density;
-            tile.rect = gfx::Rect(static_cast<double>(p.x0) / density, static_cast<double>(p.y0) / density,
-                                  p.width() / density, p.height() / density);
-            tile.bytes = size_t(p.width()) * size_t(p.height()) * 4;
-            tile.image = gfx::Image(std::move(pixels), density);
-            out.tiles.push_back(std::move(tile));
-        }
+        PageTile tile;
+        tile.cell = cell;
+        tile.density = density;
+        tile.rect = gfx::Rect(static_cast<double>(p.x0) / density, static_cast<double>(p.y0) / density,
+                              p.width() / density, p.height() / density);
+        tile.bytes = size_t(p.width()) * size_t(p.height()) * 4;
+        tile.image = gfx::Image(pixels, density);
+        tile.pixels = std::move(pixels);
+        out.tiles.push_back(std::move(tile));
     }
     return out;
 }
@@ -140,12 +191,16 @@ WebPageView::~WebPageView() {
     dropTiles();
     auto& views = all();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    if (views.empty()) wvd::TileSpares::shared().clear();
 }
 
 double WebPageView::density() const { return density_ > 0 ? density_ : Device::screenScale(); }
 
 void WebPageView::dropTiles() {
-    for (const auto& tile : tiles_) allowance().bytes -= tile.bytes;
+    for (auto& tile : tiles_) {
+        allowance().bytes -= tile.bytes;
+        wvd::letTileGo(tile);
+    }
     tiles_.clear();
 }
 
@@ -163,6 +218,7 @@ void WebPageView::takeTiles(std::vector<wvd::PageTile> tiles) {
         for (auto it = tiles_.begin(); it != tiles_.end();) {
             if (it->cell == tile.cell) {
                 allowance().bytes -= it->bytes;
+                wvd::letTileGo(*it);
                 it = tiles_.erase(it);
             } else {
                 ++it;
@@ -237,6 +293,7 @@ void WebPageView::trimAll(WebPageView* wishing) {
         }
         if (!from) return;
         a.bytes -= from->tiles_[index].bytes;
+        wvd::letTileGo(from->tiles_[index]);
         from->tiles_.erase(from->tiles_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/Geometry.h"
@@ -33,6 +34,7 @@ struct PageTile {
     double density = 0;
     gfx::Rect rect;
     gfx::Image image;
+    std::shared_ptr<gfx::Bitmap> pixels;  // the image's, drawn over by a later tile once this one goes
     size_t bytes = 0;
     uint64_t lastUsed = 0;  // the allowance's clock when it was last shown or wanted
 };
@@ -62,7 +64,8 @@ std::vector<TileCell> tileCellsIn(const gfx::Rect& area, const gfx::Rect& bounds
 // Memory of a cell's picture at `density`, bytes.
 size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density);
 // Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
-// `density`. Runs on the worker that holds the page.
+// `density`, each straight into its own picture (the pixels of a tile let go when there are
+// some of its size). Runs on the worker that holds the page.
 DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
                          double pageScale, double density);
 // The tiles a layout shows first, drawn with it: those of the area the scroll view will show.
@@ -76,7 +79,7 @@ DrawnTiles drawFirstTiles(HtmlDocument& page, const gfx::Size& laidOut, double w
 // own comes), and a frame of the screen asks the web view for those it lacks and those ahead.
 // The tiles of every page view alive share one allowance (kTileAllowance): past it the tiles
 // shown or wanted least recently go first, from any view, but never those the view asking
-// shows or wants now.
+// shows or wants now. The pixels of tiles that go are drawn over by later tiles.
 class WebPageView : public View {
 public:
     static constexpr size_t kTileAllowance = size_t{48} << 20;
