@@ -802,8 +802,9 @@ private:
         }
     }
 
+    // (A word is never fixed: asking would walk up its inline parents.)
     static bool isFixed(litehtml::element& el) {
-        return el.get_element_position() == litehtml::element_position_fixed;
+        return !dynamic_cast<litehtml::el_text*>(&el) && el.get_element_position() == litehtml::element_position_fixed;
     }
 
     // The node of `el` (drawn at (x, y)) and those below it; answers its index.

@@ -55,9 +55,9 @@ size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density) {
 namespace {
 
 // Pictures of tiles let go, kept to be drawn over by the next tiles of their size: a fresh
-// picture costs the system a clearing of every memory page of it at its first touch (a tile at
-// three pixels a point is 576 of them, which took longer than drawing it), and a scroll through
-// a long page lets a tile go for about each one it draws once the allowance is full. At most
+// picture costs the system a clearing of every memory page of it at its first touch (576 of
+// them for a tile at three pixels a point), and a scroll through a long page lets a tile go for
+// about each one it draws once the allowance is full. At most
 // kSpareBytes are kept, the oldest going first; none once no page view is left. Tiles are let
 // go on the main thread and drawn on workers.
 class TileSpares {
