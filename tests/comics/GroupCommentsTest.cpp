@@ -86,9 +86,9 @@ TEST_F(GroupCommentsTest, CommentsPastTheReplyCapShowTheFirstThatFitOrSayTheyCan
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         service.reply("list_group_comment", ok(c.comments));
+        service.clearRequests();
         reader = open("list_push_string", std::string("5"), false);
-        driver.waitFor([&] { return reader->tableView()->tableFooterView() != nullptr; });
-        driver.settle();
+        waitForAction("list_group_comment", 1);
         reader->tableView()->reloadData();
         driver.settle();
         EXPECT_TRUE(driver.findText(c.note, test::UiDriver::Seen::Any));
@@ -97,7 +97,7 @@ TEST_F(GroupCommentsTest, CommentsPastTheReplyCapShowTheFirstThatFitOrSayTheyCan
             EXPECT_EQ(rows, 0);
             continue;
         }
-        EXPECT_GT(rows, 24900);
+        ASSERT_GT(rows, 24900);
         EXPECT_LT(rows, 26000);
         EXPECT_EQ(reader->commentList.front()->comment_id, 6000);
         EXPECT_EQ(reader->commentList.back()->comment_id, 6000 + rows - 1);  // the first ones, in order

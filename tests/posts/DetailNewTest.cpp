@@ -260,10 +260,20 @@ TEST_F(DetailNewTest, APostPastTheReplyCapShowsTheCommentsThatFitAndSaysSo) {
     std::vector<nlohmann::json> comments;
     for (int64_t i = 1; i <= 20000; ++i) comments.push_back(comment(i, 30000 + i, "第" + std::to_string(i) + "条"));
     test::UiDriver d;
-    open(d, article(3, 3, "很多评论", std::move(comments)));
-    ASSERT_TRUE(detail->loadDataFlag);
+    d.useService(service);
+    service.reply("show_article", test::FakeReply::json(article(3, 3, "很多评论", std::move(comments)).dump()));
+    d.showInNavigation(std::make_shared<CountingOpener>());
+    d.settle();
+    detail = std::dynamic_pointer_cast<ZpVidOraDetailNewVC>(ui::ScreenRegistry::shared().make("Main", "sbZpVidOraDetailNew"));
+    ASSERT_TRUE(detail);
+    ui::setValueForKey(detail.get(), "vidOra_id", int64_t{2051});
+    d.navigation()->pushViewController(detail, true);
+    d.advance(ui::ViewController::kPushDuration);
+    d.waitFor([&] { return detail->loadDataFlag || !d.hudText().empty(); });
+    d.settle();
+    ASSERT_TRUE(detail->loadDataFlag) << d.hudText();
     const long rows = detail->tableView()->numberOfRowsInSection(1);
-    EXPECT_GT(rows, 19900);
+    ASSERT_GT(rows, 19900);
     EXPECT_LT(rows, 20000);
     ASSERT_TRUE(detail->vidOraInfo->listComment);
     EXPECT_EQ(detail->vidOraInfo->listComment->back()->comment_id, rows);  // the first ones
@@ -291,8 +301,9 @@ TEST_F(DetailNewTest, APostTooLargeToReadSaysSoAndNotTheNetwork) {
     ui::setValueForKey(screen.get(), "vidOra_id", int64_t{2051});
     d.navigation()->pushViewController(screen, true);
     d.advance(ui::ViewController::kPushDuration);
-    d.waitFor([&] { return d.hudText() == "内容太多，暂时无法显示"; });
+    d.waitFor([&] { return !d.hudText().empty(); });
     taken.reset();
+    EXPECT_EQ(d.hudText(), "内容太多，暂时无法显示");
     EXPECT_FALSE(d.findText("加载失败，请检查网络！", test::UiDriver::Seen::Any));
     d.advance(1.6 + ui::ViewController::kPushDuration);
     d.settle();

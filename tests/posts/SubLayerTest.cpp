@@ -407,6 +407,7 @@ TEST_F(FirstDetailTest, APostPastTheReplyCapShowsTheCommentsThatFitOrSaysItIsToo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string body = legacyReply(c.comments).dump();
+        service.clearRequests();
         service.reply("show_article", test::FakeReply::json(body));
         std::shared_ptr<net::BudgetHold> taken;
         if (c.budgetShort) {
@@ -422,15 +423,17 @@ TEST_F(FirstDetailTest, APostPastTheReplyCapShowsTheCommentsThatFitOrSaysItIsToo
         driver.advance(ui::ViewController::kPushDuration);
         detail = std::dynamic_pointer_cast<ZPVidOraDetailVC>(driver.navigation()->topViewController());
         ASSERT_TRUE(detail);
-        driver.waitFor([&] { return driver.findText(c.shown, test::UiDriver::Seen::Any) != nullptr; });
+        driver.waitFor([&] { return !requestsFor("show_article").empty(); });
+        driver.settle();
         taken.reset();
+        EXPECT_TRUE(driver.findText(c.shown, test::UiDriver::Seen::Any));
         EXPECT_FALSE(driver.findText("网络访问失败", test::UiDriver::Seen::Any));
         const long rows = detail->mainTable()->numberOfRowsInSection(1);
         if (c.budgetShort) {
             EXPECT_EQ(rows, 0);
             continue;
         }
-        EXPECT_GT(rows, 19900);
+        ASSERT_GT(rows, 19900);
         EXPECT_LT(rows, 20500);
         EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 900 + rows - 1);  // the first ones
     }

@@ -100,8 +100,9 @@ public:
 
 private:
     ImagePicker() = default;
-    // The person chose something; a missing picture is a failure to read it. `round`: the picker's round when the person acted; a pick of an earlier round (cancelled
-    // or closed since) is dropped. `prepare`: the preparation as it was when the person acted.
+    // The person chose something; a missing picture is a failure to read it. `round`: the
+    // picker's round when the person acted; a pick of an earlier round (cancelled or closed
+    // since) is dropped. `prepare`: the preparation as it was when the person acted.
     void finishWith(gfx::Image original, std::string referenceURL, bool editing, uint64_t round,
                     const Preparation& prepare);
     // Whether a pick of `round` still counts (nothing cancelled or closed since). Any thread.
