@@ -25,8 +25,12 @@ std::string activityIdText(int64_t id) { return std::to_string(id); }
 
 }  // namespace
 
+ZpRequestFrame::Call ZPApiForActivity::currentActivityCall() {
+    return {"list_huodong", net::Method::Get, nullptr, std::nullopt};
+}
+
 void ZPApiForActivity::checkCurrentActivity(ResultSuccess success, Failure failure) {
-    activitySendForResult({"list_huodong", net::Method::Get, nullptr, std::nullopt}, std::move(success), std::move(failure));
+    activitySendForResult(currentActivityCall(), std::move(success), std::move(failure));
 }
 
 void ZPApiForActivity::ActivityWorkListWithHd_id(int64_t hdId, int64_t page, int64_t hot, ResultSuccess success,

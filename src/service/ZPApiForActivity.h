@@ -24,6 +24,14 @@ public:
 
     // "list_huodong", GET with no "value"; "result": the current activities.
     static void checkCurrentActivity(ResultSuccess success, Failure failure);
+    // The same, `read` making the screen's record from the whole reply on the worker that read
+    // it (what the labels show among it, so the main thread copies no reply text).
+    template <class Record>
+    static void checkCurrentActivity(std::function<Record(nlohmann::json& reply)> read, std::function<void(Record)> success,
+                                     Failure failure) {
+        ZpRequestFrame::request<Record>(currentActivityCall(), std::move(read), std::move(success), std::move(failure));
+    }
+    static ZpRequestFrame::Call currentActivityCall();
     // "list_hd_article", GET {"hd_id": text, "page", "hot": 0 newest / 1 hottest}; "result", whose
     // "list" holds the page's entries (a "result" without a list is a failed page).
     static void ActivityWorkListWithHd_id(int64_t hdId, int64_t page, int64_t hot, ResultSuccess success, Failure failure);

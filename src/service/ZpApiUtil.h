@@ -66,7 +66,9 @@ public:
                                          std::function<void(int64_t, std::vector<std::shared_ptr<PersonVidOraData>>)> success,
                                          ZpRequestFrame::Failure failure);
     // "show_article": one post with all its likers and comments (lists always present, read
-    // whole).
+    // whole). A reply past the values cap keeps the first of each list that fit, the post
+    // marked `commentsCut` when its comments are among them; one too large even so fails as
+    // BodyTooLarge (ServiceError::isReplyTooLarge).
     static void getVidOraInfoTask(int64_t articleId, std::function<void(std::shared_ptr<VidOraArticleInfo>)> success,
                                   ZpRequestFrame::Failure failure);
     // "add_like" / "remove_like": success gets the post's like count after the change. Any

@@ -155,8 +155,15 @@ void ZpApiUtil::getVidOraInfoTask(int64_t articleId, std::function<void(std::sha
                                   ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("show_article", net::Method::Get, [articleId] { return json{{"article_id", zpPostsIdText(articleId)}}; });
     call.wholeLists = true;  // the post's likers and comments, all of them
+    call.fitListsToValues = true;  // or, past the values cap, the first of them and a sign
     ZpRequestFrame::request<std::shared_ptr<VidOraArticleInfo>>(
-        std::move(call), [](const json& reply) { return VidOraBuilder::fromDetail(base::valueForKey(reply, "result")); },
+        std::move(call),
+        [](const json& reply, const ZpRequestFrame::ReplyShape& shape) {
+            auto post = VidOraBuilder::fromDetail(base::valueForKey(reply, "result"));
+            const auto& comments = post->listComment;
+            post->commentsCut = shape.listsCutTo > 0 && comments && comments->size() >= shape.listsCutTo;
+            return post;
+        },
         std::move(success), std::move(failure));
 }
 
