@@ -234,7 +234,9 @@ void pangoWalkWindows(PangoContext* context, const AttributedString& text, doubl
     std::size_t firstRun = 0;
     // Windows after a full one grow (doubling, up to kLongWindow): a text of many lines is
     // broken in fewer, longer windows (each has its own cost, and its last line is laid out
-    // again in the next), while a short box stops within the first.
+    // again in the next), while a short box stops within the first. Not after one whose lines
+    // all broke inside words: pango looks for a word's end through the rest of the window at
+    // each such line, so a long word costs the window's length at every line.
     constexpr std::size_t kFirstWindow = 256, kLongWindow = 1024;
     std::size_t window = kFirstWindow, steady = kFirstWindow;
     while (pos < s.size()) {
@@ -288,6 +290,7 @@ void pangoWalkWindows(PangoContext* context, const AttributedString& text, doubl
         std::size_t next = pos;
         long long nextTop = posTop;
         bool going = true;
+        bool betweenWords = false;  // a line of the window starts at a break opportunity
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
         for (int index = 0;; ++index) {
             PangoRectangle logical;
@@ -306,6 +309,7 @@ void pangoWalkWindows(PangoContext* context, const AttributedString& text, doubl
                 // the next window.
                 const bool inWord = !line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
                                     !attrs[charIndex].is_line_break;
+                betweenWords = betweenWords || !inWord;
                 if (!walk.lineStart(pos + start, top, inWord, false)) {
                     going = false;
                     break;
@@ -324,7 +328,7 @@ void pangoWalkWindows(PangoContext* context, const AttributedString& text, doubl
         if (last || !going) return;
         pos = next;
         posTop = nextTop;
-        steady = std::min(2 * steady, kLongWindow);
+        steady = betweenWords ? std::min(2 * steady, kLongWindow) : kFirstWindow;
         window = steady;
     }
 }
