@@ -222,6 +222,57 @@ PangoLayout* pangoTableLineLayout(PangoContext* context, const PangoLineTable& t
 
 }  // namespace
 
+namespace detail {
+
+template <class T>
+void pangoAppendRaw(std::string& key, T value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// What measuring hands pango of a text: its characters, where its fonts change and which (as
+// pango gets them), and the paragraph settings that pango is given for this container. Colours
+// are not (a label, its highlighted look and a row's height rule share one measure, coloured
+// parts or not), nor the line-break mode where it truncates and wraps nothing (without a line
+// limit, or at an infinite width, every mode but CharWrap lays out the same). The key holds the
+// text and its fonts first (`textBytes` of it): with "#line" after them instead of the rest, it
+// is the key under which a text that is one line, untruncated, keeps that line's measure.
+// Numbers go in as their bytes.
+struct PangoMetricsKey {
+    std::string key;
+    std::size_t textBytes = 0;
+
+    PangoMetricsKey(const AttributedString& text, const TextContainer& container) {
+        const std::string& s = text.text();
+        key.reserve(s.size() + 96);
+        pangoAppendRaw(key, s.size());
+        key += s;
+        const auto runs = detail::pangoFontRuns(text);
+        if (runs.empty()) key += detail::pangoFontKey(text.fontAt(0));
+        for (const auto& r : runs) {
+            pangoAppendRaw(key, r.begin);
+            pangoAppendRaw(key, r.end);
+            key += detail::pangoFontKey(r.font);
+        }
+        textBytes = key.size();
+        const ParagraphStyle& p = text.paragraphStyle();
+        const bool finite = std::isfinite(container.width);
+        LineBreakMode mode = p.lineBreakMode;
+        if (!finite || (container.maxLines <= 0 && mode != LineBreakMode::CharWrap)) mode = LineBreakMode::WordWrap;
+        key += '|';
+        pangoAppendRaw(key, static_cast<char>(p.alignment));
+        pangoAppendRaw(key, static_cast<char>(mode));
+        pangoAppendRaw(key, p.lineSpacing);
+        pangoAppendRaw(key, container.width);
+        pangoAppendRaw(key, container.maxLines);
+    }
+    std::string lineKey() const { return key.substr(0, textBytes) + "#line"; }
+};
+
+}  // namespace detail
+
+using detail::PangoMetricsKey;
+using detail::pangoAppendRaw;
+
 struct PangoTextMeasurer::Impl {
     std::mutex mutex;
     PangoFontMap* fontMap = nullptr;
@@ -289,8 +340,8 @@ struct PangoTextMeasurer::Impl {
         return std::nullopt;
     }
     // The whole text's measure in `container`, kept under its key or as one line.
-    const TextMetrics* cachedWhole(const std::string& key, const std::string& lineKey, const TextContainer& container);
-    void keepWhole(std::string key, std::string lineKey, const TextMetrics& m);
+    const TextMetrics* cachedWhole(const PangoMetricsKey& key, const TextContainer& container);
+    void keepWhole(PangoMetricsKey key, const TextMetrics& m);
     const TextMetrics* cached(const std::string& key) {
         auto it = index.find(key);
         if (it == index.end()) return nullptr;
@@ -320,39 +371,6 @@ std::string pangoMeasureKey(const AttributedString& text, const TextContainer& c
     return key;
 }
 
-// What measuring hands pango of a text: its characters, where its fonts change and which (as
-// pango gets them), and the paragraph settings that pango is given for this container. Colours
-// are not (a label, its highlighted look and a row's height rule share one measure, coloured
-// parts or not), nor the line-break mode where it truncates and wraps nothing (without a line
-// limit, or at an infinite width, every mode but CharWrap lays out the same). `line` leaves out
-// the paragraph and the container: the key under which a text that is one line, untruncated,
-// keeps that line's measure.
-std::string pangoMetricsKey(const AttributedString& text, const TextContainer& container, bool line) {
-    std::string key = text.text();
-    key += '\x1f';
-    char buf[96];
-    const auto runs = detail::pangoFontRuns(text);
-    if (runs.empty()) key += detail::pangoFontKey(text.fontAt(0));
-    for (const auto& r : runs) {
-        std::snprintf(buf, sizeof buf, "%zu-%zu:", r.begin, r.end);
-        key += buf;
-        key += detail::pangoFontKey(r.font);
-        key += ';';
-    }
-    if (line) {
-        key += "#line";
-        return key;
-    }
-    const ParagraphStyle& p = text.paragraphStyle();
-    const bool finite = std::isfinite(container.width);
-    LineBreakMode mode = p.lineBreakMode;
-    if (!finite || (container.maxLines <= 0 && mode != LineBreakMode::CharWrap)) mode = LineBreakMode::WordWrap;
-    std::snprintf(buf, sizeof buf, "|%d,%d,%.17g#%.17g#%d", static_cast<int>(p.alignment), static_cast<int>(mode),
-                  p.lineSpacing, container.width, container.maxLines);
-    key += buf;
-    return key;
-}
-
 // Whether a line `lineWidth` points wide is laid out whole, on one line, at `width` (as pango
 // compares them, in its units).
 bool pangoLineFits(double lineWidth, double width) {
@@ -366,21 +384,20 @@ PangoTextMeasurer::PangoTextMeasurer(std::size_t cacheCapacity) : impl_(std::mak
 
 PangoTextMeasurer::~PangoTextMeasurer() = default;
 
-const TextMetrics* PangoTextMeasurer::Impl::cachedWhole(const std::string& key, const std::string& lineKey,
-                                                        const TextContainer& container) {
-    if (const TextMetrics* m = cached(key)) return m;
+const TextMetrics* PangoTextMeasurer::Impl::cachedWhole(const PangoMetricsKey& key, const TextContainer& container) {
+    if (const TextMetrics* m = cached(key.key)) return m;
     // A text measured as one line before (a label's own size, a row's single-line width) is
     // that line in any container at least as wide: no line limit or width breaks it.
-    const TextMetrics* line = cached(lineKey);
+    const TextMetrics* line = cached(key.lineKey());
     if (line && pangoLineFits(line->size.width, container.width)) return line;
     return nullptr;
 }
 
-void PangoTextMeasurer::Impl::keepWhole(std::string key, std::string lineKey, const TextMetrics& m) {
+void PangoTextMeasurer::Impl::keepWhole(PangoMetricsKey key, const TextMetrics& m) {
     if (m.lineCount == 1 && !m.truncated) {
-        keep(std::move(lineKey), m);
+        keep(key.lineKey(), m);
     } else {
-        keep(std::move(key), m);
+        keep(std::move(key.key), m);
     }
 }
 
@@ -427,31 +444,28 @@ TextMetrics PangoTextMeasurer::measureLaidOut(const AttributedString& text, cons
     if (text.empty()) return {};
     // A text being edited: its lines answer (a keystroke's measure is kept no longer than its text).
     if (const auto measured = impl_->editedMeasure(text, container)) return *measured;
-    std::string key = pangoMetricsKey(text, container, false);
-    std::string lineKey = pangoMetricsKey(text, container, true);
+    PangoMetricsKey key(text, container);
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (const TextMetrics* m = impl_->cachedWhole(key, lineKey, container)) return *m;
+    if (const TextMetrics* m = impl_->cachedWhole(key, container)) return *m;
     const TextMetrics m = impl_->layoutMetrics(text, container);
-    impl_->keepWhole(std::move(key), std::move(lineKey), m);
+    impl_->keepWhole(std::move(key), m);
     return m;
 }
 
 TextMetrics PangoTextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container,
                                                     double maxHeight) {
     if (text.empty()) return {};
-    std::string key = pangoMetricsKey(text, container, false);
-    std::string lineKey = pangoMetricsKey(text, container, true);
+    PangoMetricsKey key(text, container);
     std::lock_guard<std::mutex> lock(impl_->mutex);
     // Measured whole before (a row's height rule, a label sized to fit): that answers.
-    if (const TextMetrics* m = impl_->cachedWhole(key, lineKey, container)) return *m;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "#within%a", maxHeight);
-    std::string within = key + buf;
+    if (const TextMetrics* m = impl_->cachedWhole(key, container)) return *m;
+    std::string within = key.key + "#within";
+    pangoAppendRaw(within, maxHeight);
     if (const TextMetrics* m = impl_->cached(within)) return *m;
     TextMetrics m = impl_->layoutMetrics(text, container, maxHeight);
     if (m.size.height <= maxHeight) {
         // Nothing was left out below: the whole text's measure.
-        impl_->keepWhole(std::move(key), std::move(lineKey), m);
+        impl_->keepWhole(std::move(key), m);
     } else {
         m.truncated = true;
         impl_->keep(std::move(within), m);

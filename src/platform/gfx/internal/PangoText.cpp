@@ -51,9 +51,12 @@ PangoFontDescription* pangoFontDescription(const Font& font) {
 }
 
 std::string pangoFontKey(const Font& font) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "|%a|%d", pangoFontSize(font), font.isBold() ? 1 : 0);
-    return font.families() + buf;
+    std::string key = font.families();
+    const double size = pangoFontSize(font);
+    key += '|';
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key += font.isBold() ? 'b' : 'r';
+    return key;
 }
 
 std::vector<PangoFontRun> pangoFontRuns(const AttributedString& text) {
