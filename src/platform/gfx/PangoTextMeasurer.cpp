@@ -63,11 +63,12 @@ namespace {
 using detail::PangoLineTable;
 
 // What places the lines of a laid-out part besides its characters, for a text whose lines a
-// table keeps: one font (as pango gets it), left-aligned without spacing, at a finite width
-// without a line limit, longer than pango breaks quickly by itself. Empty for any other text.
+// table keeps: one font (as pango gets it), lines aligned each on its own (not justified)
+// without spacing, at a finite width without a line limit, longer than pango breaks quickly by
+// itself. Empty for any other text.
 std::string pangoLinesStyle(const AttributedString& part, const TextContainer& container) {
     const ParagraphStyle& p = part.paragraphStyle();
-    if (!std::isfinite(container.width) || container.maxLines > 0 || p.alignment != TextAlignment::Left ||
+    if (!std::isfinite(container.width) || container.maxLines > 0 || p.alignment == TextAlignment::Justified ||
         p.lineSpacing != 0 || part.text().size() <= detail::kDirectLayoutBytes) {
         return {};
     }
@@ -75,7 +76,8 @@ std::string pangoLinesStyle(const AttributedString& part, const TextContainer& c
     if (runs.size() != 1) return {};
     std::string style = detail::pangoFontKey(runs.front().font);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "#%a#%d", container.width, p.lineBreakMode == LineBreakMode::CharWrap ? 1 : 0);
+    std::snprintf(buf, sizeof buf, "#%a#%d#%d", container.width, p.lineBreakMode == LineBreakMode::CharWrap ? 1 : 0,
+                  static_cast<int>(p.alignment));
     style += buf;
     return style;
 }

@@ -22,10 +22,11 @@ std::string editRepeat(const std::string& piece, std::size_t bytes) {
     return s;
 }
 
-AttributedString editStyled(const std::string& text) {
+AttributedString editStyled(const std::string& text, gfx::TextAlignment alignment = gfx::TextAlignment::Left) {
     AttributedString s(text, Font::system(15));
     gfx::ParagraphStyle style;
     style.lineBreakMode = gfx::LineBreakMode::WordWrap;
+    style.alignment = alignment;
     s.setParagraphStyle(style);
     return s;
 }
@@ -96,6 +97,7 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
         const char* name;
         std::string text;
         double width;
+        gfx::TextAlignment alignment = gfx::TextAlignment::Left;
     } cases[] = {
         {"chinese", editRepeat("地铁上看到的一幕，忍不住画下来了。", 6000), 260},
         {"latin words", editRepeat("Zoe draws a cat every day, ", 6000), 260},
@@ -103,6 +105,9 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
         {"several paragraphs", editRepeat("画\n\nZoe draws a cat every day, 一句很长的话\n", 6000), 200},
         {"emoji", editRepeat("🐱🐶e\u0301 ok 👍🏽 ", 4000), 200},
         {"a pasted comment", editRepeat("今天画了一格漫画[e001]and a few words more, ", 6000), 345},
+        {"centred words and paragraphs", editRepeat("Zoe draws a cat every day, 一句很长的话\n短\n", 6000), 230,
+         gfx::TextAlignment::Center},
+        {"right-aligned chinese", editRepeat("地铁上看到的一幕，忍不住画下来了。\n", 6000), 250, gfx::TextAlignment::Right},
     };
     struct Edit {
         const char* name;
@@ -132,12 +137,12 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
         gfx::PangoTextMeasurer pango;
         std::string text = c.text;
         const TextContainer container{c.width, 0};
-        pango.caretRect(editStyled(text), container, 0);  // the text's lines, as editing starts
+        pango.caretRect(editStyled(text, c.alignment), container, 0);  // the text's lines, as editing starts
         for (const auto& e : edits) {
             SCOPED_TRACE(e.name);
             std::size_t at = 0;
             if (e.at < 0) {
-                at = EditWhole(context, editStyled(text), c.width).lineStart(static_cast<int>(-e.at));
+                at = EditWhole(context, editStyled(text, c.alignment), c.width).lineStart(static_cast<int>(-e.at));
             } else {
                 at = editCharStart(text, static_cast<std::size_t>(e.at * static_cast<double>(text.size())));
             }
@@ -145,7 +150,7 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
             const std::size_t removed = e.at == 1 && e.inserted.empty() ? text.size() - at
                                                                          : editCharStart(text, at + e.removed) - at;
             text.replace(at, removed, e.inserted);
-            const AttributedString styled = editStyled(text);
+            const AttributedString styled = editStyled(text, c.alignment);
             const EditWhole whole(context, styled, c.width);
 
             // Measured: the whole layout's size and lines.

@@ -562,11 +562,20 @@ TEST_F(TextScreen, AKeyAtTheEndOfALongTextLaysOutTheLinesAboutIt) {
         }
         return true;
     };
-    for (const char* piece :
-         {"今天画了一格漫画[e001]and a few words more, ", "今天画了一格漫画[e001]and a few words more,\n"}) {
+    struct Case {
+        const char* piece;
+        gfx::TextAlignment alignment;
+    } cases[] = {
+        {"今天画了一格漫画[e001]and a few words more, ", gfx::TextAlignment::Left},
+        {"今天画了一格漫画[e001]and a few words more,\n", gfx::TextAlignment::Left},
+        {"今天画了一格漫画[e001]and a few words more, ", gfx::TextAlignment::Center},
+    };
+    for (const auto& [piece, alignment] : cases) {
         SCOPED_TRACE(piece);
+        SCOPED_TRACE(static_cast<int>(alignment));
         auto view = std::make_shared<ui::TextView>(Rect(10, 400, 355, 120));
         view->setFont(gfx::Font::system(15));
+        view->setTextAlignment(alignment);
         window->addSubview(view);
         ASSERT_TRUE(view->becomeFirstResponder());
         std::string paste;
