@@ -289,6 +289,13 @@ double typingBenchMedian(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The key of the probe and of the reference, each a function of its own (instruction counts
+// under callgrind: --toggle-collect='*typingBenchProbeKey*').
+[[gnu::noipa]] void typingBenchProbeKey(TypingBenchEndView& v, int kind, bool withFrame) { v.key(kind, withFrame); }
+[[gnu::noipa]] void typingBenchReferenceKey(TypingBenchEndView& v, int kind, bool withFrame) {
+    v.key(kind, withFrame);
+}
+
 // A key at the end of 10,000 units beside one at the end of 100, alternating.
 void BM_TextViewKeyAtTheEnd(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
@@ -305,7 +312,11 @@ void BM_TextViewKeyAtTheEnd(benchmark::State& state) {
         const auto before = gfx::TextMeasurer::laidOutBytes();
         const auto t = Clock::now();
         const double c = typingBenchCpu();
-        v.key(kind, withFrame);
+        if (&v == &probe) {
+            typingBenchProbeKey(v, kind, withFrame);
+        } else {
+            typingBenchReferenceKey(v, kind, withFrame);
+        }
         cpu.push_back(typingBenchCpu() - c);
         wall.push_back(std::chrono::duration<double>(Clock::now() - t).count());
         bytes += gfx::TextMeasurer::laidOutBytes() - before;
