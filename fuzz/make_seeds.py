@@ -325,6 +325,17 @@ ol li:nth-child(2n) { background: #eee } a[href^="http"] { text-decoration: none
 	制表符</pre><hr><small>©2015</small></body></html>""")
     write(t, "ok-table-spans.html", "<table border=1><tr><td colspan=2147483647>a</td><td rowspan=99999>b</td></tr>"
           "<tr><td colspan=' +00999'>c<td rowspan=-3>d</tr><tr><th colspan=0>e</table>")
+    # Spans of 0, as browsers read them: a colspan of 0 is one column, a rowspan of 0 reaches to
+    # the end of its row group (head, body, foot, the group a table's bare rows are put in, or
+    # the engine's own around rows of CSS tables); words, nothing and "-0" among them.
+    write(t, "ok-zero-spans.html", "<table border=1><thead><tr><th rowspan=0>h<th colspan=0>i<tr><td>j</thead>"
+          "<tbody><tr><td colspan=0 rowspan=0>a<td rowspan=0>b<td>c<tr><td>d<tr><td colspan=0>e</tbody>"
+          "<tfoot><tr><td rowspan=0>f<td colspan=x>g</tfoot></table>"
+          "<table><tr><td rowspan=0>k<td rowspan=' -0'>l<tr><td colspan=''>m<td rowspan=wide>n</table>"
+          "<table><tr><td rowspan=0><table><tr><td colspan=0 rowspan=0>o</table><td>p</table>"
+          '<div style="display:table"><p style="display:table-row"><i style="display:table-cell" rowspan=0>q</i>'
+          '<b style="display:table-cell" colspan=0>r</b></p><p style="display:table-row"><i style="display:table-cell">s'
+          '</i></p></div><table><tr><td rowspan=0>t</table>')
     write(t, "ok-nested-tables.html", "<table><tr><td>" * 20 + "格")
     write(t, "ok-css-tables.html", '<div style="display:table-cell">' * 20 + "x" +
           '<span style="display:table-row"><i style="display:table-cell" colspan=3000>y</i></span>'

@@ -64,9 +64,12 @@ if [[ $mode == auto && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run-app: no display (\$DISPLAY, \$WAYLAND_DISPLAY): running headless"
   mode=headless
 fi
+# A plain loop, not printf | grep -q: under pipefail grep's early exit can kill printf with
+# SIGPIPE and turn a match into a miss.
 own_shots=false
-if [[ $mode == headless ]] && ! printf '%s\n' "${args[@]}" | grep -qx -- --screenshots; then
+if [[ $mode == headless ]]; then
   own_shots=true
+  for a in "${args[@]}"; do [[ $a == --screenshots ]] && own_shots=false; done
 fi
 
 mkdir -p "$DATA"

@@ -213,6 +213,10 @@ public:
         ++heightsAsked;
         return heights->height(*posts[static_cast<size_t>(ip.row)]);
     }
+    // As the feeds know their rows: by the post's number.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
+        return std::to_string(posts[static_cast<size_t>(ip.row)]->article_id);
+    }
 };
 
 void BM_PostFeedScrollFrame375(benchmark::State& state) {

@@ -9,8 +9,12 @@
 //
 // Counters: frame_cpu_ms (the longest frame of a new screen), ref_cpu_ms (the reference's
 // median), ratio (the two), main_cpu_ms (all the main thread did during the scroll: frames
-// and the loop's turns), pictures (taken in by the end of the scroll).
+// and the loop's turns), process_cpu_ms (all the process did for the scroll, every thread: from
+// its first step until the work it started is done, the tiles drawn on workers included),
+// page_faults (fresh memory pages the process touched meanwhile), pictures (taken in by the
+// end of the scroll).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -33,6 +37,23 @@ double webBenchCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU of the whole process: every thread, user and system.
+double webBenchProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Pages of fresh memory the process has touched (each cleared by the system at its first touch).
+long webBenchPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double webBenchMedian(std::vector<double> v) {
@@ -69,7 +90,7 @@ void BM_ScrollFrames(benchmark::State& state, bool pictures) {
         service.replyAt("/pics/" + std::to_string(i) + ".png", reply);
     }
     auto& loop = base::RunLoop::main();
-    std::vector<double> frames, references, mains;
+    std::vector<double> frames, references, mains, processes, faults;
     size_t arrived = 0;
     for (auto _ : state) {
         net::ImageLoader::setShared(std::make_shared<net::ImageLoader>());
@@ -89,6 +110,8 @@ void BM_ScrollFrames(benchmark::State& state, bool pictures) {
         (void)ui::renderView(*web, 3.0, false, true);
         double longest = 0;
         const double mainStart = webBenchCpuSeconds();
+        const double processStart = webBenchProcessCpuSeconds();
+        const long faultsStart = webBenchPageFaults();
         for (int screen = 1; screen <= 12; ++screen) {
             loop.runUntil([] { return false; }, 0.1);
             web->scrollView()->setContentOffset({0, screen * 672.0});
@@ -99,8 +122,10 @@ void BM_ScrollFrames(benchmark::State& state, bool pictures) {
         mains.push_back(webBenchCpuSeconds() - mainStart);
         frames.push_back(longest);
         arrived = 60 - web->pendingPictureCount();
-        // The reference: the screen shown, every tile kept and nothing changed.
         loop.runUntilIdle(60);
+        processes.push_back(webBenchProcessCpuSeconds() - processStart);
+        faults.push_back(static_cast<double>(webBenchPageFaults() - faultsStart));
+        // The reference: the screen shown, every tile kept and nothing changed.
         (void)ui::renderView(*web, 3.0, false, true);
         loop.runUntilIdle(60);
         for (int i = 0; i < 5; ++i) {
@@ -116,6 +141,8 @@ void BM_ScrollFrames(benchmark::State& state, bool pictures) {
     state.counters["ref_cpu_ms"] = reference * 1000;
     state.counters["ratio"] = reference > 0 ? frame / reference : 0;
     state.counters["main_cpu_ms"] = webBenchMedian(mains) * 1000;
+    state.counters["process_cpu_ms"] = webBenchMedian(processes) * 1000;
+    state.counters["page_faults"] = webBenchMedian(faults);
     state.counters["pictures"] = static_cast<double>(pictures ? arrived : 0);
     net::ImageLoader::setShared(nullptr);
 }

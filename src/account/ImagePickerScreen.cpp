@@ -31,7 +31,10 @@ ImagePickerScreen::ImagePickerScreen(media::ImagePickerSourceType source,
     picker_->setDelegate(std::move(delegate));
 }
 
-ImagePickerScreen::~ImagePickerScreen() = default;
+ImagePickerScreen::~ImagePickerScreen() {
+    // A worker may still hold the picker for a moment: what it finishes reaches nobody.
+    picker_->close();
+}
 
 std::shared_ptr<ImagePickerScreen> ImagePickerScreen::present(ui::ViewController& presenter,
                                                               media::ImagePickerSourceType source,
@@ -98,6 +101,12 @@ void ImagePickerScreen::loadLibrary() {
                                               });
         },
         [](const media::Error&) {});
+}
+
+void ImagePickerScreen::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    auto nav = navigationController();
+    if (isBeingDismissed() || (nav && nav->isBeingDismissed())) picker_->close();
 }
 
 void ImagePickerScreen::cancel() {

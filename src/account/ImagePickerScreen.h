@@ -15,7 +15,9 @@ class Button;
 // The screen of the platform's image picker as the account pages present it: the photo
 // library's pictures, newest first, or a shutter button for the camera, with "取消". A choice
 // goes through media::ImagePicker (editing allowed gives the centred square) to the picker's
-// delegate, which dismisses this screen; "取消" tells the delegate and closes the screen.
+// delegate, which dismisses this screen; "取消" tells the delegate and closes the screen. A
+// pick still being read or prepared when "取消" is tapped or the screen is dismissed (by anyone)
+// reaches nobody.
 class ImagePickerScreen : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     ImagePickerScreen(media::ImagePickerSourceType source, std::weak_ptr<media::ImagePickerDelegate> delegate);
@@ -34,6 +36,7 @@ public:
                                                                AccountRules::AvatarEncoding encode = {});
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void cancel();
 
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "model/AppState.h"
-#include "model/ReplyText.h"
 #include "model/ServiceAddress.h"
 #include "model/ServiceCookies.h"
 #include "model/ZPPersonParser.h"
@@ -92,23 +91,7 @@ std::function<void()> phoneAccountRefused(const json& reply, const LoginOrRegist
 
 // The registered user as the reply describes it, read on the worker (its cookie included).
 std::shared_ptr<ZpUser> phoneAccountRegisteredUser(const net::Response& response, const json& reply) {
-    const json& result = base::valueForKey(reply, "result");
-    auto user = ZpUser::user();
-    user->user_cookie = "";
-    user->user_id = base::integerValue(result, "uid");
-    user->user_gender = base::integerValue(result, "gender");
-    // Joined with nothing between them, as the service writes its paths; without a path the
-    // portrait stays empty rather than naming the bare base address.
-    const json& avatarPath = base::valueForKey(result, "avatar_path");
-    user->user_portrait = avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get<std::string>() : "";
-    user->user_nick = model::replyText(result, "nickname");
-    user->user_privilege = base::integerValue(result, "privilege");
-    user->finished_register = base::integerValue(result, "finished_register");
-    user->avatar = base::integerValue(result, "avatar");
-    user->phoneNum = model::replyText(result, "phone");
-    user->emailNum = model::replyText(result, "email");
-    user->user_cookie = response.setCookieJoined().value_or("");
-    return user;
+    return ZpUser::fromLoginReply(reply, response.setCookieJoined().value_or(""));
 }
 
 // The registered user saved with its cookie, on the main thread.

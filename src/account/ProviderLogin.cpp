@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "account/AccountSettings.h"
-#include "model/ReplyText.h"
 #include "model/ServiceAddress.h"
 #include "model/ZPPersonParser.h"
 #include "model/ZpUser.h"
@@ -32,16 +31,7 @@ using nlohmann::ordered_json;
 // returned saves them on the main thread.
 std::function<void()> providerLoginStore(const net::Response& response, const json& reply,
                                          const std::function<void(std::shared_ptr<ZPPersonLoginInfo>)>& done) {
-    const json& result = base::valueForKey(reply, "result");
-    auto user = ZpUser::user();
-    user->user_id = base::integerValue(result, "uid");
-    user->user_gender = base::integerValue(result, "gender");
-    const json& avatarPath = base::valueForKey(result, "avatar_path");
-    user->user_portrait = avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get<std::string>() : "";
-    user->user_nick = model::replyText(result, "nickname");
-    user->user_privilege = base::integerValue(result, "privilege");
-    user->finished_register = base::integerValue(result, "finished_register");
-    user->user_cookie = response.setCookieJoined().value_or("");
+    auto user = ZpUser::fromLoginReply(reply, response.setCookieJoined().value_or(""));
     auto info = ZPPersonParser::parseLoginInfoByDic(reply);
     return [user, info, done] {
         base::Log::line(!user->user_cookie->empty() ? "cookie = (received)" : "cookie = (none)");

@@ -7,6 +7,7 @@
 #include "account/AccountViews.h"
 #include "account/ImagePickerScreen.h"
 #include "account/ZPLoginRegisterVC.h"
+#include "account/ZPLoginTVC.h"
 #include "model/AppState.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Strings.h"
@@ -198,9 +199,16 @@ void ZPRegisterTVC::doRegister() {
 
 void ZPRegisterTVC::registerResult(const ZPPersonUtil::RegisterResult& result) {
     if (std::holds_alternative<std::vector<std::string>>(result)) {
-        ZPPersonUtil::postLoginByApi("login", {myUsernameTF_->text(), myPasswordTF_->text()},
-                                     base::UserDefaults::standard().stringForKey("PushDeviceToken"),
-                                     [page = self()](const ZPPersonUtil::LoginResult& login) { page->loginResult(login); });
+        ZPPersonUtil::postLoginByApi(
+            "login", {myUsernameTF_->text(), myPasswordTF_->text()},
+            base::UserDefaults::standard().stringForKey("PushDeviceToken"),
+            [page = self()](const ZPPersonUtil::LoginResult& login) { page->loginResult(login); },
+            // A lost connection or a reply that is no JSON is no refusal: the account exists, the
+            // container stays open and says what the login page beside it says of such a login.
+            [page = self()](const base::Error&) {
+                ui::ProgressHUD::hideHUDForView(page->containerView(), true);
+                AccountMessages::showText(page->view().get(), ZPLoginTVC::kNetworkNotice, AccountMessages::kToastSeconds);
+            });
     } else {
         // A refusal without a message still tells the user the registration did not go through.
         const auto* text = std::get_if<std::string>(&result);

@@ -35,7 +35,8 @@ constexpr const char* kActivityHomeNotReady = "活动信息还没有加载好，
 
 double activityHomeWidth() { return ui::Device::screenSize().width; }
 
-// The reply's text as "%@" writes it: texts as they are, numbers in decimal.
+// The reply's text as "%@" writes it: texts as they are, numbers in decimal. On the worker that
+// read the reply.
 std::string activityHomeText(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return "(null)";
@@ -166,16 +167,38 @@ void ActivityHomeViewController::requestActivity() {
     auto hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
     hud->setRemoveFromSuperViewOnHide(true);
     resultDic = nlohmann::json::object();
-    ZPApiForActivity::checkCurrentActivity(
-        base::weakly(self(), [hud](ActivityHomeViewController& vc, nlohmann::json activity) {
+    ZPApiForActivity::checkCurrentActivity<Shown>(
+        shownOf, base::weakly(self(), [hud](ActivityHomeViewController& vc, Shown activity) {
             hud->hide(true, 0.5);
             vc.showActivity(std::move(activity));
         }),
         [hud](const std::optional<base::Error>&) { hud->hide(true, 0.5); });
 }
 
-void ActivityHomeViewController::showActivity(nlohmann::json activity) {
-    resultDic = activity.is_object() ? std::move(activity) : nlohmann::json::object();
+ActivityHomeViewController::Shown ActivityHomeViewController::shownOf(nlohmann::json& reply) {
+    Shown shown;
+    // Anything but a dictionary reads as an empty one.
+    auto found = reply.is_object() ? reply.find("result") : reply.end();
+    if (found != reply.end() && found->is_object()) shown.result = std::move(*found);
+    const nlohmann::json& activity = shown.result;
+    shown.start = activityHomeText(base::valueForKey(activity, "start"));
+    shown.end = activityHomeText(base::valueForKey(activity, "end"));
+    shown.count = activityHomeText(base::valueForKey(activity, "count"));
+    shown.name = activityHomeText(base::valueForKey(activity, "name"));
+    shown.picture = base::stringValue(activity, "picture");
+    shown.h5 = base::stringValue(activity, "h5");
+    const nlohmann::json& lines = base::valueForKey(activity, "desc");
+    if (lines.is_array()) {
+        for (const auto& line : lines) {
+            if (shown.lines.size() > static_cast<size_t>(kMaxRows)) break;
+            shown.lines.push_back(activityHomeText(line));
+        }
+    }
+    return shown;
+}
+
+void ActivityHomeViewController::showActivity(Shown activity) {
+    resultDic = std::move(activity.result);
     const int64_t status = base::integerValue(resultDic, "status");
     if (status == 1) {
         bottomButton->setHidden(false);
@@ -184,17 +207,17 @@ void ActivityHomeViewController::showActivity(nlohmann::json activity) {
         bottomButton->setHidden(true);
         endRewardButton->setHidden(false);
     }
-    layoutDescription(base::valueForKey(resultDic, "desc"));
-    ui::setImageWithURL(*backImageView, base::stringValue(resultDic, "picture"));
-    activityTimeLabel->setText("活动时间：" + activityHomeText(base::valueForKey(resultDic, "start")) + " ~ " +
-                               activityHomeText(base::valueForKey(resultDic, "end")));
-    allWorkLabel->setText("全部作品  " + activityHomeText(base::valueForKey(resultDic, "count")));
-    ActivityName = activityHomeText(base::valueForKey(resultDic, "name"));
+    h5Address_ = std::move(activity.h5);
+    layoutDescription(std::move(activity.lines));
+    ui::setImageWithURL(*backImageView, activity.picture);
+    activityTimeLabel->setText("活动时间：" + activity.start + " ~ " + activity.end);
+    allWorkLabel->setText("全部作品  " + activity.count);
+    ActivityName = std::move(activity.name);
     setTitle(ActivityName);
     view()->setNeedsLayout();
 }
 
-void ActivityHomeViewController::layoutDescription(const nlohmann::json& lines) {
+void ActivityHomeViewController::layoutDescription(std::vector<std::string> lines) {
     const double w = activityHomeWidth();
     auto probe = std::make_shared<ui::Label>(gfx::Rect{15, 0, w - 30, 0});
     probe->setNumberOfLines(0);
@@ -203,7 +226,7 @@ void ActivityHomeViewController::layoutDescription(const nlohmann::json& lines) 
     probe->setTextAlignment(gfx::TextAlignment::Left);
     probe->setText("啊");
     const double single = contentSize(*probe).height;
-    if (!lines.is_array() || lines.empty() || single <= 0) return;
+    if (lines.empty() || single <= 0) return;
     for (const auto& old : explanView->subviews()) old->removeFromSuperview();
     int rows = 0;
     std::weak_ptr<ActivityHomeViewController> weak = self();
@@ -214,7 +237,7 @@ void ActivityHomeViewController::layoutDescription(const nlohmann::json& lines) 
         label->setTextColor(gfx::Color::white());
         label->setTextAlignment(gfx::TextAlignment::Left);
         label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-        label->setText(line.is_string() ? line.get<std::string>() : activityHomeText(line));
+        label->setText(line);
         explanView->addSubview(label);
         const double h = contentSize(*label).height;
         int n = static_cast<int>(h / single);
@@ -301,6 +324,6 @@ void ActivityHomeViewController::endRewardBtnAction() {
 
 void ActivityHomeViewController::workSetBtnAction() {
     auto page = std::make_shared<ActivityWebViewController>();
-    page->webUrl = base::stringValue(resultDic, "h5");
+    page->webUrl = h5Address_;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,10 +43,22 @@ public:
     nlohmann::json resultDic = nlohmann::json::object();
     std::string ActivityName;
 
+    // The activity and what this page shows of it, made on the worker that read the reply: the
+    // texts are copied out of the reply there, as "%@" writes them (texts as they are, numbers
+    // in decimal, nothing as "(null)"), and the main thread only moves them into the labels.
+    struct Shown {
+        nlohmann::json result = nlohmann::json::object();  // the activity dictionary, moved
+        std::string start, end, count, name;
+        std::string picture, h5;
+        // The description's lines, as many as can show (at most kMaxRows + 1: each takes a row).
+        std::vector<std::string> lines;
+    };
+    static Shown shownOf(nlohmann::json& reply);
+
     void requestActivity();
-    void showActivity(nlohmann::json activity);
+    void showActivity(Shown activity);
     // Fills explanView with one label per line; the link when the lines need more than five rows.
-    void layoutDescription(const nlohmann::json& lines);
+    void layoutDescription(std::vector<std::string> lines);
 
     void joinBtnAction();
     void reviewBtnAction();
@@ -59,6 +73,7 @@ protected:
 
 private:
     std::shared_ptr<ActivityHomeViewController> self();
+    std::string h5Address_;  // the activity's page, "h5"
     void pushLogin();
     // The activity id as the decimal text of an integer, or nothing before (or without) one.
     std::optional<std::string> activityIdText() const;

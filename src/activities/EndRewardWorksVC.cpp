@@ -114,36 +114,45 @@ void EndRewardWorksVC::viewWillAppear(bool animated) {
 void EndRewardWorksVC::showNetworkNotice() { TimedTextHUD::show(view().get(), kRewardNetworkText, 1.5); }
 
 void EndRewardWorksVC::headerRereshing() {
-    page = 0;
+    const auto ticket = paging_.refresh();
     ZPApiForActivity::RewardWorkListWithHd_id(
-        base::integerValue(nlohmann::json(hd_id)), page,
-        base::weakly(self(), [](EndRewardWorksVC& vc, nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded) {
+        base::integerValue(nlohmann::json(hd_id)), ticket.page,
+        base::weakly(self(), [ticket](EndRewardWorksVC& vc, nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded) {
+            if (auto header = ui::refreshHeader(*vc.endRewardTableView)) header->endRefreshing();
+            if (!vc.paging_.arrived(ticket, awarded.size())) return;
             vc.rewardArr.clear();
             vc.backResultArr = std::move(items);
             for (auto& record : awarded) vc.rewardArr.push_back(std::move(record));
-            vc.page += 1;
             vc.endRewardTableView->reloadData();
-            if (auto header = ui::refreshHeader(*vc.endRewardTableView)) header->endRefreshing();
         }),
-        base::weakly(self(), [](EndRewardWorksVC& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket](EndRewardWorksVC& vc, const std::optional<base::Error>&) {
             if (auto header = ui::refreshHeader(*vc.endRewardTableView)) header->endRefreshing();
-            vc.showNetworkNotice();
+            if (vc.paging_.failed(ticket)) vc.showNetworkNotice();
         }));
 }
 
 void EndRewardWorksVC::footerRereshing() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    auto header = ui::refreshHeader(*endRewardTableView);
+    const auto next = header && header->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!next) {
+        // A page or the pull-down is on its way: this pull asks for nothing.
+        if (auto footer = ui::refreshFooter(*endRewardTableView)) footer->endRefreshing();
+        return;
+    }
     ZPApiForActivity::RewardWorkListWithHd_id(
-        base::integerValue(nlohmann::json(hd_id)), page,
-        base::weakly(self(), [](EndRewardWorksVC& vc, nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded) {
+        base::integerValue(nlohmann::json(hd_id)), next->page,
+        base::weakly(self(), [ticket = *next](EndRewardWorksVC& vc, nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded) {
+            if (auto footer = ui::refreshFooter(*vc.endRewardTableView)) footer->endRefreshing();
+            // A page asked before the latest pull-down belongs to the list it replaced.
+            if (!vc.paging_.arrived(ticket, awarded.size())) return;
             for (auto& item : items) vc.backResultArr.push_back(std::move(item));
             for (auto& record : awarded) vc.rewardArr.push_back(std::move(record));
-            vc.page += 1;
             vc.endRewardTableView->reloadData();
-            if (auto footer = ui::refreshFooter(*vc.endRewardTableView)) footer->endRefreshing();
         }),
-        base::weakly(self(), [](EndRewardWorksVC& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket = *next](EndRewardWorksVC& vc, const std::optional<base::Error>&) {
             if (auto footer = ui::refreshFooter(*vc.endRewardTableView)) footer->endRefreshing();
-            vc.showNetworkNotice();
+            if (vc.paging_.failed(ticket)) vc.showNetworkNotice();
         }));
 }
 

@@ -8,13 +8,15 @@
 
 #include "activities/EndRewardWorksTableViewCell.h"
 #include "kit/ActionMenuPresenter.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 class ZpUser;
 struct WorkDetailData;
 
-// The awarded entries of a finished activity, a page at a time: a row opens the review pager,
+// The awarded entries of a finished activity, a page at a time (one page on its way at a time; a
+// pull-down supersedes what was loading; an empty or failed page is asked again): a row opens the review pager,
 // a picture the full-screen viewer, the author their centre, the more button the entry's menu.
 class EndRewardWorksVC : public ui::ViewController,
                          public ui::TableViewDataSource,
@@ -36,7 +38,8 @@ public:
     std::string hot;
     std::vector<std::shared_ptr<WorkDetailData>> rewardArr;
     nlohmann::json backResultArr = nlohmann::json::array();
-    int64_t page = 0;
+    // The page the next pull-up asks for: one past the last page that brought entries.
+    int64_t page() const { return paging_.page(); }
     std::shared_ptr<WorkDetailData> selectedArticle;
     int64_t selectUserId = 0;
     std::shared_ptr<ZpUser> currentUser;
@@ -78,4 +81,5 @@ protected:
 private:
     std::shared_ptr<EndRewardWorksVC> self();
     void showNetworkNotice();
+    ui::ListPaging paging_;
 };

@@ -145,48 +145,52 @@ void EndWorksTotalVC::viewDidLayoutSubviews() {
     if (endTotalCollectionView) endTotalCollectionView->setFrame(view()->bounds());
 }
 
-void EndWorksTotalVC::headerRereshing() {
-    page_ = 0;
-    load(page_, true);
-}
+void EndWorksTotalVC::headerRereshing() { load(paging_.refresh()); }
 
 void EndWorksTotalVC::footerRereshing() {
-    page_ += 1;
-    load(page_, false);
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // A page or the pull-down is on its way: this pull asks for nothing.
+        footer_->endRefreshing();
+        return;
+    }
+    load(*ticket);
 }
 
-void EndWorksTotalVC::load(int64_t pageNo, bool firstPage) {
+void EndWorksTotalVC::load(const ui::ListPaging::Ticket& ticket) {
     const int64_t activityId = base::integerValue(nlohmann::json(Activity_id));
     const int64_t order = base::integerValue(nlohmann::json(hot));
     auto self = std::static_pointer_cast<EndWorksTotalVC>(shared_from_this());
+    const auto endControl = [](EndWorksTotalVC& grid, const ui::ListPaging::Ticket& t) {
+        if (t.refresh) {
+            grid.header_->endRefreshing();
+        } else {
+            grid.footer_->endRefreshing();
+        }
+    };
     ZPApiForActivity::ActivityWorkListWithHd_id(
-        activityId, pageNo, order,
+        activityId, ticket.page, order,
         base::weakly(self,
-                     [firstPage](EndWorksTotalVC& grid, nlohmann::json result) {
-                         // The rows are taken over from the reply the worker read, not copied.
-                         nlohmann::json list;
-                         if (result.is_object()) {
-                             auto found = result.find("list");
-                             if (found != result.end() && found->is_array()) list = std::move(*found);
-                         }
-                         if (firstPage) {
-                             *grid.worksListArr = list.is_array() ? std::move(list) : nlohmann::json::array();
-                         } else if (list.is_array()) {
+                     [ticket, endControl](EndWorksTotalVC& grid, nlohmann::json result) {
+                         // The rows are taken over from the reply the worker read, not copied (the
+                         // reader made sure "list" is a list).
+                         nlohmann::json list = std::move(result["list"]);
+                         endControl(grid, ticket);
+                         // A page asked before the latest pull-down belongs to the grid it replaced.
+                         if (!grid.paging_.arrived(ticket, list.size())) return;
+                         if (ticket.refresh) {
+                             *grid.worksListArr = std::move(list);
+                         } else {
                              for (auto& entry : list) grid.worksListArr->push_back(std::move(entry));
                          }
                          grid.endTotalCollectionView->reloadData();
-                         if (firstPage) grid.header_->endRefreshing();
-                         else grid.footer_->endRefreshing();
                      }),
         // A failed load leaves the rows as they were but ends its control; a failed next page
         // is asked again by the next pull-up.
-        base::weakly(self, [firstPage, pageNo](EndWorksTotalVC& grid, const std::optional<base::Error>&) {
-            if (firstPage) {
-                grid.header_->endRefreshing();
-            } else {
-                if (grid.page_ == pageNo && grid.page_ > 0) grid.page_ -= 1;
-                grid.footer_->endRefreshing();
-            }
+        base::weakly(self, [ticket, endControl](EndWorksTotalVC& grid, const std::optional<base::Error>&) {
+            endControl(grid, ticket);
+            grid.paging_.failed(ticket);
         }));
 }
 

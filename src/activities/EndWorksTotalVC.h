@@ -8,6 +8,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -44,7 +45,8 @@ private:
 };
 
 // The entries of one activity as square tiles, three to a row, paged from "list_hd_article"
-// (newest or hottest). A child page of the activity's entries screen: the host calls
+// (newest or hottest), one page on its way at a time (a pull-down supersedes what was loading; an
+// empty or failed page is asked again). A child page of the activity's entries screen: the host calls
 // updataHot(hot, work_status), sets Activity_id, then adds it. A tile opens the review pager:
 // a finished activity ("2") with every loaded entry from the tapped one, a running one ("1")
 // with the tapped entry alone.
@@ -68,7 +70,8 @@ public:
     void updataHot(const std::string& hotValue, const std::string& workStatus);
     // Inputs "Activity_id", "hot", "work_status": texts or integers.
     bool setValueForKey(const std::string& key, const std::any& value) override;
-    int64_t page() const { return page_; }
+    // The page the next pull-up asks for.
+    int64_t page() const { return paging_.page(); }
     const std::shared_ptr<ui::RefreshHeader>& header() const { return header_; }
     const std::shared_ptr<ui::RefreshBackFooter>& footer() const { return footer_; }
 
@@ -89,9 +92,9 @@ public:
     const char* typeName() const override { return "EndWorksTotalVC"; }
 
 private:
-    void load(int64_t pageNo, bool firstPage);
+    void load(const ui::ListPaging::Ticket& ticket);
 
-    int64_t page_ = 0;
+    ui::ListPaging paging_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
 };

@@ -241,11 +241,22 @@ std::shared_ptr<const activities::EntryRows> EntryCommentsScreen::storedRows(lon
 void EntryCommentsScreen::updataViewInfo() { loadFirstPage(Loader::View); }
 void EntryCommentsScreen::headerRereshing() { loadFirstPage(Loader::Header); }
 
+bool EntryCommentsScreen::isStored(long page) const {
+    return page >= 0 && static_cast<size_t>(page) < dateSourceArr.size() && dateSourceArr[static_cast<size_t>(page)].is_object();
+}
+
+void EntryCommentsScreen::showStored(long page) {
+    // As a first page that has arrived: what was loading for the page shown before is stale.
+    paging_.arrived(paging_.refresh(), 1);
+    shownPage_ = page;
+    showStoredPage(page);
+}
+
 void EntryCommentsScreen::loadFirstPage(Loader loader) {
-    _iPageNO = 0;
     const long page = currentPage();
     if (page < 0 || page >= entryCount()) return;
     iArticle_id = entryArticleId(page);
+    const auto ticket = paging_.refresh();
     std::weak_ptr<ui::TableView> table = currentTable();
     std::shared_ptr<ui::ProgressHUD> hud;
     if (loader == Loader::View) hud = ui::ProgressHUD::showHUDAddedTo(view().get(), true);
@@ -258,32 +269,70 @@ void EntryCommentsScreen::loadFirstPage(Loader loader) {
         }
     };
     ZPApiForActivity::getWorkXiangQing<activities::EntryDetailPage>(
-        iArticle_id, _iPageNO, iACS, activities::entryDetailPage,
-        base::weakly(sharedScreen(), [page, finish](EntryCommentsScreen& vc, activities::EntryDetailPage entry) {
+        iArticle_id, ticket.page, iACS, activities::entryDetailPage,
+        base::weakly(sharedScreen(), [page, ticket, finish](EntryCommentsScreen& vc, activities::EntryDetailPage entry) {
             base::Log::line("header data   == " + entry.excerpt);
             finish();
-            vc.applyFirstPage(page, std::move(entry));
+            vc.firstPageArrived(page, ticket, std::move(entry));
         }),
-        [finish](const std::optional<base::Error>&) { finish(); });
+        [weak = std::weak_ptr<EntryCommentsScreen>(sharedScreen()), page, ticket, finish](const std::optional<base::Error>&) {
+            finish();
+            if (auto vc = weak.lock()) vc->firstPageFailed(page, ticket);
+        });
+}
+
+void EntryCommentsScreen::firstPageArrived(long page, const ui::ListPaging::Ticket& ticket, activities::EntryDetailPage entry) {
+    if (paging_.arrived(ticket, 1)) {
+        if (page == currentPage()) shownPage_ = page;
+        applyFirstPage(page, std::move(entry));
+        return;
+    }
+    // A later first page or a page change superseded this one: it only fills its page while that
+    // has none, so a failure of the later first page finds it there.
+    if (page >= 0 && static_cast<size_t>(page) < dateSourceArr.size() && !isStored(page)) storePage(page, entry);
+}
+
+void EntryCommentsScreen::firstPageFailed(long page, const ui::ListPaging::Ticket& ticket) {
+    if (!paging_.failed(ticket)) return;
+    // An earlier first page of the page on screen came in meanwhile and was only stored: it is
+    // what the page shows now.
+    if (page == currentPage() && shownPage_ != page && isStored(page)) showStored(page);
 }
 
 void EntryCommentsScreen::footerRereshing() {
     std::weak_ptr<ui::TableView> table = currentTable();
+    auto endFooter = [table] {
+        if (auto t = table.lock()) {
+            if (auto footer = ui::refreshFooter(*t)) footer->endRefreshing();
+        }
+    };
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    auto shown = table.lock();
+    auto header = shown ? ui::refreshHeader(*shown) : nullptr;
+    const auto ticket = header && header->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // The entry's first page or a further page is on its way: this pull asks for nothing.
+        endFooter();
+        return;
+    }
     ZPApiForActivity::getWorkXiangQing<posts::CommentRows>(
-        iArticle_id, _iPageNO, iACS,
-        [](nlohmann::json& reply) { return posts::commentRows(base::valueForKey(reply, "result")); },
-        base::weakly(sharedScreen(), [table](EntryCommentsScreen& vc, posts::CommentRows rows) {
+        iArticle_id, ticket->page, iACS,
+        [](nlohmann::json& reply) {
+            const nlohmann::json& result = base::valueForKey(reply, "result");
+            // A further page whose comments are not a list is a failed page, not an empty one.
+            base::requireList(result, "last_comment");
+            return posts::commentRows(result);
+        },
+        base::weakly(sharedScreen(), [ticket = *ticket, endFooter](EntryCommentsScreen& vc, posts::CommentRows rows) {
+            endFooter();
+            // Asked for an entry no longer shown, or before its first page was loaded again.
+            if (!vc.paging_.arrived(ticket, rows.latest.size())) return;
             vc.datSource->updateDataSoureAgain(std::move(rows));
-            vc._iPageNO += 1;
             if (auto t = vc.currentTable()) t->reloadData();
-            if (auto t = table.lock()) {
-                if (auto footer = ui::refreshFooter(*t)) footer->endRefreshing();
-            }
         }),
-        [table](const std::optional<base::Error>&) {
-            if (auto t = table.lock()) {
-                if (auto footer = ui::refreshFooter(*t)) footer->endRefreshing();
-            }
+        [weak = std::weak_ptr<EntryCommentsScreen>(sharedScreen()), ticket = *ticket, endFooter](const std::optional<base::Error>&) {
+            endFooter();
+            if (auto vc = weak.lock()) vc->paging_.failed(ticket);
         });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ext/Sharing.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -32,6 +33,10 @@ class ScrollView;
 // likes, the more menu's shared actions (report, black list, share), pictures and the author's
 // centre, and the tables' delegate. Own entries and the review pager build on it and keep what
 // differs: their pages' inputs, their bottom bar and their menu.
+// The comments of the entry on screen are one paged list: its first page (set-up, a page
+// change, a pull-down, an appearance) supersedes whatever was loading, a page change to a stored
+// entry counts as a first page that has arrived, one further page is on its way at a time, and
+// a further page that brings no comments is asked again.
 class EntryCommentsScreen : public ui::ViewController,
                             public ui::TableViewDelegate,
                             public ui::KeyValueCoding,
@@ -52,7 +57,8 @@ public:
     std::vector<nlohmann::json> dateSourceArr;  // per page: "0" until its first reply, then the reply
     std::shared_ptr<MyWorkTableViewDataSource> datSource;
     int64_t iArticle_id = 0;
-    int64_t _iPageNO = 0;
+    // The comments page the next load-more asks for.
+    int64_t _iPageNO() const { return paging_.page(); }
     int64_t iACS = 0;
     bool _ingComment = false;
     bool isYDrag = false;
@@ -123,6 +129,8 @@ protected:
     // A first page for `page`, its records made on the worker that read it (stored, applied
     // when that page is on screen).
     virtual void applyFirstPage(long page, activities::EntryDetailPage entry) = 0;
+    // Shows a loaded page from its stored reply (no request).
+    virtual void showStoredPage(long page) = 0;
     // Keeps a first page for `page`: its reply (moved in) and its rows.
     void storePage(long page, activities::EntryDetailPage& entry);
     // The rows of a stored page (made again from the stored reply only after setCurrentArticle).
@@ -152,6 +160,10 @@ protected:
     // Header, nothing more for Data.
     void loadFirstPage(Loader loader);
 
+    // A page change to a page whose first reply is stored: shown from it, with its comments
+    // paged on from page 1.
+    void showStored(long page);
+
     std::shared_ptr<ui::TableView> currentTable() const;
     // The current page's stored "result"."article" (a copy), or nothing before its reply.
     std::optional<nlohmann::json> currentArticle() const;
@@ -162,6 +174,13 @@ protected:
     std::vector<base::ObserverToken> observers_;
 
 private:
+    void firstPageArrived(long page, const ui::ListPaging::Ticket& ticket, activities::EntryDetailPage entry);
+    void firstPageFailed(long page, const ui::ListPaging::Ticket& ticket);
+    bool isStored(long page) const;
+
+    ui::ListPaging paging_;
+    // The page whose first reply the data source was given last (-1: none).
+    long shownPage_ = -1;
     std::map<long, std::shared_ptr<const activities::EntryRows>> storedRows_;
     std::shared_ptr<EntryCommentsScreen> sharedScreen();
     void setShareImage(const gfx::Image& image);

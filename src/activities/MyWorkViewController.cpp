@@ -210,14 +210,12 @@ void MyWorkViewController::applyFirstPage(long page, activities::EntryDetailPage
     datSource->setComeFrom(std::string("myWork"));
     datSource->updateDataSoureBegin(*entry.rows);
     updataRemarkWith();
-    _iPageNO = 1;
     tableArr[static_cast<size_t>(page)]->reloadData();
 }
 
 void MyWorkViewController::showStoredPage(long page) {
     const nlohmann::json& stored = dateSourceArr[static_cast<size_t>(page)];
     iArticle_id = base::integerValue(myWorkIDArr[static_cast<size_t>(page)]);
-    _iPageNO = 1;
     iACS = activities::entryHasFeatured(stored) ? 0 : 1;
     datSource->setIACS(iACS);
     if (vcMore) vcMore->setIACS(iACS);
@@ -239,7 +237,7 @@ void MyWorkViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollVi
         updataViewInfo();
         return;
     }
-    showStoredPage(page);
+    showStored(page);
 }
 
 void MyWorkViewController::updataRemarkWith() {

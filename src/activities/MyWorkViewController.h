@@ -57,8 +57,8 @@ protected:
     long entryCount() const override;
     int64_t entryArticleId(long page) const override;
     void applyFirstPage(long page, activities::EntryDetailPage entry) override;
+    void showStoredPage(long page) override;
 
 private:
     std::shared_ptr<MyWorkViewController> self();
-    void showStoredPage(long page);
 };

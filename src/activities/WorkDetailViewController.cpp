@@ -254,8 +254,6 @@ void WorkDetailViewController::applyFirstPage(long page, activities::EntryDetail
     vcMore->share_user_id = base::integerValue(article, "user_id");
     vcMore->isFriend = base::integerValue(article, "is_friend");
     vcMore->article_id = base::integerValue(article, "article_id");
-    // The next load-more asks for page 1, however many first-page loads overlapped.
-    _iPageNO = 1;
     tableArr[static_cast<size_t>(page)]->reloadData();
 }
 
@@ -269,6 +267,8 @@ const nlohmann::json& WorkDetailViewController::infoData() const {
 
 void WorkDetailViewController::showStoredPage(long page) {
     const nlohmann::json& stored = dateSourceArr[static_cast<size_t>(page)];
+    // Load-more asks for the comments of the entry shown.
+    iArticle_id = entryArticleId(page);
     iACS = activities::entryHasFeatured(stored) ? 0 : 1;
     datSource->setIACS(iACS);
     datSource->updateDataSoureBegin(*storedRows(page));
@@ -295,7 +295,7 @@ void WorkDetailViewController::scrollViewDidEndDecelerating(ui::ScrollView& scro
         return;
     }
     // A loaded page is shown from its stored reply (page 0 included, so its title is its own).
-    showStoredPage(page);
+    showStored(page);
 }
 
 void WorkDetailViewController::updateNavigationWith(const nlohmann::json& reply) {

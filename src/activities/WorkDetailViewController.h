@@ -74,10 +74,10 @@ protected:
     long entryCount() const override;
     int64_t entryArticleId(long page) const override;
     void applyFirstPage(long page, activities::EntryDetailPage entry) override;
+    void showStoredPage(long page) override;
 
 private:
     std::shared_ptr<WorkDetailViewController> self();
-    void showStoredPage(long page);
     void pushLogin();
 
     std::shared_ptr<ui::View> titleView_;

@@ -49,11 +49,6 @@ Result* ZPMyworkViewController::postAt(int64_t tag) {
 
 // ---- what the list works out
 
-int64_t ZPMyworkViewController::nextPageToAsk(int64_t pageCounter) {
-    const int64_t page = pageCounter + 1;
-    return page == 0 ? -1 : page;
-}
-
 std::vector<std::shared_ptr<Result>> ZPMyworkViewController::ownPosts(const std::vector<std::shared_ptr<Result>>& posts,
                                                                       int64_t uid) {
     std::vector<std::shared_ptr<Result>> own;
@@ -138,50 +133,81 @@ void ZPMyworkViewController::clickRefresh() {
     setMasksStale();
     mainTable_->reloadData();
     closeKeyboard();
-    if (!refresh_.header->isRefreshing() && !refresh_.footer->isRefreshing()) refresh_.header->beginRefreshing();
+    // A page still on its way belongs to the list just emptied: the refresh supersedes it.
+    if (!refresh_.header->isRefreshing()) refresh_.header->beginRefreshing();
 }
 
 void ZPMyworkViewController::headerRefreshing() {
+    const auto ticket = paging_.refresh();
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_my_article", "GET", myworkValue({{"page", 0}, {"type", nlohmann::ordered_json::array({4})}, {"mine", 0}}),
-        DataTransform::Mapping::VerifedToMapping, base::weakly(self(), [](ZPMyworkViewController& vc, const LegacyReply& reply) {
+        DataTransform::Mapping::VerifedToMapping, base::weakly(self(), [ticket](ZPMyworkViewController& vc, const LegacyReply& reply) {
+            auto posts = first_gen_post::postsOfReply(reply);
+            if (!vc.paging_.arrived(ticket, posts.size())) {
+                vc.refresh_.header->endRefreshing();
+                return;
+            }
             vc.dataArray.clear();
             vc.setMasksStale();
-            vc.needEndedPageNo = 0;
             if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
-            vc.dataArray = ownPosts(first_gen_post::postsOfReply(reply), first_gen_post::signedInUid());
+            vc.dataArray = ownPosts(posts, first_gen_post::signedInUid());
             vc.setMasksStale();
             vc.refresh_.header->endRefreshing();
             vc.mainTable_->reloadData();
             vc.stateOfRefresh = 0;
             vc.indicationPic_->setHidden(!vc.dataArray.empty());
         }),
-        base::weakly(self(), [](ZPMyworkViewController& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket](ZPMyworkViewController& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else {
+                vc.refresh_.header->endRefreshing();
+            }
+        }));
 }
 
 void ZPMyworkViewController::footerRefreshing() {
+    // The header spins from the moment a refresh starts, before its request goes out.
+    const auto ticket = refresh_.header->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // The first page or a page is on its way: this pull asks for nothing.
+        refresh_.footer->endRefreshing();
+        return;
+    }
     stateOfRefresh += 1;
     mainTable_->reloadData();
     setMasksStale();
-    const int64_t page = nextPageToAsk(needEndedPageNo);
     ZGBAPIHelper::callAPINamedWithHttpMethod(
-        "list_my_article", "GET", myworkValue({{"page", page}, {"mine", 0}}), DataTransform::Mapping::VerifedToMapping,
-        base::weakly(self(), [page](ZPMyworkViewController& vc, const LegacyReply& reply) {
-            const auto replied = first_gen_post::postsOfReply(reply);
-            vc.indicationPic_->setHidden(true);
-            std::vector<std::shared_ptr<Result>> posts;
-            if (!replied.empty()) {
-                posts = ownPosts(replied, first_gen_post::signedInUid());
-                vc.needEndedPageNo = page == -1 ? 0 : page;
-            } else {
-                vc.needEndedPageNo = -1;
+        "list_my_article", "GET", myworkValue({{"page", ticket->page}, {"mine", 0}}), DataTransform::Mapping::VerifedToMapping,
+        base::weakly(self(), [ticket = *ticket](ZPMyworkViewController& vc, const LegacyReply& reply) {
+            // A page asked before the latest refresh belongs to the list it replaced.
+            if (!vc.paging_.isCurrent(ticket)) {
+                vc.refresh_.footer->endRefreshing();
+                return;
             }
+            // Posts that are not a list make a failed page (asked again), not the end.
+            if (!reply.response || !reply.response->result) {
+                vc.paging_.failed(ticket);
+                vc.networkFailed();
+                return;
+            }
+            const auto replied = first_gen_post::postsOfReply(reply);
+            // A page without posts is asked again by the next pull-up.
+            vc.paging_.arrived(ticket, replied.size());
+            vc.indicationPic_->setHidden(true);
+            const auto posts = ownPosts(replied, first_gen_post::signedInUid());
             vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());
             vc.setMasksStale();
             vc.refresh_.footer->endRefreshing();
             vc.mainTable_->reloadData();
         }),
-        base::weakly(self(), [](ZPMyworkViewController& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket = *ticket](ZPMyworkViewController& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else {
+                vc.refresh_.footer->endRefreshing();
+            }
+        }));
 }
 
 // A failed page: the list is emptied and says so.

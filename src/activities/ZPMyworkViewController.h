@@ -8,6 +8,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ext/Sharing.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -27,8 +28,9 @@ class RefreshHeader;
 }  // namespace ui
 
 // The signed-in user's own posts in the first-generation layout ("PasteStoryBoard" /
-// "ZPMyworkViewController"): one table section of sub-layer rows per post, paged by number,
-// with like, an inline comment box that follows the keyboard, share and delete. It opens
+// "ZPMyworkViewController"): one table section of sub-layer rows per post, paged by number
+// (one page on its way at a time; a refresh supersedes what was loading; an empty page is asked
+// again, a failed one too), with like, an inline comment box that follows the keyboard, share and delete. It opens
 // nothing itself and shows no message of its own: its container (`delegate`, `hud`) does both.
 class ZPMyworkViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
@@ -57,7 +59,9 @@ public:
     long lineCountForTheme(const std::string& text) const;
     long lineCountFotString(const std::string& text) const;
 
-    int64_t needEndedPageNo = 0;
+    // The last page that brought posts (0 once the first page arrived): a pull-up asks the
+    // page after it.
+    int64_t needEndedPageNo() const { return paging_.page() - 1; }
     int64_t currentOpxxID = -127;
     int64_t listOpIndex = -1;
     int32_t stateOfRefresh = 0;
@@ -67,9 +71,6 @@ public:
     void setInputerContent(const std::string& text);
 
     // ---- what the list works out (also for its tests)
-    // The page a pull-up asks for after the page counter: the next one, and −1 instead of 0
-    // (the counter is −1 after an empty page).
-    static int64_t nextPageToAsk(int64_t pageCounter);
     // The posts whose author is `uid`, in reply order.
     static std::vector<std::shared_ptr<Result>> ownPosts(const std::vector<std::shared_ptr<Result>>& posts, int64_t uid);
     // The comment box's height for a text taking `lines` lines beyond the first: 25 each over
@@ -79,6 +80,8 @@ public:
     // ---- loading
     void headerRefreshing();
     void footerRefreshing();
+    // Empties the list and loads the first page unless it is loading already (a next page on
+    // its way belongs to the emptied list and is superseded).
     void clickRefresh();
     void networkFailed();
 
@@ -150,6 +153,7 @@ private:
     std::string inputerContent_;
     std::shared_ptr<ui::TableView> mainTable_;
     first_gen_post::RefreshControls refresh_;
+    ui::ListPaging paging_;
     first_gen_post::CommentBox box_;
     std::shared_ptr<ui::ImageView> indicationPic_;
     base::ObserverToken keyboardShow_;

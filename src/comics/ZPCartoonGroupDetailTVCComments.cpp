@@ -7,6 +7,7 @@
 #include "comics/ComicIds.h"
 #include "comics/ZPCartoonGroupDetailTVC.h"
 #include "kit/Helper.h"
+#include "kit/ListEndNote.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/CartoonAddComment.h"
 #include "model/CartoonCommentList.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebImage.h"
 #include "posts/VidOraCommentCell.h"
+#include "service/ServiceError.h"
 #include "service/ZPNetUtil.h"
 
 namespace {
@@ -33,6 +35,12 @@ constexpr double kCommentFontSize = 14;
 const gfx::Color kCommentReplyBlue(0.071f, 0.337f, 0.533f);
 const gfx::Color kCommentNameGrey = gfx::Color::withWhite(0.24f);
 const gfx::Color kCommentTextGrey = gfx::Color::withWhite(0.53f);
+
+// Under the comments: why they end where they do.
+void groupCommentsNote(ZPCartoonGroupDetailTVC& reader, const char* text) {
+    auto table = reader.tableView();
+    table->setTableFooterView(listEndNote(table->bounds().width(), text));
+}
 
 std::string groupCommentPlainText(const CartoonCommentList& comment) {
     if (comment.to_user_id < 1) return comment.content.value_or("");
@@ -142,10 +150,18 @@ void ZPCartoonGroupDetailTVC::loadComments() {
     // Shown at the list's next reload, which the chapters bring.
     ZPNetUtil::getCartoonCommentList(
         groupIdForRequests(),
-        [weak](std::vector<std::shared_ptr<CartoonCommentList>> comments) {
-            if (auto vc = weak.lock()) vc->commentList = std::move(comments);
+        [weak](ZPNetUtil::CartoonComments got) {
+            auto vc = weak.lock();
+            if (!vc) return;
+            vc->commentList = std::move(got.comments);
+            if (got.cut) groupCommentsNote(*vc, kCommentsCutNote);
         },
-        [](const std::optional<base::Error>&) {});
+        // Any other failure leaves the comments out, as it always has; one too large to read
+        // comes the same at every try, so the list says why it has none.
+        [weak](const std::optional<base::Error>& error) {
+            auto vc = weak.lock();
+            if (vc && error && ServiceError::isReplyTooLarge(*error)) groupCommentsNote(*vc, kCommentsTooLargeNote);
+        });
 }
 
 // ---- sending

@@ -79,44 +79,47 @@ void JingXuanFeedViewController::refreshVC(const base::Notification& notificatio
 void JingXuanFeedViewController::showFailure() { TimedTextHUD::show(view().get(), kNetworkText, kNoticeSeconds); }
 
 void JingXuanFeedViewController::headerRereshing() {
-    const int64_t before = iPageNO;
-    iPageNO = 0;
-    const uint64_t generation = ++loadGeneration_;
+    const auto ticket = paging_.refresh();
     requestPage(
-        0,
-        base::weakly(feedSelf(), [generation](JingXuanFeedViewController& vc, PostRowsPage page) {
-            if (generation != vc.loadGeneration_) return;  // a newer pull-down is on its way
+        ticket.page,
+        base::weakly(feedSelf(), [ticket](JingXuanFeedViewController& vc, PostRowsPage page) {
+            vc.header_->endRefreshing();
+            // A newer pull-down is on its way: its reply replaces the list.
+            if (!vc.paging_.arrived(ticket, page.listed)) return;
+            vc.iPageNO = vc.paging_.page();
             vc.arrayListArticlesSource.clear();
             vc.processData(std::move(page.posts));
             vc.firstPageLoaded();
-            vc.iPageNO += 1;
             vc.tabView->reloadData();
-            vc.header_->endRefreshing();
         }),
-        base::weakly(feedSelf(), [generation, before](JingXuanFeedViewController& vc, const std::optional<base::Error>&) {
+        base::weakly(feedSelf(), [ticket](JingXuanFeedViewController& vc, const std::optional<base::Error>&) {
             vc.header_->endRefreshing();
             // The posts still shown stay, and so does the page after them.
-            if (generation == vc.loadGeneration_ && vc.iPageNO == 0) vc.iPageNO = before;
-            vc.showFailure();
+            if (vc.paging_.failed(ticket)) vc.showFailure();
         }));
 }
 
 void JingXuanFeedViewController::footerRereshing() {
-    const uint64_t generation = loadGeneration_;
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // A page or a pull-down is on its way: asking again would ask a page already asked.
+        footer_->endRefreshing();
+        return;
+    }
     requestPage(
-        iPageNO,
-        base::weakly(feedSelf(), [generation](JingXuanFeedViewController& vc, PostRowsPage page) {
+        ticket->page,
+        base::weakly(feedSelf(), [ticket = *ticket](JingXuanFeedViewController& vc, PostRowsPage page) {
             vc.footer_->endRefreshing();
             // A page of the list before the last pull-down would land in the new list.
-            if (generation != vc.loadGeneration_) return;
+            if (!vc.paging_.arrived(ticket, page.listed)) return;
+            vc.iPageNO = vc.paging_.page();
             vc.logNextPage(page);
             vc.processData(std::move(page.posts));
-            vc.iPageNO += 1;
             vc.tabView->reloadData();
         }),
-        base::weakly(feedSelf(), [](JingXuanFeedViewController& vc, const std::optional<base::Error>&) {
+        base::weakly(feedSelf(), [ticket = *ticket](JingXuanFeedViewController& vc, const std::optional<base::Error>&) {
             vc.footer_->endRefreshing();
-            vc.showFailure();
+            if (vc.paging_.failed(ticket)) vc.showFailure();
         }));
 }
 

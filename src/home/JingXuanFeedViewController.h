@@ -11,6 +11,7 @@
 #include "model/VidoraAndShareData.h"
 #include "platform/base/Error.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "posts/ThemeDetailCellHost.h"
 #include "service/ZpApiUtilBrowseRecords.h"
@@ -21,7 +22,8 @@ class RefreshBackFooter;
 }  // namespace ui
 
 // What the two pages of the featured tab share: one table of post rows paged by page number
-// (a pull-down asks page 0 and starts over, a pull-up appends the next page), the loaded list
+// (a pull-down asks page 0 and starts over, a pull-up appends the next page; one request on its
+// way at a time, a pull-down superseding what was loading: ui::ListPaging), the loaded list
 // and the shown list without the posts reported here while signed out, the reload mark set by
 // another screen's report notice, and the post row actions.
 class JingXuanFeedViewController : public ThemeDetailCellHost,
@@ -35,6 +37,7 @@ public:
     JingXuanFeedViewController();
     ~JingXuanFeedViewController() override;
 
+    // The page the next pull-up asks for (the paging's page, kept here for readers).
     int64_t iPageNO = 0;
     bool bRefresh = false;
     std::shared_ptr<ui::TableView> tabView;
@@ -64,6 +67,11 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                              const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A post row is known by its post's number: a reload keeps the post read in place.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        auto post = postAtRow(indexPath.row);
+        return post ? std::to_string(post->article_id) : std::string();
+    }
     double heightForHeaderInSection(ui::TableView&, long) override { return 0.01; }
     double heightForFooterInSection(ui::TableView&, long) override { return 0.01; }
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -83,8 +91,7 @@ protected:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
-    // Counts pull-downs: a pull-up answered after a newer pull-down started is dropped.
-    uint64_t loadGeneration_ = 0;
+    ui::ListPaging paging_;
 
 private:
     base::ObserverToken reportObserver_;

@@ -213,9 +213,11 @@ std::shared_ptr<ResponseObject> ResponseObject::fromJson(const nlohmann::json& o
 #undef ZGB_LEGACY
 
 LegacyReply ResponseObject::fromReply(std::string_view body, DataTransform::Mapping mapping, std::string_view what) {
-    // A post's detail ("show_article") sends its comments whole, without pages: all are read.
-    net::JsonReplyLimits limits =
-        mapping == DataTransform::Mapping::ForArticle ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{};
+    // A post's detail ("show_article") sends its comments whole, without pages: all are read,
+    // or past the values cap the first of them that fit.
+    const bool article = mapping == DataTransform::Mapping::ForArticle;
+    net::JsonReplyLimits limits = article ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{};
+    limits.fitListsToValues = article;
     limits.renameKey = [mapping](std::string& key) { DataTransform::renameKey(key, mapping); };
     auto read = net::readJsonReply(body, what, limits);
     LegacyReply reply;
@@ -224,6 +226,7 @@ LegacyReply ResponseObject::fromReply(std::string_view body, DataTransform::Mapp
         return reply;
     }
     reply.charge = std::move(read.charge);
+    reply.listsCutTo = read.listsCutTo;
     const nlohmann::json& tree = *read.value;
     const auto status = tree.find("status");
     if (status != tree.end() && status->is_boolean() && !status->get<bool>()) {

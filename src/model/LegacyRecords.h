@@ -135,6 +135,9 @@ struct LegacyReply {
     std::shared_ptr<net::BudgetHold> charge;
     // The memory budget could not hold the reply's tree (BodyTooLarge): nothing was read.
     std::optional<net::NetError> tooLarge;
+    // 0; or a post's detail held more values than a reply may and each of its lists kept its
+    // first this many elements (its comments may be only the first of them).
+    size_t listsCutTo = 0;
 };
 
 // Declared for a comment-detail screen that was never built; nothing makes or reads one.

@@ -43,6 +43,9 @@ struct VidOraArticleInfo {
     // Present (possibly empty) in every record a builder made; nothing in a new record.
     std::optional<CommentList> listComment;
     std::optional<LikeUserList> listLikeUser;
+    // listComment holds only the first of the post's comments: the reply was larger than a
+    // reply may be read (its lists were cut to fit), so the screen says not all are shown.
+    bool commentsCut = false;
     // Standing in a topic's list: 1 recommended, 2 hottest, 0 neither.
     int64_t kind = 0;
     bool is_friend_m = false;  // the author follows the signed-in user

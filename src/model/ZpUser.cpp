@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/AppState.h"
+#include "model/ReplyText.h"
 #include "model/ServiceAddress.h"
 #include "platform/base/ReplyValue.h"
 #include "platform/base/Strings.h"
@@ -20,6 +21,24 @@ std::optional<std::string> zpUserStoredText(const nlohmann::json& stored, const 
 }  // namespace
 
 std::shared_ptr<ZpUser> ZpUser::user() { return std::make_shared<ZpUser>(); }
+
+std::shared_ptr<ZpUser> ZpUser::fromLoginReply(const nlohmann::json& reply, std::string cookie) {
+    const nlohmann::json& result = base::valueForKey(reply, "result");
+    auto user = ZpUser::user();
+    user->user_id = base::integerValue(result, "uid");
+    user->user_gender = base::integerValue(result, "gender");
+    const nlohmann::json& avatarPath = base::valueForKey(result, "avatar_path");
+    user->user_portrait =
+        avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get_ref<const std::string&>() : std::string();
+    user->user_nick = model::replyText(result, "nickname");
+    user->user_privilege = base::integerValue(result, "privilege");
+    user->finished_register = base::integerValue(result, "finished_register");
+    user->avatar = base::integerValue(result, "avatar");
+    user->phoneNum = model::replyText(result, "phone");
+    user->emailNum = model::replyText(result, "email");
+    user->user_cookie = std::move(cookie);
+    return user;
+}
 
 std::shared_ptr<ZpUser> ZpUser::currentZpUser() {
     auto stored = base::UserDefaults::standard().dictionaryForKey(kDefaultsKey);

@@ -30,6 +30,13 @@ struct ZpUser {
 
     // A new, empty user.
     static std::shared_ptr<ZpUser> user();
+    // The user a successful login reply describes (the password, provider and phone-account
+    // logins alike), read from its "result" on the worker that read the reply: "uid",
+    // "gender", "privilege", "finished_register" and "avatar" as integers, "nickname", "phone"
+    // and "email" as texts, the portrait the base address followed directly by "avatar_path"
+    // (empty, never the bare base address, when there is no text path), and `cookie` (the
+    // reply's "Set-Cookie" lines joined, "" for none). Nothing is saved.
+    static std::shared_ptr<ZpUser> fromLoginReply(const nlohmann::json& reply, std::string cookie);
     // The saved user as a new object on every call (changing it changes nothing saved until
     // synchronize), or nothing when no user is saved. Any thread.
     static std::shared_ptr<ZpUser> currentZpUser();

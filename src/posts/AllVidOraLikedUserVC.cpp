@@ -82,42 +82,53 @@ void AllVidOraLikedUserVC::viewDidAppear(bool animated) {
 
 void AllVidOraLikedUserVC::refreshPullDown() {
     mPullType = 1;
-    getLikedUserFromNet(0);
+    getLikedUserFromNet(0, paging_.refresh());
 }
 
 void AllVidOraLikedUserVC::refreshPullUp() {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // The first page or a page is on its way: this pull would ask a page already asked.
+        footer_->endRefreshing();
+        return;
+    }
     mPullType = 2;
-    getLikedUserFromNet(last_like_id);
+    getLikedUserFromNet(last_like_id, *ticket);
 }
 
-void AllVidOraLikedUserVC::getLikedUserFromNet(int64_t likeId) {
+void AllVidOraLikedUserVC::getLikedUserFromNet(int64_t likeId, const ui::ListPaging::Ticket& ticket) {
     ZpApiUtil::showLikedUserTask(
         vidOra_id, likeId,
-        base::weakly(self(), [](AllVidOraLikedUserVC& vc, std::vector<std::shared_ptr<LikedUserData>> page) {
-            vc.pageArrived(std::move(page));
+        base::weakly(self(), [ticket](AllVidOraLikedUserVC& vc, std::vector<std::shared_ptr<LikedUserData>> page) {
+            vc.pageArrived(ticket, std::move(page));
         }),
-        base::weakly(self(), [](AllVidOraLikedUserVC& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket](AllVidOraLikedUserVC& vc, const std::optional<base::Error>&) {
             // The rows, the last like id and the footer stay as they were.
-            if (vc.mPullType == 1) {
+            if (ticket.refresh) {
                 vc.header_->endRefreshing();
             } else {
                 vc.footer_->endRefreshing();
             }
-            TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
+            if (vc.paging_.failed(ticket)) TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
         }));
 }
 
-void AllVidOraLikedUserVC::pageArrived(std::vector<std::shared_ptr<LikedUserData>> page) {
+void AllVidOraLikedUserVC::pageArrived(const ui::ListPaging::Ticket& ticket, std::vector<std::shared_ptr<LikedUserData>> page) {
     page.erase(std::remove(page.begin(), page.end(), nullptr), page.end());
-    if (mPullType == 1) {
-        // An empty first page keeps what was shown.
-        if (!page.empty()) listFriendsInfo.clear();
+    if (ticket.refresh) {
         header_->endRefreshing();
-        footer_->setHidden(false);
     } else {
         footer_->endRefreshing();
+    }
+    // A page asked before the last pull-down belongs to the list it replaced.
+    if (!paging_.arrived(ticket, page.size())) return;
+    if (ticket.refresh) {
+        // An empty first page keeps what was shown.
+        if (!page.empty()) listFriendsInfo.clear();
+        footer_->setHidden(false);
+    } else if (page.empty()) {
         // The end of the list: no more pull-ups until the next pull-down.
-        if (page.empty()) footer_->setHidden(true);
+        footer_->setHidden(true);
     }
     for (auto& liker : page) listFriendsInfo.push_back(liker);
     if (!page.empty()) last_like_id = page.back()->like_id;

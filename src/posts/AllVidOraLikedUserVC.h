@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewController.h"
 
 struct LikedUserData;
@@ -15,8 +16,9 @@ class TableView;
 }  // namespace ui
 
 // The users who liked one post ("点赞的人"), "Main" / "allVidOraLikedUserVC" with `vidOra_id`.
-// Pages by the like id of the last liker received; the relation icon follows and unfollows, a
-// row opens that user's centre. Follow changes made elsewhere show when the list appears again.
+// Pages by the like id of the last liker received, one request on its way at a time (a
+// pull-down supersedes a next page); the relation icon follows and unfollows, a row opens that
+// user's centre. Follow changes made elsewhere show when the list appears again.
 class AllVidOraLikedUserVC : public ui::TableViewController, public ui::KeyValueCoding {
 public:
     static constexpr const char* kStoryboard = "Main";
@@ -51,7 +53,7 @@ public:
 
     void refreshPullDown();
     void refreshPullUp();
-    void getLikedUserFromNet(int64_t likeId);
+    void getLikedUserFromNet(int64_t likeId, const ui::ListPaging::Ticket& ticket);
     void relationShipEvent(UITapGestureRecognizerForFans& recognizer);
     void respondToGlobal();
     void setExtraCellLineHidden(ui::TableView& tableView);
@@ -60,8 +62,9 @@ public:
 
 private:
     std::shared_ptr<AllVidOraLikedUserVC> self();
-    void pageArrived(std::vector<std::shared_ptr<LikedUserData>> page);
+    void pageArrived(const ui::ListPaging::Ticket& ticket, std::vector<std::shared_ptr<LikedUserData>> page);
 
+    ui::ListPaging paging_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
 };

@@ -8,6 +8,7 @@
 #include "model/VidOraXiangQingCellData.h"
 #include "model/VidoraAndShareData.h"
 #include "model/ZpUser.h"
+#include "platform/base/ReplyValue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Weak.h"
 #include "platform/gfx/Image.h"
@@ -38,8 +39,10 @@ std::shared_ptr<ui::Button> detailBarButton(const char* picture, std::function<v
 }
 
 // The detail's page, made on the worker that read it for the user signed in when it was asked.
-std::function<posts::PostDetailPage(const nlohmann::json&)> detailPageReader() {
-    return [signedIn = VidoraAndShareData::signedInUserId()](const nlohmann::json& reply) {
+// A later page whose comments are not a list fails (it is asked again).
+std::function<posts::PostDetailPage(const nlohmann::json&)> detailPageReader(bool laterPage) {
+    return [signedIn = VidoraAndShareData::signedInUserId(), laterPage](const nlohmann::json& reply) {
+        if (laterPage) base::requireList(base::valueForKey(reply, "result"), "last_comment");
         return posts::postDetailPage(reply, signedIn);
     };
 }
@@ -150,32 +153,44 @@ void VidOraXiangQingViewController::viewWillAppear(bool animated) {
 // ---- loading
 
 void VidOraXiangQingViewController::headerRereshing() {
-    iPageNO = 0;
+    const auto ticket = paging_.refresh();
     ZpApiUtil::getVidOraXiangQing<posts::PostDetailPage>(
-        iArticle_id, 0, iACS, detailPageReader(),
-        base::weakly(self(), [](VidOraXiangQingViewController& vc, posts::PostDetailPage page) {
+        iArticle_id, ticket.page, iACS, detailPageReader(false),
+        base::weakly(self(), [ticket](VidOraXiangQingViewController& vc, posts::PostDetailPage page) {
+            vc.header_->endRefreshing();
+            // A later first page (a new order, a comment sent) is on its way and fills the list.
+            if (!vc.paging_.arrived(ticket, page.comments.latest.size())) return;
+            vc.iPageNO = vc.paging_.page();
             vc.datSource->updateDataSoureBegin(std::move(page));
             if (!vc.datSource->arrayArticle.empty()) vc.selectedArticle = vc.datSource->arrayArticle.front();
-            vc.iPageNO += 1;
             vc.tabView->reloadData();
-            vc.header_->endRefreshing();
         }),
-        base::weakly(self(), [](VidOraXiangQingViewController& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket](VidOraXiangQingViewController& vc, const std::optional<base::Error>&) {
             vc.header_->endRefreshing();
+            vc.paging_.failed(ticket);
         }));
 }
 
 void VidOraXiangQingViewController::footerRereshing() {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // The first page or a page is on its way: this pull would ask a page already asked.
+        footer_->endRefreshing();
+        return;
+    }
     ZpApiUtil::getVidOraXiangQing<posts::PostDetailPage>(
-        iArticle_id, iPageNO, iACS, detailPageReader(),
-        base::weakly(self(), [](VidOraXiangQingViewController& vc, posts::PostDetailPage page) {
+        iArticle_id, ticket->page, iACS, detailPageReader(true),
+        base::weakly(self(), [ticket = *ticket](VidOraXiangQingViewController& vc, posts::PostDetailPage page) {
+            vc.footer_->endRefreshing();
+            // Comments of the list before the last first page (another order, perhaps).
+            if (!vc.paging_.arrived(ticket, page.comments.latest.size())) return;
+            vc.iPageNO = vc.paging_.page();
             vc.datSource->updateDataSoureAgain(std::move(page));
-            vc.iPageNO += 1;
             vc.tabView->reloadData();
-            vc.footer_->endRefreshing();
         }),
-        base::weakly(self(), [](VidOraXiangQingViewController& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket = *ticket](VidOraXiangQingViewController& vc, const std::optional<base::Error>&) {
             vc.footer_->endRefreshing();
+            vc.paging_.failed(ticket);
         }));
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "posts/ThemeDetailCellHost.h"
 #include "posts/VidOraCommentEditViewController.h"
@@ -18,7 +19,8 @@ class RefreshBackFooter;
 }  // namespace ui
 
 // The post detail ("详情"): the post row on top and its comments below, in the featured order
-// (0) or as one list (1), paged by pull-down and pull-up. Comments and replies are written in
+// (0) or as one list (1), paged by pull-down and pull-up (one request on its way at a time, a
+// pull-down or a new order superseding a next page). Comments and replies are written in
 // the pushed comment editor; a comment's like, the more menu (order, share, follow, report,
 // black list) and the post row's own actions run here. The opener sets `iArticle_id` (also by
 // name, "Main" / "VidOraXiangQingViewController").
@@ -38,6 +40,7 @@ public:
     void setIArticle_id(int64_t id) { iArticle_id = id; }
     bool setValueForKey(const std::string& key, const std::any& value) override;
 
+    // The page the next pull-up asks for.
     int64_t iPageNO = 0;
     int64_t iACS = 0;
     int64_t iToUserID = 0;
@@ -96,6 +99,7 @@ private:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
+    ui::ListPaging paging_;
     std::shared_ptr<ui::Button> moreButton_;
     base::ObserverToken labelHitObserver_;
 };

@@ -8,6 +8,7 @@
 
 #include "kit/ShareSheet.h"
 #include "kit/HUDDelegate.h"
+#include "kit/ListEndNote.h"
 #include "model/AppState.h"
 #include "model/DataTransform.h"
 #include "model/LegacyRecords.h"
@@ -40,6 +41,7 @@
 #include "posts/FirstGenPostRows.h"
 #include "posts/ZPSubLayerCells.h"
 #include "service/JsonTransform.h"
+#include "service/ServiceError.h"
 #include "service/ZGBAPIHelper.h"
 
 namespace {
@@ -145,15 +147,28 @@ void ZPVidOraDetailVC::dataLoading() {
         "show_article", "GET", firstDetailValue({{"article_id", currentVidOra_->xx_id.integerValue()}}),
         DataTransform::Mapping::ForArticle, base::weakly(self(), [](ZPVidOraDetailVC& vc, const LegacyReply& reply) {
             const auto& envelope = reply.response;
+            bool cut = false;
             if (envelope && envelope->result_article && envelope->result_article->comment_list) {
                 vc.dataArray.clear();
-                for (const auto& comment : *envelope->result_article->comment_list) {
+                const auto& comments = *envelope->result_article->comment_list;
+                for (const auto& comment : comments) {
                     if (comment) vc.dataArray.push_back(comment);
                 }
+                // The reply held more than could be read: these are the first of the comments.
+                cut = reply.listsCutTo > 0 && comments.size() >= reply.listsCutTo;
             }
-            if (vc.mainTable_) vc.mainTable_->reloadData();
+            if (!vc.mainTable_) return;
+            vc.mainTable_->reloadData();
+            vc.mainTable_->setTableFooterView(cut ? listEndNote(vc.mainTable_->bounds().width(), kCommentsCutNote)
+                                                  : nullptr);
         }),
-        base::weakly(self(), [](ZPVidOraDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [](ZPVidOraDetailVC& vc, bool, const base::Error& error) {
+            if (!ServiceError::isReplyTooLarge(error)) return vc.networkFailed();
+            // Too large to read even with its comments cut: the same at every try, so said so.
+            if (vc.mainTable_) vc.mainTable_->reloadData();
+            vc.hidHUD();
+            vc.showHUDmessage(std::string(kReplyTooLargeText));
+        }));
 }
 
 void ZPVidOraDetailVC::networkFailed() {

@@ -6,6 +6,7 @@
 #include "kit/ShareSheet.h"
 #include "kit/AttachIdButton.h"
 #include "kit/Helper.h"
+#include "kit/ListEndNote.h"
 #include "kit/TimedTextHUD.h"
 #include "kit/UITapGestureRecognizerForUser.h"
 #include "model/AppState.h"
@@ -41,6 +42,7 @@
 #include "posts/VidOraDetailCells.h"
 #include "posts/VidOraShare.h"
 #include "service/ZpApiForHomeUtil.h"
+#include "service/ServiceError.h"
 #include "service/ZpApiUtil.h"
 #include "usercenter/FriendsCell.h"
 
@@ -181,9 +183,11 @@ void ZpVidOraDetailNewVC::getVidOraData() {
             vc.vidOraInfo = std::move(post);
             vc.initVidOraView();
         }),
-        base::weakly(self(), [hud](ZpVidOraDetailNewVC& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [hud](ZpVidOraDetailNewVC& vc, const std::optional<base::Error>& error) {
             hud->hide(true);
-            TimedTextHUD::show(vc.tableView_.get(), "加载失败，请检查网络！", 1.0);
+            // A post too large to read comes the same at every try: said so, not "check the network".
+            const bool tooLarge = error && ServiceError::isReplyTooLarge(*error);
+            TimedTextHUD::show(vc.tableView_.get(), tooLarge ? kReplyTooLargeText : "加载失败，请检查网络！", 1.0);
             base::RunLoop::main().after(1.5, base::weakly(vc.self(), [](ZpVidOraDetailNewVC& screen) { screen.finish(); }));
         }));
 }
@@ -191,6 +195,10 @@ void ZpVidOraDetailNewVC::getVidOraData() {
 void ZpVidOraDetailNewVC::initVidOraView() {
     loadDataFlag = true;
     tableView_->reloadData();
+    // Under the comments there were, when the reply held more than could be read.
+    if (vidOraInfo->commentsCut) {
+        tableView_->setTableFooterView(listEndNote(tableView_->bounds().width(), kCommentsCutNote));
+    }
     if (showKeyBoard) {
         showKeyBoard = false;
         base::RunLoop::main().after(0.8, base::weakly(self(), [](ZpVidOraDetailNewVC& vc) {

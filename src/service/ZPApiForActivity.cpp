@@ -25,15 +25,25 @@ std::string activityIdText(int64_t id) { return std::to_string(id); }
 
 }  // namespace
 
+ZpRequestFrame::Call ZPApiForActivity::currentActivityCall() {
+    return {"list_huodong", net::Method::Get, nullptr, std::nullopt};
+}
+
 void ZPApiForActivity::checkCurrentActivity(ResultSuccess success, Failure failure) {
-    activitySendForResult({"list_huodong", net::Method::Get, nullptr, std::nullopt}, std::move(success), std::move(failure));
+    activitySendForResult(currentActivityCall(), std::move(success), std::move(failure));
 }
 
 void ZPApiForActivity::ActivityWorkListWithHd_id(int64_t hdId, int64_t page, int64_t hot, ResultSuccess success,
                                                  Failure failure) {
-    activitySendForResult(
+    ZpRequestFrame::request<json>(
         {"list_hd_article", net::Method::Get,
          [hdId, page, hot] { return json{{"hd_id", activityIdText(hdId)}, {"page", page}, {"hot", hot}}; }},
+        [](json& reply) {
+            json result = activityResultOf(reply);
+            // A page whose entries are not a list is a failed page, not an empty one.
+            base::requireList(result, "list");
+            return result;
+        },
         std::move(success), std::move(failure));
 }
 
@@ -72,8 +82,9 @@ void ZPApiForActivity::RewardWorkListWithHd_id(int64_t hdId, int64_t page, Award
         {"list_huodong_awards", net::Method::Get, [hdId, page] { return json{{"hd_id", activityIdText(hdId)}, {"page", page}}; }},
         [](json& reply) {
             Awards awards;
+            // A page whose items are not a list is a failed page, not an empty one.
+            base::requireList(reply, "result");
             awards.items = activityResultOf(reply);
-            if (!awards.items.is_array()) awards.items = json::array();
             awards.awarded = WorkDetailData::listFromAwards(awards.items);
             return awards;
         },

@@ -24,7 +24,16 @@ public:
 
     // "list_huodong", GET with no "value"; "result": the current activities.
     static void checkCurrentActivity(ResultSuccess success, Failure failure);
-    // "list_hd_article", GET {"hd_id": text, "page", "hot": 0 newest / 1 hottest}; "result".
+    // The same, `read` making the screen's record from the whole reply on the worker that read
+    // it (what the labels show among it, so the main thread copies no reply text).
+    template <class Record>
+    static void checkCurrentActivity(std::function<Record(nlohmann::json& reply)> read, std::function<void(Record)> success,
+                                     Failure failure) {
+        ZpRequestFrame::request<Record>(currentActivityCall(), std::move(read), std::move(success), std::move(failure));
+    }
+    static ZpRequestFrame::Call currentActivityCall();
+    // "list_hd_article", GET {"hd_id": text, "page", "hot": 0 newest / 1 hottest}; "result", whose
+    // "list" holds the page's entries (a "result" without a list is a failed page).
     static void ActivityWorkListWithHd_id(int64_t hdId, int64_t page, int64_t hot, ResultSuccess success, Failure failure);
     // "hd_rate_article", POST {"article_id": text, "rate": the scores as given}; the reply's outcome.
     static void VoteWorkWithArticle_id(int64_t articleId, std::vector<int64_t> rate, std::function<void(ReplyOutcome)> success,
@@ -35,7 +44,8 @@ public:
     // "list_hd_user_article", POST {"hd_id": text}; "result": the signed-in user's entries.
     static void listOfUserArticleWithHd_id(int64_t hdId, ResultSuccess success, Failure failure);
     // "list_huodong_awards", GET {"hd_id": text, "page"}: a page of awarded entries, "result" as
-    // it came (a list, else an empty list) and its records (WorkDetailData::listFromAwards).
+    // it came (a list; anything else is a failed page) and its records
+    // (WorkDetailData::listFromAwards).
     using AwardsSuccess =
         std::function<void(nlohmann::json items, std::vector<std::shared_ptr<WorkDetailData>> awarded)>;
     static void RewardWorkListWithHd_id(int64_t hdId, int64_t page, AwardsSuccess success, Failure failure);

@@ -319,21 +319,22 @@ void ZPNetUtil::getBannerByApiNameFailure(std::function<void(std::vector<std::sh
         std::move(success), std::move(failure));
 }
 
-void ZPNetUtil::getCartoonCommentList(int64_t groupId,
-                                      std::function<void(std::vector<std::shared_ptr<CartoonCommentList>>)> success,
+void ZPNetUtil::getCartoonCommentList(int64_t groupId, std::function<void(CartoonComments)> success,
                                       ZpRequestFrame::Failure failure) {
     ZpRequestFrame::Call call{"list_group_comment", net::Method::Get,
                               [groupId] { return nlohmann::json{{"group_id", netUtilIdText(groupId)}}; }};
-    call.wholeLists = true;  // every comment of the group, in one reply without pages
-    ZpRequestFrame::request<std::vector<std::shared_ptr<CartoonCommentList>>>(
+    call.wholeLists = true;        // every comment of the group, in one reply without pages
+    call.fitListsToValues = true;  // or, past the values cap, the first of them and a sign
+    ZpRequestFrame::request<CartoonComments>(
         std::move(call),
-        [](const nlohmann::json& reply) {
-            std::vector<std::shared_ptr<CartoonCommentList>> comments;
+        [](const nlohmann::json& reply, const ZpRequestFrame::ReplyShape& shape) {
+            CartoonComments out;
+            const nlohmann::json& list = base::valueForKey(reply, "result");
             model::forEachDictionary(
-                base::valueForKey(reply, "result"),
-                [&](const nlohmann::json& element) { comments.push_back(CartoonCommentList::fromReply(element)); },
+                list, [&](const nlohmann::json& element) { out.comments.push_back(CartoonCommentList::fromReply(element)); },
                 model::kMaxWholeListRows);
-            return comments;
+            out.cut = shape.listsCutTo > 0 && list.is_array() && list.size() >= shape.listsCutTo;
+            return out;
         },
         std::move(success), std::move(failure));
 }

@@ -119,9 +119,14 @@ public:
     // "list_featured_group" {"resolution":"1"}: the banners (no high-resolution picture).
     static void getBannerByApiNameFailure(std::function<void(std::vector<std::shared_ptr<ZPBanner>>)> success,
                                           ZpRequestFrame::Failure failure);
-    // "list_group_comment" {"group_id": text}: the group's comments, all of them (read whole).
-    static void getCartoonCommentList(int64_t groupId,
-                                      std::function<void(std::vector<std::shared_ptr<CartoonCommentList>>)> success,
+    // "list_group_comment" {"group_id": text}: the group's comments, all of them (read whole),
+    // or, in a reply past the values cap, the first of them that fit, marked `cut`; one too
+    // large even so fails as BodyTooLarge (ServiceError::isReplyTooLarge).
+    struct CartoonComments {
+        std::vector<std::shared_ptr<CartoonCommentList>> comments;
+        bool cut = false;  // only the first of the group's comments
+    };
+    static void getCartoonCommentList(int64_t groupId, std::function<void(CartoonComments)> success,
                                       ZpRequestFrame::Failure failure);
     // "add_group_comment" (POST) {"group_id","to_user_id","to_comment_id": texts, "content"}:
     // the new comment; 0 for both reply ids is a plain comment.

@@ -265,21 +265,8 @@ void ZPPersonUtil::postLoginByApi(const std::string& action, const Params& param
             };
         }
         // The user's fields are read here, on the worker; the user is saved on the main thread.
-        auto signedIn = std::make_shared<ZpUser>(*user);
-        const json& result = base::valueForKey(*reply, "result");
-        signedIn->user_id = base::integerValue(result, "uid");
-        signedIn->user_gender = base::integerValue(result, "gender");
-        // Without a path the portrait stays empty rather than naming the bare base address.
-        const json& avatarPath = base::valueForKey(result, "avatar_path");
-        signedIn->user_portrait = avatarPath.is_string() ? ServiceAddress::baseAddress() + avatarPath.get<std::string>() : "";
-        signedIn->user_nick = model::replyText(result, "nickname");
-        signedIn->user_privilege = base::integerValue(result, "privilege");
-        signedIn->finished_register = base::integerValue(result, "finished_register");
-        signedIn->avatar = base::integerValue(result, "avatar");
-        signedIn->phoneNum = model::replyText(result, "phone");
-        signedIn->emailNum = model::replyText(result, "email");
         // Several Set-Cookie lines arrive joined with ", ", as the platform hands them over.
-        signedIn->user_cookie = response.setCookieJoined().value_or("");
+        auto signedIn = ZpUser::fromLoginReply(*reply, response.setCookieJoined().value_or(""));
         auto info = ZPPersonParser::parseLoginInfoByDic(*reply);
         return [user, signedIn, info, back] {
             *user = std::move(*signedIn);

@@ -39,7 +39,7 @@ public:
     // "list_singlepic2" by the blocking transfer, {"page":<page>, "ostype":1} in the address.
     static void listNormalVidOraTask(int64_t page, std::function<void(VidOraList)> success, ZpRequestFrame::Failure failure);
     // "list_my_article" {"page":<page>, "type":[2], "mine":0} (that text exactly): the own-and-friends feed (the
-    // posts' "kind" and follow flags are not read).
+    // posts' "kind" and follow flags are not read). A "result" that is not a list is a failed page.
     static void listMyAndFriendsVidOraTask(int64_t page, std::function<void(VidOraList)> success,
                                            ZpRequestFrame::Failure failure);
     // "list_singlepic2_to_interest", no "value": article_id and the picture address.
@@ -56,8 +56,9 @@ public:
     // only, "list_singlepic2_theme_in_singlepic2" {"page":"0"} and "list_group" {"page":"0",
     // "mainpage":"1","resolution":"2"}, all at once. `finish` gets the posts, the first three
     // themes and the first five groups once every request has answered; a part whose request
-    // failed in any way (or that was not asked) is nothing. Only a transport failure of the
-    // post request calls `failure` instead, and then finish does not run.
+    // failed in any way (or that was not asked) is nothing, and so are posts whose "result" is
+    // not a list (a failed page). Only a transport failure of the post request calls `failure`
+    // instead, and then finish does not run.
     static void homeEliteGroupTask(int64_t page,
                                    std::function<void(std::optional<VidOraList> posts, std::optional<Themes> themes,
                                                       std::optional<Groups> groups)>

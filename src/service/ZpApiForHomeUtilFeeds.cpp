@@ -57,7 +57,7 @@ void ZpApiForHomeUtil::listMyAndFriendsVidOraTask(int64_t page, std::function<vo
     ZpRequestFrame::request<VidOraList>(
         std::move(call),
         [](const nlohmann::json& reply) {
-            return VidOraBuilder::fromList(base::valueForKey(reply, "result"), VidOraBuilder::ListKeys::OwnFeed);
+            return VidOraBuilder::fromList(base::requireList(reply, "result"), VidOraBuilder::ListKeys::OwnFeed);
         },
         std::move(success), std::move(failure));
 }
@@ -153,7 +153,7 @@ void ZpApiForHomeUtil::homeEliteGroupTask(
     eliteGroupRequest(
         group, std::move(posts),
         [slots](const nlohmann::json& reply) {
-            return eliteGroupStore(slots, &EliteGroupSlots::posts, listNormalVidOra(base::valueForKey(reply, "result")));
+            return eliteGroupStore(slots, &EliteGroupSlots::posts, listNormalVidOra(base::requireList(reply, "result")));
         },
         [slots, failure](const std::optional<base::Error>& error) {
             if (!error || error->domain() != ServiceError::kTransportDomain) return;

@@ -57,7 +57,9 @@ void ZpApiForThemeUtil::getListVidOraOfThemeTask(
             const json& result = base::valueForKey(reply, "result");
             std::shared_ptr<ThemeDetailNewData> theme;
             if (page == 0) theme = ThemeDetailNewData::fromResult(result);
-            auto posts = ZpApiForHomeUtil::listNormalVidOra(base::valueForKey(result, "list"));
+            // A later page whose posts are not a list fails (it is asked again).
+            const json& list = page > 0 ? base::requireList(result, "list") : base::valueForKey(result, "list");
+            auto posts = ZpApiForHomeUtil::listNormalVidOra(list);
             return [success, theme, posts = std::move(posts)] {
                 if (success) success(theme, posts);
             };
@@ -73,8 +75,10 @@ void ZpApiForThemeUtil::getThemeDetailListTask(int64_t themeId, int64_t page, bo
                               }};
     ZpRequestFrame::request<std::vector<std::shared_ptr<VidoraAndShareData>>>(
         std::move(call),
-        [](const json& reply) {
-            return VidoraAndShareData::listFromPosts(base::valueForKey(reply, "result"), VidoraAndShareData::kThemeArticleList);
+        [later = page > 0](const json& reply) {
+            // A later page whose posts are not a list fails (it is asked again).
+            const json& result = later ? base::requireList(reply, "result") : base::valueForKey(reply, "result");
+            return VidoraAndShareData::listFromPosts(result, VidoraAndShareData::kThemeArticleList);
         },
         std::move(success), std::move(failure));
 }

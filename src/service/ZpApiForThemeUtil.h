@@ -34,13 +34,14 @@ public:
                                          Failure failure);
     // Blocking transfer, GET "show_singlepic2_theme?value={"page":<page>, "theme_id":<id>}".
     // Success: the theme's head record on page 0 (nothing on later pages) and the posts of
-    // "result"."list".
+    // "result"."list". A later page whose "list" is not a list fails.
     static void getListVidOraOfThemeTask(
         int64_t page, int64_t themeId,
         std::function<void(std::shared_ptr<ThemeDetailNewData> theme, std::vector<std::shared_ptr<VidOraArticleInfo>> posts)> success,
         Failure failure);
     // "list_theme_article", GET {"theme_id": text, "page", "view": "1" hot list / "0" new list};
-    // the posts as rows of a topic's lists (kThemeArticleList flags), in reply order.
+    // the posts as rows of a topic's lists (kThemeArticleList flags), in reply order. A page
+    // past 0 whose "result" is not a list fails.
     static void getThemeDetailListTask(int64_t themeId, int64_t page, bool view,
                                        std::function<void(std::vector<std::shared_ptr<VidoraAndShareData>> posts)> success,
                                        Failure failure);

@@ -66,7 +66,9 @@ public:
                                          std::function<void(int64_t, std::vector<std::shared_ptr<PersonVidOraData>>)> success,
                                          ZpRequestFrame::Failure failure);
     // "show_article": one post with all its likers and comments (lists always present, read
-    // whole).
+    // whole). A reply past the values cap keeps the first of each list that fit, the post
+    // marked `commentsCut` when its comments are among them; one too large even so fails as
+    // BodyTooLarge (ServiceError::isReplyTooLarge).
     static void getVidOraInfoTask(int64_t articleId, std::function<void(std::shared_ptr<VidOraArticleInfo>)> success,
                                   ZpRequestFrame::Failure failure);
     // "add_like" / "remove_like": success gets the post's like count after the change. Any
@@ -81,7 +83,8 @@ public:
                                 const std::optional<std::string>& content,
                                 std::function<void(std::shared_ptr<VidOraCommentInfo>)> success,
                                 ZpRequestFrame::Failure failure);
-    // "show_like_person": the post's likers after `likedId` (0: the first page).
+    // "show_like_person": the post's likers after `likedId` (0: the first page). A later page
+    // whose "result" is not a list fails.
     static void showLikedUserTask(int64_t articleId, int64_t likedId,
                                   std::function<void(std::vector<std::shared_ptr<LikedUserData>>)> success,
                                   ZpRequestFrame::Failure failure);
@@ -97,11 +100,13 @@ public:
     static void changeVidOraPermissionTask(int64_t articleId, int64_t privilege, std::function<void(bool)> success,
                                            ZpRequestFrame::Failure failure);
 
-    // "get_message" (5 s): messages older than `messageId` (0: the newest).
+    // "get_message" (5 s): messages older than `messageId` (0: the newest). A "result" that is
+    // not a list is a failed page.
     static void getMessageListTask(int64_t messageId,
                                    std::function<void(std::vector<std::shared_ptr<PersonMessageCountData>>)> success,
                                    ZpRequestFrame::Failure failure);
-    // "get_fans": new-fan notices older than `messageId` (0: the newest).
+    // "get_fans": new-fan notices older than `messageId` (0: the newest). A "result" that is not
+    // a list is a failed page.
     static void getFansChangeListTask(int64_t messageId,
                                       std::function<void(std::vector<std::shared_ptr<FansListCountData>>)> success,
                                       ZpRequestFrame::Failure failure);
@@ -126,6 +131,7 @@ public:
     // pages travel as JSON numbers unless a line says text; ids as text are whole decimal numbers.
 
     // "list_recommend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
+    // A page past 0 whose "result" is not a list fails; page 0 then has no posts.
     static void getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
@@ -133,14 +139,16 @@ public:
     static void getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
                                          std::function<void(const std::optional<base::Error>& error)> failure);
     // "list_friend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
+    // A page past 0 whose "result" is not a list fails; page 0 then has no posts.
     static void getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result".
+    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result". A page past 0 whose
+    // "theme_list" is not a list fails.
     static void getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure);
     // "search_theme", GET {"page", "name": the text as given}; logs "搜索话题 == <value>". One
-    // topic per element of "result" (none when it is not a list).
+    // topic per element of "result" (none when it is not a list on page 0; a later page fails).
     static void seachTheme(const std::string& name, int64_t page,
                            std::function<void(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics)> success,
                            std::function<void(const std::optional<base::Error>& error)> failure);
@@ -187,7 +195,8 @@ public:
     // "report_user", POST {"user_id", "article_id"}; logs the reply.
     static void reportUserOrArticle(int64_t userId, int64_t articleId, std::function<void(ReplyOutcome outcome)> success,
                                     std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_user_article", GET {"page", "user_id"}: the posts of "result" as rows with `flags`.
+    // "list_user_article", GET {"page", "user_id"}: the posts of "result" as rows with `flags`; a
+    // "result" that is not a list is a failed page.
     static void getList_user_article(int64_t page, int64_t userId, VidoraAndShareData::DisplayFlags flags,
                                      std::function<void(std::vector<std::shared_ptr<VidoraAndShareData>> posts)> success,
                                      std::function<void(const std::optional<base::Error>& error)> failure);
@@ -198,7 +207,8 @@ public:
     // "add_user_blacklist", POST {"user_id": text}; the integer value of "result"."status".
     static void addUserBlackList(int64_t userId, std::function<void(int64_t outcome)> success,
                                  std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_user_blacklist", GET {"page"}, 5 s: one record per object of "result".
+    // "list_user_blacklist", GET {"page"}, 5 s: one record per object of "result"; a "result"
+    // that is not a list is a failed page.
     static void getBlackList(int64_t page, std::function<void(std::vector<std::shared_ptr<BlackListData>> users)> success,
                              std::function<void(const std::optional<base::Error>& error)> failure);
     // "del_user_blacklist", POST {"user_id": text}; the integer value of "result" itself.

@@ -15,13 +15,14 @@ namespace {
 using json = nlohmann::json;
 constexpr double kBrowseListTimeout = 5.0;
 
-// A feed page's rows, made on the worker that read the reply.
-void browseSendForPostRows(ZpRequestFrame::Call call, VidoraAndShareData::DisplayFlags flags,
+// A feed page's rows, made on the worker that read the reply. A later page whose rows are not
+// a list fails (it is asked again); the first page reads as empty then, as a page of no posts.
+void browseSendForPostRows(ZpRequestFrame::Call call, int64_t page, VidoraAndShareData::DisplayFlags flags,
                            std::function<void(PostRowsPage)> success, ZpRequestFrame::Failure failure) {
     ZpRequestFrame::request<PostRowsPage>(
         std::move(call),
-        [flags](const json& reply) {
-            const json& result = base::valueForKey(reply, "result");
+        [flags, later = page > 0](const json& reply) {
+            const json& result = later ? base::requireList(reply, "result") : base::valueForKey(reply, "result");
             PostRowsPage page;
             page.posts = VidoraAndShareData::listFromPosts(result, flags);
             page.listed = result.is_array() ? result.size() : 0;
@@ -43,7 +44,7 @@ ZpRequestFrame::Call browsePageCall(const char* action, int64_t page) {
 void ZpApiUtil::getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForPostRows(browsePageCall("list_recommend_article", page), flags, std::move(success), std::move(failure));
+    browseSendForPostRows(browsePageCall("list_recommend_article", page), page, flags, std::move(success), std::move(failure));
 }
 
 void ZpApiUtil::getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
@@ -57,14 +58,19 @@ void ZpApiUtil::getJingXuanTuiJianBanner(std::function<void(std::vector<std::sha
 void ZpApiUtil::getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForPostRows(browsePageCall("list_friend_article", page), flags, std::move(success), std::move(failure));
+    browseSendForPostRows(browsePageCall("list_friend_article", page), page, flags, std::move(success), std::move(failure));
 }
 
 void ZpApiUtil::getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::request<HuaTiShouYePage>(
         browsePageCall("list_theme_main", page),
-        [](const json& reply) { return HuaTiShouYePage::fromResult(base::valueForKey(reply, "result")); },
+        [later = page > 0](const json& reply) {
+            const json& result = base::valueForKey(reply, "result");
+            // A later page whose topics are not a list fails (it is asked again).
+            if (later) base::requireList(result, "theme_list");
+            return HuaTiShouYePage::fromResult(result);
+        },
         std::move(success), std::move(failure));
 }
 
@@ -78,7 +84,11 @@ void ZpApiUtil::seachTheme(const std::string& name, int64_t page,
                               }};
     ZpRequestFrame::request<std::vector<std::shared_ptr<HuaTiShouYeCellData>>>(
         std::move(call),
-        [](const json& reply) { return HuaTiShouYeCellData::listFromElements(base::valueForKey(reply, "result")); },
+        [later = page > 0](const json& reply) {
+            // A later page whose rows are not a list fails (it is asked again).
+            const json& result = later ? base::requireList(reply, "result") : base::valueForKey(reply, "result");
+            return HuaTiShouYeCellData::listFromElements(result);
+        },
         std::move(success), std::move(failure));
 }
 

@@ -86,7 +86,7 @@ void ZpApiUtil::getList_user_article(int64_t page, int64_t userId, VidoraAndShar
     ZpRequestFrame::Call call{"list_user_article", net::Method::Get,
                               [page, userId] { return json{{"page", page}, {"user_id", userId}}; }};
     ZpRequestFrame::request<std::vector<std::shared_ptr<VidoraAndShareData>>>(
-        std::move(call), [flags](const json& reply) { return VidoraAndShareData::listFromPosts(base::valueForKey(reply, "result"), flags); },
+        std::move(call), [flags](const json& reply) { return VidoraAndShareData::listFromPosts(base::requireList(reply, "result"), flags); },
         std::move(success), std::move(failure));
 }
 
@@ -110,7 +110,7 @@ void ZpApiUtil::getBlackList(int64_t page, std::function<void(std::vector<std::s
                              std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::request<std::vector<std::shared_ptr<BlackListData>>>(
         {"list_user_blacklist", net::Method::Get, [page] { return json{{"page", page}}; }, kPostDetailBlackListTimeout},
-        [](const json& reply) { return BlackListData::listFromResult(base::valueForKey(reply, "result")); }, std::move(success),
+        [](const json& reply) { return BlackListData::listFromResult(base::requireList(reply, "result")); }, std::move(success),
         std::move(failure));
 }
 

@@ -155,8 +155,15 @@ void ZpApiUtil::getVidOraInfoTask(int64_t articleId, std::function<void(std::sha
                                   ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("show_article", net::Method::Get, [articleId] { return json{{"article_id", zpPostsIdText(articleId)}}; });
     call.wholeLists = true;  // the post's likers and comments, all of them
+    call.fitListsToValues = true;  // or, past the values cap, the first of them and a sign
     ZpRequestFrame::request<std::shared_ptr<VidOraArticleInfo>>(
-        std::move(call), [](const json& reply) { return VidOraBuilder::fromDetail(base::valueForKey(reply, "result")); },
+        std::move(call),
+        [](const json& reply, const ZpRequestFrame::ReplyShape& shape) {
+            auto post = VidOraBuilder::fromDetail(base::valueForKey(reply, "result"));
+            const auto& comments = post->listComment;
+            post->commentsCut = shape.listsCutTo > 0 && comments && comments->size() >= shape.listsCutTo;
+            return post;
+        },
         std::move(success), std::move(failure));
 }
 
@@ -215,9 +222,11 @@ void ZpApiUtil::showLikedUserTask(int64_t articleId, int64_t likedId,
     });
     ZpRequestFrame::request<std::vector<std::shared_ptr<LikedUserData>>>(
         std::move(call),
-        [](const json& reply) {
+        [later = likedId != 0](const json& reply) {
             const json& result = base::valueForKey(reply, "result");
             base::Log::line("user is " + zpPostsConsoleText(result));
+            // A later page whose likers are not a list fails (it is asked again).
+            if (later) base::requireList(reply, "result");
             return UserRecordBuilder::likedUsers(result);
         },
         std::move(success), std::move(failure));
@@ -272,7 +281,7 @@ void ZpApiUtil::getMessageListTask(int64_t messageId,
     auto call = zpPostsCall("get_message", net::Method::Get, [messageId] { return json{{"message_id", zpPostsIdText(messageId)}}; });
     call.timeout = 5.0;
     ZpRequestFrame::request<std::vector<std::shared_ptr<PersonMessageCountData>>>(
-        std::move(call), [](const json& reply) { return UserRecordBuilder::messages(base::valueForKey(reply, "result")); },
+        std::move(call), [](const json& reply) { return UserRecordBuilder::messages(base::requireList(reply, "result")); },
         std::move(success), std::move(failure));
 }
 
@@ -281,7 +290,7 @@ void ZpApiUtil::getFansChangeListTask(int64_t messageId,
                                       ZpRequestFrame::Failure failure) {
     auto call = zpPostsCall("get_fans", net::Method::Get, [messageId] { return json{{"message_id", zpPostsIdText(messageId)}}; });
     ZpRequestFrame::request<std::vector<std::shared_ptr<FansListCountData>>>(
-        std::move(call), [](const json& reply) { return UserRecordBuilder::fansNotices(base::valueForKey(reply, "result")); },
+        std::move(call), [](const json& reply) { return UserRecordBuilder::fansNotices(base::requireList(reply, "result")); },
         std::move(success), std::move(failure));
 }
 

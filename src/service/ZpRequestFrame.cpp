@@ -33,19 +33,20 @@ void frameNotifyObserver(const net::Request& request) {
 
 // What of a call is still needed once its reply is in.
 struct FrameReplyRules {
-    ZpRequestFrame::Accept accept;
+    ZpRequestFrame::ShapedAccept accept;
     ZpRequestFrame::Accept refused;
     std::function<void(const nlohmann::json&)> inspect;
     bool logsTransportFailure = true;
     bool wholeLists = false;
+    bool fitListsToValues = false;
 };
 
 // Runs an operation's reading, on the worker; a reply of a shape it did not expect must not
 // take the app down: it reaches failure like any other unreadable reply.
-std::function<void()> frameDeliverySafely(const ZpRequestFrame::Accept& read, nlohmann::json& reply,
-                                          const ZpRequestFrame::Failure& failure) {
+std::function<void()> frameDeliverySafely(const ZpRequestFrame::ShapedAccept& read, nlohmann::json& reply,
+                                          const ZpRequestFrame::ReplyShape& shape, const ZpRequestFrame::Failure& failure) {
     try {
-        return read ? read(reply) : nullptr;
+        return read ? read(reply, shape) : nullptr;
     } catch (const nlohmann::json::exception&) {
         return [failure] {
             if (failure) failure(ServiceError::jsonParse("the reply has an unexpected shape"));
@@ -76,16 +77,22 @@ std::function<void()> frameTransportFailure(const FrameReplyRules& rules, const 
 std::function<void()> frameReadResponse(net::Response response, const std::string& action, const FrameReplyRules& rules,
                                         const ZpRequestFrame::Failure& failure) {
     if (response.error) return frameTransportFailure(rules, failure, *response.error, response.status);
-    net::JsonReply reply =
-        net::readJsonReply(response.body, action, rules.wholeLists ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{});
+    net::JsonReplyLimits limits = rules.wholeLists ? net::JsonReplyLimits::wholeLists() : net::JsonReplyLimits{};
+    limits.fitListsToValues = rules.fitListsToValues;
+    net::JsonReply reply = net::readJsonReply(response.body, action, limits);
     std::string().swap(response.body);
     if (reply.refused) return frameTransportFailure(rules, failure, *reply.refused, response.status);
     if (!reply) return frameFails(failure, ServiceError::jsonParse(reply.error));
     if (rules.inspect) rules.inspect(*reply.value);
     const bool accepted = base::boolValue(*reply.value, "status");
-    const ZpRequestFrame::Accept* read = accepted ? &rules.accept : rules.refused ? &rules.refused : nullptr;
-    if (!read) return frameFails(failure, ZpApiUtil::zgbServerError(*reply.value));
-    auto deliver = frameDeliverySafely(*read, *reply.value, failure);
+    if (!accepted && !rules.refused) return frameFails(failure, ZpApiUtil::zgbServerError(*reply.value));
+    const ZpRequestFrame::ReplyShape shape{reply.listsCutTo};
+    auto deliver = accepted ? frameDeliverySafely(rules.accept, *reply.value, shape, failure)
+                            : frameDeliverySafely(
+                                  [&refused = rules.refused](nlohmann::json& tree, const ZpRequestFrame::ReplyShape&) {
+                                      return refused(tree);
+                                  },
+                                  *reply.value, shape, failure);
     reply.value.reset();
     if (!deliver) return nullptr;
     return [deliver = std::move(deliver), charge = std::move(reply.charge)] {
@@ -98,6 +105,14 @@ std::function<void()> frameReadResponse(net::Response response, const std::strin
 }  // namespace
 
 void ZpRequestFrame::send(Call call, Accept accept, Failure failure) {
+    ShapedAccept shaped;
+    if (accept) {
+        shaped = [accept = std::move(accept)](nlohmann::json& reply, const ReplyShape&) { return accept(reply); };
+    }
+    send(std::move(call), std::move(shaped), std::move(failure));
+}
+
+void ZpRequestFrame::send(Call call, ShapedAccept accept, Failure failure) {
     auto queue = base::DispatchQueue::createConcurrent("ZGBComics.queue");
     queue->async([call = std::move(call), accept = std::move(accept), failure = std::move(failure)]() mutable {
         std::optional<std::string> value;
@@ -112,7 +127,7 @@ void ZpRequestFrame::send(Call call, Accept accept, Failure failure) {
         if (auto user = ZpUser::currentZpUser()) request.setCookieHeader(user->user_cookie.value_or(""));
         frameNotifyObserver(request);
         FrameReplyRules rules{std::move(accept), std::move(call.refused), std::move(call.inspect),
-                              call.logsTransportFailure, call.wholeLists};
+                              call.logsTransportFailure, call.wholeLists, call.fitListsToValues};
         net::HttpClient client;
         client.sendReading(std::move(request), [action = std::move(call.action), rules = std::move(rules),
                                                 failure = std::move(failure)](net::Response response) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,6 +51,13 @@ public:
     // the change lists is captured when the request starts, or applied by the returned call).
     // The tree is the reader's: it may move parts out of it rather than copy them.
     using Accept = std::function<std::function<void()>(nlohmann::json& reply)>;
+    // What the reading found beyond the tree, for the operations whose screens show it.
+    struct ReplyShape {
+        // 0; or the reply held more values than a reply may (Call::fitListsToValues) and every
+        // list in it kept its first this many elements.
+        size_t listsCutTo = 0;
+    };
+    using ShapedAccept = std::function<std::function<void()>(nlohmann::json& reply, const ReplyShape& shape)>;
 
     struct Call {
         std::string action;  // relative to the base address, e.g. "show_article"
@@ -77,12 +85,19 @@ public:
         // and are read whole (net::JsonReplyLimits::wholeLists): a list too long for the caps
         // fails as a transport BodyTooLarge rather than losing its rows past the 1,000th.
         bool wholeLists = false;
+        // with wholeLists, for a reply whose lists are worth showing in part (a post's comments):
+        // one over the values cap keeps the first elements of its lists that fit, the same
+        // number of each, and the build hears how many (ReplyShape); too large even so, or too
+        // large for the memory budget, it fails as BodyTooLarge.
+        bool fitListsToValues = false;
     };
 
     static void send(Call call, Accept accept, Failure failure);
+    static void send(Call call, ShapedAccept accept, Failure failure);
 
     // The common shape: `build` turns the reply into the value success receives, on the worker
-    // that read it; success gets the value moved, on the main thread.
+    // that read it (`build(reply)`, or `build(reply, shape)` where the reply's shape matters);
+    // success gets the value moved, on the main thread.
     template <class T, class Build>
     static void request(Call call, Build build, std::function<void(T)> success, Failure failure) {
         request<T>(std::move(call), std::move(build), [](T&) {}, std::move(success), std::move(failure));
@@ -94,16 +109,21 @@ public:
     template <class T, class Build, class Apply>
     static void request(Call call, Build build, Apply apply, std::function<void(T)> success, Failure failure) {
         send(std::move(call),
-             [build = std::move(build), apply = std::move(apply),
-              success = std::move(success)](nlohmann::json& reply) -> std::function<void()> {
-                 auto value = std::make_shared<T>(build(reply));
+             ShapedAccept([build = std::move(build), apply = std::move(apply), success = std::move(success)](
+                              nlohmann::json& reply, const ReplyShape& shape) -> std::function<void()> {
+                 std::shared_ptr<T> value;
+                 if constexpr (std::is_invocable_v<Build&, nlohmann::json&, const ReplyShape&>) {
+                     value = std::make_shared<T>(build(reply, shape));
+                 } else {
+                     value = std::make_shared<T>(build(reply));
+                 }
                  return [apply, success, value] {
                      apply(*value);
                      if (!success) return;
                      base::creditTurn(success.target_type());
                      success(std::move(*value));
                  };
-             },
+             }),
              std::move(failure));
     }
 

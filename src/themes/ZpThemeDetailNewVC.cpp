@@ -144,33 +144,54 @@ void ZpThemeDetailNewVC::viewDidAppear(bool animated) {
 
 void ZpThemeDetailNewVC::refreshPullDown() {
     mPullType = 1;
-    getListVidOraOfTheme(0);
+    getListVidOraOfTheme(0, paging_.refresh());
 }
 
 void ZpThemeDetailNewVC::refreshPullUp() {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // Page 0 or a page is on its way: this pull would ask a page already asked.
+        footer_->endRefreshing();
+        return;
+    }
     mPullType = 2;
-    getListVidOraOfTheme(mPage + 1);
+    getListVidOraOfTheme(mPage + 1, *ticket);
 }
 
-void ZpThemeDetailNewVC::getListVidOraOfTheme(int64_t page) {
+void ZpThemeDetailNewVC::getListVidOraOfTheme(int64_t page, const ui::ListPaging::Ticket& ticket) {
     ZpApiForThemeUtil::getListVidOraOfThemeTask(
         page, theme_id,
         base::weakly(self(),
-                     [page](ZpThemeDetailNewVC& vc, std::shared_ptr<ThemeDetailNewData> theme,
-                            std::vector<std::shared_ptr<VidOraArticleInfo>> posts) { vc.pageArrived(page, theme, std::move(posts)); }),
-        base::weakly(self(), [](ZpThemeDetailNewVC& vc, const std::optional<base::Error>&) {
+                     [page, ticket](ZpThemeDetailNewVC& vc, std::shared_ptr<ThemeDetailNewData> theme,
+                                    std::vector<std::shared_ptr<VidOraArticleInfo>> posts) {
+                         vc.pageArrived(page, ticket, theme, std::move(posts));
+                     }),
+        base::weakly(self(), [ticket](ZpThemeDetailNewVC& vc, const std::optional<base::Error>&) {
             // The list and the page counter stay: the next pull-up asks for the same page.
-            if (vc.mPullType == 1) {
+            if (ticket.refresh) {
                 vc.header_->endRefreshing();
             } else {
                 vc.footer_->endRefreshing();
             }
+            if (!vc.paging_.failed(ticket)) return;
+            if (!ticket.refresh) vc.nextPageWaitsForScroll_ = true;
             TimedTextHUD::show(vc.view().get(), "加载失败，请检查网络！", 1.5);
         }));
 }
 
-void ZpThemeDetailNewVC::pageArrived(int64_t page, const std::shared_ptr<ThemeDetailNewData>& theme,
+void ZpThemeDetailNewVC::pageArrived(int64_t page, const ui::ListPaging::Ticket& ticket,
+                                     const std::shared_ptr<ThemeDetailNewData>& theme,
                                      std::vector<std::shared_ptr<VidOraArticleInfo>> posts) {
+    const bool firstPage = ticket.refresh;
+    if (firstPage) {
+        header_->endRefreshing();
+    } else {
+        footer_->endRefreshing();
+    }
+    posts.erase(std::remove_if(posts.begin(), posts.end(), [](const auto& post) { return !post || !post->isPost(); }),
+                posts.end());
+    // A page asked before the last pull-down belongs to the list it replaced.
+    if (!paging_.arrived(ticket, posts.size())) return;
     if (theme && page == 0) {
         themeDetailData = theme;
         setTitle(theme->theme_name.value_or(""));
@@ -179,23 +200,19 @@ void ZpThemeDetailNewVC::pageArrived(int64_t page, const std::shared_ptr<ThemeDe
         attachHeader();
         writeThemeContext();
     }
-    posts.erase(std::remove_if(posts.begin(), posts.end(), [](const auto& post) { return !post || !post->isPost(); }),
-                posts.end());
-    const bool firstPage = mPullType == 1;
     if (firstPage) {
-        header_->endRefreshing();
         footer_->setHidden(false);
+        nextPageWaitsForScroll_ = false;
         arrayAllVidOra.clear();
         descHeights_.clear();
-    } else {
-        footer_->endRefreshing();
     }
     const bool any = !posts.empty();
     for (auto& post : posts) arrayAllVidOra.push_back(std::move(post));
     // An empty first page emptied the list: the table must not go on showing its rows.
     if (any || firstPage) mainTableView->reloadData();
+    // No posts: the end of the list until the next pull-down; the page number stays.
     if (!any) footer_->setHidden(true);
-    mPage = page;
+    if (any || firstPage) mPage = page;
 }
 
 void ZpThemeDetailNewVC::attachHeader() {
@@ -334,6 +351,8 @@ void ZpThemeDetailNewVC::applyRowChange(long section, long rowsBefore, bool like
     }
     mainTableView->endUpdates();
 }
+
+void ZpThemeDetailNewVC::scrollViewWillBeginDragging(ui::ScrollView&) { nextPageWaitsForScroll_ = false; }
 
 // ---- the floating join button
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "posts/ZpVidOraDetailNewVC.h"
@@ -81,8 +82,11 @@ public:
     void viewDidAppear(bool animated) override;
 
     // ---- loading
-    void getListVidOraOfTheme(int64_t page);
+    // One page of posts, under the paging's ticket for it.
+    void getListVidOraOfTheme(int64_t page, const ui::ListPaging::Ticket& ticket);
+    // Page 0, superseding whatever was loading.
     void refreshPullDown();
+    // Page mPage + 1; nothing while page 0 or a page is on its way.
     void refreshPullUp();
     void getProgressInfo(std::function<void(std::shared_ptr<ThemeCheckInData>)> completion);
     void markReturnTip();
@@ -98,6 +102,7 @@ public:
     void willDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
     // The rows of a post: 3, plus one with a description, plus one with likers.
     static long rowCountFor(const VidOraArticleInfo& post);
@@ -130,7 +135,7 @@ public:
 private:
     std::shared_ptr<ZpThemeDetailNewVC> self();
     void writeThemeContext();
-    void pageArrived(int64_t page, const std::shared_ptr<ThemeDetailNewData>& theme,
+    void pageArrived(int64_t page, const ui::ListPaging::Ticket& ticket, const std::shared_ptr<ThemeDetailNewData>& theme,
                      std::vector<std::shared_ptr<VidOraArticleInfo>> posts);
     void attachHeader();
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen);
@@ -154,6 +159,12 @@ private:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
+    // One request of the posts on its way at a time; a pull-down supersedes a next page. The
+    // page asked next is mPage + 1 (mPage is the page's cursor).
+    ui::ListPaging paging_;
+    // A next page failed: the last rows coming into view ask again only after the person has
+    // scrolled (or a pull-down came in), not at every reload that shows them.
+    bool nextPageWaitsForScroll_ = false;
     // Description heights per post, dropped when the text changes.
     std::unordered_map<const VidOraArticleInfo*, std::pair<std::string, double>> descHeights_;
     double likersRowHeight_ = 0;

@@ -313,6 +313,8 @@ void ZpThemeDetailNewVC::processButtonAndLikePortraitCell(ui::TableViewCell& bas
 void ZpThemeDetailNewVC::willDisplayCell(ui::TableView&, ui::TableViewCell&, const ui::IndexPath& indexPath) {
     if (arrayAllVidOra.empty() || indexPath.section != static_cast<long>(arrayAllVidOra.size()) - 1) return;
     if (header_->isRefreshing() || footer_->isHidden() || footer_->isRefreshing()) return;
+    // After a failed page the same rows showing again (a reload, a like) ask nothing more.
+    if (nextPageWaitsForScroll_ || paging_.isLoading()) return;
     footer_->beginRefreshing();
 }
 

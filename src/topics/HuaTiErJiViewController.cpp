@@ -272,11 +272,9 @@ void HuaTiErJiViewController::viewWillAppear(bool animated) {
     }
     readCurrentUser();
     if (!bFlagInit_) {
-        iPageHot_ = 0;
-        iPageNew_ = 0;
         requestHeader();
-        requestList(true);
-        requestList(false);
+        refreshList(true);
+        refreshList(false);
         bFlagInit_ = true;
     }
 }
@@ -314,24 +312,50 @@ void HuaTiErJiViewController::headerArrived(const std::shared_ptr<ThemeHeaderDet
     tabView_->reloadSections({0}, ui::TableViewRowAnimation::None);
 }
 
-void HuaTiErJiViewController::requestList(bool hot) {
+void HuaTiErJiViewController::refreshList(bool hot) {
+    const auto ticket = pagingOf(hot).refresh();
     ZpApiForThemeUtil::getThemeDetailListTask(
-        huaTiData_->topicId(), hot ? iPageHot_ : iPageNew_, hot,
+        huaTiData_->topicId(), ticket.page, hot,
         base::weakly(self(),
-                     [hot](HuaTiErJiViewController& page, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
-                         auto& source = hot ? page.arrayHotSource_ : page.arrayNewSource_;
-                         source.insert(source.end(), posts.begin(), posts.end());
+                     [hot, ticket](HuaTiErJiViewController& page, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+                         // A later refresh notice asked again: its page 0 fills the list.
+                         if (!page.pagingOf(hot).arrived(ticket, posts.size())) return;
+                         page.sourceOf(hot) = std::move(posts);
                          page.filterData();
                          page.tabView_->reloadData();
-                         ++(hot ? page.iPageHot_ : page.iPageNew_);
-                         page.footer_->endRefreshing();
                      }),
-        base::weakly(self(), [](HuaTiErJiViewController& page, const std::optional<base::Error>&) {
-            page.footer_->endRefreshing();
+        base::weakly(self(), [hot, ticket](HuaTiErJiViewController& page, const std::optional<base::Error>&) {
+            page.pagingOf(hot).failed(ticket);
         }));
 }
 
-void HuaTiErJiViewController::footerRereshing() { requestList(iSelected_ == 1); }
+void HuaTiErJiViewController::requestNextPage(bool hot) {
+    const auto ticket = pagingOf(hot).nextPage();
+    if (!ticket) {
+        // The list's first page or a page of it is on its way: this pull would ask one already asked.
+        footer_->endRefreshing();
+        return;
+    }
+    ZpApiForThemeUtil::getThemeDetailListTask(
+        huaTiData_->topicId(), ticket->page, hot,
+        base::weakly(self(),
+                     [hot, ticket = *ticket](HuaTiErJiViewController& page,
+                                             std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+                         page.footer_->endRefreshing();
+                         // A page of the list before a refresh notice is not the refreshed list's.
+                         if (!page.pagingOf(hot).arrived(ticket, posts.size())) return;
+                         auto& source = page.sourceOf(hot);
+                         source.insert(source.end(), posts.begin(), posts.end());
+                         page.filterData();
+                         page.tabView_->reloadData();
+                     }),
+        base::weakly(self(), [hot, ticket = *ticket](HuaTiErJiViewController& page, const std::optional<base::Error>&) {
+            page.footer_->endRefreshing();
+            page.pagingOf(hot).failed(ticket);
+        }));
+}
+
+void HuaTiErJiViewController::footerRereshing() { requestNextPage(iSelected_ == 1); }
 
 const std::vector<std::shared_ptr<VidoraAndShareData>>& HuaTiErJiViewController::shownList() const {
     return iSelected_ == 1 ? arrayHot_ : arrayNew_;
@@ -358,16 +382,18 @@ void HuaTiErJiViewController::rebuildAfterLocalReport() {
 
 void HuaTiErJiViewController::refreshNoticefacation() {
     iSelected_ = 2;
-    iPageHot_ = 0;
-    iPageNew_ = 0;
     arrayHot_.clear();
     arrayNew_.clear();
     arrayHotSource_.clear();
     arrayNewSource_.clear();
     tabView_->reloadData();
     showTabColours(*btnLeftHot_, *btnRightNew_, *labLeft_, *labRight_);
-    requestList(true);
-    requestList(false);
+    // The lists are empty now: whatever they were loading is dropped, and should page 0 fail,
+    // the next pull asks page 0 again.
+    pagingHot_.reset();
+    pagingNew_.reset();
+    refreshList(true);
+    refreshList(false);
 }
 
 void HuaTiErJiViewController::selectHot() {

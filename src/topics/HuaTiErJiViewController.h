@@ -13,6 +13,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "posts/ThemeDetailCellHost.h"
@@ -75,8 +76,9 @@ public:
     const std::vector<std::shared_ptr<VidoraAndShareData>>& arrayNewSource() const { return arrayNewSource_; }
     bool isOnlyText() const { return isOnlyText_; }
     const std::shared_ptr<ui::Button>& btnChuangZuo() const { return btnChuangZuo_; }
-    int64_t iPageHot() const { return iPageHot_; }
-    int64_t iPageNew() const { return iPageNew_; }
+    // The page the next pull of each list asks for.
+    int64_t iPageHot() const { return pagingHot_.page(); }
+    int64_t iPageNew() const { return pagingNew_.page(); }
     int64_t iSelected() const { return iSelected_; }
     const std::shared_ptr<ui::TableView>& tabView() const { return tabView_; }
     const std::shared_ptr<ui::View>& viewTopNavigation() const { return viewTopNavigation_; }
@@ -127,6 +129,13 @@ public:
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A post row is known by its post's number within the list shown (最热 or 最新): a reload
+    // keeps the post read in place; the other list keeps the row's number.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        const auto& shown = shownList();
+        if (indexPath.section != 1 || indexPath.row >= static_cast<long>(shown.size())) return {};
+        return std::to_string(iSelected_) + "/" + std::to_string(shown[static_cast<size_t>(indexPath.row)]->article_id);
+    }
     double heightForHeaderInSection(ui::TableView& tableView, long section) override;
     double heightForFooterInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
@@ -152,7 +161,12 @@ public:
 private:
     std::shared_ptr<HuaTiErJiViewController> self();
     void requestHeader();
-    void requestList(bool hot);
+    // Page 0 of a list, superseding whatever that list was loading.
+    void refreshList(bool hot);
+    // The next page of a list; nothing while a page of it or its first page is on its way.
+    void requestNextPage(bool hot);
+    ui::ListPaging& pagingOf(bool hot) { return hot ? pagingHot_ : pagingNew_; }
+    std::vector<std::shared_ptr<VidoraAndShareData>>& sourceOf(bool hot) { return hot ? arrayHotSource_ : arrayNewSource_; }
     void headerArrived(const std::shared_ptr<ThemeHeaderDetial>& header);
     void showTabColours(ui::Button& hot, ui::Button& fresh, ui::View& hotMarker, ui::View& newMarker) const;
     void pushScreen(const std::shared_ptr<ui::ViewController>& screen, bool hideBottomBar);
@@ -169,8 +183,10 @@ private:
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayNewSource_;
     bool isOnlyText_ = false;
     std::shared_ptr<ui::Button> btnChuangZuo_;
-    int64_t iPageHot_ = 0;
-    int64_t iPageNew_ = 0;
+    // Each list pages on its own: one request of it on its way at a time, the refresh notice
+    // superseding what it was loading.
+    ui::ListPaging pagingHot_;
+    ui::ListPaging pagingNew_;
     int64_t iSelected_ = 1;
     bool bFlagInit_ = false;
 

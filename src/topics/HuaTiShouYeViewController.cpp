@@ -156,41 +156,52 @@ void HuaTiShouYeViewController::home2ndRefresh() {
 }
 
 void HuaTiShouYeViewController::headerRereshing() {
-    iPageNO_ = 0;
     // The tab bar's early load and the screen's own one can overlap: a reply is used only
     // while no later header refresh has started.
-    const uint64_t generation = ++headerGeneration_;
+    const auto ticket = paging_.refresh();
     ZpApiUtil::getHuaTiShouYeTask(
-        0,
+        ticket.page,
         base::weakly(self(),
-                     [generation](HuaTiShouYeViewController& screen, HuaTiShouYePage page) {
-                         if (generation != screen.headerGeneration_) return;
+                     [ticket](HuaTiShouYeViewController& screen, HuaTiShouYePage page) {
+                         const size_t rows = page.admin_theme_list.size() + page.theme_list.size();
+                         if (!screen.paging_.arrived(ticket, rows)) return;
                          screen.arrayTopLabels_->clear();
                          screen.arrayBottom_.clear();
                          screen.arrayAdmin_.clear();
-                         screen.processResult(std::move(page));
-                         ++screen.iPageNO_;
+                         screen.processResult(std::move(page), ticket.page);
                          if (screen.tabView_) screen.tabView_->reloadData();
                          if (screen.header_) screen.header_->endRefreshing();
                      }),
-        base::weakly(self(), [generation](HuaTiShouYeViewController& screen, const std::optional<base::Error>&) {
-            if (generation != screen.headerGeneration_) return;
+        base::weakly(self(), [ticket](HuaTiShouYeViewController& screen, const std::optional<base::Error>&) {
+            if (!screen.paging_.failed(ticket)) return;
             screen.requestFailed(true);
         }));
 }
 
 void HuaTiShouYeViewController::footerRereshing() {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // A page or a header refresh is on its way: this pull would ask a page already asked.
+        if (footer_) footer_->endRefreshing();
+        return;
+    }
     ZpApiUtil::getHuaTiShouYeTask(
-        iPageNO_,
+        ticket->page,
         base::weakly(self(),
-                     [](HuaTiShouYeViewController& screen, HuaTiShouYePage page) {
-                         screen.processResult(std::move(page));
-                         ++screen.iPageNO_;
-                         if (screen.tabView_) screen.tabView_->reloadData();
+                     [ticket = *ticket](HuaTiShouYeViewController& screen, HuaTiShouYePage page) {
                          if (screen.footer_) screen.footer_->endRefreshing();
+                         const size_t rows = page.admin_theme_list.size() + page.theme_list.size();
+                         // A page of the rows before the last header refresh is not theirs.
+                         if (!screen.paging_.arrived(ticket, rows)) return;
+                         screen.processResult(std::move(page), ticket.page);
+                         if (screen.tabView_) screen.tabView_->reloadData();
                      }),
-        base::weakly(self(), [](HuaTiShouYeViewController& screen, const std::optional<base::Error>&) {
-            screen.requestFailed(false);
+        base::weakly(self(), [ticket = *ticket](HuaTiShouYeViewController& screen, const std::optional<base::Error>&) {
+            if (screen.paging_.failed(ticket)) {
+                screen.requestFailed(false);
+            } else if (screen.footer_) {
+                screen.footer_->endRefreshing();
+            }
         }));
 }
 
@@ -200,10 +211,10 @@ void HuaTiShouYeViewController::requestFailed(bool header) {
     if (isViewLoaded()) TimedTextHUD::show(view().get(), kHuaTiNetworkFailure, kNoticeSeconds);
 }
 
-void HuaTiShouYeViewController::processResult(HuaTiShouYePage page) {
+void HuaTiShouYeViewController::processResult(HuaTiShouYePage page, int64_t pageNumber) {
     // Pinned topics only with the first page of a fresh list (a page 0 after a failed first
     // load keeps the strip as it is).
-    if (iPageNO_ == 0 && arrayBottom_.empty()) {
+    if (pageNumber == 0 && arrayBottom_.empty()) {
         for (auto& topic : page.top_theme_list) arrayTopLabels_->push_back(std::move(topic));
         if (!arrayTopLabels_->empty()) arrayBottom_.emplace_back(arrayTopLabels_);
     }

@@ -10,6 +10,7 @@
 #include "model/HuaTiShouYeCellData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "topics/HuaTiShouYeCells.h"
@@ -49,16 +50,17 @@ public:
 
     // Back to page 0 and request it. The tab bar calls this once when it loads (before this
     // screen's view exists), so the topics are ready before the tab is opened; only the reply
-    // of the latest header refresh is used.
+    // of the latest header refresh is used, and a page asked before it is dropped.
     void headerRereshing();
-    // The next page, appended.
+    // The next page, appended; nothing is asked while a page or a header refresh is on its way.
     void footerRereshing();
     // "Home2ndRefresh": the pull-to-refresh starts as if the user had pulled.
     void home2ndRefresh();
     void btnEventSearch();
     void topLabelItemClicked(const std::shared_ptr<HuaTiShouYeCellData>& topic) override;
 
-    int64_t iPageNO() const { return iPageNO_; }
+    // The page the next pull-up asks for.
+    int64_t iPageNO() const { return paging_.page(); }
     const HuaTiTopicList& arrayTopLabels() const { return *arrayTopLabels_; }
     const std::vector<HuaTiShouYeRow>& arrayBottom() const { return arrayBottom_; }
     const std::vector<std::string>& arrayAdmin() const { return arrayAdmin_; }
@@ -80,14 +82,13 @@ public:
 
 private:
     std::shared_ptr<HuaTiShouYeViewController> self();
-    void processResult(HuaTiShouYePage page);
+    void processResult(HuaTiShouYePage page, int64_t pageNumber);
     void requestFailed(bool header);
     void openTopic(const std::shared_ptr<HuaTiShouYeCellData>& topic);
     void layoutTopicHome();
     bool isStripRow(long row) const;
 
-    int64_t iPageNO_ = 0;
-    uint64_t headerGeneration_ = 0;
+    ui::ListPaging paging_;
     // Whether the rows shown were filled signed in (their "管理中" badges depend on it).
     bool rowsFilledSignedIn_ = false;
     std::shared_ptr<HuaTiTopicList> arrayTopLabels_;

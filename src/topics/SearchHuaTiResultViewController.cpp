@@ -56,44 +56,55 @@ void SearchHuaTiResultViewController::append(std::vector<std::shared_ptr<HuaTiSh
     }
     tabView_->reloadData();
     if (arrayList_.empty() && blkResultEmpty) blkResultEmpty();
-    ++iPage;
+    iPage = paging_.page();
     setLoading(false);
 }
 
 void SearchHuaTiResultViewController::searchThemeFromServe(const std::string& text) {
     view();
     strSearch = text;
-    iPage = 0;
+    const auto ticket = paging_.refresh();
     auto hud = ui::ProgressHUD::showHUDAddedTo(tabView_.get(), true);
     setLoading(true);
     std::weak_ptr<ui::ProgressHUD> weakHud = hud;
     ZpApiUtil::seachTheme(
-        strSearch, iPage,
+        strSearch, ticket.page,
         base::weakly(self(),
-                     [weakHud](SearchHuaTiResultViewController& list,
-                               std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
+                     [weakHud, ticket](SearchHuaTiResultViewController& list,
+                                       std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
                          if (auto h = weakHud.lock()) h->hide(true);
+                         // A later search is on its way: its reply fills the list.
+                         if (!list.paging_.arrived(ticket, topics.size())) return;
                          list.arrayList_.clear();
                          list.append(std::move(topics));
                      }),
-        base::weakly(self(), [weakHud](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
+        base::weakly(self(), [weakHud, ticket](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
             if (auto h = weakHud.lock()) h->hide(true);
-            list.setLoading(false);
+            if (list.paging_.failed(ticket)) list.setLoading(false);
         }));
 }
 
 void SearchHuaTiResultViewController::footerRereshing() {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // The search or a page is on its way: this pull would ask a page already asked.
+        footer_->endRefreshing();
+        return;
+    }
     setLoading(true);
-    ZpApiUtil::seachTheme(strSearch, iPage,
+    ZpApiUtil::seachTheme(strSearch, ticket->page,
                           base::weakly(self(),
-                                       [](SearchHuaTiResultViewController& list,
-                                          std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
+                                       [ticket = *ticket](SearchHuaTiResultViewController& list,
+                                                          std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics) {
                                            list.footer_->endRefreshing();
+                                           // A page of the text searched before: the list is another one's now.
+                                           if (!list.paging_.arrived(ticket, topics.size())) return;
                                            list.append(std::move(topics));
                                        }),
-                          base::weakly(self(), [](SearchHuaTiResultViewController& list, const std::optional<base::Error>&) {
+                          base::weakly(self(), [ticket = *ticket](SearchHuaTiResultViewController& list,
+                                                                  const std::optional<base::Error>&) {
                               list.footer_->endRefreshing();
-                              list.setLoading(false);
+                              if (list.paging_.failed(ticket)) list.setLoading(false);
                           }));
 }
 

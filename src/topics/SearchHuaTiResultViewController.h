@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/HuaTiShouYeCellData.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -18,7 +19,8 @@ class SearchParentViewController;
 // The server's topic search results ("search_theme"), a child list of the search (fromPage 1:
 // a tap stores the topic in the history and opens it) and of the chooser (fromPage 2: a tap
 // hands it to the chooser's delegate and pops). Every new text starts at page 0; the footer
-// asks for the next page of the same text.
+// asks for the next page of the same text, one page at a time (nothing while the search or a
+// page is on its way).
 class SearchHuaTiResultViewController : public ui::ViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate {
@@ -28,6 +30,7 @@ public:
     std::weak_ptr<SearchParentViewController> pParentVC;
     std::function<void()> blkResultEmpty;
     int32_t fromPage = 1;
+    // The page the footer asks for next.
     int64_t iPage = 0;
     std::string strSearch;
 
@@ -52,6 +55,7 @@ private:
     void setLoading(bool loading);
     void append(std::vector<std::shared_ptr<HuaTiShouYeCellData>> topics);
 
+    ui::ListPaging paging_;
     std::vector<std::shared_ptr<HuaTiShouYeCellData>> arrayList_;
     std::shared_ptr<ui::TableView> tabView_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;

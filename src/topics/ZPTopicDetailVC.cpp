@@ -186,9 +186,14 @@ void ZPTopicDetailVC::dataConfiguration() {
             vc.isReturnMarkStateOK = true;
         }),
         base::weakly(self(), [](ZPTopicDetailVC& vc, const std::string&) { vc.UserMarkState = std::make_shared<ZPUserMarkState>(); }));
+    const auto ticket = paging_.refresh();
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "show_singlepic2_theme", "GET", topicDetailValue({{"page", 0}, {"theme_id", themeID_}}),
-        DataTransform::Mapping::ForTheme, base::weakly(self(), [](ZPTopicDetailVC& vc, const LegacyReply& reply) {
+        DataTransform::Mapping::ForTheme, base::weakly(self(), [ticket](ZPTopicDetailVC& vc, const LegacyReply& reply) {
+            // A later first page is on its way: its reply fills the list.
+            if (!vc.paging_.arrived(ticket, 0)) return;
+            // The next pull-up asks page 1 again, whatever was loaded before.
+            vc.needEndedPageNo = 0;
             vc.dataArray.clear();
             vc.setMasksStale();
             if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
@@ -215,34 +220,67 @@ void ZPTopicDetailVC::dataConfiguration() {
             vc.header_->endRefreshing();
             vc.stateOfRefresh = 0;
         }),
-        base::weakly(self(), [](ZPTopicDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket](ZPTopicDetailVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) vc.networkFailed();
+        }));
 }
 
-void ZPTopicDetailVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
+bool ZPTopicDetailVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) return false;
     setMasksStale();
     int64_t page = needEndedPageNo + 1;
     if (page == 0) page = -1;
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "show_singlepic2_theme", "GET", topicDetailValue({{"page", page}, {"theme_id", themeID_}}),
         DataTransform::Mapping::ForTheme,
-        base::weakly(self(), [page, completion = std::move(completion)](ZPTopicDetailVC& vc, const LegacyReply& reply) {
+        base::weakly(self(), [page, ticket = *ticket, completion = std::move(completion)](ZPTopicDetailVC& vc,
+                                                                                          const LegacyReply& reply) {
             auto topic = topicDetailReply(reply);
+            // A page whose posts are not a list failed: the same page is asked again.
+            if (!topic || !topic->list) {
+                if (vc.paging_.failed(ticket)) {
+                    vc.networkFailed();
+                } else if (vc.footer_) {
+                    vc.footer_->endRefreshing();
+                }
+                return;
+            }
             auto posts = topicDetailPosts(topic.get());
+            if (!vc.paging_.arrived(ticket, posts.size())) {
+                // A page of the list before the last first page: it ends its loading only.
+                if (vc.footer_) vc.footer_->endRefreshing();
+                return;
+            }
+            // An empty page is the end for now: the next pull asks the same page again.
             const bool ended = posts.empty();
-            vc.needEndedPageNo = ended ? -1 : page;
+            if (!ended) vc.needEndedPageNo = page;
             if (completion) completion(static_cast<long>(vc.dataArray.size()), ended, std::move(posts));
         }),
-        base::weakly(self(), [](ZPTopicDetailVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket = *ticket](ZPTopicDetailVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else if (vc.footer_) {
+                vc.footer_->endRefreshing();
+            }
+        }));
+    return true;
 }
 
 void ZPTopicDetailVC::footerRefreshing() {
+    const bool asked =
+        loadNextPageOfVidOraAndThen(base::weakly(self(), [](ZPTopicDetailVC& vc, long, bool, std::vector<std::shared_ptr<Result>> posts) {
+            vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());
+            vc.setMasksStale();
+            vc.footer_->endRefreshing();
+            vc.mainTable_->reloadData();
+        }));
+    // The first page or a page is on its way: this pull would ask a page already asked.
+    if (!asked) {
+        footer_->endRefreshing();
+        return;
+    }
     stateOfRefresh += 1;
-    loadNextPageOfVidOraAndThen(base::weakly(self(), [](ZPTopicDetailVC& vc, long, bool, std::vector<std::shared_ptr<Result>> posts) {
-        vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());
-        vc.setMasksStale();
-        vc.footer_->endRefreshing();
-        vc.mainTable_->reloadData();
-    }));
 }
 
 void ZPTopicDetailVC::networkFailed() {

@@ -12,6 +12,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -97,7 +98,10 @@ public:
     void headerRefreshing();
     void footerRefreshing();
     using PageLoaded = std::function<void(long count, bool ended, std::vector<std::shared_ptr<Result>> posts)>;
-    void loadNextPageOfVidOraAndThen(PageLoaded completion);
+    // Asks the page after `needEndedPageNo`, unless the first page or a page is on its way
+    // (false: nothing asked). A reply overtaken by a first page asked since is dropped
+    // (`completion` does not run).
+    bool loadNextPageOfVidOraAndThen(PageLoaded completion);
     void networkFailed();
     void clickRefresh();
     void showHUDmessage(const std::optional<std::string>& text);
@@ -231,6 +235,8 @@ private:
     std::shared_ptr<ui::TableView> mainTable_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
+    // One request of the post list on its way at a time; a first page supersedes a next one.
+    ui::ListPaging paging_;
     std::shared_ptr<ui::ProgressHUD> localHud_;
     std::weak_ptr<HUDDelegate> hud_;
     std::shared_ptr<base::Timer> myRefreshTimer_;

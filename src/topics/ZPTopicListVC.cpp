@@ -185,9 +185,12 @@ void ZPTopicListVC::prepareForSegue(ui::StoryboardSegue& segue, const std::any& 
 
 void ZPTopicListVC::pullDown() {
     if (auto tabs = tabBarController()) tabs->performAction("removeRedDot");
+    const auto ticket = paging_.refresh();
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_singlepic2_theme", "GET", topicListValue({{"page", 0}}), DataTransform::Mapping::VerifedToMapping,
-        base::weakly(self(), [](ZPTopicListVC& vc, const LegacyReply& reply) {
+        base::weakly(self(), [ticket](ZPTopicListVC& vc, const LegacyReply& reply) {
+            // A later pull-down is on its way: its reply fills the list.
+            if (!vc.paging_.arrived(ticket, 0)) return;
             vc.dataArray_.clear();
             if (vc.stateOfRefresh > 0) vc.tableView_->reloadData();
             vc.dataArray_ = topicListRows(reply);
@@ -204,7 +207,9 @@ void ZPTopicListVC::pullDown() {
             vc.tableView_->reloadData();
             vc.stateOfRefresh = 0;
         }),
-        base::weakly(self(), [](ZPTopicListVC& vc, bool, const base::Error&) { vc.requestFailed(); }));
+        base::weakly(self(), [ticket](ZPTopicListVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) vc.requestFailed();
+        }));
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_singlepic2_theme_banner", "GET", nlohmann::json::object(), DataTransform::Mapping::VerifedToMapping,
         base::weakly(self(), [](ZPTopicListVC& vc, const LegacyReply& reply) { vc.bannersReplied(reply); }),
@@ -212,20 +217,44 @@ void ZPTopicListVC::pullDown() {
 }
 
 void ZPTopicListVC::footerLoad() {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) {
+        // The first page or a page is on its way: this load would ask a page already asked.
+        footer_->endRefreshing();
+        return;
+    }
     stateOfRefresh += 1;
     const int64_t next = needEndedPageNo + 1;
-    // The footer never asks for page 0: after the end it asks for −1.
+    // The footer never asks for page 0 (before any page came in it asks for −1).
     const int64_t page = next == 0 ? -1 : next;
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_singlepic2_theme", "GET", topicListValue({{"page", page}}), DataTransform::Mapping::VerifedToMapping,
-        base::weakly(self(), [next](ZPTopicListVC& vc, const LegacyReply& reply) {
+        base::weakly(self(), [next, ticket = *ticket](ZPTopicListVC& vc, const LegacyReply& reply) {
+            // A page whose topics are not a list failed: the same page is asked again.
+            if (!reply.response || !reply.response->result) {
+                if (vc.paging_.failed(ticket)) {
+                    vc.requestFailed();
+                } else {
+                    vc.footer_->endRefreshing();
+                }
+                return;
+            }
             auto rows = topicListRows(reply);
-            vc.needEndedPageNo = rows.empty() ? -1 : next;
-            vc.dataArray_.insert(vc.dataArray_.end(), rows.begin(), rows.end());
             vc.footer_->endRefreshing();
+            // A page of the list before the last pull-down is not the new list's.
+            if (!vc.paging_.arrived(ticket, rows.size())) return;
+            // An empty page is the end for now: the next load asks the same page again.
+            if (!rows.empty()) vc.needEndedPageNo = next;
+            vc.dataArray_.insert(vc.dataArray_.end(), rows.begin(), rows.end());
             vc.tableView_->reloadData();
         }),
-        base::weakly(self(), [](ZPTopicListVC& vc, bool, const base::Error&) { vc.requestFailed(); }));
+        base::weakly(self(), [ticket = *ticket](ZPTopicListVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.requestFailed();
+            } else {
+                vc.footer_->endRefreshing();
+            }
+        }));
 }
 
 void ZPTopicListVC::bannersReplied(const LegacyReply& reply) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -86,4 +87,6 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
+    // One request of the topic list on its way at a time; a pull-down supersedes a footer load.
+    ui::ListPaging paging_;
 };

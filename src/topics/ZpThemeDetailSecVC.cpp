@@ -155,12 +155,14 @@ void ZpThemeDetailSecVC::viewDidLoad() {
         gfx::Rect(0, 0, W, H), header_, W, tabs, 45,
         std::vector<std::shared_ptr<ui::ScrollView>>{hotList_, newList_});
     pagingView_->setStretchView(headerImageView_);
-    for (const std::shared_ptr<ThemeDetailSecList>& list : {std::shared_ptr<ThemeDetailSecList>(hotList_),
-                                                            std::shared_ptr<ThemeDetailSecList>(newList_)}) {
-        list->footer = std::make_shared<ui::RefreshAutoFooter>(base::weakly(self(), [](ZpThemeDetailSecVC& page) { page.footerRereshing(); }));
-        list->footer->setTitle("", ui::RefreshState::Idle);
-        list->footer->setRefreshingTitleHidden(true);
-        ui::setRefreshFooter(*list, list->footer);
+    for (int index : {0, 1}) {
+        auto& list = listAt(index);
+        // A footer pages its own list, whichever is shown when it starts.
+        list.footer = std::make_shared<ui::RefreshAutoFooter>(
+            base::weakly(self(), [index](ZpThemeDetailSecVC& page) { page.loadNextPage(index); }));
+        list.footer->setTitle("", ui::RefreshState::Idle);
+        list.footer->setRefreshingTitleHidden(true);
+        ui::setRefreshFooter(list, list.footer);
     }
 
     auto topShade = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, W, 0.21 * W));
@@ -216,8 +218,8 @@ void ZpThemeDetailSecVC::viewDidLoad() {
                          page.countLabel_->setAttributedText(count);
                      }),
         [](const std::optional<base::Error>&) {});
-    requestList(0, 0);
-    requestList(1, 0);
+    refreshList(0);
+    refreshList(1);
 }
 
 void ZpThemeDetailSecVC::viewWillAppear(bool animated) {
@@ -228,29 +230,58 @@ void ZpThemeDetailSecVC::viewWillAppear(bool animated) {
     }
 }
 
-void ZpThemeDetailSecVC::requestList(int index, int64_t page) {
+void ZpThemeDetailSecVC::refreshList(int index) {
+    const auto ticket = listAt(index).paging.refresh();
     ZpApiForThemeUtil::getThemeDetailListTask(
-        huaTiData->topicId(), page, index == 0,
+        huaTiData->topicId(), ticket.page, index == 0,
         base::weakly(self(),
-                     [index, page](ZpThemeDetailSecVC& screen, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+                     [index, ticket](ZpThemeDetailSecVC& screen, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
                          auto& list = screen.listAt(index);
-                         list.footer->endRefreshing();
-                         list.posts.insert(list.posts.end(), posts.begin(), posts.end());
+                         if (!list.paging.arrived(ticket, posts.size())) return;
+                         list.posts = std::move(posts);
                          list.reloadData();
-                         // An empty page ends the list.
-                         if (posts.empty()) list.footer->setHidden(true);
-                         list.page = page;
+                         // An empty first page ends the list.
+                         if (list.posts.empty()) list.footer->setHidden(true);
+                         list.page = ticket.page;
                      }),
-        // A failed page ends the footer's loading and keeps the page number, so a pull asks again.
-        base::weakly(self(), [index](ZpThemeDetailSecVC& screen, const std::optional<base::Error>&) {
-            screen.listAt(index).footer->endRefreshing();
+        base::weakly(self(), [index, ticket](ZpThemeDetailSecVC& screen, const std::optional<base::Error>&) {
+            screen.listAt(index).paging.failed(ticket);
         }));
 }
 
-void ZpThemeDetailSecVC::footerRereshing() {
-    const int index = pagingView_ ? pagingView_->currentPage() : 0;
-    requestList(index, listAt(index).page + 1);
+void ZpThemeDetailSecVC::loadNextPage(int index) {
+    auto& list = listAt(index);
+    const auto ticket = list.paging.nextPage();
+    if (!ticket) {
+        // The list's first page or a page of it is on its way.
+        list.footer->endRefreshing();
+        return;
+    }
+    ZpApiForThemeUtil::getThemeDetailListTask(
+        huaTiData->topicId(), ticket->page, index == 0,
+        base::weakly(self(),
+                     [index, ticket = *ticket](ZpThemeDetailSecVC& screen, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+                         auto& list = screen.listAt(index);
+                         list.footer->endRefreshing();
+                         if (!list.paging.arrived(ticket, posts.size())) return;
+                         // An empty page ends the list.
+                         if (posts.empty()) {
+                             list.footer->setHidden(true);
+                             return;
+                         }
+                         list.posts.insert(list.posts.end(), posts.begin(), posts.end());
+                         list.reloadData();
+                         list.page = ticket.page;
+                     }),
+        // A failed page ends the footer's loading and keeps the page number, so a pull asks again.
+        base::weakly(self(), [index, ticket = *ticket](ZpThemeDetailSecVC& screen, const std::optional<base::Error>&) {
+            auto& list = screen.listAt(index);
+            list.footer->endRefreshing();
+            list.paging.failed(ticket);
+        }));
 }
+
+void ZpThemeDetailSecVC::footerRereshing() { loadNextPage(pagingView_ ? pagingView_->currentPage() : 0); }
 
 void ZpThemeDetailSecVC::backLastVC() {
     auto nav = navigationController();

@@ -8,6 +8,7 @@
 #include "model/HuaTiShouYeCellData.h"
 #include "model/VidoraAndShareData.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "posts/ThemeDetailCellHost.h"
 
@@ -23,7 +24,7 @@ class RefreshAutoFooter;
 class PicAndNumButton;
 class ZpThemeDetailSecVC;
 
-// One list of the second layout: its posts, its page number and its footer; it holds its page
+// One list of the second layout: its posts, its paging and its footer; it holds its page
 // weakly (the page owns it).
 class ThemeDetailSecList : public ui::TableView, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
@@ -31,12 +32,20 @@ public:
 
     std::weak_ptr<ZpThemeDetailSecVC> themeDetail_pvc;
     std::vector<std::shared_ptr<VidoraAndShareData>> posts;
+    // The last page applied (a page that came back empty is not counted).
     int64_t page = 0;
+    // One page of the list on its way at a time.
+    ui::ListPaging paging;
     std::shared_ptr<ui::RefreshAutoFooter> footer;
 
     long numberOfRowsInSection(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // A post row is known by its post's number: a reload keeps the post read in place.
+    std::string identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) override {
+        if (indexPath.row < 0 || indexPath.row >= static_cast<long>(posts.size())) return {};
+        return std::to_string(posts[static_cast<size_t>(indexPath.row)]->article_id);
+    }
     const char* typeName() const override { return "ThemeDetailSecList"; }
 };
 // The hot ("最热") and new ("最新") lists.
@@ -88,6 +97,7 @@ public:
     void backLastVC();
     void shareThemeEvent();
     void showCreateShare();
+    // The next page of the list shown.
     void footerRereshing();
     // "举报该用户": the author reported through "report_user".
     void reportUser();
@@ -109,7 +119,8 @@ public:
 private:
     std::shared_ptr<ZpThemeDetailSecVC> self();
     ThemeDetailSecList& listAt(int index);
-    void requestList(int index, int64_t page);
+    void refreshList(int index);
+    void loadNextPage(int index);
     void sendLike(PicAndNumButton& sender, bool like);
     void share(const SharePayload& payload);
 

@@ -166,6 +166,7 @@ TEST_F(LoginContainerTest, TheLoginRequestToastShowsOnce) {
     defaults().setBool("isNeedLogin", true);
     open();
     EXPECT_EQ(d.hudText(), "请登陆");
+    ASSERT_FALSE(d.huds().empty());
     EXPECT_EQ(d.huds().back()->hostView(), container->view());
     EXPECT_FALSE(defaults().boolForKey("isNeedLogin"));
     d.advance(1.0 + ui::ProgressHUD::kAnimationDuration);
@@ -342,6 +343,42 @@ TEST_F(LoginContainerTest, ARefusedLoginAfterRegisteringKeepsTheContainerOpen) {
     EXPECT_TRUE(d.huds().empty());
     d.advance(ui::ViewController::kPushDuration);
     EXPECT_EQ(d.stackTitles().size(), 2u);
+}
+
+// A login after registering that gets no reply, or one that is no JSON, is no refusal: no empty
+// "信息" alert, the login page's network notice instead, and the container stays open.
+TEST_F(LoginContainerTest, ALoginAfterRegisteringThatFailsOnTheWaySaysTheNetworkFailed) {
+    FakeReply dropped;
+    dropped.drop = true;
+    const struct {
+        const char* what;
+        FakeReply reply;
+    } cases[] = {{"no JSON", FakeReply::text("<html><body>502 Bad Gateway</body></html>", "text/html", 200)},
+                 {"lost connection", dropped}};
+    service.reply("register", FakeReply::json(R"({"status":true,"result":{"uid":10077}})"));
+    service.reply("finalize_register", FakeReply::json(R"({"status":true})"));
+    open();
+    toRegistration();
+    fillForm("a@b.cn", "secret12", "小新");
+    pickDefaultAvatar(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        service.reply("login", c.reply);
+        d.tap(*form->myRegisterCommitBtn());
+        d.waitForRequests(3);
+        d.settle();
+        EXPECT_EQ(d.requestedActions(), (std::vector<std::string>{"register", "finalize_register", "login"}));
+        EXPECT_TRUE(d.alerts().empty());
+        EXPECT_EQ(d.hudText(), "加载失败，请检查网络！");
+        EXPECT_TRUE(reloadFlags().empty());
+        EXPECT_FALSE(app().myPersonLoginInfo);
+        EXPECT_FALSE(form->loginInfo);
+        d.advance(ui::ViewController::kPushDuration);
+        EXPECT_EQ(d.stackTitles().size(), 2u);
+        d.advance(2);
+        EXPECT_TRUE(d.huds().empty());
+    }
 }
 
 TEST_F(LoginContainerTest, AFinalizeLostInTransportEndsTheSpinner) {

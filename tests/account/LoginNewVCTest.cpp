@@ -71,6 +71,7 @@ TEST_F(LoginNewVCTest, EmptyFieldsAreReportedWithoutARequestOrSpinner) {
         d.tap(*page->loginBtn());
         EXPECT_EQ(d.hudText(), c.toast);
         EXPECT_FALSE(spinnerShown());
+        ASSERT_FALSE(d.huds().empty());
         // The toast sits on the navigation controller's view.
         EXPECT_EQ(d.huds().back()->hostView(), nav->view());
         d.advance(2.0);
@@ -153,6 +154,7 @@ TEST_F(LoginNewVCTest, ALostConnectionOrAnUnreadableReplyIsReportedWhereTheSpinn
         d.advance(1.5);
         EXPECT_TRUE(networkNoticeShown());
         EXPECT_FALSE(spinnerShown());
+        ASSERT_FALSE(d.huds().empty());
         EXPECT_EQ(d.huds().back()->hostView(), page->view());
         EXPECT_TRUE(d.alerts().empty());
         d.advance(1.5);

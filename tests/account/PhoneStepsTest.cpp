@@ -80,6 +80,7 @@ TEST_F(PhoneStepsTest, LocalChecksComeBeforeAnyRequest) {
             d.tap(*step->nextStepBtn());
             if (c.overlay) {
                 EXPECT_EQ(d.hudText(), c.overlay);
+                ASSERT_FALSE(d.huds().empty());
                 EXPECT_EQ(d.huds().back()->hostView(), step->view());
             }
             if (c.alert) {

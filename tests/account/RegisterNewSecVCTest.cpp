@@ -104,6 +104,7 @@ TEST_F(RegisterNewSecVCTest, TheFormChecksInOrder) {
         page->is_choosed_protrait = c.avatar;
         d.tap(*page->registerBtn());
         EXPECT_EQ(d.hudText(), c.toast);
+        ASSERT_FALSE(d.huds().empty());
         EXPECT_EQ(d.huds().back()->hostView(), nav->view());
         d.advance(1.5);
     }

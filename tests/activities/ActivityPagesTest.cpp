@@ -270,6 +270,36 @@ TEST_F(ActivityPagesTest, HomeDescriptionRows) {
     }
 }
 
+// The page's texts are made on the worker that read the reply: texts of 256 KiB reach the labels
+// and the title whole while the main thread copies no reply text.
+TEST_F(ActivityPagesTest, HomeTextsAreMadeWhereTheReplyIsRead) {
+    const std::string name(256 * 1024, 'n'), line(256 * 1024, 'l');
+    auto reply = activity(1, nlohmann::json::array({7, nullptr, line}));
+    reply["name"] = name;
+    reply["start"] = 2016.5;
+    service.reply("list_huodong", okReply(reply));
+    test::UiDriver d;
+    d.useService(service);
+    const size_t copied = base::replyTextBytesCopiedOnMainThread();
+    auto home = std::make_shared<ActivityHomeViewController>();
+    d.showInNavigation(home);
+    d.waitForRequests(1);
+    d.settle();
+    d.advance(1);
+    EXPECT_EQ(base::replyTextBytesCopiedOnMainThread() - copied, 0u);
+    EXPECT_TRUE(home->title() == name);
+    EXPECT_TRUE(home->ActivityName == name);
+    EXPECT_EQ(home->activityTimeLabel->text(), "活动时间：2016.5 ~ 2016-07-01");
+    std::vector<std::string> lines;
+    for (auto& v : home->explanView->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) lines.push_back(std::string(label->text()));
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "7");
+    EXPECT_EQ(lines[1], "(null)");
+    EXPECT_TRUE(lines[2] == line);  // whole, in the one row it is cut to before "[点击详情]"
+}
+
 TEST_F(ActivityPagesTest, JoinStoresTheActivityOnlyForASignedInUserAndAKnownId) {
     service.reply("list_huodong", okReply(activity(1)));
     {
@@ -749,7 +779,7 @@ TEST_F(MyWorkPagesTest, FirstSettleLoadsALaterOneUsesTheStoredReply) {
     settleOn(*mine, d, 0);
     EXPECT_EQ(requestsFor("show_hd_article_detail").size(), 2u);
     EXPECT_EQ(mine->iArticle_id, 1000);
-    EXPECT_EQ(mine->_iPageNO, 1);
+    EXPECT_EQ(mine->_iPageNO(), 1);
     EXPECT_EQ(mine->iACS, 0);
     // A page table coming to rest keeps the page.
     mine->tableArr[0]->setContentOffset({0, 0});

@@ -248,47 +248,41 @@ TEST_F(MyWorksTest, OnlyTheSignedInUsersPostsStayAndNoneShowsTheEmptyPicture) {
 
 // ---- paging
 
-TEST_F(MyWorksTest, AnEmptyPageMakesTheNextPullUpAskPageMinusOneThenPagingGoesOn) {
-    const struct {
-        int64_t counter;
-        int64_t page;
-    } next[] = {{0, 1}, {1, 2}, {-1, -1}, {-2, -1}};
-    for (const auto& c : next) EXPECT_EQ(ZPMyworkViewController::nextPageToAsk(c.counter), c.page) << c.counter;
-
+TEST_F(MyWorksTest, AnEmptyOrUnreadablePageIsAskedAgainAndPagingGoesOn) {
     open(listReply({postJson(801)}));
-    service.replyWhen("list_my_article", "page", "1", listReply({postJson(811), postJson(812, 10002)}));
-    service.replyWhen("list_my_article", "page", "2", listReply({}));
-    service.replyWhen("list_my_article", "page", "-1", listReply({postJson(821)}));
     const struct {
+        test::FakeReply reply;
         const char* text;
         int64_t counter;
         std::vector<int64_t> ids;
     } steps[] = {
-        {R"({"page":1,"mine":0})", 1, {801, 811}},
-        {R"({"page":2,"mine":0})", -1, {801, 811}},
-        {R"({"page":-1,"mine":0})", 0, {801, 811, 821}},
-        {R"({"page":1,"mine":0})", 1, {801, 811, 821, 811}},
+        {listReply({postJson(811), postJson(812, 10002)}), R"({"page":1,"mine":0})", 1, {801, 811}},
+        {listReply({}), R"({"page":2,"mine":0})", 1, {801, 811}},
+        {listReply({postJson(821)}), R"({"page":2,"mine":0})", 2, {801, 811, 821}},
+        // Posts that are not a list: a failed page, which empties this list as every failure does.
+        {ok(json::object()), R"({"page":3,"mine":0})", 2, {}},
+        {listReply({postJson(831)}), R"({"page":3,"mine":0})", 3, {831}},
     };
     size_t asked = requestsFor("list_my_article").size();
     for (const auto& s : steps) {
         SCOPED_TRACE(s.text);
+        service.queueReply("list_my_article", s.reply);
         list->refreshFooter()->beginRefreshing();
         const auto requests = waitFor("list_my_article", ++asked);
         d.waitFor([&] { return !list->refreshFooter()->isRefreshing(); });
         d.settle();
         EXPECT_EQ(requests.back().valueText, s.text);
-        EXPECT_EQ(list->needEndedPageNo, s.counter);
+        EXPECT_EQ(list->needEndedPageNo(), s.counter);
         EXPECT_EQ(idsOf(list->dataArray), s.ids);
-        EXPECT_TRUE(list->indicationPic()->isHidden());
     }
 }
 
 TEST_F(MyWorksTest, APullDownReplacesTheListAndStartsThePagesAgain) {
     open(listReply({postJson(801)}));
-    service.replyWhen("list_my_article", "page", "1", listReply({}));
+    service.replyWhen("list_my_article", "page", "1", listReply({postJson(802)}));
     list->refreshFooter()->beginRefreshing();
     waitFor("list_my_article", 2);
-    d.waitFor([&] { return list->needEndedPageNo == -1; });
+    d.waitFor([&] { return list->needEndedPageNo() == 1; });
     service.reply("list_my_article", listReply({postJson(805), postJson(806)}));
     list->refreshHeader()->beginRefreshing();
     const auto requests = waitFor("list_my_article", 3);
@@ -296,7 +290,7 @@ TEST_F(MyWorksTest, APullDownReplacesTheListAndStartsThePagesAgain) {
     d.settle();
     EXPECT_EQ(requests.back().valueText, R"({"page":0,"type":[4],"mine":0})");
     EXPECT_EQ(idsOf(list->dataArray), (std::vector<int64_t>{805, 806}));
-    EXPECT_EQ(list->needEndedPageNo, 0);
+    EXPECT_EQ(list->needEndedPageNo(), 0);
     EXPECT_EQ(list->stateOfRefresh, 0);
 }
 

@@ -295,7 +295,7 @@ TEST_F(WorkDetailTest, AscFollowsTheFeaturedComment) {
 TEST_F(WorkDetailTest, TwoFirstLoadsLeaveTheNextCommentPageAtOne) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     auto screen = open(d, "2", {71});
-    EXPECT_EQ(screen->_iPageNO, 1);
+    EXPECT_EQ(screen->_iPageNO(), 1);
     service.clearRequests();
     d.pullUp(*screen->tableArr[0]);
     d.waitForRequests(1);

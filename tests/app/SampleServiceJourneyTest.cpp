@@ -197,7 +197,7 @@ TEST_F(SampleJourney, AnotherUsersCentreShowsHerStandingAndCountsEachFollow) {
         ui::setValueForKey(centre.get(), "user_id", int64_t{10004});
         d.navigation()->pushViewController(centre, true);
         d.advance(ui::ViewController::kPushDuration);
-        d.waitFor([&] { return centre->iPage >= 1 && centre->personInfo.user_nick.has_value(); });
+        d.waitFor([&] { return centre->iPage() >= 1 && centre->personInfo.user_nick.has_value(); });
         d.settle();
         return centre;
     };

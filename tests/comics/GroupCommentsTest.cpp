@@ -61,6 +61,49 @@ TEST_F(GroupCommentsTest, CommentTextsAndTheirColours) {
     }
 }
 
+// A group whose comments take their reply past the values a reply may hold shows the first of
+// them that fit, with a line under them saying not all could be shown; comments too large to
+// read at all leave a line saying so, where before they failed without a word.
+TEST_F(GroupCommentsTest, CommentsPastTheReplyCapShowTheFirstThatFitOrSayTheyCannotBeShown) {
+    json many = json::array();
+    for (int i = 0; i < 26000; ++i) {
+        many.push_back(json{{"commment_id", 6000 + i}, {"user_id", 10003}, {"nickname", "阿狸"}, {"content", "等更新！"},
+                            {"createtime", "2016-06-03 10:12:00"}, {"to_user_id", 0}, {"to_nickname", ""}});
+    }
+    json hostile = json::array();
+    json wide = json::object();
+    for (int i = 0; i < 200001; ++i) wide["k" + std::to_string(i)] = 1;
+    hostile.push_back(std::move(wide));
+    struct Case {
+        const char* name;
+        json comments;
+        const char* note;
+        bool shown;
+    } cases[] = {
+        {"the first that fit", many, "评论太多，暂时无法全部显示", true},
+        {"none can be read", hostile, "评论太多，暂时无法显示", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("list_group_comment", ok(c.comments));
+        service.clearRequests();
+        reader = open("list_push_string", std::string("5"), false);
+        waitForAction("list_group_comment", 1);
+        reader->tableView()->reloadData();
+        driver.settle();
+        EXPECT_TRUE(driver.findText(c.note, test::UiDriver::Seen::Any));
+        const long rows = reader->tableView()->numberOfRowsInSection(1);
+        if (!c.shown) {
+            EXPECT_EQ(rows, 0);
+            continue;
+        }
+        ASSERT_GT(rows, 24900);
+        EXPECT_LT(rows, 26000);
+        EXPECT_EQ(reader->commentList.front()->comment_id, 6000);
+        EXPECT_EQ(reader->commentList.back()->comment_id, 6000 + rows - 1);  // the first ones, in order
+    }
+}
+
 TEST_F(GroupCommentsTest, RowHeights) {
     EXPECT_EQ(ZPCartoonGroupDetailTVC::commentRowHeight(17), 60);
     EXPECT_EQ(ZPCartoonGroupDetailTVC::commentRowHeight(22), 60);

@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
+#include "support/PagedListScenarios.h"
 
 namespace comics_test {
 namespace {
@@ -305,6 +306,45 @@ TEST_F(NewestGridTest, CardAndBannerTapsGoToTheContainer) {
     driver.tap(*grid->myBannerScorll);
     ASSERT_EQ(delegate->banners.size(), 1u);
     EXPECT_EQ(delegate->banners[0]->article_id, 7005);
+}
+
+// The newest grid asked one page at a time (support/PagedListScenarios.h): a pull at the bottom
+// during the first page or a pull-down asks nothing, a pull-down supersedes a page on its way,
+// and a page that brought no cards is asked again; each page once, in order, each card once.
+TEST_F(NewestGridTest, OnePageAtATimeEachPageOnceInOrder) {
+    service.reply("list_featured_article", ok(json::array()));
+    std::shared_ptr<ZPCollectionViewController> grid;
+    test::PagedList l;
+    l.name = "newest comics";
+    l.action = "list_article";
+    l.pageKey = "page";
+    l.pageSize = 10;
+    l.notAList = ok(json::object());
+    l.open = [&] {
+        grid = std::dynamic_pointer_cast<ZPCollectionViewController>(ui::ScreenRegistry::shared().make("Main", "NewestVC"));
+        grid->myDelegate = delegate;
+        auto root = std::make_shared<ui::ViewController>();
+        driver.showInNavigation(root);
+        driver.settle();
+        driver.navigation()->pushViewController(grid, false);
+        driver.advanceWhileInFlight(0);
+        // Its first page comes with the first refresh.
+        grid->clickRefresh();
+    };
+    l.header = [&] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshHeader(*grid->collectionView())); };
+    l.footer = [&] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshFooter(*grid->collectionView())); };
+    l.rows = [](const std::vector<int64_t>& ids) {
+        json rows = json::array();
+        for (auto id : ids) rows.push_back(card(id, "第1话"));
+        return ok(rows);
+    };
+    l.pageValue = [](int k, const std::vector<int64_t>&) { return std::to_string(k); };
+    l.shown = [&] {
+        std::vector<int64_t> out;
+        for (const auto& c : *grid->listArticleItems) out.push_back(std::stoll(c->article_id));
+        return out;
+    };
+    test::expectOnePageAtATime(service, driver, l);
 }
 
 }  // namespace

@@ -288,17 +288,20 @@ TEST_F(FeaturedHomeTest, BannerTapsOpenByType) {
     }
 }
 
-TEST_F(FeaturedHomeTest, PagingHasNoEndAndAStalePageIsDropped) {
+TEST_F(FeaturedHomeTest, AnEmptyPageIsAskedAgainAndAStalePageIsDropped) {
     auto page = openRecommended();
     EXPECT_EQ(requestsFor("list_recommend_article")[0].value(), (json{{"page", 0}}));
+    // The list has no end: an empty page leaves the footer as it was, and the next pull asks
+    // that page again (the service may have more by then).
     service.reply("list_recommend_article", homePosts({}));
-    page->footer()->beginRefreshing();
-    waitForAction("list_recommend_article", 2);
-    driver.waitFor([&] { return page->iPageNO == 2; });
-    page->footer()->beginRefreshing();
-    waitForAction("list_recommend_article", 3);
-    EXPECT_EQ(requestsFor("list_recommend_article")[2].value(), (json{{"page", 2}}));
-    driver.waitFor([&] { return page->iPageNO == 3; });
+    for (size_t pull : {2, 3}) {
+        page->footer()->beginRefreshing();
+        waitForAction("list_recommend_article", pull);
+        EXPECT_EQ(requestsFor("list_recommend_article")[pull - 1].value(), (json{{"page", 1}}));
+        driver.settle();
+        EXPECT_EQ(page->iPageNO, 1);
+        EXPECT_FALSE(page->footer()->isRefreshing());
+    }
 
     // A failed pull-down keeps the posts and the page after them.
     service.reply("list_recommend_article", test::FakeReply::text("down", "text/plain", 502));
@@ -306,7 +309,7 @@ TEST_F(FeaturedHomeTest, PagingHasNoEndAndAStalePageIsDropped) {
     waitForAction("list_recommend_article", 4);
     driver.waitFor([&] { return !page->header()->isRefreshing(); });
     EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
-    EXPECT_EQ(page->iPageNO, 3);
+    EXPECT_EQ(page->iPageNO, 1);
     EXPECT_EQ(page->arrayListArticles.size(), 3u);
 
     // A pull-up answered after a newer pull-down started adds nothing to the new list.
@@ -506,7 +509,9 @@ TEST_F(FeaturedHomeTest, TheFollowingPagesEmptyStates) {
         page->footer()->beginRefreshing();
         waitForAction("list_friend_article", before + 2);
         EXPECT_EQ(requestsFor("list_friend_article").back().value(), (json{{"page", 1}}));
-        driver.waitFor([&] { return page->iPageNO == 2; });
+        // A page of posts moves the next pull on; an empty one leaves it at page 1.
+        driver.waitFor([&] { return !page->footer()->isRefreshing(); });
+        EXPECT_EQ(page->iPageNO, c.tableHidden && c.user ? 1 : 2);
     }
 }
 

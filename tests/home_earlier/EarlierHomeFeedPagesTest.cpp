@@ -59,7 +59,7 @@ TEST_F(EarlierHomeFeedPagesTest, CardsFollowFixedPostCounts) {
         auto all = c.firstPage;
         all.insert(all.end(), c.secondPage.begin(), c.secondPage.end());
         EXPECT_EQ(cardsOf(ids()), all);
-        EXPECT_EQ(elite->mPage, 1);
+        EXPECT_EQ(elite->mPage(), 1);
         // No card after the 30th post of a pull-down cycle.
         pullUp();
         EXPECT_EQ(cardsOf(ids()), all);
@@ -69,7 +69,7 @@ TEST_F(EarlierHomeFeedPagesTest, CardsFollowFixedPostCounts) {
         pullDown();
         EXPECT_EQ(cardsOf(ids()), c.firstPage);
         EXPECT_EQ(elite->vidOraCount, 20);
-        EXPECT_EQ(elite->mPage, 0);
+        EXPECT_EQ(elite->mPage(), 0);
         driver.tapBack();
         feed.reset();
     }
@@ -85,7 +85,7 @@ TEST_F(EarlierHomeFeedPagesTest, FailuresKeepTheListAndAnEmptyPageEndsTheFeed) {
     ASSERT_TRUE(elite);
     EXPECT_EQ(pageRequests("list_singlepic2", 1), 1u);
     EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802}));
-    EXPECT_EQ(elite->mPage, 0);
+    EXPECT_EQ(elite->mPage(), 0);
     EXPECT_EQ(elite->vidOraCount, 2);
     EXPECT_EQ(driver.hudText(), "加载失败，请检查网络！");
     driver.advance(1.6);
@@ -98,7 +98,7 @@ TEST_F(EarlierHomeFeedPagesTest, FailuresKeepTheListAndAnEmptyPageEndsTheFeed) {
         service.reply("list_singlepic2", failure);
         pullDown();
         EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802}));
-        EXPECT_EQ(elite->mPage, 0);
+        EXPECT_EQ(elite->mPage(), 0);
         EXPECT_EQ(driver.hudText(), "加载失败，请检查网络！");
         driver.advance(1.6);
     }
@@ -129,7 +129,7 @@ TEST_F(EarlierHomeFeedPagesTest, AReplyIsAppliedForTheRequestItAnswers) {
     waitUntilLoaded();
     EXPECT_EQ(ids().size(), 6u);
     EXPECT_EQ(ids().back(), 806);
-    EXPECT_EQ(elite->mPage, 0);
+    EXPECT_EQ(elite->mPage(), 0);
     // The re-tap does nothing while a pull-up runs.
     service.hold("list_singlepic2");
     elite->refreshFooter()->beginRefreshing();
@@ -143,7 +143,7 @@ TEST_F(EarlierHomeFeedPagesTest, AReplyIsAppliedForTheRequestItAnswers) {
     EXPECT_EQ(requestsFor("list_singlepic2").size(), 4u);
     EXPECT_EQ(ids().size(), 8u);
     EXPECT_EQ(ids().back(), 851);
-    EXPECT_EQ(elite->mPage, 1);
+    EXPECT_EQ(elite->mPage(), 1);
     // A second appearance does not pull down by itself.
     reappear();
     driver.advance(0.1);
@@ -228,11 +228,11 @@ TEST_F(EarlierHomeFeedPagesTest, MineFeedFollowsTheSignInState) {
     reappear();
     driver.advance(0.2);
     EXPECT_EQ(pageRequests("list_my_article", 0), 2u);
-    // The last post in view asked for the next page: empty, it still moves the page and ends
-    // the feed; no cards, ever.
+    // The last post in view asked for the next page: empty, it ends the feed and is the page a
+    // pull-up asks next after a pull-down shows the footer again; no cards, ever.
     waitUntilLoaded();
     EXPECT_EQ(pageRequests("list_my_article", 1), 1u);
-    EXPECT_EQ(mine->mPage, 1);
+    EXPECT_EQ(mine->mPage(), 0);
     EXPECT_TRUE(mine->refreshFooter()->isHidden());
     for (auto id : ids()) EXPECT_GE(id, 0);
 

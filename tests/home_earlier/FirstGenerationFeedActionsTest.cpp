@@ -330,26 +330,42 @@ TEST_F(FirstGenerationFeedActionsTest, MinePagesAskTypeFourFirstThenPagesAndShow
         waitIdle(*page);
     };
     pullUp();  // page 1: empty
-    pullUp();  // −1
-    pullUp();  // −1 again
+    pullUp();  // page 1 again
+    service.reply("list_my_article", okReply(json::array({post(802, 10001)})));
+    pullUp();  // page 1 again, with a post
+    pullUp();  // page 2
     std::vector<json> values = valuesOf("list_my_article");
     EXPECT_EQ(values[0], (json{{"page", 0}, {"type", {4}}}));
     EXPECT_EQ(std::vector<json>(values.begin() + 2, values.end()),
-              (std::vector<json>{{{"page", 1}}, {{"page", -1}}, {{"page", -1}}}));
+              (std::vector<json>{{{"page", 1}}, {{"page", 1}}, {{"page", 1}}, {{"page", 2}}}));
 }
 
-TEST_F(FirstGenerationFeedActionsTest, MineRefreshEmptiesAtOnceButStartsNothingWhileLoading) {
+TEST_F(FirstGenerationFeedActionsTest, MineRefreshEmptiesAtOnceAndSupersedesAPageOnItsWay) {
     auto page = mine(json::array({post(801), post(802)}));
     ASSERT_EQ(page->dataArray.size(), 2u);
+    service.replyWhen("list_my_article", "page", "1", okReply(json::array({post(811)})));
+    service.reply("list_my_article", okReply(json::array({post(801), post(802), post(803)})));
     service.hold("list_my_article");
     page->refreshFooter()->beginRefreshing();
     d.waitFor([&] { return requestsFor("list_my_article").size() == 2; });
     page->clickRefresh();
-    d.advanceWhileInFlight(0.5);
     EXPECT_TRUE(page->dataArray.empty());
-    EXPECT_EQ(requestsFor("list_my_article").size(), 2u);
+    d.waitFor([&] { return requestsFor("list_my_article").size() == 3; });
+    // While both are on their way the refresh action starts nothing more.
+    page->clickRefresh();
+    d.advanceWhileInFlight(0.5);
+    EXPECT_EQ(requestsFor("list_my_article").size(), 3u);
     service.release("list_my_article");
     waitIdle(*page);
+    // The page asked before the refresh belongs to the list it emptied: its posts never show.
+    std::vector<int64_t> ids;
+    for (const auto& p : page->dataArray) ids.push_back(p->xx_id.integerValue());
+    EXPECT_EQ(ids, (std::vector<int64_t>{801, 802, 803}));
+    page->refreshFooter()->beginRefreshing();
+    waitIdle(*page);
+    std::vector<json> values = valuesOf("list_my_article");
+    EXPECT_EQ(values.back(), (json{{"page", 1}}));
+    EXPECT_EQ(page->dataArray.size(), 4u);
 }
 
 TEST_F(FirstGenerationFeedActionsTest, MineRowsDifferFromTheElites) {
@@ -429,7 +445,7 @@ TEST_F(FirstGenerationFeedFlowTest, APageAskedBeforeAPullDownIsDropped) {
     std::vector<int64_t> ids;
     for (const auto& p : feed->dataArray) ids.push_back(p->xx_id.integerValue());
     EXPECT_EQ(ids, (std::vector<int64_t>{10, 11, 20, 21}));
-    EXPECT_EQ(feed->needEndedPageNo, 1);
+    EXPECT_EQ(feed->needEndedPageNo(), 1);
 }
 
 TEST_F(FirstGenerationFeedFlowTest, TheBoxHidesWithTheKeyboardAndComesBackForATarget) {

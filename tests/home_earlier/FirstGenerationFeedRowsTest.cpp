@@ -133,7 +133,7 @@ TEST_F(FirstGenerationFeedRowsTest, ThePullDownLoadsTwoPagesWithoutRepeatsAndMar
         ASSERT_TRUE(main);
         EXPECT_EQ(main->isRecommand(), s < 10);
     }
-    EXPECT_EQ(feed->needEndedPageNo, 1);
+    EXPECT_EQ(feed->needEndedPageNo(), 1);
 }
 
 // Both feeds' pages are read into records on the worker that received them: pages of many posts
@@ -212,32 +212,35 @@ TEST_F(FirstGenerationFeedRowsTest, SelectionOpensTopicsComicsAndDetailsThroughT
     EXPECT_EQ(container->asked, (std::vector<std::string>{"topic 32", "cartoon 5", "detail 100"}));
 }
 
-TEST_F(FirstGenerationFeedRowsTest, FooterPagesFollowOnAndAnEmptyPageEndsThem) {
+TEST_F(FirstGenerationFeedRowsTest, FooterPagesFollowOnAndAnEmptyPageIsAskedAgain) {
     auto feed = openElite(posts(1, 3), posts(4, 3), 0, 0);
     service.replyWhen("list_singlepic2", "page", "2", okReply(posts(20, 2)));
-    service.replyWhen("list_singlepic2", "page", "3", okReply(json::array()));
-    service.replyWhen("list_singlepic2", "page", "-1", okReply(json::array({post(2), post(30)})));
+    service.queueReply("list_singlepic2", okReply(json::array()));
+    service.queueReply("list_singlepic2", okReply(json::array({post(2), post(30)})));
     const auto pullUp = [&] {
         feed->refreshFooter()->beginRefreshing();
         waitIdle(*feed);
     };
     pullUp();
     EXPECT_EQ(feed->dataArray.size(), 8u);
-    EXPECT_EQ(feed->needEndedPageNo, 2);
+    EXPECT_EQ(feed->needEndedPageNo(), 2);
     pullUp();
-    EXPECT_EQ(feed->needEndedPageNo, -1);
-    // After the end every pull-up asks for page −1; the recommended page's posts stay filtered.
+    EXPECT_EQ(feed->needEndedPageNo(), 2);
+    // The empty page is asked again; the recommended page's posts stay filtered.
     pullUp();
     EXPECT_EQ(feed->dataArray.size(), 9u);
     EXPECT_EQ(feed->dataArray.back()->xx_id.integerValue(), 30);
+    EXPECT_EQ(feed->needEndedPageNo(), 3);
     // A pull-down brings paging back to page 2.
+    service.queueReply("list_singlepic2", okReply(posts(1, 3)));
+    service.queueReply("list_singlepic2", okReply(posts(4, 3)));
     feed->clickRefresh();
     waitFor("list_rec_group", 2);
     waitIdle(*feed);
     pullUp();
     std::vector<int64_t> pages;
     for (const auto& v : valuesOf("list_singlepic2")) pages.push_back(v["page"].get<int64_t>());
-    EXPECT_EQ(pages, (std::vector<int64_t>{0, 1, 2, 3, -1, 0, 1, 2}));
+    EXPECT_EQ(pages, (std::vector<int64_t>{0, 1, 2, 3, 3, 0, 1, 2}));
 }
 
 TEST_F(FirstGenerationFeedRowsTest, AFailedSecondPageKeepsTheFirstAndTheOldTopics) {

@@ -192,6 +192,51 @@ TEST_F(ZpUserTest, SavedCookieEntriesThatMakeNoCookieAreSkipped) {
     }
 }
 
+// Every login (password, provider, phone account) makes its user from the reply by this one
+// mapping: integers and texts under "result", the portrait joined to the base address with
+// nothing between them and empty without a text path, the cookie as given.
+TEST_F(ZpUserTest, ALoginReplyMakesTheUserByOneMapping) {
+    struct Case {
+        const char* what;
+        const char* result;
+        const char* portrait;
+        std::optional<std::string> nick, phone, email;
+        int64_t id, gender, privilege, finished, avatar;
+    } cases[] = {
+        {"every field",
+         R"({"uid":10001,"gender":2,"avatar_path":"up/a.jpg","nickname":"小新","privilege":3,"finished_register":1,)"
+         R"("avatar":-1,"phone":"13800000000","email":"a@b.cn"})",
+         "http://svc.example.com:8080/app/up/a.jpg", "小新", "13800000000", "a@b.cn", 10001, 2, 3, 1, -1},
+        {"numbers as texts, no path", R"({"uid":"7","gender":"1","avatar":"4","finished_register":"0"})", "",
+         std::nullopt, std::nullopt, std::nullopt, 7, 1, 0, 0, 4},
+        {"null path and texts, a number for a text", R"({"uid":1,"avatar_path":null,"nickname":null,"phone":5})", "",
+         std::nullopt, "5", std::nullopt, 1, 0, 0, 0, 0},
+        {"a path that is no text", R"({"uid":1,"avatar_path":12})", "", std::nullopt, std::nullopt, std::nullopt, 1, 0,
+         0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reply = nlohmann::json{{"status", true}, {"result", nlohmann::json::parse(c.result)}};
+        auto user = ZpUser::fromLoginReply(reply, "sid=1, b=2");
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->user_id, c.id);
+        EXPECT_EQ(user->user_gender, c.gender);
+        EXPECT_EQ(user->user_portrait, std::optional<std::string>(c.portrait));
+        EXPECT_EQ(user->user_nick, c.nick);
+        EXPECT_EQ(user->user_privilege, c.privilege);
+        EXPECT_EQ(user->finished_register, c.finished);
+        EXPECT_EQ(user->avatar, c.avatar);
+        EXPECT_EQ(user->phoneNum, c.phone);
+        EXPECT_EQ(user->emailNum, c.email);
+        EXPECT_EQ(user->user_cookie, std::optional<std::string>("sid=1, b=2"));
+    }
+    // A reply without "result" makes an empty user with the cookie.
+    auto empty = ZpUser::fromLoginReply(nlohmann::json{{"status", true}}, "");
+    EXPECT_EQ(empty->user_id, 0);
+    EXPECT_EQ(empty->user_portrait, std::optional<std::string>(""));
+    EXPECT_EQ(empty->user_cookie, std::optional<std::string>(""));
+}
+
 TEST(ZPPersonParserTest, LoginRecordTakesResultEntriesAndReadsHostileValuesAsAbsent) {
     auto info = ZPPersonParser::parseLoginInfoByDic(nlohmann::json::parse(R"({"status":true,"result":{
         "uid":"88","avatar":-1,"finished_register":1,"privilege":3,"gender":2,

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "posts/VidOraDetailCells.h"
@@ -248,6 +249,63 @@ TEST_F(DetailNewTest, AFailedLoadPopsLaterWithoutKeyboard) {
     d.advance(1.0);
     EXPECT_FALSE(d.keyboardVisible());
     d.advance(0.6 + ui::ViewController::kPushDuration);
+    d.settle();
+    EXPECT_EQ(d.stack().size(), 1u);
+}
+
+// A post whose comments take its reply past the values a reply may hold is shown with the
+// comments that fit, in order, and a line under them saying not all could be shown; one too
+// large to read at all says so, not that the network failed.
+TEST_F(DetailNewTest, APostPastTheReplyCapShowsTheCommentsThatFitAndSaysSo) {
+    std::vector<nlohmann::json> comments;
+    for (int64_t i = 1; i <= 20000; ++i) comments.push_back(comment(i, 30000 + i, "第" + std::to_string(i) + "条"));
+    test::UiDriver d;
+    d.useService(service);
+    service.reply("show_article", test::FakeReply::json(article(3, 3, "很多评论", std::move(comments)).dump()));
+    d.showInNavigation(std::make_shared<CountingOpener>());
+    d.settle();
+    detail = std::dynamic_pointer_cast<ZpVidOraDetailNewVC>(ui::ScreenRegistry::shared().make("Main", "sbZpVidOraDetailNew"));
+    ASSERT_TRUE(detail);
+    ui::setValueForKey(detail.get(), "vidOra_id", int64_t{2051});
+    d.navigation()->pushViewController(detail, true);
+    d.advance(ui::ViewController::kPushDuration);
+    d.waitFor([&] { return detail->loadDataFlag || !d.hudText().empty(); });
+    d.settle();
+    ASSERT_TRUE(detail->loadDataFlag) << d.hudText();
+    const long rows = detail->tableView()->numberOfRowsInSection(1);
+    ASSERT_GT(rows, 19900);
+    EXPECT_LT(rows, 20000);
+    ASSERT_TRUE(detail->vidOraInfo->listComment);
+    EXPECT_EQ(detail->vidOraInfo->listComment->back()->comment_id, rows);  // the first ones
+    EXPECT_TRUE(d.findText("评论太多，暂时无法全部显示", test::UiDriver::Seen::Any));
+    EXPECT_FALSE(d.findText("加载失败，请检查网络！", test::UiDriver::Seen::Any));
+    d.advance(2.0);
+    EXPECT_EQ(d.topScreen(), detail);
+}
+
+TEST_F(DetailNewTest, APostTooLargeToReadSaysSoAndNotTheNetwork) {
+    std::vector<nlohmann::json> comments;
+    for (int64_t i = 1; i <= 60; ++i) comments.push_back(comment(i, 30000 + i, "评论"));
+    const std::string body = article(0, 0, "", std::move(comments)).dump();
+    test::UiDriver d;
+    d.useService(service);
+    service.reply("show_article", test::FakeReply::json(body));
+    opener = std::make_shared<CountingOpener>();
+    d.showInNavigation(opener);
+    d.settle();
+    // Room for the reply's bytes and headers, not for the tree it makes.
+    auto& budget = net::MemoryBudget::shared();
+    auto taken = budget.hold(budget.limit() - budget.inUse() - body.size() - 8 * 1024);
+    ASSERT_TRUE(taken);
+    auto screen = ui::ScreenRegistry::shared().make("Main", "sbZpVidOraDetailNew");
+    ui::setValueForKey(screen.get(), "vidOra_id", int64_t{2051});
+    d.navigation()->pushViewController(screen, true);
+    d.advance(ui::ViewController::kPushDuration);
+    d.waitFor([&] { return !d.hudText().empty(); });
+    taken.reset();
+    EXPECT_EQ(d.hudText(), "内容太多，暂时无法显示");
+    EXPECT_FALSE(d.findText("加载失败，请检查网络！", test::UiDriver::Seen::Any));
+    d.advance(1.6 + ui::ViewController::kPushDuration);
     d.settle();
     EXPECT_EQ(d.stack().size(), 1u);
 }

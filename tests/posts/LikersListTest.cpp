@@ -110,6 +110,39 @@ TEST_F(LikersListTest, AFailedLoadSaysSoAndKeepsTheList) {
     EXPECT_FALSE(list->footer()->isHidden());
 }
 
+// With the replies held: a pull-up while a pull-down loads asks nothing (the pull-down's reply
+// is still the first page: it ends the header and replaces the rows). A later page whose rows
+// are not a list is a failed page: "无法获取", and the same like id asked again.
+TEST_F(LikersListTest, APullDuringAPullDownAsksNothingAndAPageThatIsNotAListIsAskedAgain) {
+    service.replyWhen("show_like_person", "like_id", "0", page({liker(10021, 5120), liker(10034, 5117)}));
+    service.reply("show_like_person", page({liker(10057, 5102)}));
+    open();
+    ASSERT_EQ(rowCount(), 2);
+
+    service.hold("show_like_person");
+    list->header()->beginRefreshing();
+    driver.waitFor([&] { return requestsFor("show_like_person").size() == 2; });
+    list->footer()->beginRefreshing();
+    driver.advanceWhileInFlight(0.5);
+    EXPECT_EQ(requestsFor("show_like_person").size(), 2u);
+    service.release("show_like_person");
+    waitForAction("show_like_person", 2);
+    EXPECT_EQ(rowCount(), 2);
+
+    service.queueReply("show_like_person", test::FakeReply::json(R"({"status":true,"result":{"list":[]}})"));
+    list->footer()->beginRefreshing();
+    waitForAction("show_like_person", 3);
+    EXPECT_EQ(driver.hudText(), "无法获取");
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_FALSE(list->footer()->isHidden());
+    list->footer()->beginRefreshing();
+    waitForAction("show_like_person", 4);
+    std::vector<std::string> asked;
+    for (const auto& request : requestsFor("show_like_person")) asked.push_back(request.value().value("like_id", "?"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"0", "0", "5117", "5117"}));
+    EXPECT_EQ(rowCount(), 3);
+}
+
 TEST_F(LikersListTest, RelationIconsAndTheOwnRow) {
     service.reply("show_like_person", page({liker(10021, 3, 1, 1), liker(10022, 2, 1, 0), liker(10023, 1, 0, 1),
                                             liker(10001, 0, 0, 0)}));

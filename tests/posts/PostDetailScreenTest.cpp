@@ -85,13 +85,70 @@ TEST_F(PostDetailScreenTest, PagesOnFromTheFirstPage) {
     EXPECT_EQ(detailRequest(0), (json{{"page", 0}, {"asc", 0}, {"article_id", 502}}));
     EXPECT_EQ(detail->selectedArticle->article_id, 502);
     EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
+    // An empty page is asked again at the next pull; a page of comments moves it on.
     service.reply("show_article_detail", test::FakeReply::json(R"({"status":true,"result":{"last_comment":[]}})"));
-    for (int64_t page : {1, 2}) {
+    for (size_t pull : {1, 2}) {
         detail->footer()->beginRefreshing();
-        waitForAction("show_article_detail", static_cast<size_t>(page) + 1);
-        driver.waitFor([&] { return detail->iPageNO == page + 1; });
-        EXPECT_EQ(detailRequest(static_cast<size_t>(page))["page"], page);
+        waitForAction("show_article_detail", pull + 1);
+        driver.settle();
+        EXPECT_EQ(detailRequest(pull)["page"], 1);
+        EXPECT_EQ(detail->iPageNO, 1);
     }
+    service.reply("show_article_detail",
+                  test::FakeReply::json(json{{"status", true}, {"result", {{"last_comment", json::array({detailComment(33, 41)})}}}}.dump()));
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 4);
+    driver.waitFor([&] { return detail->iPageNO == 2; });
+    EXPECT_EQ(detail->datSource->arrayNomal.size(), 3u);
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 5);
+    EXPECT_EQ(detailRequest(4)["page"], 2);
+}
+
+// With the replies held: a pull-up while the first page loads asks nothing; a pull-up on its
+// way when a first page is asked again is dropped (its comments belong to the list replaced).
+// A later page whose comments are not a list is a failed page, asked again at the next pull.
+TEST_F(PostDetailScreenTest, OnePageOnItsWayAndALaterPageThatIsNotAListIsAskedAgain) {
+    openDetail();
+    auto pages = [&] {
+        std::vector<int64_t> out;
+        for (const auto& request : requestsFor("show_article_detail")) out.push_back(request.value().value("page", int64_t{-1}));
+        return out;
+    };
+    service.hold("show_article_detail");
+    detail->header()->beginRefreshing();
+    driver.waitFor([&] { return pages().size() == 2; });
+    detail->footer()->beginRefreshing();
+    driver.advanceWhileInFlight(0.5);
+    EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0}));
+    EXPECT_FALSE(detail->footer()->isRefreshing());
+    service.release("show_article_detail");
+    driver.settle();
+    EXPECT_FALSE(detail->header()->isRefreshing());
+    EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
+
+    service.hold("show_article_detail");
+    detail->footer()->beginRefreshing();
+    driver.waitFor([&] { return pages().size() == 3; });
+    detail->header()->beginRefreshing();
+    driver.waitFor([&] { return pages().size() == 4; });
+    service.release("show_article_detail");
+    driver.settle();
+    EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0, 1, 0}));
+    EXPECT_FALSE(detail->footer()->isRefreshing());
+    EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
+    EXPECT_EQ(detail->iPageNO, 1);
+
+    service.queueReply("show_article_detail", test::FakeReply::json(R"({"status":true,"result":{"last_comment":{}}})"));
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 5);
+    driver.settle();
+    EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
+    EXPECT_EQ(detail->iPageNO, 1);
+    detail->footer()->beginRefreshing();
+    waitForAction("show_article_detail", 6);
+    driver.waitFor([&] { return detail->iPageNO == 2; });
+    EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0, 1, 0, 1, 1}));
 }
 
 TEST_F(PostDetailScreenTest, AFailedFirstPageLeavesTheNextPullUpAtPageZero) {

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "posts/ZPSubLayerCells.h"
+#include "platform/net/HttpClient.h"
 #include "posts/ZPVidOraDetailVC.h"
 
 namespace {
@@ -388,6 +389,54 @@ TEST_F(FirstDetailTest, LoadsCommentsOnceAndNothingWithoutAPost) {
     driver.navigation()->popViewControllerAnimated(false);
     driver.settle();
     EXPECT_EQ(detail->mainTable()->numberOfRowsInSection(1), 6);
+}
+
+// A post whose comments take its reply past the values a reply may hold shows the first of them
+// that fit, in order, under a line saying not all could be shown; one too large to read at all
+// says so rather than that the network failed.
+TEST_F(FirstDetailTest, APostPastTheReplyCapShowsTheCommentsThatFitOrSaysItIsTooLarge) {
+    struct Case {
+        const char* name;
+        size_t comments;
+        bool budgetShort;  // the memory budget cannot hold the reply's tree
+        const char* shown;
+    } cases[] = {
+        {"the first that fit", 20500, false, "评论太多，暂时无法全部显示"},
+        {"too large to read", 60, true, "内容太多，暂时无法显示"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = legacyReply(c.comments).dump();
+        service.clearRequests();
+        service.reply("show_article", test::FakeReply::json(body));
+        std::shared_ptr<net::BudgetHold> taken;
+        if (c.budgetShort) {
+            auto& budget = net::MemoryBudget::shared();
+            taken = budget.hold(budget.limit() - budget.inUse() - body.size() - 8 * 1024);
+            ASSERT_TRUE(taken);
+        }
+        feed = std::make_shared<EarlierFeed>();
+        feed->post = legacyPost(0, 0);
+        driver.showInNavigation(feed);
+        driver.settle();
+        feed->performSegueWithIdentifier("segueToCommentDetail");
+        driver.advance(ui::ViewController::kPushDuration);
+        detail = std::dynamic_pointer_cast<ZPVidOraDetailVC>(driver.navigation()->topViewController());
+        ASSERT_TRUE(detail);
+        driver.waitFor([&] { return !requestsFor("show_article").empty(); });
+        driver.settle();
+        taken.reset();
+        EXPECT_TRUE(driver.findText(c.shown, test::UiDriver::Seen::Any));
+        EXPECT_FALSE(driver.findText("网络访问失败", test::UiDriver::Seen::Any));
+        const long rows = detail->mainTable()->numberOfRowsInSection(1);
+        if (c.budgetShort) {
+            EXPECT_EQ(rows, 0);
+            continue;
+        }
+        ASSERT_GT(rows, 19900);
+        EXPECT_LT(rows, 20500);
+        EXPECT_EQ(detail->dataArray.back()->comment_id.integerValue(), 900 + rows - 1);  // the first ones
+    }
 }
 
 TEST_F(FirstDetailTest, TheLoginCookieComesFromTheSharedJarOnly) {

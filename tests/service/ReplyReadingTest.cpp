@@ -115,7 +115,7 @@ TEST_F(ServiceTest, ListsThatComeWholeAreReadWhole) {
          },
          2400},
         {"list_group_comment", users,
-         [](auto done) { ZPNetUtil::getCartoonCommentList(7, [done](auto list) { done(list.size()); }, [done](auto) { done(0); }); },
+         [](auto done) { ZPNetUtil::getCartoonCommentList(7, [done](auto list) { done(list.comments.size()); }, [done](auto) { done(0); }); },
          1200},
         {"get_exp_list", packages,
          [](auto done) {

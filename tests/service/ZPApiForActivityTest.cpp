@@ -48,13 +48,16 @@ TEST_F(ZPApiForActivityTest, ActivityIdsGoAsTextAndPagesAsNumbers) {
 
 TEST_F(ZPApiForActivityTest, ListsGiveTheResultAndDetailsTheirReadersRecords) {
     const char* reply = R"({"status":true,"result":[{"article_id":1}],"uid":3})";
-    for (const char* action : {"list_huodong", "list_hd_article", "get_huodong_rate_article", "list_hd_user_article",
-                               "list_huodong_awards", "hd_rate_article", "show_hd_article_detail"})
+    for (const char* action : {"list_huodong", "get_huodong_rate_article", "list_hd_user_article", "list_huodong_awards",
+                               "hd_rate_article", "show_hd_article_detail"})
         service.reply(action, test::FakeReply::json(reply));
+    // The entries grid's page holds its entries in "list".
+    service.reply("list_hd_article", test::FakeReply::json(R"({"status":true,"result":{"list":[{"article_id":1}]}})"));
     const json result = json::parse(R"([{"article_id":1}])");
     const json whole = json::parse(reply);
     EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::checkCurrentActivity(s, f); }).value, result);
-    EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::ActivityWorkListWithHd_id(1, 0, 0, s, f); }).value, result);
+    EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::ActivityWorkListWithHd_id(1, 0, 0, s, f); }).value,
+              (json{{"list", result}}));
     EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::listOfRateArticle(s, f); }).value, result);
     EXPECT_EQ(run([](auto s, auto f) { ZPApiForActivity::listOfUserArticleWithHd_id(1, s, f); }).value, result);
     // The awards come with their records; a rating with its outcome; the detail as its reader

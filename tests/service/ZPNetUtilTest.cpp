@@ -254,11 +254,13 @@ TEST_F(ZPNetUtilTest, FramedRequestsBuildCommentsAndLikeStates) {
     service.reply("list_group_comment", test::FakeReply::json(R"({"status":true,"result":[
         {"commment_id":"31","comment_id":99,"user_id":4,"nickname":"n","content":"c","createtime":"t","path_square":"p",
          "to_user_id":2,"to_nickname":"m"}]})"));
-    auto comments = test::runOperation<std::vector<std::shared_ptr<CartoonCommentList>>>(
+    auto got = test::runOperation<ZPNetUtil::CartoonComments>(
         [](auto s, auto f) { ZPNetUtil::getCartoonCommentList(5, s, f); });
-    ASSERT_TRUE(comments.value && comments.value->size() == 1);
-    EXPECT_EQ((*comments.value)[0]->comment_id, 31);  // three m's
-    EXPECT_EQ((*comments.value)[0]->to_nickName, "m");
+    ASSERT_TRUE(got.value && got.value->comments.size() == 1);
+    EXPECT_FALSE(got.value->cut);
+    const auto& comments = got.value->comments;
+    EXPECT_EQ(comments[0]->comment_id, 31);  // three m's
+    EXPECT_EQ(comments[0]->to_nickName, "m");
 
     service.reply("add_group_comment", test::FakeReply::json(R"({"status":true,"result":
         {"commment_id":1,"comment_id":"88","user_id":4,"to_user_id":"2","to_comment_id":31,"content":"c"}})"));

@@ -257,12 +257,26 @@ TEST_F(ZpApiForThemeUtilTest, TopicListsBecomeRowsAndTheHeaderARecord) {
         EXPECT_TRUE(row->isTimeShow);
         EXPECT_FALSE(row->isMyCenter);
     }
-    for (const char* reply : {R"({"status":true,"result":[]})", R"({"status":true,"result":{"a":1}})", R"({"status":true})"}) {
-        service.reply("list_theme_article", test::FakeReply::json(reply));
+    // No rows: an empty list, or page 0 without a list, is an empty page; a later page without a
+    // list fails (it is asked again, not taken for the end).
+    const struct {
+        const char* reply;
+        int64_t page;
+        bool fails;
+    } noRows[] = {{R"({"status":true,"result":[]})", 1, false},
+                  {R"({"status":true,"result":{"a":1}})", 0, false},
+                  {R"({"status":true})", 0, false},
+                  {R"({"status":true,"result":{"a":1}})", 1, true},
+                  {R"({"status":true})", 1, true}};
+    for (const auto& c : noRows) {
+        SCOPED_TRACE(std::string(c.reply) + " page " + std::to_string(c.page));
+        service.reply("list_theme_article", test::FakeReply::json(c.reply));
         auto none = run<std::vector<std::shared_ptr<VidoraAndShareData>>>(
-            [](auto s, auto f) { ZpApiForThemeUtil::getThemeDetailListTask(5, 1, false, s, f); });
-        ASSERT_TRUE(none.value) << reply;
-        EXPECT_TRUE(none.value->empty()) << reply;
+            [page = c.page](auto s, auto f) { ZpApiForThemeUtil::getThemeDetailListTask(5, page, false, s, f); });
+        ASSERT_EQ(none.value.has_value(), !c.fails);
+        if (none.value) {
+            EXPECT_TRUE(none.value->empty());
+        }
     }
     service.reply("list_theme_article", test::FakeReply::json(R"({"status":false,"error":{"errno":2}})"));
     EXPECT_EQ(run<std::vector<std::shared_ptr<VidoraAndShareData>>>(

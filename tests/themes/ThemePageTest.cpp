@@ -66,10 +66,10 @@ TEST_F(ThemePageTest, EmptyPageHidesFooterAndNextPullDownShowsItAndReplacesTheLi
     open();
     EXPECT_FALSE(page->refreshFooter()->isHidden());
     page->refreshPullUp();
-    driver.waitFor([&] { return page->mPage == 1; });
+    driver.waitFor([&] { return page->refreshFooter()->isHidden(); });
     driver.settle();
-    EXPECT_TRUE(page->refreshFooter()->isHidden());
-    EXPECT_EQ(page->mPage, 1);
+    // An empty page is not counted: the page number stays at the last page with posts.
+    EXPECT_EQ(page->mPage, 0);
     EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
 
     service.reply("show_singlepic2_theme", ok(themeRecord(json::array({themePost(900, 10002, "新", 0)}))));
@@ -130,7 +130,7 @@ TEST_F(ThemePageTest, LastSectionComingIntoViewLoadsTheNextPageOnlyWhenIdleAndNo
         EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), before + (c.asks ? 1 : 0));
     }
     // Rows of an earlier section never ask.
-    driver.waitFor([&] { return page->mPage == 1; });
+    driver.waitFor([&] { return page->refreshFooter()->isHidden(); });
     driver.settle();
     page->refreshFooter()->setHidden(false);
     const size_t before = requestsFor("show_singlepic2_theme").size();
@@ -138,6 +138,87 @@ TEST_F(ThemePageTest, LastSectionComingIntoViewLoadsTheNextPageOnlyWhenIdleAndNo
     page->willDisplayCell(table, *cell, ui::IndexPath::forRow(0, 0));
     driver.settle();
     EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), before);
+}
+
+// A later page whose posts are not a list is a failed page: the notice, the same page asked
+// again. The last rows showing again after it (a reload, a like) ask nothing more until the
+// person scrolls; a page that adds no posts ends the list until the next pull-down.
+TEST_F(ThemePageTest, AFailedPageIsAskedAgainOnlyAfterAScrollAndAnEmptyOneEndsTheList) {
+    open();
+    auto& table = *page->mainTableView;
+    const long last = table.numberOfSections() - 1;
+    auto showLastRows = [&] {
+        auto cell = std::make_shared<ui::TableViewCell>();
+        page->willDisplayCell(table, *cell, ui::IndexPath::forRow(0, last));
+        driver.settle();
+    };
+    page->mPage = 2;
+    service.queueReply("show_singlepic2_theme", ok(json{{"list", json::object()}}));
+    service.queueReply("show_singlepic2_theme", ok(json{{"list", json::array()}}));
+    const size_t before = requestsFor("show_singlepic2_theme").size();
+    showLastRows();
+    waitForAction("show_singlepic2_theme", before + 1);
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 3);
+    EXPECT_EQ(driver.hudText(), "加载失败，请检查网络！");
+    EXPECT_FALSE(page->refreshFooter()->isHidden());
+    EXPECT_EQ(page->mPage, 2);
+    for (int turn = 0; turn < 20; ++turn) {
+        showLastRows();
+        driver.advance(0.5);
+    }
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), before + 1);
+
+    // The person scrolls: the last rows coming into view ask the same page again; it is empty.
+    page->scrollViewWillBeginDragging(table);
+    showLastRows();
+    waitForAction("show_singlepic2_theme", before + 2);
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 3);
+    EXPECT_TRUE(page->refreshFooter()->isHidden());
+    EXPECT_EQ(page->mPage, 2);
+    for (int turn = 0; turn < 20; ++turn) {
+        page->scrollViewWillBeginDragging(table);
+        showLastRows();
+        driver.advance(0.5);
+    }
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), before + 2);
+    EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
+}
+
+// With the replies held: a pull-up during a pull-down asks nothing; a pull-up on its way when a
+// pull-down starts is dropped when it comes (its page belonged to the list replaced).
+TEST_F(ThemePageTest, OnePageOnItsWayAndAPullDownSupersedesAPullUp) {
+    open();
+    service.replyWhen("show_singlepic2_theme", "page", "3", ok(json{{"list", json::array({themePost(803, 10002, "第3天", 1)})}}));
+    auto ids = [&] {
+        std::vector<int64_t> out;
+        for (const auto& post : page->arrayAllVidOra) out.push_back(post->vidOra_id);
+        return out;
+    };
+    service.hold("show_singlepic2_theme");
+    page->refreshHeader()->beginRefreshing();
+    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 2; });
+    page->refreshFooter()->beginRefreshing();
+    driver.advanceWhileInFlight(0.5);
+    EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), 2u);
+    EXPECT_FALSE(page->refreshFooter()->isRefreshing());
+    service.release("show_singlepic2_theme");
+    driver.settle();
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802}));
+
+    page->mPage = 2;
+    service.hold("show_singlepic2_theme");
+    page->refreshFooter()->beginRefreshing();
+    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 3; });
+    page->refreshHeader()->beginRefreshing();
+    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 4; });
+    service.release("show_singlepic2_theme");
+    driver.settle();
+    EXPECT_EQ(requestsFor("show_singlepic2_theme")[2].value().value("page", -1), 3);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(page->refreshFooter()->isRefreshing());
+    EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802}));
+    EXPECT_EQ(page->mPage, 0);
 }
 
 TEST_F(ThemePageTest, JoinSignedOutPushesTheLoginContainerAndWritesNothing) {

@@ -114,10 +114,36 @@ fs::path runAppBuild(const std::string& app) {
     return build;
 }
 
+// The run's service on a free port: never 8080, which a developer's run (or a service a
+// failed test left) may hold.
 std::string runAppCommand(const fs::path& build, const std::string& arguments) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u ZGB_SERVICE_BASE_ADDRESS BUILD_DIR='" + build.string() + "' bash '" +
-           (base::sourceTreeRoot() / "tools" / "run-app.sh").string() + "' " + arguments;
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u ZGB_SERVICE_BASE_ADDRESS SAMPLE_PORT=0 BUILD_DIR='" + build.string() +
+           "' bash '" + (base::sourceTreeRoot() / "tools" / "run-app.sh").string() + "' " + arguments;
 }
+
+// Ends, when the test does, every process that holds `file` open (a run's lock file: the
+// launcher, its app and its service inherit it). The file is in the test's own folder, so
+// these are processes the test started: a failing test leaves nothing running or listening.
+struct EndHoldersAtExit {
+    fs::path file;
+    ~EndHoldersAtExit() {
+        std::error_code error;
+        const fs::path held = fs::weakly_canonical(file, error);
+        for (fs::directory_iterator proc("/proc", error), end; !error && proc != end; proc.increment(error)) {
+            const std::string name = proc->path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
+            if (pid == ::getpid()) continue;
+            std::error_code gone;  // a process may end meanwhile
+            for (fs::directory_iterator fd(proc->path() / "fd", gone); !gone && fd != end; fd.increment(gone)) {
+                if (fs::read_symlink(fd->path(), gone) == held) {
+                    ::kill(pid, SIGKILL);
+                    break;
+                }
+            }
+        }
+    }
+};
 
 // The app of two runs side by side: it marks its data root, writes its first picture and asks
 // its service for an answer; the first run to get here then waits at the gate (a FIFO the test
@@ -270,6 +296,7 @@ TEST(RunApp, AServiceEndsWithItsKilledLauncherAndTheNextWindowRunStarts) {
                                        "read -r -t 120 _ <&3\n"
                                        "exit 0\n");
     const fs::path data = build / "run-data";
+    const EndHoldersAtExit leftBehind{data / "window.lock"};
     ASSERT_EQ(::mkfifo((seen / "gate").c_str(), 0600), 0);
     FILE* pipe = ::popen((runAppCommand(build, "--window") + " 2>&1").c_str(), "r");
     ASSERT_TRUE(pipe);

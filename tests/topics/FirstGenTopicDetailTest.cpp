@@ -108,7 +108,10 @@ TEST_F(TopicDetailTest, TheFirstPageRebuildsTheTopic) {
     EXPECT_EQ(detail->mainTable()->numberOfSections(), 0);
 }
 
-TEST_F(TopicDetailTest, PullUpAsksTheNextPageAndAfterTheEndPageMinusOne) {
+// Pull-ups ask the page after the last one received; an empty page is asked again (it used to
+// send page −1, which the service answers with its first page: those posts showed twice), and
+// a first page starts the count again (it used to go on after the pages before it).
+TEST_F(TopicDetailTest, PullUpAsksTheNextPageAndAnEmptyPageAgain) {
     service.reply("show_singlepic2_theme", themeReply({post(801)}));
     openDetail();
     service.queueReply("show_singlepic2_theme", themeReply({post(803)}));
@@ -120,14 +123,22 @@ TEST_F(TopicDetailTest, PullUpAsksTheNextPageAndAfterTheEndPageMinusOne) {
     service.queueReply("show_singlepic2_theme", themeReply({}));
     detail->footerRefreshing();
     waitFor("show_singlepic2_theme", 3);
-    d.waitFor([&] { return detail->needEndedPageNo == -1; });
+    d.settle();
     EXPECT_EQ(lastPage(), 2);
+    EXPECT_EQ(detail->needEndedPageNo, 1);
     service.queueReply("show_singlepic2_theme", themeReply({post(900)}));
     detail->footerRefreshing();
     waitFor("show_singlepic2_theme", 4);
     d.waitFor([&] { return detail->dataArray.size() == 3; });
-    EXPECT_EQ(lastPage(), -1);
+    EXPECT_EQ(lastPage(), 2);
     EXPECT_EQ(detail->stateOfRefresh, 3);
+
+    detail->refreshHeader()->beginRefreshing();
+    waitFor("show_singlepic2_theme", 5);
+    d.waitFor([&] { return detail->stateOfRefresh == 0; });
+    detail->footerRefreshing();
+    waitFor("show_singlepic2_theme", 6);
+    EXPECT_EQ(lastPage(), 1);
 }
 
 TEST_F(TopicDetailTest, AFailureKeepsTheRowsAndSaysSoForOnePointTwoSeconds) {

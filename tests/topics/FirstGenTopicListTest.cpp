@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "FirstGenTopicsSupport.h"
 
 #include "kit/CycleScrollView.h"
@@ -86,25 +88,95 @@ TEST_F(TopicListTest, TheFooterAsksThePageAfterTheLastOneAndNeverPageZero) {
     }
 }
 
-TEST_F(TopicListTest, AnEmptyFooterPageEndsTheListAndAPullDownShowsPageZeroOnly) {
+// An empty page is asked again at the next load (it used to send page −1, which the service
+// answers with its first page: those topics showed twice).
+TEST_F(TopicListTest, AnEmptyFooterPageIsAskedAgainAndAPullDownShowsPageZeroOnly) {
     service.reply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(31, "每日一画")})));
     openList();
     service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(40, "四十")})));
     list->footerLoad();
     d.waitFor([&] { return list->dataArray().size() == 2; });
     EXPECT_EQ(list->needEndedPageNo, 1);
-    service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array()));
-    list->footerLoad();
-    waitFor("list_singlepic2_theme", 3);
-    d.waitFor([&] { return list->needEndedPageNo == -1; });
-    EXPECT_EQ(list->stateOfRefresh, 2);
+    for (size_t load : {3, 4}) {
+        service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array()));
+        list->footerLoad();
+        waitFor("list_singlepic2_theme", load);
+        d.settle();
+        EXPECT_EQ(lastPage("list_singlepic2_theme"), 2);
+        EXPECT_EQ(list->needEndedPageNo, 1);
+    }
+    EXPECT_EQ(list->stateOfRefresh, 3);
     EXPECT_EQ(list->dataArray().size(), 2u);
     list->pullDown();
-    waitFor("list_singlepic2_theme", 4);
+    waitFor("list_singlepic2_theme", 5);
     d.waitFor([&] { return list->stateOfRefresh == 0; });
     EXPECT_EQ(lastPage("list_singlepic2_theme"), 0);
     ASSERT_EQ(list->dataArray().size(), 1u);
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
+}
+
+// Both first-generation topic lists, with their replies held: a load of the next page while a
+// pull-down loads asks nothing, and one on its way when a pull-down starts is dropped when it
+// comes (its rows belonged to the list replaced); each page is asked once and shown once.
+TEST_F(TopicListTest, OneLoadOnItsWayAtATimeAndAPullDownSupersedesALoad) {
+    struct FirstGenList {
+        const char* name;
+        const char* action;
+        std::function<void()> open;
+        std::function<void()> pullDown;
+        std::function<void()> loadMore;
+        std::function<size_t()> rows;
+    };
+    const FirstGenList lists[] = {
+        {"the topic list", "list_singlepic2_theme",
+         [&] {
+             service.reply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(31, "每日一画")})));
+             service.replyWhen("list_singlepic2_theme", "page", "1", ok(nlohmann::json::array({topicRow(40, "四十")})));
+             openList();
+         },
+         [&] { list->pullDown(); }, [&] { list->footerLoad(); }, [&] { return list->dataArray().size(); }},
+        {"the topic detail", "show_singlepic2_theme",
+         [&] {
+             service.reply("show_singlepic2_theme", first_gen_test::themeReply({first_gen_test::post(801)}));
+             service.replyWhen("show_singlepic2_theme", "page", "1", first_gen_test::themeReply({first_gen_test::post(803)}));
+             openDetail();
+         },
+         [&] { detail->headerRefreshing(); }, [&] { detail->footerRefreshing(); }, [&] { return detail->dataArray.size(); }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        l.open();
+        auto pages = [&] {
+            std::vector<int64_t> out;
+            for (const auto& request : requestsFor(l.action)) out.push_back(request.value().value("page", int64_t{-99}));
+            return out;
+        };
+        ASSERT_EQ(l.rows(), 1u);
+        service.hold(l.action);
+        l.pullDown();
+        d.waitFor([&] { return pages().size() == 2; });
+        l.loadMore();
+        d.advanceWhileInFlight(0.5);
+        EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0}));
+        service.release(l.action);
+        d.settle();
+        EXPECT_EQ(l.rows(), 1u);
+
+        service.hold(l.action);
+        l.loadMore();
+        d.waitFor([&] { return pages().size() == 3; });
+        l.pullDown();
+        d.waitFor([&] { return pages().size() == 4; });
+        service.release(l.action);
+        d.settle();
+        EXPECT_EQ(l.rows(), 1u);
+        l.loadMore();
+        d.waitFor([&] { return pages().size() == 5; });
+        d.settle();
+        EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0, 1, 0, 1}));
+        EXPECT_EQ(l.rows(), 2u);
+        service.clearRequests();
+    }
 }
 
 TEST_F(TopicListTest, TheNewestTopicMarkOnlyGrows) {

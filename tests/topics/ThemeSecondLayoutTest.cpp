@@ -98,10 +98,10 @@ TEST_F(ThemeSecondLayoutTest, AnEmptyPageEndsItsListWhileTheOtherPagesOn) {
     page->footerRereshing();
     d.waitFor([&] { return page->hotList()->posts.size() == 2; });
     EXPECT_FALSE(page->hotList()->footer->isHidden());
-    // Hot page 2 comes back empty: the hot footer hides.
+    // Hot page 2 comes back empty: the hot footer hides; the last page applied stays 1.
     page->footerRereshing();
     d.waitFor([&] { return page->hotList()->footer->isHidden(); });
-    EXPECT_EQ(page->hotList()->page, 2);
+    EXPECT_EQ(page->hotList()->page, 1);
     EXPECT_EQ(requestsFor("list_theme_article").back().value()["page"], 2);
     // The new list asks for its own next page, 1, not 2.
     page->pagingView()->setCurrentPage(1, false);
@@ -109,6 +109,41 @@ TEST_F(ThemeSecondLayoutTest, AnEmptyPageEndsItsListWhileTheOtherPagesOn) {
     d.waitFor([&] { return page->newList()->posts.size() == 2; });
     EXPECT_EQ(requestsFor("list_theme_article").back().value(), (nlohmann::json{{"theme_id", "31"}, {"page", 1}, {"view", "0"}}));
     EXPECT_FALSE(page->newList()->footer->isHidden());
+}
+
+// With the first pages held, a footer's pull asks nothing; once they are in, each footer pages
+// its own list, whichever tab is shown.
+TEST_F(ThemeSecondLayoutTest, APullDuringTheFirstPagesAsksNothingAndEachFooterPagesItsOwnList) {
+    service.reply("show_theme", ok({{"name", "每日一画"}, {"path2", nullptr}, {"cnt", 12}, {"admin_list", nlohmann::json::array()}}));
+    service.reply("list_theme_article", ok(nlohmann::json::array({secPost(2)})));
+    service.replyWhen("list_theme_article", "page", "0", ok(nlohmann::json::array({secPost(1)})));
+    service.hold("list_theme_article");
+    auto screen = ui::ScreenRegistry::shared().make("Main", "ZpThemeDetailSecVC");
+    HuaTiShouYeCellData topic;
+    topic.strID = "31";
+    ASSERT_TRUE(ui::setValueForKey(screen.get(), "huaTiData", std::any(topic)));
+    page = std::dynamic_pointer_cast<ZpThemeDetailSecVC>(screen);
+    d.useService(service);
+    d.showInNavigation(std::make_shared<ui::ViewController>())->pushViewController(page, false);
+    d.waitFor([&] { return requestsFor("list_theme_article").size() == 2; });
+    for (ThemeDetailSecList* list : {static_cast<ThemeDetailSecList*>(page->hotList().get()), static_cast<ThemeDetailSecList*>(page->newList().get())}) {
+        list->footer->beginRefreshing();
+        d.advanceWhileInFlight(0.5);
+        EXPECT_FALSE(list->footer->isRefreshing());
+    }
+    EXPECT_EQ(requestsFor("list_theme_article").size(), 2u);
+    service.release("list_theme_article");
+    d.settle();
+    ASSERT_EQ(page->hotList()->posts.size(), 1u);
+    ASSERT_EQ(page->newList()->posts.size(), 1u);
+
+    // The 最热 tab is shown; the 最新 list's footer asks the 最新 list's page 1.
+    page->newList()->footer->beginRefreshing();
+    d.waitFor([&] { return page->newList()->posts.size() == 2; });
+    d.settle();
+    EXPECT_EQ(requestsFor("list_theme_article").back().value(), (nlohmann::json{{"theme_id", "31"}, {"page", 1}, {"view", "0"}}));
+    EXPECT_EQ(page->hotList()->posts.size(), 1u);
+    EXPECT_FALSE(page->newList()->footer->isRefreshing());
 }
 
 TEST_F(ThemeSecondLayoutTest, AFailedPageEndsTheFooterAndKeepsThePageNumber) {

@@ -152,17 +152,18 @@ TEST_F(TopicHomeTest, AHeaderRefreshReplacesEveryRowAndAFailedOneKeepsThemAndThe
     d.settle();
     EXPECT_EQ(d.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
     EXPECT_EQ(shape(), (std::vector<std::string>{"strip:新的,", "44"}));
-    EXPECT_EQ(home->iPageNO(), 0);
+    EXPECT_EQ(home->iPageNO(), 1);
     d.advance(1.4);
     EXPECT_EQ(d.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
     d.advance(0.5);
     EXPECT_TRUE(d.huds().empty());
 
-    // The next pull-up asks page 0 again and appends it; the strip keeps its place.
+    // The next pull-up asks the page after the rows shown (page 0 again would show its topics
+    // twice); the strip keeps its place.
     d.pullUp(*home->tabView());
     d.waitForRequests(4);
     d.settle();
-    EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"page", 0}}));
+    EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"page", 1}}));
     EXPECT_EQ(shape(), (std::vector<std::string>{"strip:新的,", "44", "52+", "53"}));
 }
 

@@ -251,13 +251,16 @@ TEST_F(TopicPostActionsTest, LaterAppearancesAskForNothingAndKeepTheLists) {
     EXPECT_EQ(page->iPageHot(), 1);
 }
 
-TEST_F(TopicPostActionsTest, CountersAdvanceOnEmptyPages) {
+// An empty page leaves the counter: the next pull asks that page again.
+TEST_F(TopicPostActionsTest, AnEmptyPageIsAskedAgain) {
     lists(nlohmann::json::array(), nlohmann::json::array());
     open();
-    for (int64_t next : {2, 3}) {
+    for (size_t pull : {1, 2}) {
         page->footerRereshing();
-        d.waitFor([&] { return page->iPageHot() == next; });
-        EXPECT_EQ(service.lastRequest().value()["page"], next - 1);
+        d.waitForRequests(3 + pull);
+        d.settle();
+        EXPECT_EQ(service.lastRequest().value()["page"], 1);
+        EXPECT_EQ(page->iPageHot(), 1);
     }
     EXPECT_EQ(page->iPageNew(), 1);
 }

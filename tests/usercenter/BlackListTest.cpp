@@ -82,28 +82,38 @@ TEST_F(BlackListTest, PageNumbersAcrossSuccessAndFailure) {
     service.queueReply("list_user_blacklist", page({}));
     service.queueReply("list_user_blacklist", page({blocked(3)}));
     service.queueReply("list_user_blacklist", test::FakeReply::text("down", "text/plain", 502));
+    service.queueReply("list_user_blacklist", test::FakeReply::json(R"({"status":true,"result":null})"));
     service.queueReply("list_user_blacklist", page({blocked(4)}));
     open();
-    EXPECT_EQ(list->iPageNO, 1);
-    driver.pullUp(*list->tableView());  // an empty page still counts
+    EXPECT_EQ(list->iPageNO(), 1);
+    driver.pullUp(*list->tableView());  // an empty page is asked again
     waitForAction("list_user_blacklist", 2);
     settle();
+    EXPECT_EQ(list->iPageNO(), 1);
     driver.pullUp(*list->tableView());
     waitForAction("list_user_blacklist", 3);
     settle();
     EXPECT_EQ(list->arrayList.size(), 3u);
-    driver.pullDown(*list->tableView());  // fails: the rows stay, the page is 0 again
+    driver.pullDown(*list->tableView());  // fails: the rows stay, and so does the page after them
     waitForAction("list_user_blacklist", 4);
     settle();
     EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
     EXPECT_EQ(list->arrayList.size(), 3u);
-    EXPECT_EQ(list->iPageNO, 0);
+    EXPECT_EQ(list->iPageNO(), 2);
     driver.advance(2.0);
-    driver.pullUp(*list->tableView());
+    driver.pullUp(*list->tableView());  // rows that are not a list: a failed page
     waitForAction("list_user_blacklist", 5);
     settle();
-    EXPECT_EQ(pagesAsked(), (std::vector<int64_t>{0, 1, 2, 0, 0}));
-    EXPECT_EQ(list->arrayList.size(), 4u);
+    EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
+    EXPECT_EQ(list->iPageNO(), 2);
+    driver.advance(2.0);
+    driver.pullUp(*list->tableView());
+    waitForAction("list_user_blacklist", 6);
+    settle();
+    EXPECT_EQ(pagesAsked(), (std::vector<int64_t>{0, 1, 1, 0, 2, 2}));
+    std::vector<int64_t> shown;
+    for (const auto& record : list->arrayList) shown.push_back(record->iUserID);
+    EXPECT_EQ(shown, (std::vector<int64_t>{1, 2, 3, 4}));
 }
 
 TEST_F(BlackListTest, RemovingByOutcome) {

@@ -55,7 +55,7 @@ protected:
         service.queueReply("list_user_article", postList({pictured(700, 10001), pictured(701, 10001)}));
         auto centre = std::dynamic_pointer_cast<ZpPersonCenterVC>(ui::ScreenRegistry::shared().make("Main", "ZpPersonCenterVC"));
         driver.showInNavigation(centre);
-        driver.waitFor([&] { return centre->iPage >= 1; });
+        driver.waitFor([&] { return centre->iPage() >= 1; });
         driver.settle();
         table = centre->tableView();
         return centre;
@@ -71,7 +71,7 @@ protected:
         ui::setValueForKey(centre.get(), "user_id", int64_t{10002});
         driver.navigation()->pushViewController(centre, true);
         driver.advance(ui::ViewController::kPushDuration);
-        driver.waitFor([&] { return centre->iPage >= 1; });
+        driver.waitFor([&] { return centre->iPage() >= 1; });
         driver.settle();
         table = centre->tableView();
         return centre;
@@ -233,7 +233,7 @@ TEST_F(CentrePostRowsTest, TheOwnCentreMarksOnlyPostsItsAuthorAloneSees) {
     service.reply("list_user_article", usercenter_test::posts({700, 701}, 2));
     auto centre = std::dynamic_pointer_cast<ZpPersonCenterVC>(ui::ScreenRegistry::shared().make("Main", "ZpPersonCenterVC"));
     driver.showInNavigation(centre);
-    driver.waitFor([&] { return centre->iPage >= 1; });
+    driver.waitFor([&] { return centre->iPage() >= 1; });
     driver.settle();
     table = centre->tableView();
     const gfx::Image lock = gfx::Image::named("PersonCenterQuanXian.png");

@@ -24,7 +24,7 @@ TEST_F(CentreScreenshotTest, TheOwnCentreIsDrawnWithItsHeaderAndALockedPost) {
     auto& d = driver;
     auto centre = std::dynamic_pointer_cast<ZpPersonCenterVC>(ui::ScreenRegistry::shared().make("Main", "ZpPersonCenterVC"));
     d.showInNavigation(centre);
-    d.waitFor([&] { return centre->iPage >= 1; });
+    d.waitFor([&] { return centre->iPage() >= 1; });
     d.settle();
     d.advance(1);
     const gfx::Image shot = d.screenshot(centreShotPath("usercenter-own.png"));

@@ -20,7 +20,7 @@ TEST_F(OtherUserCenterReportedPostsTest, ASignedOutViewerDoesNotSeeThePostsRepor
     ui::setValueForKey(centre.get(), "user_id", int64_t{10002});
     driver.navigation()->pushViewController(centre, true);
     driver.advance(ui::ViewController::kPushDuration);
-    driver.waitFor([&] { return centre->iPage >= 1; });
+    driver.waitFor([&] { return centre->iPage() >= 1; });
     ASSERT_EQ(centre->arrayTheme.size(), 2u);
     EXPECT_EQ(centre->arrayTheme[1]->article_id, 902);
     EXPECT_EQ(centre->arrayThemeSource.size(), 3u);

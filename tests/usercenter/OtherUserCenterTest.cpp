@@ -53,7 +53,7 @@ protected:
         driver.advance(ui::ViewController::kPushDuration);
         driver.settle();
         if (userId > 0) {
-            driver.waitFor([&] { return centre->iPage >= 1; });
+            driver.waitFor([&] { return centre->iPage() >= 1; });
             driver.settle();
         }
     }
@@ -271,7 +271,7 @@ TEST_F(OtherUserCenterTest, AReportedPostStaysGoneAfterTheNextPage) {
     service.queueReply("list_user_article", posts({902}, 0, 10002));
     driver.advance(2);
     driver.pullUp(*centre->tableView());
-    driver.waitFor([&] { return centre->iPage >= 2; });
+    driver.waitFor([&] { return centre->iPage() >= 2; });
     driver.settle();
     ASSERT_EQ(centre->arrayTheme.size(), 2u);
     EXPECT_EQ(centre->arrayTheme[0]->article_id, 901);

@@ -35,7 +35,7 @@ protected:
         service.reply("show_user_center_info", test::FakeReply::json(profile("漫画小新").dump()));
         service.queueReply("list_user_article", posts({700, 701}));
         open();
-        driver.waitFor([&] { return centre->iPage >= 1; });
+        driver.waitFor([&] { return centre->iPage() >= 1; });
         driver.settle();
     }
     std::shared_ptr<PersonInfoCell> headerCell() {
@@ -50,7 +50,7 @@ TEST_F(PersonCenterTest, FirstAppearanceLoadsTheProfileThenPageZeroAndAPullUpAsk
     EXPECT_EQ(requestsFor("show_user_center_info")[0].value()["user_id"], "10001");
     ASSERT_EQ(requestsFor("list_user_article").size(), 1u);
     EXPECT_EQ(requestsFor("list_user_article")[0].value()["page"], 0);
-    EXPECT_EQ(centre->iPage, 1);
+    EXPECT_EQ(centre->iPage(), 1);
     auto header = headerCell();
     ASSERT_TRUE(header);
     EXPECT_EQ(header->personVidOraCountLabel->text(), "24");
@@ -68,32 +68,33 @@ TEST_F(PersonCenterTest, FirstAppearanceLoadsTheProfileThenPageZeroAndAPullUpAsk
     service.queueReply("list_user_article", posts({702}));
     driver.pullUp(*centre->tableView());
     waitForAction("list_user_article", 2);
-    driver.waitFor([&] { return centre->iPage >= 2; });
+    driver.waitFor([&] { return centre->iPage() >= 2; });
     EXPECT_EQ(requestsFor("list_user_article")[1].value()["page"], 1);
     EXPECT_EQ(centre->arrayTheme.size(), 3u);
 }
 
-TEST_F(PersonCenterTest, AnEmptyPageAdvancesThePageAndAFailedOneDoesNot) {
+TEST_F(PersonCenterTest, AnEmptyFailedOrUnreadablePageIsAskedAgain) {
     struct Case {
         const char* name;
         test::FakeReply reply;
-        int64_t pageAfter;
         const char* overlay;
     } cases[] = {
-        {"empty", posts({}), 2, ""},
-        {"failed", test::FakeReply::text("gateway down", "text/plain", 502), 1, "哎呀糟糕，网络不通Kiru爬不过去鸟！"},
+        {"empty", posts({}), ""},
+        {"failed", test::FakeReply::text("gateway down", "text/plain", 502), "哎呀糟糕，网络不通Kiru爬不过去鸟！"},
+        {"not a list", test::FakeReply::json(R"({"status":true,"result":{"list":[]},"error":null})"),
+         "哎呀糟糕，网络不通Kiru爬不过去鸟！"},
     };
     openLoaded();
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        centre->iPage = 1;
         const size_t before = requestsFor("list_user_article").size();
         service.queueReply("list_user_article", c.reply);
         driver.pullUp(*centre->tableView());
         waitForAction("list_user_article", before + 1);
         driver.waitFor([&] { return !centre->footer()->isRefreshing(); });
         driver.settle();
-        EXPECT_EQ(centre->iPage, c.pageAfter);
+        EXPECT_EQ(requestsFor("list_user_article").back().value()["page"], 1);
+        EXPECT_EQ(centre->iPage(), 1);
         EXPECT_EQ(centre->arrayTheme.size(), 2u);
         EXPECT_EQ(driver.hudText(), c.overlay);
         driver.advance(1.6);
@@ -281,7 +282,7 @@ TEST_F(PersonCenterTest, AHugeNicknameArrivesCutToItsFirstMegabyte) {
     service.reply("show_user_center_info", test::FakeReply::json(profile(huge).dump()));
     service.queueReply("list_user_article", posts({700}));
     open();
-    driver.waitFor([&] { return centre->iPage >= 1; });
+    driver.waitFor([&] { return centre->iPage() >= 1; });
     driver.settle();
     EXPECT_EQ(centre->personInfo.user_nick.value_or("").size(), 1048575u);
     auto label = std::dynamic_pointer_cast<ui::Label>(headerCell()->nickSuperView->viewWithTag(1));
@@ -318,7 +319,7 @@ TEST_F(PersonCenterTest, NoPostsShowsTheEmptyListPicture) {
     service.reply("show_user_center_info", test::FakeReply::json(profile("漫画小新").dump()));
     service.reply("list_user_article", posts({}));
     open();
-    driver.waitFor([&] { return centre->iPage >= 1; });
+    driver.waitFor([&] { return centre->iPage() >= 1; });
     driver.settle();
     EXPECT_FALSE(centre->backImage()->isHidden());
     EXPECT_TRUE(centre->backImage()->image().sameBitmap(gfx::Image::named("person_no_vidora_bg.png")));

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <fstream>
 #include <random>
+#include <semaphore>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,9 +11,11 @@
 #include "model/AppState.h"
 #include "model/ZPPersonLoginInfo.h"
 #include "platform/base/Log.h"
+#include "platform/gfx/Color.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/media/ImagePicker.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
@@ -259,6 +263,54 @@ TEST_F(ProfileEditorTest, APickedPhotoBecomesTheOwnPictureAndIsUploadedWithinThe
     EXPECT_EQ(requestsFor("change_avatar").front().parts.at(0).bytes, *editor->choosedImageData);
     EXPECT_EQ(info->avatar, -1);
     EXPECT_EQ(info->currentPortraitData, editor->choosedImageData);
+}
+
+// A photo still being prepared when the picker is cancelled or closed is not taken: the editor
+// keeps the avatar it had and has nothing to upload.
+TEST_F(ProfileEditorTest, APhotoPickedButCancelledOrClosedWhileItIsPreparedIsNotTaken) {
+    const auto photo = gfx::Jpeg::encode(gfx::Image::filled(60, 40, gfx::Color::fromRGB255(30, 120, 200)), 0.9);
+    const auto path = test::tempDir() / "photo.jpg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(photo.data()), std::streamsize(photo.size()));
+    struct Case {
+        const char* what;
+        std::function<void(ImagePickerScreen&, ZPEditPersonInfoTVC&)> leave;
+    };
+    const Case cases[] = {
+        // What "取消" runs (a tap would wait for the held worker).
+        {"cancelled", [](ImagePickerScreen& picker, ZPEditPersonInfoTVC&) { picker.cancel(); }},
+        {"closed", [](ImagePickerScreen&, ZPEditPersonInfoTVC& editor) { editor.dismissViewControllerAnimated(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveUser(10001);
+        record(1, 7, 1);
+        auto editor = open();
+        const auto portrait = editor->myPortraitIV->image();
+        driver.tapRow({0, 0});
+        driver.tapSheetButton("从相册中选择");
+        driver.advance(ui::ViewController::kPresentDuration);
+        auto picker = std::dynamic_pointer_cast<ImagePickerScreen>(driver.topScreen());
+        ASSERT_TRUE(picker);
+        // The worker holds the pick until the picker has gone.
+        std::atomic<int> started{0};
+        std::binary_semaphore release{0};
+        picker->picker()->setPreparation([&](const media::PickedMedia&) -> std::any {
+            ++started;
+            release.acquire();
+            return std::string("jpeg");
+        });
+        picker->picker()->pickFile(path);
+        driver.waitFor([&] { return started.load() == 1; });
+        c.leave(*picker, *editor);
+        release.release();
+        driver.settle();
+        driver.advance(ui::ViewController::kPresentDuration);
+        EXPECT_TRUE(driver.presented().empty());
+        EXPECT_EQ(editor->currentPortraitNum, 7);
+        EXPECT_FALSE(editor->choosedImageData);
+        EXPECT_TRUE(editor->choosedImage.isNull());
+        EXPECT_EQ(editor->myPortraitIV->image().bitmap(), portrait.bitmap());
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(ProfileRoundTripTest, TheCentresAvatarLeadsThroughTheEditorsAndTheCentreS
 
     auto centre = std::dynamic_pointer_cast<ZpPersonCenterVC>(ui::ScreenRegistry::shared().make("Main", "ZpPersonCenterVC"));
     driver.showInNavigation(centre);
-    driver.waitFor([&] { return centre->iPage >= 1; });
+    driver.waitFor([&] { return centre->iPage() >= 1; });
     driver.settle();
     EXPECT_TRUE(driver.findText("漫画小新"));
 

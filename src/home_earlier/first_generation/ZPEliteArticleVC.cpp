@@ -29,7 +29,7 @@ void eliteGet(const std::string& action, const nlohmann::json& object, ZGBAPIHel
 
 }  // namespace
 
-ZPEliteArticleVC::ZPEliteArticleVC() : ZPFirstGenPostFeed(eliteSettings()) { needEndedPageNo = -1; }
+ZPEliteArticleVC::ZPEliteArticleVC() : ZPFirstGenPostFeed(eliteSettings()) {}
 ZPEliteArticleVC::~ZPEliteArticleVC() = default;
 
 std::shared_ptr<ZPEliteArticleVC> ZPEliteArticleVC::self() { return std::static_pointer_cast<ZPEliteArticleVC>(shared_from_this()); }
@@ -158,45 +158,78 @@ void ZPEliteArticleVC::appendFiltered(const std::vector<std::shared_ptr<Result>>
 }
 
 void ZPEliteArticleVC::dataConfiguration() {
-    const uint64_t pull = ++pull_;
-    const auto failed = base::weakly(self(), [](ZPEliteArticleVC& vc, bool, const base::Error&) { vc.networkFailed(); });
+    // Page 0 is the pull-down's own page; page 1 follows as the list's next page.
+    const auto pull = paging_.refresh();
     eliteGet(
         "list_singlepic2", {{"page", 0}, {"costype", 1}},
-        base::weakly(self(), [pull, failed](ZPEliteArticleVC& vc, const LegacyReply& reply) {
+        base::weakly(self(), [pull](ZPEliteArticleVC& vc, const LegacyReply& reply) {
+            auto posts = first_gen_post::postsOfReply(reply);
+            if (!vc.paging_.arrived(pull, posts.size())) {
+                vc.refreshHeader()->endRefreshing();
+                return;
+            }
             vc.dataArray.clear();
             vc.setMasksStale();
             if (vc.stateOfRefresh > 0) vc.mainTable()->reloadData();
-            vc.dataArray = first_gen_post::postsOfReply(reply);
+            vc.dataArray = std::move(posts);
             vc.recommandedVidOraIDs.clear();
             for (const auto& post : vc.dataArray) vc.recommandedVidOraIDs.insert(post->xx_id.integerValue());
             vc.setMasksStale();
-            eliteGet("list_singlepic2", {{"page", 1}, {"costype", 1}},
-                     base::weakly(vc.self(), [pull](ZPEliteArticleVC& feed, const LegacyReply& page) {
-                         feed.appendFiltered(first_gen_post::postsOfReply(page));
-                         feed.needEndedPageNo = 1;
-                         feed.loadTopics(pull);
-                     }),
-                     failed);
+            vc.loadSecondPage(pull);
         }),
-        failed);
+        base::weakly(self(), [pull](ZPEliteArticleVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(pull)) {
+                vc.networkFailed();
+            } else {
+                vc.refreshHeader()->endRefreshing();
+            }
+        }));
 }
 
-void ZPEliteArticleVC::loadTopics(uint64_t pull) {
+void ZPEliteArticleVC::loadSecondPage(const ui::ListPaging::Ticket& pull) {
+    const auto ticket = paging_.nextPage();
+    if (!ticket) return;  // never: page 0 has just settled the list
+    eliteGet(
+        "list_singlepic2", {{"page", ticket->page}, {"costype", 1}},
+        base::weakly(self(), [pull, ticket = *ticket](ZPEliteArticleVC& feed, const LegacyReply& page) {
+            auto posts = first_gen_post::postsOfReply(page);
+            if (!feed.paging_.arrived(ticket, posts.size())) {
+                feed.refreshHeader()->endRefreshing();
+                return;
+            }
+            feed.appendFiltered(posts);
+            feed.loadTopics(pull);
+        }),
+        base::weakly(self(), [ticket = *ticket](ZPEliteArticleVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else {
+                vc.refreshHeader()->endRefreshing();
+            }
+        }));
+}
+
+void ZPEliteArticleVC::loadTopics(const ui::ListPaging::Ticket& pull) {
     eliteGet(
         "list_singlepic2_theme_in_singlepic2", {{"page", 0}},
         base::weakly(self(), [pull](ZPEliteArticleVC& vc, const LegacyReply& reply) {
+            // A later pull-down replaced the list: its own steps finish it.
+            if (!vc.paging_.isCurrent(pull)) return;
             vc.insertArray = first_gen_post::postsOfReply(reply);
             vc.insertPositions_.reset();
             vc.setMasksStale();
             vc.loadCartoons(pull);
         }),
-        base::weakly(self(), [](ZPEliteArticleVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [pull](ZPEliteArticleVC& vc, bool, const base::Error&) {
+            if (vc.paging_.isCurrent(pull)) vc.networkFailed();
+        }));
 }
 
-void ZPEliteArticleVC::loadCartoons(uint64_t) {
+void ZPEliteArticleVC::loadCartoons(const ui::ListPaging::Ticket& pull) {
     ZPNetUtil::getOnlyRectCartoonListByApi(
         "list_rec_group", 0,
-        base::weakly(self(), [](ZPEliteArticleVC& vc, ZPNetUtil::Groups groups) {
+        base::weakly(self(), [pull](ZPEliteArticleVC& vc, ZPNetUtil::Groups groups) {
+            if (!vc.paging_.isCurrent(pull)) return;
             // A reply without a list keeps the groups shown so far.
             if (groups) {
                 vc.insertCartoonPositions_.reset();
@@ -206,7 +239,9 @@ void ZPEliteArticleVC::loadCartoons(uint64_t) {
             vc.endPullDown();
         }),
         // The groups are extras: a lost connection ends the pull-down like a reply without a list.
-        base::weakly(self(), [](ZPEliteArticleVC& vc, const base::Error&) { vc.endPullDown(); }));
+        base::weakly(self(), [pull](ZPEliteArticleVC& vc, const base::Error&) {
+            if (vc.paging_.isCurrent(pull)) vc.endPullDown();
+        }));
 }
 
 void ZPEliteArticleVC::endPullDown() {
@@ -215,30 +250,47 @@ void ZPEliteArticleVC::endPullDown() {
     stateOfRefresh = 0;
 }
 
-void ZPEliteArticleVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
-    int64_t page = needEndedPageNo + 1;
-    const int64_t sent = page == 0 ? -1 : page;
-    const uint64_t pull = pull_;
+void ZPEliteArticleVC::loadNextPageOfVidOraAndThen(const ui::ListPaging::Ticket& ticket, PageLoaded completion) {
     eliteGet(
-        "list_singlepic2", {{"page", sent}, {"costype", 1}},
-        base::weakly(self(), [page, pull, completion = std::move(completion)](ZPEliteArticleVC& vc, const LegacyReply& reply) {
-            // A page asked for before the latest pull-down belongs to the list it replaced.
-            if (pull != vc.pull_) {
+        "list_singlepic2", {{"page", ticket.page}, {"costype", 1}},
+        base::weakly(self(), [ticket, completion = std::move(completion)](ZPEliteArticleVC& vc, const LegacyReply& reply) {
+            // A page asked before the latest pull-down belongs to the list it replaced.
+            if (!vc.paging_.isCurrent(ticket)) {
                 vc.refreshFooter()->endRefreshing();
+                return;
+            }
+            // Posts that are not a list make a failed page (asked again), not the end.
+            if (!reply.response || !reply.response->result) {
+                vc.paging_.failed(ticket);
+                vc.networkFailed();
                 return;
             }
             auto posts = first_gen_post::postsOfReply(reply);
             const bool ended = posts.empty();
-            vc.needEndedPageNo = ended ? -1 : page;
+            // A page without posts is asked again by the next pull-up.
+            vc.paging_.arrived(ticket, posts.size());
             if (completion) completion(static_cast<long>(vc.dataArray.size()), ended, std::move(posts));
         }),
-        base::weakly(self(), [](ZPEliteArticleVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket](ZPEliteArticleVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else {
+                vc.refreshFooter()->endRefreshing();
+            }
+        }));
 }
 
 void ZPEliteArticleVC::footerRefreshing() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = refreshHeader()->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // A page of the pull-down or of a pull-up is on its way: this pull asks for nothing.
+        refreshFooter()->endRefreshing();
+        return;
+    }
     stateOfRefresh += 1;
     mainTable()->reloadData();
-    loadNextPageOfVidOraAndThen(base::weakly(self(), [](ZPEliteArticleVC& vc, long, bool, std::vector<std::shared_ptr<Result>> posts) {
+    loadNextPageOfVidOraAndThen(*ticket, base::weakly(self(), [](ZPEliteArticleVC& vc, long, bool, std::vector<std::shared_ptr<Result>> posts) {
         vc.appendFiltered(posts);
         vc.refreshFooter()->endRefreshing();
         vc.mainTable()->reloadData();

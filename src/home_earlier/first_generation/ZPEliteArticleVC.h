@@ -13,7 +13,8 @@ struct ZPCartoonGroup;
 // container: posts of "list_singlepic2" in pages. A pull-down loads the recommended page 0
 // (its posts marked and never shown twice) and page 1, then the topics and the recommended comic
 // groups that close fixed sections (topic rows after 1, 4, 7 and 22, 25, 28 for one to three
-// topics; group rows after 6, 10, 14, 18, 22 for one to five groups). Pulling up appends pages.
+// topics; group rows after 6, 10, 14, 18, 22 for one to five groups). Pulling up appends pages
+// from page 2; a page without posts is asked again.
 class ZPEliteArticleVC : public ZPFirstGenPostFeed {
 public:
     static constexpr const char* kStoryboard = "Main";
@@ -44,7 +45,8 @@ public:
     void dataConfiguration() override;
     void footerRefreshing() override;
     using PageLoaded = std::function<void(long count, bool ended, std::vector<std::shared_ptr<Result>> posts)>;
-    void loadNextPageOfVidOraAndThen(PageLoaded completion);
+    // Loads the page of `ticket`; the completion runs for a page of the list shown that arrived.
+    void loadNextPageOfVidOraAndThen(const ui::ListPaging::Ticket& ticket, PageLoaded completion);
     void viewWillDisappear(bool animated) override;
     const char* typeName() const override { return "ZPEliteArticleVC"; }
 
@@ -59,9 +61,10 @@ protected:
 
 private:
     std::shared_ptr<ZPEliteArticleVC> self();
-    // The pull-down's last steps.
-    void loadTopics(uint64_t pull);
-    void loadCartoons(uint64_t pull);
+    // The pull-down's steps after page 0; `pull` is its ticket, whose list they belong to.
+    void loadSecondPage(const ui::ListPaging::Ticket& pull);
+    void loadTopics(const ui::ListPaging::Ticket& pull);
+    void loadCartoons(const ui::ListPaging::Ticket& pull);
     void endPullDown();
     // Appends the posts that are not on the recommended page.
     void appendFiltered(const std::vector<std::shared_ptr<Result>>& posts);
@@ -70,6 +73,4 @@ private:
 
     std::optional<std::set<long>> insertPositions_;
     std::optional<std::set<long>> insertCartoonPositions_;
-    // Counts pull-downs, so that a page asked before the latest one is dropped.
-    uint64_t pull_ = 0;
 };

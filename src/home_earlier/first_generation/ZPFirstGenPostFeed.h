@@ -12,6 +12,7 @@
 #include "platform/ext/Sharing.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -35,7 +36,8 @@ class RefreshHeader;
 // inserted rows 11 and up), the buttons' actions (like, comments, share, more menu, delete, the
 // author's centre) and an inline comment box. Screens open through the container (`delegate`),
 // messages go to its overlay (`hud`); an unset or gone container makes both no-ops. The elite
-// feed and the mine feed are this with their own loading and the settings below.
+// feed and the mine feed are this with their own loading and the settings below. A next page
+// whose posts are not a list is a failed page ("网络访问失败", asked again by the next pull).
 class ZPFirstGenPostFeed : public ui::ViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
@@ -82,7 +84,9 @@ public:
 
     // ---- posts and rows
     std::vector<std::shared_ptr<Result>> dataArray;
-    int64_t needEndedPageNo = 0;
+    // The last page that brought posts (−1 before the first page arrived): a pull-up asks the
+    // page after it.
+    int64_t needEndedPageNo() const { return paging_.page() - 1; }
     int32_t stateOfRefresh = 0;
 
     // Bits 0 to 10 from the post alone; 0 for no post.
@@ -185,6 +189,10 @@ protected:
     void showBusy();
     void closeKeyboard();
     std::shared_ptr<ZPFirstGenPostFeed> feedSelf();
+
+    // One page on its way at a time; a pull-down supersedes what was loading; a page advances
+    // the count only with posts.
+    ui::ListPaging paging_;
 
 private:
     void makeCommentBox();

@@ -59,44 +59,85 @@ void ZPMinePageVC::viewDidLayoutSubviews() {
 }
 
 void ZPMinePageVC::dataConfiguration() {
+    const auto ticket = paging_.refresh();
     mineGet(
         {{"page", 0}, {"type", nlohmann::json::array({4})}},
-        base::weakly(self(), [](ZPMinePageVC& vc, const LegacyReply& reply) {
+        base::weakly(self(), [ticket](ZPMinePageVC& vc, const LegacyReply& reply) {
+            auto posts = first_gen_post::postsOfReply(reply);
+            if (!vc.paging_.arrived(ticket, posts.size())) {
+                vc.refreshHeader()->endRefreshing();
+                return;
+            }
             vc.dataArray.clear();
             vc.setMasksStale();
-            vc.needEndedPageNo = 0;
             if (vc.stateOfRefresh > 0) vc.mainTable()->reloadData();
-            vc.dataArray = first_gen_post::postsOfReply(reply);
+            vc.dataArray = std::move(posts);
             vc.setMasksStale();
             vc.refreshHeader()->endRefreshing();
             vc.mainTable()->reloadData();
             vc.stateOfRefresh = 0;
             if (vc.indicationPic) vc.indicationPic->setHidden(!vc.dataArray.empty());
         }),
-        base::weakly(self(), [](ZPMinePageVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket](ZPMinePageVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else {
+                vc.refreshHeader()->endRefreshing();
+            }
+        }));
 }
 
 void ZPMinePageVC::footerRefreshing() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = refreshHeader()->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // The first page or a page is on its way: this pull asks for nothing.
+        refreshFooter()->endRefreshing();
+        return;
+    }
     stateOfRefresh += 1;
     mainTable()->reloadData();
-    const int64_t page = needEndedPageNo + 1;
     mineGet(
-        {{"page", page == 0 ? -1 : page}},
-        base::weakly(self(), [page](ZPMinePageVC& vc, const LegacyReply& reply) {
+        {{"page", ticket->page}},
+        base::weakly(self(), [ticket = *ticket](ZPMinePageVC& vc, const LegacyReply& reply) {
+            // A page asked before the latest refresh belongs to the list it replaced.
+            if (!vc.paging_.isCurrent(ticket)) {
+                vc.refreshFooter()->endRefreshing();
+                return;
+            }
+            // Posts that are not a list make a failed page (asked again), not the end.
+            if (!reply.response || !reply.response->result) {
+                vc.paging_.failed(ticket);
+                vc.networkFailed();
+                return;
+            }
             auto posts = first_gen_post::postsOfReply(reply);
-            vc.needEndedPageNo = posts.empty() ? -1 : page;
+            // A page without posts is asked again by the next pull-up.
+            vc.paging_.arrived(ticket, posts.size());
             vc.setMasksStale();
             vc.dataArray.insert(vc.dataArray.end(), posts.begin(), posts.end());
             vc.refreshFooter()->endRefreshing();
             vc.mainTable()->reloadData();
         }),
-        base::weakly(self(), [](ZPMinePageVC& vc, bool, const base::Error&) { vc.networkFailed(); }));
+        base::weakly(self(), [ticket = *ticket](ZPMinePageVC& vc, bool, const base::Error&) {
+            if (vc.paging_.failed(ticket)) {
+                vc.networkFailed();
+            } else {
+                vc.refreshFooter()->endRefreshing();
+            }
+        }));
 }
 
 void ZPMinePageVC::clickRefresh() {
     dataArray.clear();
     setMasksStale();
     if (mainTable()) mainTable()->reloadData();
+    // A page still on its way belongs to the list just emptied: the refresh supersedes it.
+    if (refreshHeader() && !refreshHeader()->isRefreshing() && refreshFooter()->isRefreshing()) {
+        closeKeyboard();
+        refreshHeader()->beginRefreshing();
+        return;
+    }
     ZPFirstGenPostFeed::clickRefresh();
 }
 

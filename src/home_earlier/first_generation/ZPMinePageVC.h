@@ -30,7 +30,8 @@ public:
 
     void dataConfiguration() override;
     void footerRefreshing() override;
-    // Empties the list at once, then loads the first page unless a load is running.
+    // Empties the list at once, then loads the first page unless the first page is loading
+    // already (a next page on its way belongs to the emptied list and is superseded).
     void clickRefresh() override;
     // The post's detail by the segue "segueToCommentDetail" (with the post).
     void jumpListDetailWithVidOraData(const std::shared_ptr<Result>& post);

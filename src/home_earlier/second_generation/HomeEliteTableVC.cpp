@@ -66,10 +66,9 @@ void HomeEliteTableVC::viewDidAppear(bool animated) {
 
 // ---- pages
 
-void HomeEliteTableVC::getListVidOra(int64_t page) {
-    const PageRequest request = startPageRequest(page);
+void HomeEliteTableVC::getListVidOra(const PageRequest& request) {
     ZpApiForHomeUtil::homeEliteGroupTask(
-        page,
+        request.page,
         base::weakly(eliteSelf(),
                      [request](HomeEliteTableVC& vc, std::optional<ZpApiForHomeUtil::VidOraList> posts,
                                std::optional<ZpApiForHomeUtil::Themes> themes, std::optional<ZpApiForHomeUtil::Groups> groups) {
@@ -90,7 +89,7 @@ void HomeEliteTableVC::pageArrived(const PageRequest& request, std::optional<std
         return;
     }
     beginPage(request);
-    if (request.kind == 1) vidOraCount = 0;
+    if (request.refresh) vidOraCount = 0;
     if (request.page == 0) {
         arrayAllTheme = themes ? std::move(*themes) : std::vector<std::shared_ptr<ThemeFeatureDataInfo>>{};
         arrayAllCollection = groups ? std::move(*groups) : std::vector<std::shared_ptr<ZPCartoonGroup>>{};

@@ -28,7 +28,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void getListVidOra(int64_t page) override;
+    void getListVidOra(const PageRequest& request) override;
     // The one-time sign-out after an upgrade from an old version.
     void showMaskAfterDelay();
 

@@ -70,6 +70,8 @@ void HomeMineTableVC::viewDidAppear(bool animated) {
         header_->setHidden(true);
         footer_->setHidden(true);
         if (changed) {
+            // A page still on its way belongs to the user who left.
+            paging_.reset();
             arrayAllVidOra.clear();
             tableView()->reloadData();
             backImage->setHidden(false);
@@ -92,10 +94,9 @@ void HomeMineTableVC::receiveMessage(const base::Notification& notification) {
     isNeedReloadDataFromOtherView = flag == "needReload";
 }
 
-void HomeMineTableVC::getListVidOra(int64_t page) {
-    const PageRequest request = startPageRequest(page);
+void HomeMineTableVC::getListVidOra(const PageRequest& request) {
     ZpApiForHomeUtil::listMyAndFriendsVidOraTask(
-        page,
+        request.page,
         base::weakly(mineSelf(),
                      [request](HomeMineTableVC& vc, std::vector<std::shared_ptr<VidOraArticleInfo>> posts) {
                          if (!vc.acceptReply(request)) return;

@@ -27,7 +27,7 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void receiveMessage(const base::Notification& notification);
-    void getListVidOra(int64_t page) override;
+    void getListVidOra(const PageRequest& request) override;
 
     const char* typeName() const override { return "HomeMineTableVC"; }
 

@@ -77,12 +77,19 @@ void HomeVidOraFeedTableVC::initRefreshFooterController() {
 
 void HomeVidOraFeedTableVC::refreshPullDown() {
     mPullType = 1;
-    getListVidOra(0);
+    getListVidOra(paging_.refresh());
 }
 
 void HomeVidOraFeedTableVC::refreshPullUp() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto request = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!request) {
+        // A pull-down or a page is on its way: this pull asks for nothing.
+        footer_->endRefreshing();
+        return;
+    }
     mPullType = 2;
-    getListVidOra(mPage + 1);
+    getListVidOra(*request);
 }
 
 void HomeVidOraFeedTableVC::beginTableViewHeaderRefresh() {
@@ -92,28 +99,26 @@ void HomeVidOraFeedTableVC::beginTableViewHeaderRefresh() {
 
 void HomeVidOraFeedTableVC::willDisplayCell(ui::TableView&, ui::TableViewCell&, const ui::IndexPath& indexPath) {
     if (arrayAllVidOra.empty() || indexPath.section != static_cast<long>(arrayAllVidOra.size()) - 1) return;
-    if (header_->isRefreshing() || footer_->isHidden() || footer_->isRefreshing()) return;
+    if (waitsForScroll_ || header_->isRefreshing() || footer_->isHidden() || footer_->isRefreshing()) return;
     footer_->beginRefreshing();
+}
+
+void HomeVidOraFeedTableVC::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    ui::TableViewController::scrollViewWillBeginDragging(scrollView);
+    waitsForScroll_ = false;
 }
 
 // ---- page requests
 
-HomeVidOraFeedTableVC::PageRequest HomeVidOraFeedTableVC::startPageRequest(int64_t page) {
-    PageRequest request{mPullType == 1 ? 1 : 2, page, ++requestSerial_, generation_};
-    (request.kind == 1 ? pullDownSerial_ : pullUpSerial_) = request.serial;
-    return request;
-}
-
 bool HomeVidOraFeedTableVC::acceptReply(const PageRequest& request) {
-    if (request.kind == 1) return request.serial == pullDownSerial_;
+    if (paging_.isCurrent(request)) return true;
     // A pull-up continues the list it was asked for: not one a later pull-down replaced.
-    if (request.serial > pullDownSerial_ && request.generation == generation_) return true;
-    if (request.serial == pullUpSerial_) footer_->endRefreshing();
+    endRefreshing(request);
     return false;
 }
 
-void HomeVidOraFeedTableVC::endRefreshing(int kind) {
-    if (kind == 1) {
+void HomeVidOraFeedTableVC::endRefreshing(const PageRequest& request) {
+    if (request.refresh) {
         header_->endRefreshing();
     } else {
         footer_->endRefreshing();
@@ -121,25 +126,28 @@ void HomeVidOraFeedTableVC::endRefreshing(int kind) {
 }
 
 void HomeVidOraFeedTableVC::beginPage(const PageRequest& request) {
-    if (request.kind == 1) {
+    if (request.refresh) {
         header_->endRefreshing();
         footer_->setHidden(false);
         arrayAllVidOra.clear();
-        ++generation_;
+        waitsForScroll_ = false;
     } else {
         footer_->endRefreshing();
     }
 }
 
 void HomeVidOraFeedTableVC::endPage(const PageRequest& request, bool anyPosts) {
+    paging_.arrived(request, anyPosts ? 1 : 0);
+    if (!request.refresh && !anyPosts) waitsForScroll_ = true;
     tableView()->reloadData();
     // An empty page ends the feed until the next pull-down.
     if (!anyPosts) footer_->setHidden(true);
-    mPage = request.page;
 }
 
 void HomeVidOraFeedTableVC::pageFailed(const PageRequest& request) {
-    endRefreshing(request.kind);
+    paging_.failed(request);
+    if (!request.refresh) waitsForScroll_ = true;
+    endRefreshing(request);
     TimedTextHUD::show(view().get(), "加载失败，请检查网络！", 1.5);
 }
 

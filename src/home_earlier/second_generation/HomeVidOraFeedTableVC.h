@@ -14,6 +14,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewController.h"
 #include "posts/PortraitsLikeCell.h"
 #include "posts/ZpVidOraDetailNewVC.h"
@@ -44,8 +45,9 @@ public:
 // is one table section of typed rows — author, picture, description (when there is one),
 // likers (when the post has likes), buttons — with the post actions behind them (like in
 // place, comment, share watermarked, the more menu with save, delete and report, follow, the
-// screens of authors, likers, topics), paging by a pull-down header and an automatic footer,
-// and the app-wide change lists applied at every appearance. The two feeds differ by the
+// screens of authors, likers, topics), paging by a pull-down header and an automatic footer
+// (one page on its way at a time; a pull-down supersedes what was loading), and the app-wide
+// change lists applied at every appearance. The two feeds differ by the
 // settings below; the elite feed adds its card sections through cardCell / cardHeight.
 //
 // Inputs: "superViewController" (a std::weak_ptr<ui::ViewController>: the container the more
@@ -101,7 +103,8 @@ public:
     std::weak_ptr<ui::ViewController> superViewController;
     std::vector<std::shared_ptr<VidOraArticleInfo>> arrayAllVidOra;
     int mPullType = 1;
-    int64_t mPage = 0;
+    // The last page that brought posts (0 for the first page; −1 before it arrived).
+    int64_t mPage() const { return paging_.page() - 1; }
     bool firstFlag = true;
     int64_t currentUserId = 0;
     std::shared_ptr<VidOraArticleInfo> selectedVidOraInfo;
@@ -122,8 +125,11 @@ public:
     void initRefreshFooterController();
     void refreshPullDown();
     void refreshPullUp();
-    // Loads page `page` for the pull kind in mPullType (the reply is applied for that kind).
-    virtual void getListVidOra(int64_t page) = 0;
+    // One page request: a pull-down's page 0 (`refresh`) or a pull-up's next page. A reply is
+    // applied for the pull it answers; a pull-down started later makes it stale.
+    using PageRequest = ui::ListPaging::Ticket;
+    // Loads the page of `request` and applies it for its pull.
+    virtual void getListVidOra(const PageRequest& request) = 0;
     // Starts the pull-down unless the header or the footer is refreshing.
     void beginTableViewHeaderRefresh();
 
@@ -134,8 +140,11 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     double heightForHeaderInSection(ui::TableView&, long) override { return 0; }
     double heightForFooterInSection(ui::TableView&, long) override { return 0; }
-    // The paging trigger: a row of the last section about to show starts the footer.
+    // The paging trigger: a row of the last section about to show starts the footer. After a
+    // pull-up that brought no rows (failed or empty) it waits for the person to scroll again,
+    // so a reload that shows the same last rows asks nothing.
     void willDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell, const ui::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
     // ---- rows
     std::shared_ptr<ui::TableViewCell> processAuthorCell(ui::TableView& tableView, const VidOraArticleInfo& post, long section);
@@ -178,27 +187,19 @@ protected:
     explicit HomeVidOraFeedTableVC(FeedSettings settings);
     std::shared_ptr<HomeVidOraFeedTableVC> feedSelf();
 
-    // One page request: its pull kind (1 down, 2 up), page, and when it was sent. A reply is
-    // applied for the kind it was asked for; a pull-down started later makes it stale.
-    struct PageRequest {
-        int kind = 1;
-        int64_t page = 0;
-        uint64_t serial = 0;
-        uint64_t generation = 0;
-    };
-    // A request for `page` of the pull kind in mPullType.
-    PageRequest startPageRequest(int64_t page);
-    // Whether the reply to `request` still applies; a stale pull-up's footer stops here.
+    // Whether the reply to `request` still applies; a stale one's control stops here.
     bool acceptReply(const PageRequest& request);
     // The first steps of applying a page: a pull-down ends the header, shows the footer and
     // empties the list; a pull-up ends the footer.
     void beginPage(const PageRequest& request);
-    // The last steps: reload, hide the footer after an empty page, mPage = the page.
+    // The last steps: reload, hide the footer after an empty page; the page counts when it
+    // brought posts.
     void endPage(const PageRequest& request, bool anyPosts);
-    // The control that was loading stops and "加载失败，请检查网络！" shows for 1.5 s.
+    // The control that was loading stops and "加载失败，请检查网络！" shows for 1.5 s; the page is
+    // asked again by the next pull.
     void pageFailed(const PageRequest& request);
-    // The header (kind 1) or the footer stops refreshing.
-    void endRefreshing(int kind);
+    // The control of `request` (the header for a pull-down, else the footer) stops refreshing.
+    void endRefreshing(const PageRequest& request);
 
     // Card sections (elite feed): the cell and height of a marker's one row.
     virtual std::shared_ptr<ui::TableViewCell> cardCell(ui::TableView&, const VidOraArticleInfo&) { return nullptr; }
@@ -222,6 +223,7 @@ protected:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
+    ui::ListPaging paging_;
 
 private:
     void savePicture(const std::shared_ptr<VidOraArticleInfo>& post);
@@ -233,9 +235,7 @@ private:
     void applyFollows(const std::vector<std::pair<int64_t, bool>>& follows);
 
     FeedSettings settings_;
-    uint64_t requestSerial_ = 0;
-    uint64_t pullDownSerial_ = 0;  // the latest pull-down sent
-    uint64_t pullUpSerial_ = 0;    // the latest pull-up sent
-    uint64_t generation_ = 0;      // pull-downs applied so far (each replaces the list)
+    // A pull-up brought no rows: the trigger waits for the person's next scroll.
+    bool waitsForScroll_ = false;
     std::unordered_map<std::string, double> measuredHeights_;
 };

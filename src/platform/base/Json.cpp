@@ -1,9 +1,12 @@
 #include "platform/base/Json.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -83,6 +86,15 @@ public:
     JsonCappedReader(const JsonReadLimits& limits, JsonTopLevel top, Json* root)
         : limits_(limits), top_(top), root_(root) {}
 
+    // Counting only: `byPlace`[k] counts the values whose deepest list place (the largest
+    // element index among the lists around them, 0 outside lists) is k, for k below `places`.
+    // So keeping the first N elements of every list keeps the values of the places below N.
+    void countByPlace(std::vector<uint32_t>* byPlace, size_t places) {
+        byPlace_ = byPlace;
+        places_ = places;
+    }
+    size_t values() const { return values_; }
+
     bool null() { return scalar([] { return Json(nullptr); }, 0, "null"); }
     bool boolean(bool v) { return scalar([v] { return Json(v); }, 0, "boolean"); }
     bool number(const JsonNumberToken& token) {
@@ -107,6 +119,7 @@ public:
         }
         if (!countValue(list ? 0 : kJsonObjectBytes)) return false;
         Json* container = root_ ? place(Json(list ? Json::value_t::array : Json::value_t::object)) : nullptr;
+        if (byPlace_) framePlaces_.push_back(placeOfNext());
         frames_.push_back({container, list, 0});
         return true;
     }
@@ -117,6 +130,7 @@ public:
         }
         if (frames_.back().list) bytes_ += jsonListBytes(frames_.back().elements);
         frames_.pop_back();
+        if (byPlace_) framePlaces_.pop_back();
         return true;
     }
     bool key(const JsonTextToken& k) {
@@ -148,6 +162,14 @@ private:
         bool list;
         size_t elements;
     };
+
+    // The deepest list place of the value being kept (keepNext has counted it in its list);
+    // counting by place only.
+    size_t placeOfNext() const {
+        if (frames_.empty()) return 0;
+        const Frame& f = frames_.back();
+        return f.list ? std::max(framePlaces_.back(), f.elements - 1) : framePlaces_.back();
+    }
 
     // The length a kept text has in the tree; one longer than the cap is counted as cut.
     size_t keptLength(const JsonTextToken& token) {
@@ -201,6 +223,15 @@ private:
             return fail(stringf("the reply holds more than %zu values", limits_.maxValues), true);
         }
         bytes_ += extraBytes;
+        if (byPlace_) {
+            const size_t place = placeOfNext();
+            if (place < places_) {
+                if (place >= byPlace_->size()) {
+                    byPlace_->resize(std::min(places_, std::max(place + 1, byPlace_->size() * 2)));
+                }
+                ++(*byPlace_)[place];
+            }
+        }
         return true;
     }
 
@@ -243,6 +274,9 @@ private:
     const JsonReadLimits& limits_;
     const JsonTopLevel top_;
     Json* const root_;
+    std::vector<uint32_t>* byPlace_ = nullptr;
+    size_t places_ = 0;
+    std::vector<size_t> framePlaces_;  // by place: each open container's own place
     std::vector<Frame> frames_;
     size_t skip_ = 0;  // depth inside a value that is read past
     std::string key_;
@@ -386,16 +420,41 @@ JsonReadResult readJsonCapped(std::string_view text, const JsonReadLimits& limit
     };
     if (bytes.empty()) return fail("empty input, not JSON", false);
     std::string why;
-    json_detail::JsonCappedReader counter(limits, top, nullptr);
+    // Lists cut to fit are counted with every value placed, and the cut is then counted again
+    // (the limits are copied only then).
+    JsonReadLimits counting, cutting;
+    std::vector<uint32_t> byPlace;
+    if (limits.fitListsToValues) {
+        counting = limits;
+        counting.maxValues = std::numeric_limits<size_t>::max();
+    }
+    json_detail::JsonCappedReader counter(limits.fitListsToValues ? counting : limits, top, nullptr);
+    if (limits.fitListsToValues) counter.countByPlace(&byPlace, limits.maxValues);
     if (!json_detail::jsonRunReader(bytes, counter, why)) return fail(std::move(why), counter.refused());
-    result.treeBytes = counter.bytes();
-    result.leftOut = counter.leftOut();
-    result.textsCut = counter.textsCut();
+    const JsonReadLimits* kept = &limits;
+    std::optional<json_detail::JsonCappedReader> cut;
+    const json_detail::JsonCappedReader* count = &counter;
+    if (limits.fitListsToValues && counter.values() > limits.maxValues) {
+        // The most elements each list may keep: the values of the places below it fit.
+        size_t n = 0, values = 0;
+        while (n < byPlace.size() && values + byPlace[n] <= limits.maxValues) values += byPlace[n++];
+        if (n == 0) return fail(stringf("the reply holds more than %zu values", limits.maxValues), true);
+        cutting = limits;
+        cutting.maxListElements = std::min(limits.maxListElements, n);
+        kept = &cutting;
+        cut.emplace(cutting, top, nullptr);
+        if (!json_detail::jsonRunReader(bytes, *cut, why)) return fail(std::move(why), cut->refused());
+        count = &*cut;
+        result.listsCutTo = cutting.maxListElements;
+    }
+    result.treeBytes = count->bytes();
+    result.leftOut = count->leftOut();
+    result.textsCut = count->textsCut();
     if (limits.reserve && !limits.reserve(result.treeBytes)) {
         return fail(stringf("the reply would take %zu bytes, more than replies may hold now", result.treeBytes), true);
     }
     nlohmann::json tree;
-    json_detail::JsonCappedReader builder(limits, top, &tree);
+    json_detail::JsonCappedReader builder(*kept, top, &tree);
     if (!json_detail::jsonRunReader(bytes, builder, why)) {
         // The text read through once already: only memory can fail here.
         return fail(std::move(why), true);

@@ -31,8 +31,13 @@ std::optional<nlohmann::json> parseJson(std::string_view bytes, std::string* err
 struct JsonReadLimits {
     // Each list keeps its first elements up to this many; the rest are read past, never built.
     size_t maxListElements = 1000;
-    // Values the tree may keep (containers included); a reply with more is refused whole.
+    // Values the tree may keep (containers included); a reply with more is refused whole,
+    // unless fitListsToValues.
     size_t maxValues = 200000;
+    // Over maxValues, every list keeps its first N elements instead, N the largest that brings
+    // the tree within maxValues (JsonReadResult::listsCutTo); refused whole only when no N does
+    // (the values outside lists, with each list's first element, are already too many).
+    bool fitListsToValues = false;
     // Each text (a value or a key) keeps its first bytes up to this many, cut back to a
     // character start; only the kept part is decoded and counted. Nothing a reply carries for
     // showing or sending back comes near a megabyte (descriptions, comments, nicknames).
@@ -49,15 +54,17 @@ struct JsonReadResult {
     std::optional<nlohmann::json> value;  // nothing when unreadable or refused
     std::string error;                    // why, with positions only
     bool refused = false;                 // readable, but over maxValues or refused by `reserve`
-    size_t leftOut = 0;                   // list elements read past (beyond maxListElements)
+    size_t leftOut = 0;                   // list elements read past (beyond maxListElements, or listsCutTo)
+    size_t listsCutTo = 0;                // fitListsToValues: over maxValues, each list kept its first this many
     size_t textsCut = 0;                  // texts kept shorter than sent (beyond maxTextBytes)
     size_t treeBytes = 0;                 // the heap bytes of the tree (what `reserve` was asked)
     size_t outOfRange = 0;                // numbers no double holds, read as null
 };
 
 // Two passes over the text: the first checks it, applies the caps and counts the heap bytes of
-// the tree it would make (allocating nothing that grows with the text); the second builds
-// exactly that tree, each text decoded once straight into the string that keeps it, so the
+// the tree it would make (allocating nothing that grows with the text; with fitListsToValues,
+// a count of values by their place in their lists, at most maxValues counts, and a third pass
+// when the lists are cut to fit); the second builds exactly that tree, each text decoded once straight into the string that keeps it, so the
 // tree is all the reading holds beyond the text. Never throws; nesting deeper than
 // kJsonMaxDepth is refused; numbers read as parseJson reads them.
 JsonReadResult readJsonCapped(std::string_view bytes, const JsonReadLimits& limits,

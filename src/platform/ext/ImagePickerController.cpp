@@ -263,7 +263,12 @@ ImagePickerController::ImagePickerController(media::ImagePickerSourceType source
     picker_->setSourceType(source);
 }
 
-ImagePickerController::~ImagePickerController() = default;
+ImagePickerController::~ImagePickerController() { picker_->close(); }
+
+void ImagePickerController::viewWillDisappear(bool animated) {
+    ui::NavigationController::viewWillDisappear(animated);
+    if (isBeingDismissed()) picker_->close();
+}
 
 std::shared_ptr<ImagePickerController> ImagePickerController::create(media::ImagePickerSourceType source) {
     auto controller = std::make_shared<ImagePickerController>(source);

@@ -21,6 +21,8 @@ namespace ext {
 //     of photos), then an album's photos newest first, four to a row; "取消" in the bar.
 // A view has one superview here, so the overlay is a view the caller owns for this purpose
 // (not the caller's own root view); it moves into the camera page when that page appears.
+// A pick still being read or prepared when the picker is cancelled or dismissed reaches nobody;
+// the same picker presented again delivers the picks made then.
 class ImagePickerController : public ui::NavigationController {
 public:
     // A picker of that source with its page on the stack (the camera's without a bar).
@@ -46,6 +48,8 @@ public:
 
     // The frame the camera page shows.
     gfx::Image previewImage() const;
+
+    void viewWillDisappear(bool animated) override;
 
     const char* typeName() const override { return "ImagePickerController"; }
 

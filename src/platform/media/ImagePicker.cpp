@@ -46,42 +46,55 @@ void ImagePicker::setCameraDevice(ImagePickerCameraDevice device) {
 void ImagePicker::takePicture() {
     const gfx::Image frame = source_ == ImagePickerSourceType::Camera ? CameraFrames::takeFrame() : gfx::Image();
     auto weak = weak_from_this();
-    base::DispatchQueue::global()->async([weak, frame, editing = allowsEditing_, prepare = prepare_] {
-        if (auto self = weak.lock()) self->finishWith(CameraFrames::stillFromFrame(frame), {}, editing, true, prepare);
+    base::DispatchQueue::global()->async([weak, frame, editing = allowsEditing_, round = round_.load(), prepare = prepare_] {
+        auto self = weak.lock();
+        if (!self || !self->isCurrent(round)) return;
+        self->finishWith(CameraFrames::stillFromFrame(frame), {}, editing, round, prepare);
     });
 }
 
 void ImagePicker::pickAsset(const AssetPtr& asset) {
     auto weak = weak_from_this();
-    base::DispatchQueue::global()->async([weak, asset, editing = allowsEditing_, prepare = prepare_] {
+    base::DispatchQueue::global()->async([weak, asset, editing = allowsEditing_, round = round_.load(), prepare = prepare_] {
         auto self = weak.lock();
-        if (!self) return;
-        if (!asset) return self->finishWith({}, {}, false);
+        if (!self || !self->isCurrent(round)) return;
+        if (!asset) return self->finishWith({}, {}, false, round, {});
         const AssetRepresentation& rep = asset->defaultRepresentation();
         const gfx::Image stored = rep.fullResolutionImage();
         self->finishWith(stored ? stored.withScale(rep.scale(), rep.orientation()) : gfx::Image(), asset->assetURL(),
-                         editing, true, prepare);
+                         editing, round, prepare);
     });
 }
 
 void ImagePicker::pickFile(const std::filesystem::path& path) {
     auto weak = weak_from_this();
-    base::DispatchQueue::global()->async([weak, path, editing = allowsEditing_, prepare = prepare_] {
+    base::DispatchQueue::global()->async([weak, path, editing = allowsEditing_, round = round_.load(), prepare = prepare_] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->isCurrent(round)) return;
         auto data = base::FileManager::readFile(path, kMaxPickedFileBytes);
         gfx::Image image =
             data ? gfx::Image::fromData(std::string_view(*data), 1.0, gfx::PictureUse::LibraryPhoto) : gfx::Image();
         if (!image) base::Log::line("Image picker: the chosen file is not a picture");
-        self->finishWith(image, {}, editing, true, prepare);
+        self->finishWith(image, {}, editing, round, prepare);
     });
 }
 
-void ImagePicker::cancel() { finishWith({}, {}, false, false); }
+void ImagePicker::cancel() {
+    // A pick on its way belongs to the round that ends here.
+    round_.fetch_add(1, std::memory_order_acq_rel);
+    auto weak = weak_from_this();
+    base::RunLoop::main().post([weak] {
+        auto self = weak.lock();
+        auto delegate = self ? self->delegate() : nullptr;
+        if (delegate) delegate->imagePickerControllerDidCancel(*self);
+    });
+}
 
-// A worker (a cancel: the main thread, with nothing to prepare): prepares the result, then
-// reports on the main thread.
-void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked,
+void ImagePicker::close() { round_.fetch_add(1, std::memory_order_acq_rel); }
+
+// On a worker: prepares the result, then reports on the main thread, unless the round of the
+// pick ended meanwhile (cancelled or closed): then nothing more is prepared or delivered.
+void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool editing, uint64_t round,
                              const Preparation& prepare) {
     PickedMedia info;
     if (original) {
@@ -93,17 +106,17 @@ void ImagePicker::finishWith(gfx::Image original, std::string referenceURL, bool
             info.cropRect = gfx::Rect((w - side) / 2, (h - side) / 2, side, side);
             info.editedImage = upright.cropped(info.cropRect);
         }
-        if (prepare) info.prepared = prepare(info);
+        if (prepare && isCurrent(round)) info.prepared = prepare(info);
     }
+    if (!isCurrent(round)) return;
     auto weak = weak_from_this();
-    base::RunLoop::main().post([weak, info = std::move(info), picked] {
+    base::RunLoop::main().post([weak, info = std::move(info), round] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->isCurrent(round)) return;
         auto delegate = self->delegate();
         if (!delegate) return;
         if (info.originalImage) delegate->imagePickerControllerDidFinishPickingMediaWithInfo(*self, info);
-        else if (picked) delegate->imagePickerControllerDidFailToReadPicture(*self);
-        else delegate->imagePickerControllerDidCancel(*self);
+        else delegate->imagePickerControllerDidFailToReadPicture(*self);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <any>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,14 +91,22 @@ public:
     // Library source: a library asset, or a picture file chosen some other way.
     void pickAsset(const AssetPtr& asset);
     void pickFile(const std::filesystem::path& path);
+    // The delegate hears of the cancel; a pick still being read or prepared is dropped.
     void cancel();
+    // The picker's screen went away (dismissed, or gone) without a choice: a pick still being
+    // read or prepared is dropped and the delegate hears nothing. Picks made afterwards (a
+    // picker shown again) are delivered as usual. Main thread.
+    void close();
 
 private:
     ImagePicker() = default;
-    // `picked`: the person chose something (a missing picture is then a failure to read it).
-    // `prepare`: the preparation as it was when the person acted.
-    void finishWith(gfx::Image original, std::string referenceURL, bool editing, bool picked = true,
-                    const Preparation& prepare = {});
+    // The person chose something; a missing picture is a failure to read it. `round`: the
+    // picker's round when the person acted; a pick of an earlier round (cancelled or closed
+    // since) is dropped. `prepare`: the preparation as it was when the person acted.
+    void finishWith(gfx::Image original, std::string referenceURL, bool editing, uint64_t round,
+                    const Preparation& prepare);
+    // Whether a pick of `round` still counts (nothing cancelled or closed since). Any thread.
+    bool isCurrent(uint64_t round) const { return round_.load(std::memory_order_acquire) == round; }
 
     ImagePickerSourceType source_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
@@ -105,6 +115,9 @@ private:
     bool showsCameraControls_ = true;
     std::weak_ptr<ImagePickerDelegate> delegate_;
     Preparation prepare_;
+    // Moves on at every cancel and close, on the main thread; a pick carries the round it was
+    // made in and reaches the delegate only while that round lasts.
+    std::atomic<uint64_t> round_{0};
 };
 
 }  // namespace media

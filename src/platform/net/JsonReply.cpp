@@ -26,6 +26,7 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
     base::JsonReadLimits caps;
     caps.maxListElements = limits.maxListElements;
     caps.maxValues = limits.maxValues;
+    caps.fitListsToValues = limits.fitListsToValues;
     caps.maxTextBytes = limits.maxTextBytes;
     caps.renameKey = limits.renameKey;
     caps.reserve = [&](size_t bytes) {
@@ -45,7 +46,12 @@ JsonReply readJsonReply(std::string_view body, std::string_view what, const Json
         return reply;
     }
     reply.leftOut = read.leftOut;
-    if (read.leftOut > 0) {
+    reply.listsCutTo = read.listsCutTo;
+    if (read.listsCutTo > 0) {
+        base::Log::line(base::stringf("reply %.*s: more than %zu values: every list keeps its first %zu elements, %zu left out",
+                                      static_cast<int>(what.size()), what.data(), limits.maxValues, read.listsCutTo,
+                                      read.leftOut));
+    } else if (read.leftOut > 0) {
         base::Log::line(base::stringf("reply %.*s: %zu list elements left out (a list keeps its first %zu)",
                                       static_cast<int>(what.size()), what.data(), read.leftOut, limits.maxListElements));
     }

@@ -31,6 +31,11 @@ struct JsonReplyLimits {
     // A page of 1,000 rows of some 50 values each, with room to spare; a whole list of 25,000
     // users or 20,000 comments (8 and 10 values a row).
     size_t maxValues = 200000;
+    // Over maxValues, every list keeps its first N elements, the most that fit, rather than the
+    // reply being refused (JsonReply::listsCutTo says N): for a reply whose lists are worth
+    // showing in part, with a sign that they are cut (a post's comments), where one list alone
+    // would be misread cut (a user's fans: "nobody else") it stays off.
+    bool fitListsToValues = false;
     // Each text keeps its first 1 MiB, cut at a character start: no description, comment or
     // nickname the app shows or sends back comes near it, and every screen then works in that.
     size_t maxTextBytes = size_t{1} << 20;
@@ -49,6 +54,7 @@ struct JsonReply {
     std::string error;                 // why there is no value (positions only, never content)
     std::optional<NetError> refused;   // BodyTooLarge: over the values cap or the budget
     size_t leftOut = 0;                // list elements past the caps, left out
+    size_t listsCutTo = 0;             // fitListsToValues: over maxValues, every list kept its first this many
     size_t textsCut = 0;               // texts kept shorter than sent (past maxTextBytes)
     size_t textBytes = 0;              // the length of the text read (0: an empty body)
 

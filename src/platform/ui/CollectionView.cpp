@@ -183,6 +183,7 @@ void CollectionView::recycleAll() {
     std::vector<std::shared_ptr<CollectionViewCell>> cells;
     for (auto& [ip, cell] : visible_) cells.push_back(cell);
     visible_.clear();
+    shownIdentities_.clear();
     // Backwards, so the items asked for again in order get their own cells back.
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) recycle(*it);
     auto supplementaries = std::move(supplementaries_);
@@ -285,6 +286,11 @@ void CollectionView::updateVisibleViews() {
             applyAttributes(*cell, a);
             cell->setSelected(selected_ && *selected_ == ip);
             visible_[ip] = cell;
+            if (std::string id = ds ? ds->identityForItemAtIndexPath(*this, ip) : std::string(); !id.empty()) {
+                shownIdentities_[ip] = std::move(id);
+            } else {
+                shownIdentities_.erase(ip);
+            }
             if (cell->superview().get() != this) {
                 // Cells go below the supplementary views and the screen's own subviews.
                 size_t index = backgroundView_ ? 1 : 0;
@@ -297,6 +303,7 @@ void CollectionView::updateVisibleViews() {
             if (d) d->willDisplayCell(*this, *cell, ip);
             if (viewsDirty_ || changedDuringUpdate_) break;
         }
+        std::erase_if(shownIdentities_, [this](const auto& entry) { return !visible_.contains(entry.first); });
         if (viewsDirty_ || changedDuringUpdate_) continue;
 
         for (auto& [key, a] : supplementaries) {
@@ -418,6 +425,14 @@ std::optional<CollectionView::ReaderPlace> CollectionView::readerPlace() const {
     return ReaderPlace{first->indexPath, {first->frame.minX() - offset.x, first->frame.minY() - offset.y}, alongX, alongY};
 }
 
+std::vector<std::string> CollectionView::readerIdentities(const ReaderPlace& place) const {
+    std::vector<std::string> out;
+    auto it = shownIdentities_.find(place.row);
+    if (it == shownIdentities_.end()) return out;
+    for (; it != shownIdentities_.end(); ++it) out.push_back(it->second);
+    return out;
+}
+
 void CollectionView::prepareKeepingPlace(std::optional<ReaderPlace> place) {
     auto keep = weak_from_this().lock();
     // The new content may end short of the offset until the offset follows the reader's item.
@@ -441,11 +456,24 @@ void CollectionView::prepareKeepingPlace(std::optional<ReaderPlace> place) {
 
 void CollectionView::fullReload() {
     // The same place in the list: the item read stays where it was when the items reload.
-    const auto place = readerPlace();
+    // Items that carry identities are found by them, wherever items put in or taken out
+    // before moved them; others keep their numbers.
+    auto place = readerPlace();
+    const std::vector<std::string> identities = place ? readerIdentities(*place) : std::vector<std::string>{};
     recycleAll();
     loaded_ = true;
     counts_ = askCounts();
     selected_.reset();
+    if (auto ds = dataSource_.lock(); ds && !identities.empty()) {
+        const auto found = findRowByIdentity(identities, counts_, place->row, [this, &ds](const IndexPath& ip) {
+            return ds->identityForItemAtIndexPath(*this, ip);
+        });
+        if (found) {
+            place->row = found->at;
+            // Known for a second reload before its cell is placed again.
+            shownIdentities_[found->at] = identities[found->rank];
+        }
+    }
     layout_->needsPrepare_ = true;
     viewsDirty_ = true;
     changedDuringUpdate_ = true;
@@ -521,6 +549,11 @@ void CollectionView::applyBatch() {
         }
     }
     visible_ = std::move(moved);
+    std::map<IndexPath, std::string> identities;
+    for (auto& [ip, id] : shownIdentities_) {
+        if (auto to = map.newIndexPath(ip); to && visible_.contains(*to)) identities[*to] = std::move(id);
+    }
+    shownIdentities_ = std::move(identities);
     // Headers and footers are asked for again.
     auto supplementaries = std::move(supplementaries_);
     supplementaries_.clear();

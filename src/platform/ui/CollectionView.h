@@ -45,6 +45,13 @@ public:
                                                                                      const IndexPath& indexPath) {
         return nullptr;
     }
+    // What the item shows, for lists whose items carry an identity (a comic's number): asked
+    // for items as they come on screen, and after a reload for the items near the item read,
+    // so that reloadData keeps the item read wherever it now is (items put in or taken out
+    // before it). "" (the default): reloadData keeps the item of the same number.
+    virtual std::string identityForItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) {
+        return {};
+    }
 };
 
 // What the items do. Held weakly; every answer is optional.
@@ -209,6 +216,9 @@ private:
         bool alongX = false, alongY = false;
     };
     std::optional<ReaderPlace> readerPlace() const;
+    // The identities of the reader's item and the items after it on screen (none when the
+    // reader's item has none), for finding it again after a reload.
+    std::vector<std::string> readerIdentities(const ReaderPlace& place) const;
     // Prepares the layout for the counts in counts_ and moves the offset so that the reader's
     // item stands where it stood; without one the offset stays, within the content.
     void prepareKeepingPlace(std::optional<ReaderPlace> place);
@@ -234,6 +244,9 @@ private:
     bool preparingForChange_ = false;
 
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
+    // The identities of items on screen that have one, asked as their cells were placed: what
+    // the items were when the data source has already changed for a reload.
+    std::map<IndexPath, std::string> shownIdentities_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> supplementaries_;
     std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> cellQueue_;
     std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> supplementaryQueue_;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <litehtml/litehtml.h>
+// (after litehtml.h, which it needs)
+#include <litehtml/el_text.h>
 
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Color.h"
@@ -207,6 +209,31 @@ gfx::Font htmlFontFor(std::string_view families, double size, bool bold) {
 }
 
 
+// A rectangle of page coordinates that grows to hold what is added (nothing at first).
+struct PageReach {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+
+    void add(const litehtml::position& p, int slack = 0) {
+        add(p.left() - slack, p.top() - slack, p.right() + slack, p.bottom() + slack);
+    }
+    void add(const PageReach& r) {
+        if (r.any) add(r.left, r.top, r.right, r.bottom);
+    }
+    void add(int l, int t, int r, int b) {
+        if (!any) {
+            left = l, top = t, right = r, bottom = b;
+            any = true;
+            return;
+        }
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    }
+    // Edges count, as they do in the engine's own test.
+    bool meets(const litehtml::position& a) const {
+        return any && left <= a.right() && right >= a.left() && bottom >= a.top() && top <= a.bottom();
+    }
+};
+
 class PageContainer final : public litehtml::document_container {
 public:
     PageContainer(std::string pageURL, const HtmlLimits& limits, const HtmlStop* stop)
@@ -235,6 +262,10 @@ public:
     HtmlPageGuard guard_;
     std::optional<litehtml::position> drawArea_;  // while drawing
     double pixelsPerPoint_ = 1;                   // while drawing
+    // While an element's own painting is found (see PageDrawReach): what the calls would paint
+    // is added here instead, and whether a list marker showed a picture.
+    PageReach* recording_ = nullptr;
+    bool markerPictures_ = false;
     std::optional<gfx::Rect> sketch_;             // strokes of small text not yet filled
     gfx::Color sketchColor_;
     HtmlDrawWork drawWork_;
@@ -369,6 +400,7 @@ public:
 
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                    litehtml::web_color color, const litehtml::position& pos) override {
+        if (recording_) return recording_->add(pos, pos.height);
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
         const auto* font = reinterpret_cast<const PageFont*>(hFont);
         if (!ctx || !font || !text || !*text || offArea(pos, pos.height) || guard_.stopped()) return;
@@ -419,6 +451,11 @@ public:
     const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
 
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+        if (recording_) {
+            // Where a marker's picture stands depends on the picture's size.
+            if (!marker.image.empty()) markerPictures_ = true;
+            return recording_->add(marker.pos, marker.pos.height);
+        }
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
         if (!ctx || offArea(marker.pos, marker.pos.height) || guard_.stopped()) return;
         beginDraw(*ctx);
@@ -481,6 +518,7 @@ public:
     }
 
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+        if (recording_) return recording_->add(bg.clip_box);
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
         if (!ctx || offArea(bg.clip_box) || guard_.stopped()) return;
         beginDraw(*ctx);
@@ -514,6 +552,7 @@ public:
 
     void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& drawPos,
                       bool) override {
+        if (recording_) return recording_->add(drawPos);
         auto* ctx = reinterpret_cast<gfx::Context*>(hdc);
         if (!ctx || offArea(drawPos) || guard_.stopped()) return;
         beginDraw(*ctx);
@@ -638,6 +677,200 @@ public:
     }
 };
 
+// What a drawing walks. The engine offers every element of the page to each drawing, inside
+// the area or not (it tests the area only where it paints), so a drawing of one tile of a long
+// page walks the whole page. After a layout each element gets its reach: everything it and the
+// elements below it may paint, in page coordinates — its own painting found once by drawing it
+// alone with the container recording what it would be asked to paint (with the slack the
+// container allows glyphs), a word by its box — placed as the engine places them when it draws
+// (a child at its parent's content origin, a table's rows and cells at the table's, a fixed
+// element at the viewport's). A drawing then marks the elements whose reach misses the area
+// with the engine's own flag for elements it leaves out, and clears the marks when it is done:
+// the engine paints just what it painted before and walks only the elements around the area.
+// Only children of blocks are marked: an inline element's background is found from its
+// children's flags, and a table's rows and cells are drawn whatever their flags (their contents
+// are marked instead).
+class PageDrawReach {
+public:
+    void invalidate() { nodes_.clear(); }
+
+    // Finds the reach of every element below `root` (nothing when the engine throws or the
+    // page was left meanwhile: the drawing then walks the whole page).
+    void build(litehtml::element& root, PageContainer& c) {
+        nodes_.clear();
+        c.markerPictures_ = false;
+        try {
+            add(root, 0, 0, c);
+        } catch (const std::exception&) {
+            nodes_.clear();
+        }
+        c.recording_ = nullptr;
+        c.clips_.clear();
+        if (c.guard_.stopped() || nodes_.empty() || nodes_[0].kind == Kind::Unit) nodes_.clear();
+    }
+
+    // Marks the elements the drawing of `area` need not walk; answers the elements left to walk.
+    size_t mark(const litehtml::position& area, std::vector<litehtml::element*>& marked) const {
+        if (nodes_.empty()) return 0;
+        // A point more on every side, for what rounding may shift.
+        const litehtml::position wide(area.x - 1, area.y - 1, area.width + 2, area.height + 2);
+        size_t walked = nodes_[0].elements;
+        std::vector<uint32_t> entered{0};
+        while (!entered.empty()) {
+            const Node& parent = nodes_[entered.back()];
+            const uint32_t at = entered.back();
+            entered.pop_back();
+            for (uint32_t i = at + 1; i < parent.end; i = nodes_[i].end) {
+                const Node& child = nodes_[i];
+                const bool meets = child.reach.meets(wide);
+                if (parent.kind == Kind::Block && !meets) {
+                    if (child.element->skip()) continue;
+                    child.element->skip(true);
+                    marked.push_back(child.element);
+                    walked -= child.elements;
+                    continue;
+                }
+                // A table's rows and cells are walked whatever their flags: their contents are
+                // marked instead.
+                if (child.kind != Kind::Unit && (meets || parent.kind == Kind::Table)) entered.push_back(i);
+            }
+        }
+        return walked;
+    }
+
+private:
+    enum class Kind : uint8_t {
+        Block,  // its children are walked one by one: each may be marked
+        Table,  // a table, row group or row: its cells are drawn unmarked
+        Unit,   // walked or left whole (text, inline elements, what is not drawn)
+    };
+    struct Node {
+        litehtml::element* element = nullptr;
+        PageReach reach;
+        uint32_t end = 0;       // past the nodes below it
+        uint32_t elements = 1;  // it and the elements below it
+        Kind kind = Kind::Unit;
+    };
+
+    static Kind kindOf(litehtml::element& el) {
+        if (el.get_children_count() == 0) return Kind::Unit;
+        switch (el.get_display()) {
+            case litehtml::display_block:
+            case litehtml::display_inline_block:
+            case litehtml::display_list_item:
+            case litehtml::display_table_cell:
+            case litehtml::display_table_caption:
+                return Kind::Block;
+            case litehtml::display_table:
+            case litehtml::display_inline_table:
+            case litehtml::display_table_row_group:
+            case litehtml::display_table_header_group:
+            case litehtml::display_table_footer_group:
+            case litehtml::display_table_row:
+                return Kind::Table;
+            default:
+                return Kind::Unit;
+        }
+    }
+
+    // What `el` paints itself when drawn at (x, y): recorded from its own drawing.
+    static PageReach ownReach(litehtml::element& el, int x, int y, PageContainer& c) {
+        PageReach own;
+        const litehtml::position& pos = el.get_position();
+        if (dynamic_cast<litehtml::el_text*>(&el)) {
+            own.add(litehtml::position(x + pos.x, y + pos.y, pos.width, pos.height), pos.height);
+            return own;
+        }
+        c.recording_ = &own;
+        el.draw(0, x, y, nullptr);
+        c.recording_ = nullptr;
+        return own;
+    }
+
+    // Where the engine draws the children of `el`, drawn itself at (x, y).
+    static void childOrigin(litehtml::element& el, int x, int y, int& cx, int& cy) {
+        const litehtml::position& pos = el.get_position();
+        switch (el.get_display()) {
+            case litehtml::display_table_row_group:
+            case litehtml::display_table_header_group:
+            case litehtml::display_table_footer_group:
+            case litehtml::display_table_row:
+                cx = x, cy = y;  // the table's content origin, which they were given
+                return;
+            default:
+                cx = x + pos.x, cy = y + pos.y;
+        }
+    }
+
+    // (A word is never fixed: asking would walk up its inline parents.)
+    static bool isFixed(litehtml::element& el) {
+        return !dynamic_cast<litehtml::el_text*>(&el) && el.get_element_position() == litehtml::element_position_fixed;
+    }
+
+    // The node of `el` (drawn at (x, y)) and those below it; answers its index.
+    uint32_t add(litehtml::element& el, int x, int y, PageContainer& c) {
+        const uint32_t at = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back(Node{&el});
+        if (!el.is_visible()) {
+            // Not drawn, nor anything below it.
+            nodes_[at].elements = count(el);
+            nodes_[at].end = at + 1;
+            return at;
+        }
+        PageReach reach = ownReach(el, x, y, c);
+        const Kind kind = kindOf(el);
+        uint32_t elements = 1;
+        int cx = 0, cy = 0;
+        childOrigin(el, x, y, cx, cy);
+        for (size_t i = 0, n = el.get_children_count(); i < n; ++i) {
+            const auto child = el.get_child(static_cast<int>(i));
+            if (!child) continue;
+            const bool fixed = isFixed(*child);
+            const int ox = fixed ? 0 : cx, oy = fixed ? 0 : cy;
+            if (kind == Kind::Unit) {
+                elements += fold(*child, ox, oy, c, reach);
+            } else {
+                const uint32_t index = add(*child, ox, oy, c);
+                reach.add(nodes_[index].reach);
+                elements += nodes_[index].elements;
+            }
+        }
+        Node& node = nodes_[at];
+        node.reach = reach;
+        node.kind = kind;
+        node.elements = elements;
+        node.end = static_cast<uint32_t>(nodes_.size());
+        return at;
+    }
+
+    // The reach of `el` and those below it added to `reach`, without nodes of their own;
+    // answers their number.
+    size_t fold(litehtml::element& el, int x, int y, PageContainer& c, PageReach& reach) {
+        if (!el.is_visible()) return count(el);
+        reach.add(ownReach(el, x, y, c));
+        size_t elements = 1;
+        int cx = 0, cy = 0;
+        childOrigin(el, x, y, cx, cy);
+        for (size_t i = 0, n = el.get_children_count(); i < n; ++i) {
+            const auto child = el.get_child(static_cast<int>(i));
+            if (!child) continue;
+            const bool fixed = isFixed(*child);
+            elements += fold(*child, fixed ? 0 : cx, fixed ? 0 : cy, c, reach);
+        }
+        return elements;
+    }
+
+    static size_t count(litehtml::element& el) {
+        size_t n = 1;
+        for (size_t i = 0, k = el.get_children_count(); i < k; ++i) {
+            if (const auto child = el.get_child(static_cast<int>(i))) n += count(*child);
+        }
+        return n;
+    }
+
+    std::vector<Node> nodes_;
+};
+
 }  // namespace html_detail
 
 namespace hd = html_detail;
@@ -665,6 +898,9 @@ struct HtmlDocument::Impl {
     litehtml::document::ptr document;
     gfx::Size size;
     int laidOutWidth = -1;
+    // The reach of each element, found at the first drawing after a layout.
+    hd::PageDrawReach reach;
+    bool reachFound = false;
 };
 
 HtmlDocument::HtmlDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -736,6 +972,8 @@ gfx::Size HtmlDocument::layout(double width, double viewportHeight) {
         s.size = gfx::Size{static_cast<double>(w), 0};
     }
     s.laidOutWidth = w;
+    s.reach.invalidate();
+    s.reachFound = false;
     return s.size;
 }
 
@@ -752,11 +990,18 @@ void HtmlDocument::draw(gfx::Context& context, const gfx::Rect& clip) {
     c.drawWork_ = {};
     const gfx::AffineTransform toPixels = context.pixelTransform();
     c.pixelsPerPoint_ = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
+    if (!s.reachFound && s.document->root()) {
+        s.reach.build(*s.document->root(), c);
+        s.reachFound = true;
+    }
+    std::vector<litehtml::element*> marked;
+    c.drawWork_.elementsWalked = s.reach.mark(area, marked);
     context.save();
     try {
         s.document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
     } catch (const std::exception&) {
     }
+    for (auto* el : marked) el->skip(false);
     c.flushSketch(context);
     context.restore();
     s.container->clips_.clear();
@@ -813,6 +1058,8 @@ HtmlPictureSize HtmlDocument::admitPicture(const std::string& url, const gfx::Im
     hd::PagePicture& picture = it->second;
     picture.arrived = true;
     picture.naturalSize = image.size();
+    // A list marker's picture stands where its size puts it.
+    if (c.markerPictures_) impl_->reachFound = false;
     // The stored pixels as they are shown (a turned photo shows its height as its width).
     const bool turned = gfx::orientationSwapsSides(image.orientation());
     const double upWidth = turned ? image.pixelHeight() : image.pixelWidth();

@@ -28,6 +28,10 @@ struct HtmlDrawWork {
     size_t textRuns = 0;          // runs of text shaped and drawn
     size_t textRunsSketched = 0;  // runs too small to read at the scale drawn: a stroke of their colour instead
     size_t textRunsSkipped = 0;   // runs with nothing to show (direction and other format marks alone)
+    // Elements of the page the drawing walked: those whose painting may reach the area drawn,
+    // and the elements around them (the rest are left out of the walk); 0 when the page's
+    // elements could not be measured (the whole page is walked then).
+    size_t elementsWalked = 0;
 };
 
 // One HTML page laid out and painted by litehtml through our own document container: text
@@ -66,8 +70,10 @@ public:
     // let go).
     static size_t alive();
     gfx::Size size() const;
-    // Paints the parts of the page inside `clip` (page coordinates), origin at the top left.
-    // Text smaller than a few device pixels (a wide page scaled to fit) is sketched as a
+    // Paints the parts of the page inside `clip` (page coordinates), origin at the top left,
+    // walking only the elements whose painting may reach it (and those around them): a square
+    // of a long page costs what is near it, and paints what a drawing of the whole page paints
+    // there. Text smaller than a few device pixels (a wide page scaled to fit) is sketched as a
     // stroke of its colour rather than shaped.
     void draw(gfx::Context& context, const gfx::Rect& clip);
     const HtmlDrawWork& drawWork() const;

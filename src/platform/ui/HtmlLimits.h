@@ -12,7 +12,7 @@ struct HtmlWork {
     size_t rulesDropped = 0;       // style rules over the limits, left out of their sheet
     size_t stylesDropped = 0;      // style attributes over the limits, left out
     size_t styleBytes = 0;         // style text handed to the engine's CSS parser (sheets and attributes)
-    size_t spansClamped = 0;       // colspan / rowspan values over the limits
+    size_t spansClamped = 0;       // colspan / rowspan values given the engine otherwise than written
     size_t tableCells = 0;         // grid positions of the tables laid out as tables
     size_t tablesAsBlocks = 0;     // tables too deep or too large, laid out as blocks
     size_t inlinesAsBlocks = 0;    // inline elements too deep, laid out as blocks

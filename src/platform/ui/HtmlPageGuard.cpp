@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <queue>
 #include <string>
 #include <type_traits>
@@ -77,15 +78,26 @@ void htmlSetDisplay(litehtml::element& el, litehtml::style_display display) {
     if (auto* tag = dynamic_cast<litehtml::html_tag*>(&el)) tag->*HtmlDisplayAccess::display = display;
 }
 
-// What a span attribute says, read as the engine reads it (leading blanks, a sign, digits),
-// without overflowing.
-long long htmlSpanValue(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+// What a span attribute says, read as browsers read a number that cannot be negative (leading
+// blanks, a sign, digits; "-0" is 0), without overflowing: nothing when it is no such number.
+std::optional<long long> htmlSpanValue(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\f' || *text == '\r') ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
+    if (*text < '0' || *text > '9') return std::nullopt;
     long long value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) value = std::min<long long>(value * 10 + (*text - '0'), 1LL << 40);
-    return negative ? -value : value;
+    if (negative && value != 0) return std::nullopt;
+    return value;
+}
+
+// The span the engine is given, always a number from 1 to `most` in plain digits: the engine
+// reads it with atoi and indexes its grid with the cell's position plus the span minus one, so
+// a 0 (also what atoi makes of a word) or a negative span reads before its arrays. As in
+// browsers, what is not a number, or is negative, is 1, and so is a colspan of 0; a rowspan
+// of 0 (which reaches to the end of the cell's row group) is 1 until its table is checked.
+long long htmlEngineSpan(const char* text, int most) {
+    return std::clamp<long long>(htmlSpanValue(text).value_or(1), 1, std::max(1, most));
 }
 
 // An identifier an element has for selectors (its tag, its id, each of its classes), hashed in
@@ -217,6 +229,8 @@ struct PageGuard {
     HtmlAncestorFilter ancestors;
     // Parents whose list items are numbered.
     std::unordered_set<const litehtml::element*> numberedLists;
+    // Cells with a rowspan of 0 not yet given the rows to the end of their row group.
+    size_t rowspansToGroupEnd = 0;
 
     // The page was left: what is under way ends at its next step.
     bool stopped() const { return stop && stop->stopped(); }
@@ -431,8 +445,8 @@ struct PageGuard {
             long long width = static_cast<long long>(spanningEnds.size());
             litehtml::elements_iterator cells(row, &inside, &cellsOnly);
             for (auto cell = cells.next(); cell; cell = cells.next()) {
-                width += std::max<long long>(1, htmlSpanValue(cell->get_attr("colspan", "1")));
-                const long long down = htmlSpanValue(cell->get_attr("rowspan", "1"));
+                width += htmlSpanValue(cell->get_attr("colspan", "1")).value_or(1);
+                const long long down = htmlSpanValue(cell->get_attr("rowspan", "1")).value_or(1);
                 if (down > 1) spanningEnds.push(r + down - 1);
                 if (static_cast<size_t>(width) > cap) return cap + 1;
             }
@@ -448,6 +462,7 @@ struct PageGuard {
     void checkTable(litehtml::element& el) {
         if (!htmlIsTableDisplay(el.get_display())) return;
         if (tablesAround(el) < limits.maxTableDepth) {
+            spanToGroupEnds(el.shared_from_this());
             const size_t left = limits.maxTableCells - std::min(limits.maxTableCells, work.tableCells);
             const size_t cells = gridCells(el.shared_from_this(), left);
             if (cells <= left) {
@@ -488,6 +503,11 @@ struct PageGuard {
     // Gives the numbered list items of `list` their numbers, as the engine's own list item
     // does but in one pass over the list instead of one per item.
     void numberList(litehtml::element& list);
+
+    // Gives each cell of `table` whose rowspan is 0 the rows from its own to the last of its
+    // row group (the rows the same thead, tbody or tfoot holds, or the engine's own group
+    // around rows that have none), as browsers do; the engine has no such span.
+    void spanToGroupEnds(const litehtml::element::ptr& table);
 };
 
 // Marks the elements made through the guard (the engine's anonymous boxes are not).
@@ -495,6 +515,8 @@ class GuardedMark {
 public:
     virtual ~GuardedMark() = default;
     bool listNumbered = false;
+    // A rowspan of 0, given to the engine as 1 until the table's rows are known.
+    bool rowspanToGroupEnd = false;
 };
 
 template <class Base>
@@ -503,8 +525,8 @@ public:
     GuardedElement(const std::shared_ptr<litehtml::document>& doc, PageGuard* guard, bool listItem = false)
         : Base(doc), guard_(guard), listItem_(listItem) {}
 
-    // Spans beyond what browsers allow are clamped (the engine makes a grid position for each);
-    // a negative span is one, as in browsers (the engine would index its grid before the cell).
+    // Spans reach the engine as numbers from one to what browsers allow (the engine makes a
+    // grid position for each, and indexes its grid before the cell with less than one).
     void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* val) override {
         if (name && val && strcasecmp(name, "style") == 0) {
             // The engine's CSS parser reads it: without comments, and not at all when too long.
@@ -518,13 +540,17 @@ public:
         if (name && val) {
             const bool cols = strcasecmp(name, "colspan") == 0;
             if (cols || strcasecmp(name, "rowspan") == 0) {
-                const int most = cols ? guard_->limits.maxColspan : guard_->limits.maxRowspan;
-                const long long span = htmlSpanValue(val);
-                if (span > most || span < 0) {
-                    ++guard_->work.spansClamped;
-                    Base::set_attr(name, span < 0 ? "1" : std::to_string(most).c_str());
-                    return;
+                const std::optional<long long> said = htmlSpanValue(val);
+                const long long span = htmlEngineSpan(val, cols ? guard_->limits.maxColspan : guard_->limits.maxRowspan);
+                if (span != said) ++guard_->work.spansClamped;
+                if (!cols) {
+                    const bool toGroupEnd = said == 0;
+                    if (toGroupEnd && !this->rowspanToGroupEnd) ++guard_->rowspansToGroupEnd;
+                    if (!toGroupEnd && this->rowspanToGroupEnd) --guard_->rowspansToGroupEnd;
+                    this->rowspanToGroupEnd = toGroupEnd;
                 }
+                Base::set_attr(name, std::to_string(span).c_str());
+                return;
             }
         }
         Base::set_attr(name, val);
@@ -726,6 +752,30 @@ void PageGuard::numberList(litehtml::element& list) {
             mark->listNumbered = true;
         }
         ++index;
+    }
+}
+
+void PageGuard::spanToGroupEnds(const litehtml::element::ptr& table) {
+    if (rowspansToGroupEnd == 0) return;
+    litehtml::go_inside_table inside;
+    litehtml::table_rows_selector rowsOnly;
+    litehtml::table_cells_selector cellsOnly;
+    // The engine's rows are in the page's order, each group's together: a group's last row is
+    // the last one with the same parent.
+    std::unordered_map<const litehtml::element*, long long> lastRow;
+    long long r = 0;
+    litehtml::elements_iterator rows(table, &inside, &rowsOnly);
+    for (auto row = rows.next(false); row; row = rows.next(false), ++r) lastRow[row->parent().get()] = r;
+    r = 0;
+    litehtml::elements_iterator again(table, &inside, &rowsOnly);
+    for (auto row = again.next(false); row && rowspansToGroupEnd > 0; row = again.next(false), ++r) {
+        litehtml::elements_iterator cells(row, &inside, &cellsOnly);
+        for (auto cell = cells.next(); cell; cell = cells.next()) {
+            auto* mark = dynamic_cast<GuardedMark*>(cell.get());
+            if (!mark || !mark->rowspanToGroupEnd) continue;
+            const long long down = std::min<long long>(lastRow[row->parent().get()] - r + 1, limits.maxRowspan);
+            cell->set_attr("rowspan", std::to_string(down).c_str());
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ListUpdate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -170,6 +171,49 @@ std::string checkListUpdate(const std::vector<long>& oldCounts, const std::vecto
         map->newCounts_ = newCounts;
     }
     return {};
+}
+
+std::optional<IdentifiedRow> findRowByIdentity(const std::vector<std::string>& identities, const std::vector<long>& counts,
+                                               const IndexPath& near,
+                                               const std::function<std::string(const IndexPath&)>& identityAt) {
+    if (identities.empty() || !identityAt) return std::nullopt;
+    // Rows are numbered through the sections; `starts` holds each section's first number.
+    std::vector<long> starts;
+    starts.reserve(counts.size() + 1);
+    long total = 0;
+    for (long c : counts) {
+        starts.push_back(total);
+        total += std::max(0L, c);
+    }
+    starts.push_back(total);
+    if (total == 0) return std::nullopt;
+    auto indexPathAt = [&](long n) {
+        const long s = static_cast<long>(std::upper_bound(starts.begin(), starts.end() - 1, n) - starts.begin()) - 1;
+        return IndexPath{s, n - starts[s]};
+    };
+    long from = total - 1;
+    if (near.section >= 0 && near.section < static_cast<long>(counts.size())) {
+        from = std::clamp(starts[near.section] + std::max(0L, near.row), 0L, total - 1);
+    }
+    std::optional<IdentifiedRow> best;
+    auto look = [&](long n) {
+        const std::string id = identityAt(indexPathAt(n));
+        if (id.empty()) return;
+        const size_t end = best ? best->rank : identities.size();
+        for (size_t k = 0; k < end; ++k) {
+            if (identities[k] == id) {
+                best = IdentifiedRow{indexPathAt(n), k};
+                return;
+            }
+        }
+    };
+    for (long d = 0; from - d >= 0 || from + d < total; ++d) {
+        if (from + d < total) look(from + d);
+        if (best && best->rank == 0) break;
+        if (d > 0 && from - d >= 0) look(from - d);
+        if (best && best->rank == 0) break;
+    }
+    return best;
 }
 
 void reportListInconsistency(const std::string& message) {

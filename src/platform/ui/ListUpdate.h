@@ -54,6 +54,21 @@ private:
 std::string checkListUpdate(const std::vector<long>& oldCounts, const std::vector<long>& newCounts,
                             const ListUpdateBatch& batch, ListUpdateMap* map, const char* noun);
 
+// Where a list's rows are after a reload, by the identities the rows carry (a post's number,
+// say): among `identities` (the row read first, then the rows after it that were on screen),
+// the first still in the list and where it is now, looked for outward from `near` over the
+// rows of `counts` (of two rows with one identity, the nearer). `identityAt` answers a row's
+// identity, "" for none; each row is asked at most once, outward until the row read turns up
+// (a few questions while it is still near its number; a question a row when it is gone).
+// nullopt when none of them is there.
+struct IdentifiedRow {
+    IndexPath at;
+    size_t rank = 0;  // in `identities`
+};
+std::optional<IdentifiedRow> findRowByIdentity(const std::vector<std::string>& identities, const std::vector<long>& counts,
+                                               const IndexPath& near,
+                                               const std::function<std::string(const IndexPath&)>& identityAt);
+
 // An update whose counts do not add up is a programming error of the screen. The list has
 // already recovered with a full reload when this runs. It writes a console line, then calls
 // the handler when one is set; without a handler, a test run (ZGB_TEST set) throws

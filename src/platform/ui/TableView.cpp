@@ -360,6 +360,14 @@ std::optional<TableView::ReaderPlace> TableView::readerPlace() const {
     return std::nullopt;
 }
 
+std::vector<std::string> TableView::readerIdentities(const ReaderPlace& place) const {
+    std::vector<std::string> out;
+    auto it = shownIdentities_.find(place.row);
+    if (it == shownIdentities_.end()) return out;
+    for (; it != shownIdentities_.end(); ++it) out.push_back(it->second);
+    return out;
+}
+
 void TableView::placeRowsKeepingPlace(std::optional<ReaderPlace> place) {
     auto keep = weak_from_this().lock();
     // Until the rows are placed, the content may be short of the offset (rows counted at the
@@ -377,6 +385,12 @@ void TableView::placeRowsKeepingPlace(std::optional<ReaderPlace> place) {
         const Section& sec = sections_[place->row.section];
         to = sec.rowsTop() + sec.rowTops[place->row.row] - place->y;
         measureThrough(*to + 2 * bounds().height());
+        placeSections();
+    } else if (place) {
+        // The list came back shorter than the place read: it ends above the offset. With the
+        // rows down to the offset and a screen below asked, that end is the real one (counted
+        // at the estimate it would lie rows × estimate down, nowhere near).
+        measureThrough(contentOffset().y + 2 * bounds().height());
         placeSections();
     }
     holdOffset(false);
@@ -457,6 +471,7 @@ void TableView::recycleAll() {
     std::vector<std::shared_ptr<TableViewCell>> cells;
     for (auto& [ip, cell] : visible_) cells.push_back(cell);
     visible_.clear();
+    shownIdentities_.clear();
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) recycle(*it);
     for (auto& [s, v] : headers_) v->removeFromSuperview();
     for (auto& [s, v] : footers_) v->removeFromSuperview();
@@ -591,10 +606,16 @@ void TableView::updateVisibleViews() {
             }
             placeCell(*cell, ip);
             visible_[ip] = cell;
+            if (std::string id = ds ? ds->identityForRowAtIndexPath(*this, ip) : std::string(); !id.empty()) {
+                shownIdentities_[ip] = std::move(id);
+            } else {
+                shownIdentities_.erase(ip);
+            }
             if (cell->superview().get() != this) insertManaged(cell, kTableRankCell);
             if (d) d->willDisplayCell(*this, *cell, ip);
             if (viewsDirty_ || reloadDuringUpdate_) break;
         }
+        std::erase_if(shownIdentities_, [this](const auto& entry) { return !visible_.contains(entry.first); });
         if (viewsDirty_ || reloadDuringUpdate_) continue;
 
         // Section headers and footers. In the plain style the header of the section at the top
@@ -817,12 +838,27 @@ std::shared_ptr<View> TableView::footerViewForSection(long section) {
 
 void TableView::fullReload() {
     // The same place in the list: the row read stays where it was when the rows reload (a
-    // page added below, the same rows again).
-    const auto place = readerPlace();
+    // page added below, the same rows again). Rows that carry identities are found by them,
+    // wherever rows put in or taken out above moved them; others keep their numbers.
+    auto place = readerPlace();
+    const std::vector<std::string> identities = place ? readerIdentities(*place) : std::vector<std::string>{};
     recycleAll();
     loaded_ = true;
     loadCounts();
     selected_.reset();
+    if (auto ds = dataSource_.lock(); ds && !identities.empty()) {
+        std::vector<long> counts;
+        counts.reserve(sections_.size());
+        for (const auto& sec : sections_) counts.push_back(sec.rows);
+        const auto found = findRowByIdentity(identities, counts, place->row, [this, &ds](const IndexPath& ip) {
+            return ds->identityForRowAtIndexPath(*this, ip);
+        });
+        if (found) {
+            place->row = found->at;
+            // Known for a second reload before its cell is placed again.
+            shownIdentities_[found->at] = identities[found->rank];
+        }
+    }
     placeRowsKeepingPlace(place);
     viewsDirty_ = true;
     reloadDuringUpdate_ = true;
@@ -911,18 +947,24 @@ void TableView::applyBatch() {
         }
     }
     visible_ = std::move(moved);
+    std::map<IndexPath, std::string> identities;
+    for (auto& [ip, id] : shownIdentities_) {
+        if (auto to = map.newIndexPath(ip); to && visible_.contains(*to)) identities[*to] = std::move(id);
+    }
+    shownIdentities_ = std::move(identities);
     for (auto& [s, v] : headers_) v->removeFromSuperview();
     for (auto& [s, v] : footers_) v->removeFromSuperview();
     headers_.clear();
     footers_.clear();
     if (selected_) selected_ = map.newIndexPath(*selected_);
 
-    // The row read follows its row; when it went, the next row that stayed takes its place.
+    // The row read follows its row; when it went, the next row that stayed takes its place;
+    // when none after it stayed, the list now ends above it (a place past the last row).
     if (place) {
         if (auto row = map.keptPlace(place->row)) {
             place->row = *row;
         } else {
-            place.reset();
+            place->row = {static_cast<long>(newCounts.size()), 0};
         }
     }
 

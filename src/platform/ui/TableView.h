@@ -35,6 +35,11 @@ public:
     // A non-empty title gives the section a standard header (footer) with that text.
     virtual std::string titleForHeaderInSection(TableView& tableView, long section) { return {}; }
     virtual std::string titleForFooterInSection(TableView& tableView, long section) { return {}; }
+    // What the row shows, for lists whose rows carry an identity (a post's number): asked for
+    // rows as they come on screen, and after a reload for the rows near the row read, so that
+    // reloadData keeps the row read wherever it now is (rows put in or taken out above it).
+    // "" (the default): reloadData keeps the row of the same number.
+    virtual std::string identityForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) { return {}; }
 };
 
 // How a table looks and what its rows do. Held weakly; every answer is optional. The height
@@ -264,9 +269,14 @@ private:
         double y = 0;
     };
     std::optional<ReaderPlace> readerPlace() const;
+    // The identities of the reader's row and the rows after it on screen (none when the
+    // reader's row has none), for finding it again after a reload.
+    std::vector<std::string> readerIdentities(const ReaderPlace& place) const;
     // Places the rows again for the counts in sections_ (every height asked anew, as far as the
     // reader's row and a screen below it) and moves the offset so that the reader's row stands
-    // where it stood; without one the offset stays, within the content.
+    // where it stood. A place past the last row (the list came back shorter) leaves the offset
+    // where it was with the rows down to it and a screen below asked, so that it comes to the
+    // list's real end; without a place the offset stays, within the content.
     void placeRowsKeepingPlace(std::optional<ReaderPlace> place);
     void noteUpdate(const std::function<void(ListUpdateBatch&)>& change, TableViewRowAnimation animation);
     void applyBatch();
@@ -305,6 +315,9 @@ private:
     std::shared_ptr<base::Timer> idleMeasureTimer_;
 
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    // The identities of rows on screen that have one, asked as their cells were placed: what
+    // the rows were when the data source has already changed for a reload.
+    std::map<IndexPath, std::string> shownIdentities_;
     std::map<long, std::shared_ptr<View>> headers_, footers_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuseQueue_;
     std::map<std::string, CellFactory> factories_;

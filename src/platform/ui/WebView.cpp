@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 
 #include <malloc.h>
 
@@ -12,12 +11,12 @@
 #include "platform/base/ResetHooks.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
-#include "platform/gfx/Context.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WebTileCache.h"
 
 namespace ui {
 namespace webview_detail {
@@ -194,165 +193,6 @@ std::string WebRequest::mainDocumentPath() const {
 
 namespace webview_detail {
 
-// ---- tiles
-
-// The page view (the page as shown, scaled when fitted) is drawn in squares of this many
-// points.
-constexpr double kTilePoints = 256;
-
-struct TileCell {
-    int column = 0;
-    int row = 0;
-    bool operator==(const TileCell&) const = default;
-};
-
-// A square of the page drawn at `density` device pixels a point, its picture landing on whole
-// device pixels at `rect` (points of the page view).
-struct PageTile {
-    TileCell cell;
-    double density = 0;
-    gfx::Rect rect;
-    gfx::Image image;
-    size_t bytes = 0;
-    uint64_t lastUsed = 0;  // the allowance's clock when it was last shown or wanted
-};
-
-// What a worker drew of one layout, at one page scale.
-struct DrawnTiles {
-    std::vector<PageTile> tiles;
-    double pageScale = 1;
-    size_t draws = 0;
-    HtmlDrawWork work;
-};
-
-// What the scroll view shows when a job starts: where a layout's first tiles are drawn.
-struct ShownArea {
-    gfx::Point offset;
-    gfx::Point minimumOffset;
-    gfx::Size viewport;
-    gfx::Insets insets;
-    double density = 2;
-    bool scalesToFit = false;
-};
-
-gfx::Rect tileCellRect(TileCell cell, const gfx::Rect& bounds) {
-    return gfx::Rect(cell.column * kTilePoints, cell.row * kTilePoints, kTilePoints, kTilePoints).intersection(bounds);
-}
-
-// The cells meeting `area` (points of the page view, within `bounds`), row by row.
-std::vector<TileCell> tileCellsIn(const gfx::Rect& area, const gfx::Rect& bounds) {
-    std::vector<TileCell> cells;
-    const gfx::Rect r = area.intersection(bounds);
-    if (r.isNull() || r.isEmpty()) return cells;
-    const int x0 = static_cast<int>(std::floor(r.minX() / kTilePoints));
-    const int y0 = static_cast<int>(std::floor(r.minY() / kTilePoints));
-    const int x1 = static_cast<int>(std::ceil(r.maxX() / kTilePoints));
-    const int y1 = static_cast<int>(std::ceil(r.maxY() / kTilePoints));
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (!tileCellRect({x, y}, bounds).isEmpty()) cells.push_back({x, y});
-        }
-    }
-    return cells;
-}
-
-// A cell's picture: device pixels between the grid lines around it, each line rounded to
-// the nearest pixel, so neighbours meet without a gap or an overlap.
-struct TilePixels {
-    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int width() const { return static_cast<int>(x1 - x0); }
-    int height() const { return static_cast<int>(y1 - y0); }
-};
-
-TilePixels tilePixelsOf(const gfx::Rect& r, double density) {
-    return {std::lround(r.minX() * density), std::lround(r.minY() * density), std::lround(r.maxX() * density),
-            std::lround(r.maxY() * density)};
-}
-
-size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density) {
-    const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
-    return p.width() > 0 && p.height() > 0 ? size_t(p.width()) * size_t(p.height()) * 4 : 0;
-}
-
-// Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
-// `density`, a row of them at a time: the page once over the row (the engine walks the page
-// once a row, not once a cell), cut into one picture a cell, so no more than a row is drawn
-// twice over in memory. Runs on the worker that holds the page.
-DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
-                         double pageScale, double density) {
-    DrawnTiles out;
-    out.pageScale = pageScale;
-    if (!(density > 0) || !(pageScale > 0)) return out;
-    std::vector<int> rows;
-    for (const auto& cell : cells) {
-        if (std::find(rows.begin(), rows.end(), cell.row) == rows.end()) rows.push_back(cell.row);
-    }
-    for (int row : rows) {
-        gfx::Rect area = gfx::Rect::null();
-        for (const auto& cell : cells) {
-            if (cell.row == row) area = area.unionWith(tileCellRect(cell, bounds));
-        }
-        if (area.isNull() || area.isEmpty()) continue;
-        const TilePixels all = tilePixelsOf(area, density);
-        auto canvas = all.width() > 0 && all.height() > 0 ? gfx::Bitmap::create(all.width(), all.height()) : nullptr;
-        if (!canvas) continue;
-        {
-            auto context =
-                gfx::Context::wrapPixels(canvas->data(), canvas->width(), canvas->height(), canvas->stride(), density);
-            if (!context) continue;
-            context->translateBy(-static_cast<double>(all.x0) / density, -static_cast<double>(all.y0) / density);
-            context->scaleBy(pageScale, pageScale);
-            page.draw(*context, gfx::Rect(area.x() / pageScale, area.y() / pageScale, area.width() / pageScale,
-                                          area.height() / pageScale));
-        }
-        ++out.draws;
-        const HtmlDrawWork& work = page.drawWork();
-        out.work.textRuns += work.textRuns;
-        out.work.textRunsSketched += work.textRunsSketched;
-        out.work.textRunsSkipped += work.textRunsSkipped;
-        for (const auto& cell : cells) {
-            if (cell.row != row) continue;
-            const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
-            if (p.width() <= 0 || p.height() <= 0) continue;
-            std::shared_ptr<gfx::Bitmap> pixels;
-            if (p.x0 == all.x0 && p.width() == canvas->width() && p.height() == canvas->height()) {
-                pixels = canvas;
-            } else {
-                pixels = gfx::Bitmap::createUninitialized(p.width(), p.height());
-                if (!pixels) continue;
-                for (int y = 0; y < p.height(); ++y) {
-                    std::memcpy(pixels->row(y), canvas->row(static_cast<int>(p.y0 - all.y0) + y) + (p.x0 - all.x0),
-                                size_t(p.width()) * 4);
-                }
-            }
-            PageTile tile;
-            tile.cell = cell;
-            tile.density = density;
-            tile.rect = gfx::Rect(static_cast<double>(p.x0) / density, static_cast<double>(p.y0) / density,
-                                  p.width() / density, p.height() / density);
-            tile.bytes = size_t(p.width()) * size_t(p.height()) * 4;
-            tile.image = gfx::Image(std::move(pixels), density);
-            out.tiles.push_back(std::move(tile));
-        }
-    }
-    return out;
-}
-
-// The tiles a layout shows first, drawn with it: those of the area the scroll view will show
-// (its offset kept within the page laid out, as the scroll view keeps it).
-DrawnTiles drawFirstTiles(HtmlDocument& page, const gfx::Size& laidOut, double width, const ShownArea& shown) {
-    const double scale = shown.scalesToFit && laidOut.width > width ? width / laidOut.width : 1.0;
-    const gfx::Rect bounds(0, 0, laidOut.width * scale, laidOut.height * scale);
-    const double maxX = std::max(shown.minimumOffset.x, bounds.width() + shown.insets.right - shown.viewport.width);
-    const double maxY = std::max(shown.minimumOffset.y, bounds.height() + shown.insets.bottom - shown.viewport.height);
-    const gfx::Point at{std::clamp(shown.offset.x, shown.minimumOffset.x, maxX),
-                        std::clamp(shown.offset.y, shown.minimumOffset.y, maxY)};
-    const auto cells = tileCellsIn(gfx::Rect(at.x, at.y, shown.viewport.width, shown.viewport.height), bounds);
-    DrawnTiles drawn = drawPageTiles(page, cells, bounds, scale, shown.density);
-    drawn.pageScale = scale;
-    return drawn;
-}
-
 // Frees a page on this thread (a worker) when this is its last holder, and gives the memory
 // back: a page is parsed on whichever worker is free, and the memory allocator keeps what a
 // thread freed for that thread (six pages of 150 MB opened in turn held 800 MB).
@@ -372,156 +212,6 @@ void letPageGo(std::shared_ptr<HtmlDocument> page) {
 
 }  // namespace webview_detail
 
-// The page's surface inside the scroll view: shows the laid-out page (scaled when it was
-// fitted to the view) through tiles that workers draw; the main thread never draws the page.
-// A frame shows the tiles kept (one drawn at another scale stands in, resampled, until its
-// own comes), and a frame of the screen asks the web view for those it lacks and those ahead.
-// The tiles of every page view alive share one allowance (kTileAllowance): past it the tiles
-// shown or wanted least recently go first, from any view, but never those the view asking
-// shows or wants now.
-class WebPageView : public View {
-public:
-    static constexpr size_t kTileAllowance = size_t{48} << 20;
-
-    explicit WebPageView(const gfx::Rect& frame) : View(frame) { all().push_back(this); }
-    ~WebPageView() override {
-        dropTiles();
-        auto& views = all();
-        views.erase(std::remove(views.begin(), views.end(), this), views.end());
-    }
-
-    double scale = 1;          // the page's scale as shown
-    WebView* owner = nullptr;  // cleared when the web view goes
-    size_t pageDraws = 0;
-    size_t tilesReused = 0;
-
-    // Device pixels a point of the last frame of the screen, or the screen's.
-    double density() const { return density_ > 0 ? density_ : Device::screenScale(); }
-
-    static size_t heldBytes() { return allowance().bytes; }
-
-    void dropTiles() {
-        for (const auto& tile : tiles_) allowance().bytes -= tile.bytes;
-        tiles_.clear();
-    }
-
-    wvd::PageTile* tileAt(wvd::TileCell cell, double density) {
-        for (auto& tile : tiles_) {
-            if (tile.cell == cell && tile.density == density) return &tile;
-        }
-        return nullptr;
-    }
-
-    // A new wish: the tiles marked with it are the ones this view shows or wants now.
-    uint64_t beginWish() { return pass_ = ++allowance().clock; }
-
-    // Tiles of the layout shown now: each replaces what was kept of its cell; then the
-    // allowance is kept, sparing this view's wish.
-    void takeTiles(std::vector<wvd::PageTile> tiles) {
-        for (auto& tile : tiles) {
-            for (auto it = tiles_.begin(); it != tiles_.end();) {
-                if (it->cell == tile.cell) {
-                    allowance().bytes -= it->bytes;
-                    it = tiles_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            tile.lastUsed = pass_;
-            allowance().bytes += tile.bytes;
-            tiles_.push_back(std::move(tile));
-        }
-        trimAll(this);
-        setNeedsDisplay();
-    }
-
-    void draw(gfx::Context& context, const gfx::Rect& rect) override {
-        if (scale <= 0 || tiles_.empty()) {
-            askForTiles(context);
-            return;
-        }
-        const gfx::Rect clip = context.clipBoundingBox().intersection(rect).intersection(bounds());
-        if (clip.isEmpty()) return;
-        const gfx::AffineTransform toPixels = context.pixelTransform();
-        const double pixelsPerPoint = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
-        if (!(pixelsPerPoint > 0) || !std::isfinite(pixelsPerPoint)) return;
-        const uint64_t pass = context.isDrawingToScreen() ? beginWish() : 0;
-        // A tile lands on whole device pixels (a scroll offset may be fractional), so it is
-        // copied, not resampled: at most half a pixel off, never blurred.
-        const bool upright = toPixels.b == 0 && toPixels.c == 0;
-        for (const auto& cell : wvd::tileCellsIn(clip, bounds())) {
-            if (auto* tile = tileAt(cell, pixelsPerPoint)) {
-                ++tilesReused;
-                if (pass) tile->lastUsed = pass;
-                gfx::Rect at = tile->rect;
-                if (upright) {
-                    const double x = toPixels.a * at.x() + toPixels.tx;
-                    const double y = toPixels.d * at.y() + toPixels.ty;
-                    at = gfx::Rect(at.x() + (std::round(x) - x) / toPixels.a, at.y() + (std::round(y) - y) / toPixels.d,
-                                   at.width(), at.height());
-                }
-                context.drawImage(tile->image, at);
-                continue;
-            }
-            // Drawn at another scale: shown resampled until its own comes.
-            for (const auto& tile : tiles_) {
-                if (tile.cell == cell) {
-                    context.drawImage(tile.image, tile.rect);
-                    break;
-                }
-            }
-        }
-        askForTiles(context);
-    }
-    const char* typeName() const override { return "WebPageView"; }
-
-private:
-    struct Allowance {
-        size_t bytes = 0;
-        uint64_t clock = 0;
-        std::vector<WebPageView*> views;
-    };
-    static Allowance& allowance() {
-        static Allowance shared;
-        return shared;
-    }
-    static std::vector<WebPageView*>& all() { return allowance().views; }
-
-    // Only a frame of the screen sets the scale tiles are drawn at and asks for them; a
-    // picture of the view (a snapshot made to be kept) shows what there is.
-    void askForTiles(gfx::Context& context);
-
-    // Past the allowance, tiles go: drawn at a scale their view no longer shows first, then the
-    // least recently shown or wanted, from any view, but not those of `wishing`'s last wish.
-    static void trimAll(WebPageView* wishing) {
-        auto& a = allowance();
-        while (a.bytes > kTileAllowance) {
-            WebPageView* from = nullptr;
-            size_t index = 0;
-            uint64_t oldest = 0;
-            for (WebPageView* view : a.views) {
-                for (size_t i = 0; i < view->tiles_.size(); ++i) {
-                    const auto& tile = view->tiles_[i];
-                    if (view == wishing && tile.lastUsed == view->pass_ && tile.density == view->density()) continue;
-                    const uint64_t used = tile.density == view->density() ? tile.lastUsed : 0;
-                    if (!from || used < oldest) {
-                        from = view;
-                        index = i;
-                        oldest = used;
-                    }
-                }
-            }
-            if (!from) return;
-            a.bytes -= from->tiles_[index].bytes;
-            from->tiles_.erase(from->tiles_.begin() + static_cast<std::ptrdiff_t>(index));
-        }
-    }
-
-    std::vector<wvd::PageTile> tiles_;
-    double density_ = 0;
-    uint64_t pass_ = 0;
-};
-
 // The web view's scroll view: a scroll asks for the tiles ahead of it.
 class WebScrollView : public ScrollView {
 public:
@@ -533,14 +223,6 @@ protected:
         if (owner) owner->wantTiles();
     }
 };
-
-void WebPageView::askForTiles(gfx::Context& context) {
-    if (!context.isDrawingToScreen() || !owner) return;
-    const gfx::AffineTransform toPixels = context.pixelTransform();
-    const double pixelsPerPoint = std::sqrt(std::abs(toPixels.a * toPixels.d - toPixels.b * toPixels.c));
-    if (pixelsPerPoint > 0 && std::isfinite(pixelsPerPoint)) density_ = pixelsPerPoint;
-    owner->wantTiles();
-}
 
 WebView::WebView(const gfx::Rect& frame) : View(frame) {
     setBackgroundColor(gfx::Color::white());

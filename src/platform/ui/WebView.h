@@ -189,8 +189,8 @@ public:
     // layout or a drawing of tiles).
     bool isLayingOutPage() const { return pageOut_ != nullptr && pageOutLayout_ && pageOut_ == document_.get(); }
     bool isPageBusy() const { return pageOut_ != nullptr && pageOut_ == document_.get(); }
-    // Drawing of the page (on workers): times the page was drawn (once for each batch of
-    // tiles), tiles shown from what was kept, and the text the last drawing did.
+    // Drawing of the page (on workers): times the page was drawn (once for each tile), tiles
+    // shown from what was kept, and what the last job's drawings did (text, elements walked).
     size_t pageDrawCount() const;
     size_t pageTilesReused() const;
     HtmlDrawWork lastPageDrawWork() const { return lastDrawWork_; }

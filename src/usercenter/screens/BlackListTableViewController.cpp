@@ -142,34 +142,43 @@ void BlackListTableViewController::showNotice(const std::string& text) { TimedTe
 // ---- loading
 
 void BlackListTableViewController::refreshPullDown() {
-    iPageNO = 0;
+    const auto ticket = paging_.refresh();
     ZpApiUtil::getBlackList(
-        iPageNO,
-        base::weakly(self(), [](BlackListTableViewController& vc, std::vector<std::shared_ptr<BlackListData>> users) {
+        ticket.page,
+        base::weakly(self(), [ticket](BlackListTableViewController& vc, std::vector<std::shared_ptr<BlackListData>> users) {
+            vc.header_->endRefreshing();
+            if (!vc.paging_.arrived(ticket, users.size())) return;
             vc.arrayList.clear();
             for (auto& record : users) vc.arrayList.push_back(std::move(record));
-            vc.iPageNO += 1;
             vc.tableView()->reloadData();
-            vc.header_->endRefreshing();
         }),
-        base::weakly(self(), [](BlackListTableViewController& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket](BlackListTableViewController& vc, const std::optional<base::Error>&) {
             vc.header_->endRefreshing();
-            vc.showNotice(kBlackListNetworkText);
+            // The rows shown stay, and so does the page after them.
+            if (vc.paging_.failed(ticket)) vc.showNotice(kBlackListNetworkText);
         }));
 }
 
 void BlackListTableViewController::refreshPullUp() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // A page or the pull-down is on its way: this pull asks for nothing.
+        footer_->endRefreshing();
+        return;
+    }
     ZpApiUtil::getBlackList(
-        iPageNO,
-        base::weakly(self(), [](BlackListTableViewController& vc, std::vector<std::shared_ptr<BlackListData>> users) {
+        ticket->page,
+        base::weakly(self(), [ticket = *ticket](BlackListTableViewController& vc, std::vector<std::shared_ptr<BlackListData>> users) {
+            vc.footer_->endRefreshing();
+            // A page asked before the latest pull-down belongs to the list it replaced.
+            if (!vc.paging_.arrived(ticket, users.size())) return;
             for (auto& record : users) vc.arrayList.push_back(std::move(record));
-            vc.iPageNO += 1;
             vc.tableView()->reloadData();
-            vc.footer_->endRefreshing();
         }),
-        base::weakly(self(), [](BlackListTableViewController& vc, const std::optional<base::Error>&) {
+        base::weakly(self(), [ticket = *ticket](BlackListTableViewController& vc, const std::optional<base::Error>&) {
             vc.footer_->endRefreshing();
-            vc.showNotice(kBlackListNetworkText);
+            if (vc.paging_.failed(ticket)) vc.showNotice(kBlackListNetworkText);
         }));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 
@@ -38,7 +39,8 @@ public:
 };
 
 // The signed-in user's black list, a page at a time (plain construction; the settings list
-// pushes it). A row opens its user or, after "是否确认移除", takes the user off the list.
+// pushes it; one page on its way at a time, a pull-down supersedes what was loading, an empty
+// or failed page is asked again). A row opens its user or, after "是否确认移除", takes the user off the list.
 class BlackListTableViewController : public ui::TableViewController, public ui::AlertViewDelegate {
 public:
     BlackListTableViewController();
@@ -46,7 +48,8 @@ public:
 
     std::vector<std::shared_ptr<BlackListData>> arrayList;
     std::shared_ptr<ui::ImageView> imgBackgroud;
-    int64_t iPageNO = 0;
+    // The page the next pull-up asks for: one past the last page that brought rows.
+    int64_t iPageNO() const { return paging_.page(); }
 
     const std::shared_ptr<ui::RefreshHeader>& header() const { return header_; }
     const std::shared_ptr<ui::RefreshBackFooter>& footer() const { return footer_; }
@@ -73,4 +76,5 @@ private:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
+    ui::ListPaging paging_;
 };

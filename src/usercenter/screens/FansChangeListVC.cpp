@@ -147,26 +147,31 @@ void FansChangeListVC::btnEventReturn() {
 
 // ---- loading
 
-void FansChangeListVC::stopRefreshControl() {
-    if (mPullType == 1) {
+void FansChangeListVC::stopRefreshControl(const ui::ListPaging::Ticket& ticket) {
+    if (ticket.refresh) {
         header_->endRefreshing();
     } else {
         footer_->endRefreshing();
     }
 }
 
-void FansChangeListVC::getListFromNet(int64_t messageId) {
+void FansChangeListVC::getListFromNet(int64_t messageId, const ui::ListPaging::Ticket& ticket) {
     if (currentUserId == 0) {
         // Nothing to ask for signed out; the started indicator ends at once instead of spinning.
-        stopRefreshControl();
+        paging_.failed(ticket);
+        stopRefreshControl(ticket);
         return;
     }
     ZpApiUtil::getFansChangeListTask(
         messageId,
         base::weakly(self(),
-                     [](FansChangeListVC& vc, std::vector<std::shared_ptr<FansListCountData>> page) {
-                         const bool pullDown = vc.mPullType == 1;
-                         if (pullDown) {
+                     [ticket](FansChangeListVC& vc, std::vector<std::shared_ptr<FansListCountData>> page) {
+                         // A page asked before the latest pull-down belongs to the list it replaced.
+                         if (!vc.paging_.arrived(ticket, page.size())) {
+                             vc.stopRefreshControl(ticket);
+                             return;
+                         }
+                         if (ticket.refresh) {
                              vc.fansList.clear();
                              vc.header_->endRefreshing();
                              vc.footer_->setHidden(false);
@@ -178,33 +183,37 @@ void FansChangeListVC::getListFromNet(int64_t messageId) {
                              if (notice) vc.fansList.push_back(notice);
                          }
                          if (!page.empty() && page.back()) vc.message_id = page.back()->message_id;
-                         if (!vc.fansList.empty() || pullDown) vc.tableView()->reloadData();
+                         if (!vc.fansList.empty() || ticket.refresh) vc.tableView()->reloadData();
                      }),
-        base::weakly(self(), [](FansChangeListVC& vc, const std::optional<base::Error>&) {
-            if (vc.mPullType == 1) {
+        base::weakly(self(), [ticket](FansChangeListVC& vc, const std::optional<base::Error>&) {
+            vc.stopRefreshControl(ticket);
+            if (!vc.paging_.failed(ticket)) return;
+            if (ticket.refresh) {
+                // The emptied list's next page is the newest one again.
                 vc.fansList.clear();
+                vc.message_id = 0;
                 vc.tableView()->reloadData();
             }
-            vc.stopRefreshControl();
             TimedTextHUD::show(vc.view().get(), "无法获取", 1.5);
         }));
 }
 
 void FansChangeListVC::refreshPullDown() {
     mPullType = 1;
-    getListFromNet(0);
+    getListFromNet(0, paging_.refresh());
 }
 
 void FansChangeListVC::refreshPullUp() {
-    // The self-loading footer can start while a pull-down runs (a short list released after the
-    // pull); both share mPullType, so the pull-up ends at once: the pull-down's page replaces
-    // the list anyway.
-    if (header_->isRefreshing()) {
+    // The self-loading footer can start while a pull-down or a page is on its way (a short list
+    // released after the pull): it asks for nothing then, and the pull-down's page replaces the
+    // list anyway.
+    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
         footer_->endRefreshing();
         return;
     }
     mPullType = 2;
-    getListFromNet(message_id);
+    getListFromNet(message_id, *ticket);
 }
 
 // ---- follow back

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 
@@ -49,8 +50,9 @@ public:
 };
 
 // The new fans list ("Main" / "fansChangeVC", "新的粉丝"), pushed by the message centre: the
-// notices of users who began to follow the signed-in user, paged by message id, each with a
-// follow-back icon. Its back button makes the message centre refresh.
+// notices of users who began to follow the signed-in user, paged by message id (one page on its
+// way at a time; a pull-down supersedes what was loading), each with a follow-back icon. Its back
+// button makes the message centre refresh.
 class FansChangeListVC : public ui::TableViewController {
 public:
     static constexpr const char* kStoryboard = "Main";
@@ -77,7 +79,8 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    void getListFromNet(int64_t messageId);
+    // Asks the page after `messageId` (0: the newest) for `ticket`.
+    void getListFromNet(int64_t messageId, const ui::ListPaging::Ticket& ticket);
     void refreshPullDown();
     void refreshPullUp();
     void relationShipEvent(UITapGestureRecognizerNewFans& recognizer);
@@ -88,8 +91,11 @@ public:
 
 private:
     std::shared_ptr<FansChangeListVC> self();
-    void stopRefreshControl();
+    // The control that started `ticket` stops.
+    void stopRefreshControl(const ui::ListPaging::Ticket& ticket);
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
+    // Tickets for one request at a time and a pull-down's precedence; the cursor is message_id.
+    ui::ListPaging paging_;
 };

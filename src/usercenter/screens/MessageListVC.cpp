@@ -154,8 +154,8 @@ bool MessageListVC::gestureRecognizerShouldBegin(ui::GestureRecognizer&) {
 
 // ---- loading
 
-void MessageListVC::stopRefreshControl() {
-    if (mPullType == 1) {
+void MessageListVC::stopRefreshControl(const ui::ListPaging::Ticket& ticket) {
+    if (ticket.refresh) {
         header_->endRefreshing();
     } else {
         footer_->endRefreshing();
@@ -164,40 +164,50 @@ void MessageListVC::stopRefreshControl() {
 
 void MessageListVC::showNotice(const std::string& text) { TimedTextHUD::show(view().get(), text, kMessageNotice); }
 
-void MessageListVC::getListFromNet(int64_t messageId) {
+void MessageListVC::getListFromNet(int64_t messageId, const ui::ListPaging::Ticket& ticket) {
     if (!messageSignedIn()) {
-        stopRefreshControl();
+        paging_.failed(ticket);
+        stopRefreshControl(ticket);
         showNotice("请先登录");
         return;
     }
     ZpApiUtil::getMessageListTask(
         messageId,
         base::weakly(self(),
-                     [](MessageListVC& vc, std::vector<std::shared_ptr<PersonMessageCountData>> page) {
-                         const bool emptied = vc.mPullType == 1;
-                         if (emptied) vc.messageArr.clear();
-                         vc.stopRefreshControl();
+                     [ticket](MessageListVC& vc, std::vector<std::shared_ptr<PersonMessageCountData>> page) {
+                         vc.stopRefreshControl(ticket);
+                         // A page asked before the latest pull-down belongs to the list it replaced.
+                         if (!vc.paging_.arrived(ticket, page.size())) return;
+                         if (ticket.refresh) vc.messageArr.clear();
                          for (auto& notice : page) {
                              if (notice) vc.messageArr.push_back(notice);
                          }
                          vc.message_id = vc.messageArr.empty() ? 0 : vc.messageArr.back()->message_id;
-                         if (!vc.messageArr.empty() || emptied) vc.tableView()->reloadData();
+                         if (!vc.messageArr.empty() || ticket.refresh) vc.tableView()->reloadData();
                      }),
-        base::weakly(self(), [](MessageListVC& vc, const std::optional<base::Error>&) {
-            vc.stopRefreshControl();
+        base::weakly(self(), [ticket](MessageListVC& vc, const std::optional<base::Error>&) {
+            vc.stopRefreshControl(ticket);
+            if (!vc.paging_.failed(ticket)) return;
             vc.showNotice("哎呀糟糕，网络不通Kiru爬不过去鸟！");
         }));
 }
 
 void MessageListVC::refreshPullDown() {
     mPullType = 1;
-    getListFromNet(0);
+    getListFromNet(0, paging_.refresh());
     redMindCounts();
 }
 
 void MessageListVC::refreshPullUp() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // A page or a pull-down is on its way: this pull asks for nothing.
+        footer_->endRefreshing();
+        return;
+    }
     mPullType = 2;
-    getListFromNet(message_id);
+    getListFromNet(message_id, *ticket);
 }
 
 void MessageListVC::redMindCounts() {
@@ -223,6 +233,8 @@ void MessageListVC::receiveMessage(const base::Notification& notification) {
     const auto& info = notification.userInfo();
     base::Log::line("通知中心，登陆或者退出  = " + base::jsonExcerpt(info));
     if (info.is_object() && info.value("LOGOUT_KEY", nlohmann::json()) == "LOGOUT_KEY") {
+        // A page still on its way belongs to the user who left.
+        paging_.reset();
         messageArr.clear();
         fansCounts->setHidden(true);
         tableView()->reloadData();

@@ -10,6 +10,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "platform/ui/TableViewController.h"
 
 struct PersonMessageCountData;
@@ -23,7 +24,8 @@ class RefreshBackFooter;
 
 // The message centre, root of the messages tab ("Main" / "MessageListVC") and pushed by the own
 // centre ("Main" / "messageListVC"): the notices about the signed-in user's posts, newest first,
-// paged by message id. Its table header opens the new fans list and carries their count.
+// paged by message id (one page on its way at a time; a pull-down supersedes what was loading).
+// Its table header opens the new fans list and carries their count.
 class MessageListVC : public ui::TableViewController,
                       public ui::GestureRecognizerDelegate,
                       public ui::KeyValueCoding {
@@ -61,7 +63,8 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    void getListFromNet(int64_t messageId);
+    // Asks the page after `messageId` (0: the newest) for `ticket`.
+    void getListFromNet(int64_t messageId, const ui::ListPaging::Ticket& ticket);
     void refreshPullDown();
     void refreshPullUp();
     void redMindCounts();
@@ -82,12 +85,15 @@ public:
 
 private:
     std::shared_ptr<MessageListVC> self();
-    void stopRefreshControl();
+    // The control that started `ticket` stops.
+    void stopRefreshControl(const ui::ListPaging::Ticket& ticket);
     void showNotice(const std::string& text);
     void textArrived(int64_t messageId, const std::string& content, std::string text);
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
+    // Tickets for one request at a time and a pull-down's precedence; the cursor is message_id.
+    ui::ListPaging paging_;
     std::vector<base::ObserverToken> observers_;
     // Comment texts by message id: the content asked about and, once the parser answered, its
     // displayable form.

@@ -141,8 +141,8 @@ void OtherUserCenterVC::viewDidAppear(bool animated) {
 
 // ---- loading
 
-void OtherUserCenterVC::stopRefreshControl() {
-    if (mPullType == 1) {
+void OtherUserCenterVC::stopRefreshControl(const ui::ListPaging::Ticket& ticket) {
+    if (ticket.refresh) {
         header_->endRefreshing();
     } else {
         footer_->endRefreshing();
@@ -150,46 +150,65 @@ void OtherUserCenterVC::stopRefreshControl() {
 }
 
 void OtherUserCenterVC::resetAllData() {
-    iPage = 0;
+    paging_.reset();
     arrayTheme.clear();
     arrayThemeSource.clear();
 }
 
 void OtherUserCenterVC::refreshPullDown() {
     mPullType = 1;
+    // The profile and page 0 are one refresh: it supersedes whatever was loading.
+    const auto ticket = paging_.refresh();
     ZpApiUtil::getOtherUserInfo(
         user_id,
-        base::weakly(self(), [](OtherUserCenterVC& vc, std::shared_ptr<OtherPersonInfoData> info) {
+        base::weakly(self(), [ticket](OtherUserCenterVC& vc, std::shared_ptr<OtherPersonInfoData> info) {
+            if (!vc.paging_.isCurrent(ticket)) {
+                vc.header_->endRefreshing();
+                return;
+            }
             if (info) vc.personInfo = *info;
             vc.gotUserInfoFlag = true;
-            if (vc.mPullType == 1) {
-                vc.resetAllData();
-                // The emptied lists are shown at once, so rows and records stay in step.
-                vc.tableView()->reloadData();
-            }
+            vc.arrayTheme.clear();
+            vc.arrayThemeSource.clear();
+            // The emptied lists are shown at once, so rows and records stay in step.
+            vc.tableView()->reloadData();
             vc.changeFriendshipBtn();
-            vc.getThemesFromServer();
+            vc.getThemesFromServer(ticket);
         }),
-        base::weakly(self(), [](OtherUserCenterVC& vc, const std::optional<base::Error>&) { vc.stopRefreshControl(); }));
+        base::weakly(self(), [ticket](OtherUserCenterVC& vc, const std::optional<base::Error>&) {
+            vc.header_->endRefreshing();
+            vc.paging_.failed(ticket);
+        }));
 }
 
 void OtherUserCenterVC::refreshPullUp() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // The profile, page 0 or a page is on its way: this pull asks for nothing.
+        footer_->endRefreshing();
+        return;
+    }
     mPullType = 2;
-    getThemesFromServer();
+    getThemesFromServer(*ticket);
 }
 
-void OtherUserCenterVC::getThemesFromServer() {
+void OtherUserCenterVC::getThemesFromServer(const ui::ListPaging::Ticket& ticket) {
     ZpApiUtil::getList_user_article(
-        iPage, user_id, VidoraAndShareData::kOtherUserCenter,
-        base::weakly(self(), [](OtherUserCenterVC& vc, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+        ticket.page, user_id, VidoraAndShareData::kOtherUserCenter,
+        base::weakly(self(), [ticket](OtherUserCenterVC& vc, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+            vc.stopRefreshControl(ticket);
+            // A page asked before the latest pull-down belongs to the list it emptied.
+            if (!vc.paging_.arrived(ticket, posts.size())) return;
             for (auto& post : posts) vc.arrayThemeSource.push_back(std::move(post));
             vc.filterData();
             vc.tableView()->reloadData();
-            vc.iPage += 1;
-            vc.stopRefreshControl();
         }),
-        base::weakly(self(), [](OtherUserCenterVC& vc, const std::optional<base::Error>&) {
-            vc.stopRefreshControl();
+        base::weakly(self(), [ticket](OtherUserCenterVC& vc, const std::optional<base::Error>&) {
+            vc.stopRefreshControl(ticket);
+            if (!vc.paging_.failed(ticket)) return;
+            // The profile emptied the list: a failed page 0 is asked again by the next pull-up.
+            if (ticket.refresh) vc.paging_.reset();
             TimedTextHUD::show(vc.view().get(), "加载失败，请检查网络！", kOtherCentreNotice);
         }));
 }

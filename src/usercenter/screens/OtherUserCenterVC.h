@@ -7,6 +7,7 @@
 #include "model/OtherPersonInfoData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/KeyValueCoding.h"
+#include "platform/ui/ListPaging.h"
 #include "usercenter/screens/UserCentreHost.h"
 
 struct VidoraAndShareData;
@@ -20,7 +21,8 @@ class RefreshBackFooter;
 // Another user's public centre ("Main" / "otherUserCenterVC"; the opener sets `user_id` by
 // name): the profile header, a follow button in the bar and the user's posts as post rows with
 // their actions, paged by page number. A pull-down loads the profile and then page 0; a pull-up
-// the next page. The follow and black-list items of a row's menu act on the centre's user (its
+// the next page (one page on its way at a time; a pull-down supersedes what was loading; an
+// empty or failed page is asked again). The follow and black-list items of a row's menu act on the centre's user (its
 // profile), so the bar button follows them.
 class OtherUserCenterVC : public UserCentreHost, public ui::KeyValueCoding {
 public:
@@ -39,7 +41,9 @@ public:
     bool gotUserInfoFlag = false;
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayThemeSource;
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayTheme;
-    int64_t iPage = 0;
+    // The page the next pull-up asks for: 0 until page 0 arrived, then one past the last page
+    // that brought posts.
+    int64_t iPage() const { return paging_.page(); }
     int64_t mPullType = 1;
     bool isNeedReloadDataFromOtherView = true;
     std::string notificationName;
@@ -60,7 +64,8 @@ public:
 
     void refreshPullDown();
     void refreshPullUp();
-    void getThemesFromServer();
+    // Asks the posts page of `ticket` (page 0 of a pull-down, or a pull-up's next page).
+    void getThemesFromServer(const ui::ListPaging::Ticket& ticket);
     void resetAllData();
     void filterData();
     void changeFriendshipBtn();
@@ -89,11 +94,13 @@ public:
 
 private:
     std::shared_ptr<OtherUserCenterVC> self();
-    void stopRefreshControl();
+    // The control that started `ticket` stops.
+    void stopRefreshControl(const ui::ListPaging::Ticket& ticket);
     void pushFansList(int64_t type);
 
     std::shared_ptr<FriendshipView> friendshipBtn_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
+    ui::ListPaging paging_;
     base::ObserverToken reloadObserver_;
 };

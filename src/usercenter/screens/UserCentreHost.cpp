@@ -38,6 +38,12 @@ std::shared_ptr<ui::View> UserCentreHost::viewForHeaderInSection(ui::TableView&,
     return header;
 }
 
+std::string UserCentreHost::identityForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (indexPath.section != kPostSection) return {};
+    auto post = shownPostAt(indexPath.row);
+    return post ? std::to_string(post->article_id) : std::string();
+}
+
 std::shared_ptr<VidoraAndShareData> UserCentreHost::shownPostAt(long row) {
     auto& shown = shownPosts();
     if (row < 0 || static_cast<size_t>(row) >= shown.size()) return nullptr;

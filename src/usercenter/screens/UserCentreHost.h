@@ -37,6 +37,8 @@ public:
     long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
     double heightForHeaderInSection(ui::TableView&, long) override { return kSectionHeaderHeight; }
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, long section) override;
+    // A post row is known by its post's number: a reload keeps the post read in place.
+    std::string identityForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     // Section 1 opens the post's detail; the header row only deselects.
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 

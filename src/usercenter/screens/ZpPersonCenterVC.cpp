@@ -83,7 +83,6 @@ void ZpPersonCenterVC::viewDidLoad() {
     ui::setRefreshFooter(*table, footer_);
 
     arrayTheme.clear();
-    iPage = 0;
     personInfo = PersonInfoData{};
     gotUserInfoFlag = false;
 
@@ -182,8 +181,8 @@ void ZpPersonCenterVC::reloadData() {
     tableView()->reloadData();
 }
 
-void ZpPersonCenterVC::stopRefreshControl() {
-    if (mPullType == 1) {
+void ZpPersonCenterVC::stopRefreshControl(const ui::ListPaging::Ticket& ticket) {
+    if (ticket.refresh) {
         header_->endRefreshing();
     } else {
         footer_->endRefreshing();
@@ -198,20 +197,32 @@ void ZpPersonCenterVC::refreshPullDown() {
         return;
     }
     mPullType = 1;
-    iPage = 0;
     getUserInfoFromNet();
 }
 
 void ZpPersonCenterVC::refreshPullUp() {
+    // The header spins from the moment a pull-down starts, before its request goes out.
+    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    if (!ticket) {
+        // The profile, page 0 or a page is on its way: this pull asks for nothing.
+        footer_->endRefreshing();
+        return;
+    }
     mPullType = 2;
-    getThemesFromServer();
+    getThemesFromServer(*ticket);
 }
 
 void ZpPersonCenterVC::getUserInfoFromNet() {
     if (!isLogin || !currentUser) return;
+    // The profile and page 0 are one refresh: it supersedes whatever was loading.
+    const auto ticket = paging_.refresh();
     ZpApiUtil::getCurrentUserInfoTask(
         currentUser->user_cookie,
-        base::weakly(self(), [](ZpPersonCenterVC& vc, std::shared_ptr<PersonInfoData> info) {
+        base::weakly(self(), [ticket](ZpPersonCenterVC& vc, std::shared_ptr<PersonInfoData> info) {
+            if (!vc.paging_.isCurrent(ticket)) {
+                vc.header_->endRefreshing();
+                return;
+            }
             if (!info) info = std::make_shared<PersonInfoData>();
             if (!vc.currentUser) vc.currentUser = ZpUser::user();
             ZpUser& user = *vc.currentUser;
@@ -225,6 +236,8 @@ void ZpPersonCenterVC::getUserInfoFromNet() {
             vc.personInfo = *info;
             vc.resetAllData();
             if (!info->finished_register) {
+                // No posts are asked: the emptied list starts again at page 0.
+                vc.paging_.reset();
                 vc.header_->endRefreshing();
                 vc.reloadData();
                 vc.changeUserInfo();
@@ -233,26 +246,31 @@ void ZpPersonCenterVC::getUserInfoFromNet() {
             vc.gotUserInfoFlag = true;
             // Rows and counts stay in step: the emptied list is shown at once.
             vc.reloadData();
-            vc.getThemesFromServer();
+            vc.getThemesFromServer(ticket);
         }),
-        base::weakly(self(), [](ZpPersonCenterVC& vc, const std::optional<base::Error>&) {
-            vc.stopRefreshControl();
+        base::weakly(self(), [ticket](ZpPersonCenterVC& vc, const std::optional<base::Error>&) {
+            vc.header_->endRefreshing();
+            if (!vc.paging_.failed(ticket)) return;
             TimedTextHUD::show(vc.view().get(), kNetworkFailedText, kNoticeSeconds);
         }));
 }
 
-void ZpPersonCenterVC::getThemesFromServer() {
+void ZpPersonCenterVC::getThemesFromServer(const ui::ListPaging::Ticket& ticket) {
     const int64_t userId = currentUser ? currentUser->user_id : 0;
     ZpApiUtil::getList_user_article(
-        iPage, userId, VidoraAndShareData::kOwnCenter,
-        base::weakly(self(), [](ZpPersonCenterVC& vc, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
-            vc.stopRefreshControl();
+        ticket.page, userId, VidoraAndShareData::kOwnCenter,
+        base::weakly(self(), [ticket](ZpPersonCenterVC& vc, std::vector<std::shared_ptr<VidoraAndShareData>> posts) {
+            vc.stopRefreshControl(ticket);
+            // A page asked before the latest pull-down belongs to the list it emptied.
+            if (!vc.paging_.arrived(ticket, posts.size())) return;
             for (auto& post : posts) vc.arrayTheme.push_back(std::move(post));
             vc.reloadData();
-            vc.iPage += 1;
         }),
-        base::weakly(self(), [](ZpPersonCenterVC& vc, const std::optional<base::Error>&) {
-            vc.stopRefreshControl();
+        base::weakly(self(), [ticket](ZpPersonCenterVC& vc, const std::optional<base::Error>&) {
+            vc.stopRefreshControl(ticket);
+            if (!vc.paging_.failed(ticket)) return;
+            // The profile emptied the list: a failed page 0 is asked again by the next pull-up.
+            if (ticket.refresh) vc.paging_.reset();
             TimedTextHUD::show(vc.view().get(), kNetworkFailedText, kNoticeSeconds);
         }));
 }

@@ -12,6 +12,7 @@
 #include "model/PersonInfoData.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ListPaging.h"
 #include "usercenter/screens/UserCentreHost.h"
 
 struct PersonVidOraData;
@@ -30,7 +31,9 @@ class RefreshBackFooter;
 
 // The signed-in user's own centre, root of the mine tab ("Main" / "ZpPersonCenterVC"): the
 // profile header, then the user's own posts as post rows with their actions, paged by page
-// number. A pull-down loads the profile and then page 0; a pull-up the next page. The centre
+// number. A pull-down loads the profile and then page 0; a pull-up the next page (one page on
+// its way at a time; a pull-down supersedes what was loading; an empty or failed page is asked
+// again). The centre
 // reloads at an appearance when a reload is due ("personCenterNotification" "needReload") or no
 // profile was ever loaded. Every row's menu is the author's (visibility, delete); a post only
 // its author sees carries the lock.
@@ -48,7 +51,9 @@ public:
     // ---- state
     PersonInfoData personInfo;
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayTheme;
-    int64_t iPage = 0;
+    // The page the next pull-up asks for: 0 until page 0 arrived, then one past the last page
+    // that brought posts.
+    int64_t iPage() const { return paging_.page(); }
     int64_t mPullType = 1;
     bool isLogin = false;
     bool isNeedReloadDataFromOtherView = true;
@@ -79,7 +84,8 @@ public:
     void refreshPullDown();
     void refreshPullUp();
     void getUserInfoFromNet();
-    void getThemesFromServer();
+    // Asks the posts page of `ticket` (page 0 of a pull-down, or a pull-up's next page).
+    void getThemesFromServer(const ui::ListPaging::Ticket& ticket);
 
     // ---- header and its taps
     std::shared_ptr<PersonInfoCell> processPersonInfoCell(ui::TableView& tableView, const std::string& cellIdentifier);
@@ -151,7 +157,8 @@ protected:
 
 private:
     std::shared_ptr<ZpPersonCenterVC> self();
-    void stopRefreshControl();
+    // The control that started `ticket` stops.
+    void stopRefreshControl(const ui::ListPaging::Ticket& ticket);
     void stopGridRefreshControl();
     void switchLayout(ui::View& sender, int64_t mode);
     void showEmptyPicture();
@@ -163,6 +170,7 @@ private:
     std::shared_ptr<BadgeValueItem> barButtonM_;
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshBackFooter> footer_;
+    ui::ListPaging paging_;
     bool messageListActionAdded_ = false;
     base::ObserverToken reloadObserver_;
     base::ObserverToken fansObserver_;

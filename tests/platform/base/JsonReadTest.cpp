@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -207,6 +208,79 @@ TEST(JsonRead, TheTreeIsAllThatReadingHoldsAndAllOfItIsCharged) {
     }
 }
 #endif
+
+// A reply over the values cap whose lists may be shown in part keeps the first N elements of
+// every list, N the most that fit: the tree is what a reading with lists of N would make, a
+// list of N + 1 would not fit, and the rest is left out and counted. Too many values outside
+// the lists (or in each list's first element) still refuse the reply.
+TEST(JsonRead, OverTheValuesCapEveryListKeepsTheFirstElementsThatFit) {
+    auto listOf = [](size_t n, const std::string& element) {
+        std::string out = "[";
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + element;
+        return out + "]";
+    };
+    std::string comments = "[";
+    for (int i = 0; i < 30; ++i) comments += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"c":"x"})";
+    comments += "]";
+    std::string members = "{";
+    for (int i = 0; i < 70; ++i) members += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":1";
+    members += "}";
+    enum class Outcome { Whole, Cut, Refused };
+    struct Case {
+        const char* name;
+        std::string text;
+        Outcome outcome;
+        size_t cutTo = 0;  // when cut: the elements each list keeps (0: not checked)
+    } cases[] = {
+        {"a post's comments", R"({"status":true,"result":{"article":{"t":1,"u":2},"comment_list":)" + comments + "}}",
+         Outcome::Cut, 17},
+        {"two lists, one nested in the other's elements",
+         R"({"likes":)" + listOf(40, "1") + R"(,"comments":)" + listOf(20, R"({"id":1,"tags":[1,2]})") + "}", Outcome::Cut},
+        {"within the cap", R"({"comment_list":)" + listOf(10, "1") + "}", Outcome::Whole},
+        {"too many values outside the lists", members, Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::JsonReadLimits limits;
+        limits.maxListElements = SIZE_MAX;
+        limits.maxValues = 60;
+        limits.fitListsToValues = true;
+        auto read = base::readJsonCapped(c.text, limits);
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_FALSE(read.value);
+            EXPECT_TRUE(read.refused);
+            EXPECT_EQ(read.listsCutTo, 0u);
+            continue;
+        }
+        ASSERT_TRUE(read.value) << read.error;
+        if (c.outcome == Outcome::Whole) {
+            EXPECT_EQ(read.listsCutTo, 0u);
+            EXPECT_EQ(read.leftOut, 0u);
+            EXPECT_EQ(*read.value, *base::readJsonCapped(c.text, {.maxListElements = SIZE_MAX}).value);
+            continue;
+        }
+        if (c.cutTo) {
+            EXPECT_EQ(read.listsCutTo, c.cutTo);
+        }
+        // What lists of N make, within the cap; lists of N + 1 would not fit.
+        const size_t n = read.listsCutTo;
+        ASSERT_GT(n, 0u);
+        const auto ofN = base::readJsonCapped(c.text, {.maxListElements = n, .maxValues = 60});
+        ASSERT_TRUE(ofN.value) << ofN.error;
+        EXPECT_EQ(*read.value, *ofN.value);
+        EXPECT_EQ(read.leftOut, ofN.leftOut);
+        EXPECT_GT(read.leftOut, 0u);
+        EXPECT_TRUE(base::readJsonCapped(c.text, {.maxListElements = n + 1, .maxValues = 60}).refused);
+    }
+    // The comments kept are the first ones, in order.
+    base::JsonReadLimits limits{.maxListElements = SIZE_MAX, .maxValues = 60, .fitListsToValues = true};
+    auto read = base::readJsonCapped(cases[0].text, limits);
+    ASSERT_TRUE(read.value);
+    const auto& kept = (*read.value)["result"]["comment_list"];
+    ASSERT_EQ(kept.size(), 17u);
+    EXPECT_EQ(kept.back()["id"], 16);
+    EXPECT_EQ(read.leftOut, 13u);
+}
 
 std::string jsonReadRepeat(const std::string& piece, size_t count) {
     std::string out;

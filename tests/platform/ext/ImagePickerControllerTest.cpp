@@ -1,4 +1,7 @@
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <semaphore>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +154,55 @@ TEST_F(ImagePickerControllerTest, TheLibraryListsAlbumsThenPhotosNewestFirstAndA
     d.settle();
     EXPECT_EQ(recorder->calls.back(), "cancel");
     EXPECT_EQ(recorder->calls.size(), 3u);
+}
+
+// A shot still being prepared when the picker is cancelled or dismissed reaches nobody (the
+// delegate hears the cancel alone); shown again, the picker delivers the next shot.
+TEST_F(ImagePickerControllerTest, AShotPreparedWhileThePickerIsCancelledOrDismissedIsNeverDelivered) {
+    struct Case {
+        const char* what;
+        std::function<void(ext::ImagePickerController&, Presenter&)> leave;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        // What "取消" runs (a tap would wait for the held worker).
+        {"cancelled", [](ext::ImagePickerController& picker, Presenter&) { picker.cancel(); }, {"cancel"}},
+        {"dismissed by the presenter",
+         [](ext::ImagePickerController&, Presenter& p) { p.dismissViewControllerAnimated(true); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder->calls.clear();
+        test::UiDriver d({320, 568});
+        auto presenter = std::make_shared<Presenter>();
+        d.show(presenter);
+        auto picker = ext::ImagePickerController::create(media::ImagePickerSourceType::Camera);
+        picker->setDelegate(recorder);
+        std::atomic<int> started{0};
+        std::binary_semaphore release{0};
+        picker->picker()->setPreparation([&](const media::PickedMedia&) -> std::any {
+            ++started;
+            release.acquire();
+            return 1;
+        });
+        presenter->presentViewController(picker, false);
+        d.settle();
+        picker->takePicture();
+        d.waitFor([&] { return started.load() == 1; });
+        c.leave(*picker, *presenter);
+        release.release();
+        d.settle();
+        d.advance(ui::ViewController::kPresentDuration);
+        EXPECT_EQ(recorder->calls, c.heard);
+        if (!c.heard.empty()) continue;
+
+        release.release();  // the next shot is not held
+        presenter->presentViewController(picker, false);
+        d.settle();
+        picker->takePicture();
+        d.waitFor([&] { return !recorder->calls.empty(); });
+        EXPECT_EQ(recorder->calls, (std::vector<std::string>{"picked 40"}));  // stills lie landscape
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <semaphore>
 
 #include "MediaTestPictures.h"
 #include "platform/base/RunLoop.h"
@@ -277,6 +278,51 @@ TEST_F(CameraTest, PickerReturnsTheChosenPictureSquareWhenEditingPreparedOffTheM
         const auto* prepared = std::any_cast<gfx::Size>(&delegate->picked->prepared);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(*prepared, c.edited.width > 0 ? c.edited : c.original);
+    }
+}
+
+// A pick cancelled or closed while its worker still prepares it reaches nobody: a cancel is the
+// one call the delegate gets, a close none. The picker shown again delivers what is picked then.
+TEST_F(CameraTest, APickCancelledOrClosedWhileItIsPreparedIsNeverDelivered) {
+    const fs::path file = test::tempDir() / "chosen.jpg";
+    writeFile(file, jpegWithExif(quadrants(100, 50), 0, ""));
+    struct Case {
+        const char* what;
+        std::function<void(media::ImagePicker&)> leave;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"cancelled", [](auto& p) { p.cancel(); }, true},
+        {"closed", [](auto& p) { p.close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto delegate = std::make_shared<PickerDelegate>();
+        auto picker = media::ImagePicker::create();
+        picker->setAllowsEditing(true);
+        picker->setDelegate(delegate);
+        std::atomic<int> started{0};
+        std::binary_semaphore release{0};
+        picker->setPreparation([&](const media::PickedMedia&) -> std::any {
+            ++started;
+            release.acquire();
+            return 1;
+        });
+        picker->pickFile(file);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return started.load() == 1; }));
+        c.leave(*picker);
+        release.release();
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(delegate->picked);
+        EXPECT_EQ(delegate->cancelled, c.cancelled);
+        EXPECT_EQ(delegate->calls, c.cancelled ? 1 : 0);
+
+        release.release();  // the next pick is not held
+        picker->pickFile(file);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return delegate->picked.has_value(); }));
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(delegate->calls, c.cancelled ? 2 : 1);
+        EXPECT_EQ(delegate->picked->editedImage.size(), gfx::Size(50, 50));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,37 @@ struct HtmlPageTest : ::testing::Test {
         if (doc) doc->layout(375, 667);
         return doc;
     }
+    // Whether `doc` drawn in squares of `side` points (at two pixels a point) paints what it
+    // paints drawn whole; `mostWalked`: the most elements a square's drawing walked.
+    static bool squaresMatchTheWhole(HtmlDocument& doc, double side, size_t* mostWalked = nullptr) {
+        const gfx::Size size = doc.size();
+        auto wholeContext = gfx::Context::create(size, 2);
+        doc.draw(*wholeContext, gfx::Rect(0, 0, size.width, size.height));
+        const gfx::Image whole = wholeContext->makeImage();
+        bool same = true;
+        for (double y = 0; y < size.height; y += side) {
+            for (double x = 0; x < size.width; x += side) {
+                const double w = std::min(side, size.width - x), h = std::min(side, size.height - y);
+                auto context = gfx::Context::create(gfx::Size(w, h), 2);
+                context->translateBy(-x, -y);
+                doc.draw(*context, gfx::Rect(x, y, w, h));
+                if (mostWalked) *mostWalked = std::max(*mostWalked, doc.drawWork().elementsWalked);
+                const gfx::Image square = context->makeImage();
+                for (int py = 0; py < square.pixelHeight(); ++py) {
+                    for (int px = 0; px < square.pixelWidth(); ++px) {
+                        if (square.pixelARGB(px, py) !=
+                            whole.pixelARGB(static_cast<int>(x * 2) + px, static_cast<int>(y * 2) + py)) {
+                            ADD_FAILURE() << "the square at " << x << "," << y << " differs at " << px << "," << py;
+                            same = false;
+                            py = square.pixelHeight();
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        return same;
+    }
 };
 
 TEST_F(HtmlPageTest, TextIsCutIntoPiecesTheEngineCanMeasure) {
@@ -170,6 +202,35 @@ TEST_F(HtmlPageTest, TableGridsStayWithinTheirLimits) {
     // Laid out as blocks, the wide grid's text fills the view's width instead of 1000 columns.
     EXPECT_EQ(page(tall)->size().width, 375);
     EXPECT_GT(page("<table style=\"border-spacing:2px\"><tr><td colspan=2000>a<tr><td>b</table>")->size().width, 2000);
+}
+
+// Cells with spans of 0 land where a browser puts them: a colspan of 0 takes one column, a
+// rowspan of 0 reaches to the end of its row group (here each of two bodies).
+// Each cell is a link at its top left; the grid is read 40 × 20 points a cell.
+TEST_F(HtmlPageTest, CellsWithZeroSpansLandWhereABrowserPutsThem) {
+    auto doc = page(
+        "<style>body { margin: 0; font-size: 10px; line-height: 20px } table { border-spacing: 0 }"
+        " td { padding: 0; width: 40px; height: 20px; vertical-align: top } a { display: block }</style>"
+        "<table><tbody><tr><td rowspan=0><a href=#A>A</a><td><a href=#b>b</a>"
+        "<tr><td><a href=#c>c</a></tbody>"
+        "<tbody><tr><td colspan=0><a href=#d>d</a><td><a href=#e>e</a><td><a href=#f>f</a>"
+        "<tr><td rowspan=0><a href=#g>g</a><td><a href=#h>h</a>"
+        "<tr><td><a href=#i>i</a></tbody></table>");
+    ASSERT_TRUE(doc);
+    std::string grid;
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const std::string link = doc->linkAt(gfx::Point{col * 40.0 + 5, row * 20.0 + 5});
+            grid += link.empty() ? "." : link.substr(link.find('#') + 1);
+        }
+        grid += "\n";
+    }
+    EXPECT_EQ(grid,
+              "Ab.\n"
+              ".c.\n"
+              "def\n"
+              "gh.\n"
+              ".i.\n");
 }
 
 // Descendant selectors are matched by trying every chain of ancestors: a selector too long is
@@ -383,6 +444,91 @@ TEST_F(HtmlPageTest, ListItemsAreNumberedFromTheListStart) {
     };
     EXPECT_TRUE(same(fifth, fromFive));
     EXPECT_FALSE(same(fromFive, fromSix));
+}
+
+// A drawing walks only the elements whose painting reaches its area (the engine offers it the
+// whole page), and paints just what a drawing of the whole page paints there: tiles of a page
+// of lists, floats, tables, inline boxes and positioned elements (one far below the box that
+// holds it, one fixed inside a box far down) are the whole page's picture cut into squares.
+TEST_F(HtmlPageTest, ADrawingWalksWhatReachesItsAreaAndPaintsWhatTheWholePagePaintsThere) {
+    const std::string html = R"(<body style="margin:0;font-size:12px;line-height:16px">
+<style>
+.box{background:#ffeecc;border:2px solid #336699;padding:4px;margin:6px}
+.pulled{margin-top:-40px;background:#ccddff}
+.far{position:absolute;left:200px;top:900px;width:80px;height:60px;background:#ff8800;z-index:2}
+.shifted{position:relative;top:300px;left:20px;background:#88ff88}
+.fixed{position:fixed;left:10px;top:10px;width:50px;height:30px;background:#aa00aa}
+.side{float:right;width:90px;height:250px;background:#00aaaa}
+.cut{height:40px;overflow:hidden;background:#eeeeee}
+span.mark{background:#ffff00;border:1px solid #ff0000}
+td{background:#ddffdd;border:1px solid #000}
+</style>
+<div class="box">top <div><div><div class="far">far</div></div></div></div>
+<div class="side">float</div>
+<p>words <span class="mark">marked words running over more than one line of the page, and on and
+on again to the next lines</span> after.</p>
+<ul><li>one<li>two<li>three</ul>
+<ol style="list-style-position:inside"><li>a<li>b</ol>
+<ol start=98><li>x<li>y<li>z</ol>
+<div class="shifted">shifted down</div>
+<div class="box">before</div><div class="box pulled">pulled up over it</div>
+<div class="cut">cut<br>cut<br>cut<br>cut<br>cut</div>
+<table style="background:#eeeeff"><tr style="background:#ffdddd"><td>a</td><td>b</td></tr>
+<tr><td colspan=2>c <span class="mark">d</span></td></tr></table>
+<span style="display:inline-block;width:60px;height:30px;background:#444488"></span>
+<img src="/none.png" width=60 height=40 style="border:3px solid #880000">
+<div style="margin-top:600px">far down<div class="fixed"></div></div>
+<p>the end</p>)";
+    auto doc = page(html);
+    ASSERT_TRUE(doc);
+    const gfx::Size size = doc->size();
+    ASSERT_GT(size.height, 900);
+    auto wholeContext = gfx::Context::create(size, 2);
+    doc->draw(*wholeContext, gfx::Rect(0, 0, size.width, size.height));
+    const size_t everything = doc->drawWork().elementsWalked;
+    const gfx::Image whole = wholeContext->makeImage();
+    // What lies far from the elements holding it shows.
+    struct Shows {
+        const char* what;
+        double x, y;
+        uint32_t argb;
+    };
+    const Shows shows[] = {
+        {"the box far below its holder", 240, 930, 0xffff8800},
+        {"the fixed box at the top", 30, 25, 0xffaa00aa},
+        {"the shifted block", 200, 610, 0xff88ff88},
+        {"the float", 330, 150, 0xff00aaaa},
+    };
+    for (const auto& point : shows) {
+        EXPECT_EQ(whole.pixelARGB(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)), point.argb)
+            << point.what;
+    }
+    size_t mostWalked = 0;
+    EXPECT_TRUE(squaresMatchTheWhole(*doc, 128, &mostWalked));
+    EXPECT_LT(mostWalked, everything);
+
+    // A list marker's picture stands where its size puts it, which the page learns when it
+    // arrives (before the page is laid out again).
+    auto list = page("<body style=\"margin:0;font-size:12px;line-height:16px\"><ul style=\"margin:300px 0 0 0;"
+                     "padding-left:150px;list-style-image:url(/m.png)\"><li>item</ul>");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(squaresMatchTheWhole(*list, 128));
+    list->setPicture("http://127.0.0.1/m.png", gfx::Image::filled(120, 12, gfx::Color::blue()), 2);
+    ASSERT_TRUE(list->hasPicture("http://127.0.0.1/m.png"));
+    EXPECT_TRUE(squaresMatchTheWhole(*list, 128));
+
+    // A square of a long page walks a few of its elements.
+    const std::string article = "<h2>heading</h2><p>a paragraph of <b>some</b> words <a href=\"/x\">and a link</a></p>";
+    auto articles = page("<body style=\"margin:0;font-size:10px;line-height:20px\">" + repeat(article, 400));
+    auto context = gfx::Context::create(gfx::Size(256, 256), 2);
+    articles->draw(*context, gfx::Rect(0, 0, 256, 256));
+    const size_t square = articles->drawWork().elementsWalked;
+    auto all = gfx::Context::create(gfx::Size(375, 100), 0.1);
+    articles->draw(*all, gfx::Rect(0, 0, articles->size().width, articles->size().height));
+    const size_t allOfIt = articles->drawWork().elementsWalked;
+    EXPECT_GT(allOfIt, 400u * 12);
+    EXPECT_GT(square, 0u);
+    EXPECT_LT(square * 20, allOfIt);
 }
 
 // Text is drawn only where it shows: a run of direction marks alone (a flood of U+202E and

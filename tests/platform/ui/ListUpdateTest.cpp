@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,6 +74,54 @@ TEST(ListUpdate, TheKeptPlaceFollowsTheEntryOrTheNextOneThatStayed) {
         ui::ListUpdateMap map;
         ASSERT_EQ(ui::checkListUpdate(c.before, c.after, c.batch, &map, "row"), "");
         EXPECT_EQ(map.keptPlace(c.read), c.kept);
+    }
+}
+
+
+// After a reload a list finds the rows it showed by their identities: the row read, or when
+// it went the first after it that stayed; looked for outward from the row read's number, so
+// the row read still near its number costs a few questions.
+TEST(ListUpdate, RowsAreFoundAgainByTheirIdentitiesOutwardFromTheRowRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;  // identities by section, "" for none
+        std::vector<std::string> wanted;
+        IndexPath near;
+        std::optional<IndexPath> at;
+        size_t rank;
+        long maxQuestions;
+    };
+    const std::vector<std::string> ten{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    const Case cases[] = {
+        {"in its place", {ten}, {"f", "g"}, {0, 5}, IndexPath{0, 5}, 0, 1},
+        {"two rows put in above", {{"x", "y", "a", "b", "c", "d", "e", "f", "g"}}, {"f", "g"}, {0, 5}, IndexPath{0, 7}, 0, 5},
+        {"a row above taken out", {{"a", "c", "d", "e", "f", "g"}}, {"f", "g"}, {0, 5}, IndexPath{0, 4}, 0, 3},
+        {"it went: the next that stayed", {{"a", "b", "c", "d", "e", "h", "i"}}, {"f", "g", "h"}, {0, 5}, IndexPath{0, 5}, 2, 7},
+        {"of two alike, the nearer", {{"f", "b", "c", "d", "e", "x", "f"}}, {"f"}, {0, 5}, IndexPath{0, 6}, 0, 3},
+        {"in the next section", {{"a", "b"}, {"", "f"}}, {"f"}, {0, 5}, IndexPath{1, 1}, 0, 4},
+        {"the list came back shorter", {{"a", "f", "c"}}, {"f"}, {0, 5}, IndexPath{0, 1}, 0, 2},
+        {"none of them there", {{"a", "b", ""}}, {"f", "g"}, {0, 1}, std::nullopt, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<long> counts;
+        for (const auto& section : c.rows) counts.push_back(static_cast<long>(section.size()));
+        std::map<IndexPath, int> asked;
+        const auto found = ui::findRowByIdentity(c.wanted, counts, c.near, [&](const IndexPath& ip) {
+            ++asked[ip];
+            return c.rows.at(static_cast<size_t>(ip.section)).at(static_cast<size_t>(ip.row));
+        });
+        ASSERT_EQ(found.has_value(), c.at.has_value());
+        if (found) {
+            EXPECT_EQ(found->at, *c.at);
+            EXPECT_EQ(found->rank, c.rank);
+        }
+        long questions = 0;
+        for (const auto& [ip, times] : asked) {
+            EXPECT_EQ(times, 1) << ip.description();
+            questions += times;
+        }
+        EXPECT_LE(questions, c.maxQuestions);
     }
 }
 

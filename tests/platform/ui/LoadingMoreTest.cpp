@@ -631,4 +631,196 @@ TEST(LoadingMore, AShortListLoadsWithTheWheelAlone) {
     }
 }
 
+// ---- A list that comes back shorter, and posts found again by their numbers ----------------
+
+// The same lists with rows that carry an identity: the post's number.
+class IdentifiedPlaceTable : public ReaderPlaceTable {
+public:
+    std::string identityForRowAtIndexPath(ui::TableView&, const IndexPath& ip) override {
+        return std::to_string(posts.at(static_cast<size_t>(ip.row)));
+    }
+};
+
+class IdentifiedPlaceGrid : public ReaderPlaceGrid {
+public:
+    using ReaderPlaceGrid::ReaderPlaceGrid;
+    std::string identityForItemAtIndexPath(ui::CollectionView&, const IndexPath& ip) override {
+        return std::to_string(posts.at(static_cast<size_t>(ip.row)));
+    }
+};
+
+ReaderPlaceList placeOfTable(const std::shared_ptr<ReaderPlaceTable>& screen) {
+    auto table = screen->tableView();
+    ReaderPlaceList l;
+    l.list = table.get();
+    l.feed = screen.get();
+    l.footer = screen->footer.get();
+    l.cells = [table] {
+        std::vector<std::shared_ptr<ui::View>> out;
+        for (auto& c : table->visibleCells()) out.push_back(c);
+        return out;
+    };
+    l.reload = [table] { table->reloadData(); };
+    return l;
+}
+
+ReaderPlaceList placeOfGrid(const std::shared_ptr<ReaderPlaceGrid>& screen) {
+    auto grid = screen->collectionView();
+    ReaderPlaceList l;
+    l.list = grid.get();
+    l.feed = screen.get();
+    l.footer = screen->footer.get();
+    l.cells = [grid] {
+        std::vector<std::shared_ptr<ui::View>> out;
+        for (auto& c : grid->visibleCells()) out.push_back(c);
+        return out;
+    };
+    l.reload = [grid] { grid->reloadData(); };
+    l.reflows = true;
+    return l;
+}
+
+// The bottom of what a person sees of the list, in the window (above its bottom inset).
+double placeSeenBottom(const ReaderPlaceList& l) {
+    const Rect b = l.list->bounds();
+    return l.list->convertPointToView({0, b.maxY() - l.list->contentInset().bottom}, nullptr).y;
+}
+
+// Deep in a feed of 40 posts of 250 to 550 points, the rows reload with fewer posts than the
+// place read (a refresh notice brought the first page back): the list shows its new end, its
+// last post's bottom at the bottom of the screen, with the posts' own heights; a list shorter
+// than the screen shows its top.
+void placeShorterCheck(UiDriver& d, const ReaderPlaceList& l) {
+    for (const int count : {10, 3, 1}) {
+        SCOPED_TRACE(count);
+        l.feed->firstPage();
+        for (int i = 0; i < 3; ++i) l.feed->addPage();
+        l.reload();
+        d.settle();
+        readerPlaceToTheEnd(d, *l.list);
+        const double read = l.list->contentOffset().y;
+
+        l.feed->posts.resize(static_cast<size_t>(count));
+        l.reload();
+        d.settle();
+        ASSERT_GT(read, l.list->contentSize().height) << "the list came back shorter than the place read";
+        const std::string last = readerPlaceTitle(l.feed->posts.back());
+        ASSERT_TRUE(readerPlaceTopOf(l, last)) << last << " is not on the screen; first seen: " << readerPlaceFirstSeen(l).title;
+        const gfx::Insets in = l.list->contentInset();
+        if (l.list->contentSize().height <= l.list->bounds().height() - in.top - in.bottom) {
+            EXPECT_DOUBLE_EQ(l.list->contentOffset().y, l.list->minimumContentOffset().y) << "a list that fits shows its top";
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(l.list->contentOffset().y, l.list->maximumContentOffset().y);
+        double lowest = 0;
+        for (const auto& cell : l.cells()) lowest = std::max(lowest, cell->convertRectToView(cell->bounds(), nullptr).maxY());
+        EXPECT_NEAR(lowest, placeSeenBottom(l), 1e-6) << "the last posts end at the bottom of the screen";
+        if (!l.reflows) {
+            double sum = 0;
+            for (int post : l.feed->posts) sum += readerPlacePostHeight(post);
+            EXPECT_DOUBLE_EQ(l.list->contentSize().height, sum) << "every post counted at its own height";
+        }
+    }
+}
+
+TEST(LoadingMore, AListReloadedShorterThanThePlaceReadShowsItsRealEnd) {
+    {
+        SCOPED_TRACE("table");
+        UiDriver d;
+        auto screen = std::make_shared<ReaderPlaceTable>();
+        d.showInNavigation(screen);
+        placeShorterCheck(d, placeOfTable(screen));
+    }
+    {
+        SCOPED_TRACE("two-column grid");
+        UiDriver d;
+        auto screen = std::make_shared<ReaderPlaceGrid>(std::make_shared<ui::CollectionViewFlowLayout>());
+        d.showInNavigation(screen);
+        placeShorterCheck(d, placeOfGrid(screen));
+    }
+}
+
+// Posts put in or taken out above the post read, then the rows reload (as the feeds do): posts
+// that carry their numbers keep the post read where it is on the screen; the post read gone,
+// the next one takes its place.
+void placeIdentityCheck(UiDriver& d, const ReaderPlaceList& l) {
+    l.feed->addPage();
+    l.feed->addPage();
+    l.reload();
+    d.settle();
+    struct Case {
+        const char* name;
+        long at;  // counted from the post read
+        int removes;
+        std::vector<int> puts;
+    };
+    const Case cases[] = {
+        {"two posts put in just above it", 0, 0, {901, 902}},
+        {"a newer post put in at the top", -1000, 0, {903}},
+        {"the post just above it taken out", -1, 1, {}},
+        {"it taken out: the next takes its place", 0, 1, {}},
+        {"it and the one above taken out, two put in", -1, 2, {904, 905}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The middle of the list, the post read partly under the bar.
+        d.scroll(*l.list, {0, 3000 - l.list->contentOffset().y});
+        const Seen shown = readerPlaceFirstSeen(l);
+        const long read = readerPlaceIndexOf(*l.feed, shown.title);
+        ASSERT_GT(read, 1);
+        const long at = std::max(0L, read + c.at);
+
+        std::string expected = shown.title;
+        if (at + c.removes > read) expected = readerPlaceTitle(l.feed->posts.at(static_cast<size_t>(at + c.removes)));
+        auto& posts = l.feed->posts;
+        posts.erase(posts.begin() + at, posts.begin() + at + c.removes);
+        posts.insert(posts.begin() + at, c.puts.begin(), c.puts.end());
+        l.reload();
+        d.settle();
+        const auto now = readerPlaceTopOf(l, expected);
+        ASSERT_TRUE(now) << expected << " is gone from the screen; now first: " << readerPlaceFirstSeen(l).title;
+        EXPECT_NEAR(*now, shown.y, 1e-6) << expected;
+        if (!l.reflows) {
+            EXPECT_EQ(readerPlaceFirstSeen(l).title, expected);
+        }
+    }
+}
+
+TEST(LoadingMore, PostsWithNumbersKeepThePostReadWhenPostsAboveItChangeAndTheRowsReload) {
+    {
+        SCOPED_TRACE("table");
+        UiDriver d;
+        auto screen = std::make_shared<IdentifiedPlaceTable>();
+        d.showInNavigation(screen);
+        placeIdentityCheck(d, placeOfTable(screen));
+    }
+    {
+        SCOPED_TRACE("two-column grid");
+        UiDriver d;
+        auto screen = std::make_shared<IdentifiedPlaceGrid>(std::make_shared<ui::CollectionViewFlowLayout>());
+        d.showInNavigation(screen);
+        placeIdentityCheck(d, placeOfGrid(screen));
+    }
+    {
+        // Rows without an identity keep the row of the same number: two posts put in above move
+        // the post read down by theirs.
+        SCOPED_TRACE("a table without identities");
+        UiDriver d;
+        auto screen = std::make_shared<ReaderPlaceTable>();
+        d.showInNavigation(screen);
+        const ReaderPlaceList l = placeOfTable(screen);
+        screen->addPage();
+        l.reload();
+        d.settle();
+        d.scroll(*l.list, {0, 1500});
+        const Seen shown = readerPlaceFirstSeen(l);
+        const long read = readerPlaceIndexOf(*screen, shown.title);
+        screen->posts.insert(screen->posts.begin() + read, {901, 902});
+        l.reload();
+        d.settle();
+        EXPECT_EQ(readerPlaceFirstSeen(l).title, readerPlaceTitle(901));
+        EXPECT_NEAR(*readerPlaceTopOf(l, readerPlaceTitle(901)), shown.y, 1e-6);
+    }
+}
+
 }  // namespace loading_more_test

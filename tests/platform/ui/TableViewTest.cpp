@@ -700,6 +700,53 @@ TEST_F(TableScreen, AnOffsetPastTheRealEndComesBackToItWhenTheRowsTurnOutShorter
     EXPECT_EQ(shown(), expectedShown());
 }
 
+// Rows of 400 points, far taller than the 44 the table counts a row at before asking it, read
+// deep down; then the list comes back with fewer rows than that, reloaded or by a batch that
+// takes out every row from the one read on. It shows its new end, its last row's bottom at
+// the bottom of the view (a list that fits the view shows its top).
+TEST_F(TableScreen, AListCutShorterThanThePlaceReadShowsItsEndWithTheRowsOwnHeights) {
+    struct Case {
+        const char* name;
+        long left;
+        bool batch;
+        double offset;
+    };
+    const Case cases[] = {
+        {"reloaded with six rows", 6, false, 1733},
+        {"a batch takes out the rows from the one read on", 30, true, 11333},
+        {"reloaded with one row", 1, false, 0},
+    };
+    feed->rowHeight = [](TableView&, const IndexPath&) { return 400.0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed->fillSection(0, 100);
+        table->reloadData();
+        table->scrollToRowAtIndexPath({0, 80}, ui::TableViewScrollPosition::Top, false);
+        window->layoutIfNeeded();
+        ASSERT_DOUBLE_EQ(table->contentOffset().y, 32000);
+
+        if (c.batch) {
+            std::vector<IndexPath> gone;
+            for (long r = c.left; r < 100; ++r) gone.push_back({0, r});
+            feed->rows[0].resize(static_cast<size_t>(c.left));
+            table->deleteRowsAtIndexPaths(gone, ui::TableViewRowAnimation::None);
+        } else {
+            feed->fillSection(0, static_cast<int>(c.left));
+            table->reloadData();
+        }
+        window->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, c.offset);
+        EXPECT_DOUBLE_EQ(table->contentSize().height, 400.0 * static_cast<double>(c.left));
+        const auto rows = table->indexPathsForVisibleRows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back(), (IndexPath{0, c.left - 1}));
+        if (c.offset > 0) {
+            EXPECT_DOUBLE_EQ(table->cellForRowAtIndexPath(rows.back())->frame().maxY(), c.offset + 667);
+        }
+        EXPECT_EQ(shown(), expectedShown());
+    }
+}
+
 TEST_F(TableScreen, RenderedRowsShowSeparatorsSelectionAndAccessories) {
     feed->rows = {{"资料", "消息通知", "清除缓存", "关于我们"}};
     feed->decorate = [](TableViewCell& cell, const IndexPath& ip) {

@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/gfx/Context.h"
 #include "platform/gfx/FixedTextMeasurer.h"
 #include "platform/gfx/ScaledPicture.h"
 #include "platform/net/ImageLoader.h"
@@ -138,6 +139,57 @@ TEST_F(WebPageWorkTest, TheMainThreadNeverDrawsThePageAndTilesAreDrawnAheadOfThe
     }
     EXPECT_EQ(ui::HtmlDocument::mainThreadDraws(), mainThreadDraws);
     EXPECT_GE(web->pageDrawCount(), 3u);
+}
+
+// Tiles drawn ahead of a scroll walk the elements around their square, not the whole page,
+// and show what a drawing of the screen's area paints — also once the tiles let go past the
+// allowance are drawn over by later ones.
+TEST_F(WebPageWorkTest, TilesWalkWhatTheyTouchAndShowWhatADrawingOfTheirAreaPaints) {
+    std::string body = "<body style=\"margin:0;font-size:12px;line-height:16px\">";
+    const char* grounds[] = {";background:#ffeedd", "", ";background:#ddeeff", ""};
+    for (int i = 0; i < 250; ++i) {
+        body += std::string("<p style=\"margin:0;height:48px") + grounds[i % 4] + "\">段落 " + std::to_string(i) +
+                " words words words words words words words words words</p>";
+    }
+    service.replyAt("/h5/long.html", FakeReply::text(body));
+    load(*web, "h5/long.html");
+    ASSERT_EQ(web->pageSize(), gfx::Size(375, 12000));
+    std::string error;
+    auto page = ui::HtmlDocument::parse(body, service.url("h5/long.html"), &error);
+    ASSERT_TRUE(page) << error;
+    page->layout(375, 603);
+    {
+        auto context = gfx::Context::create(gfx::Size(375, 100), 1);
+        page->draw(*context, gfx::Rect(0, 0, 375, 12000));
+    }
+    const size_t everything = page->drawWork().elementsWalked;
+    EXPECT_GT(everything, 250u * 20);
+
+    double y = 0;
+    for (double at = 603; at <= 12000 - 603; at += 603) {
+        y = at;
+        web->scrollView()->setContentOffset({0, y});
+        (void)webWorkFrame(*web);
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_GT(web->lastPageDrawWork().elementsWalked, 0u) << y;
+        EXPECT_LT(web->lastPageDrawWork().elementsWalked * 4, everything) << y;
+    }
+    const gfx::Image shot = webWorkFrame(*web);
+    auto drawn = gfx::Context::create(gfx::Size(375, 603), 2);
+    drawn->translateBy(0, -y);
+    page->draw(*drawn, gfx::Rect(0, y, 375, 603));
+    auto expected = gfx::Context::create(gfx::Size(375, 603), 2);
+    expected->setFillColor(gfx::Color::white());
+    expected->fillRect(gfx::Rect(0, 0, 375, 603));
+    expected->drawImage(drawn->makeImage(), gfx::Rect(0, 0, 375, 603));
+    const gfx::Image want = expected->makeImage();
+    ASSERT_EQ(shot.pixelWidth(), want.pixelWidth());
+    ASSERT_EQ(shot.pixelHeight(), want.pixelHeight());
+    int differing = 0;
+    for (int py = 0; py < want.pixelHeight(); ++py) {
+        for (int px = 0; px < want.pixelWidth(); ++px) differing += shot.pixelARGB(px, py) != want.pixelARGB(px, py);
+    }
+    EXPECT_EQ(differing, 0) << "at " << y;
 }
 
 // Six web views of a long page, each scrolled through: what they keep together stays within

@@ -478,8 +478,8 @@ TEST_F(WebPageTest, RelayoutsRunOnAWorkerAtMostEveryHalfSecondAndOnceAtTheEnd) {
 }
 
 // A page scaled to fit because one box is 60,000 points wide: its text, far too small to
-// read, is sketched rather than shaped; the page is drawn (on a worker) once for each row of
-// tiles it shows, two here, and a frame where nothing changed draws it not at all.
+// read, is sketched rather than shaped; the page is drawn (on a worker) once for each tile it
+// shows, four here, and a frame where nothing changed draws it not at all.
 TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += "<p style=\"margin:0;font-size:100px;line-height:1000px\">字字字字字字</p>";
@@ -491,7 +491,7 @@ TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
     // 81,000 points high (two lines of three characters a paragraph), at 375 / 60,000.
     EXPECT_EQ(web->pageSize(), gfx::Size(375, 506.25));
     const gfx::Image first = ui::renderView(*web, 2.0);
-    EXPECT_EQ(web->pageDrawCount(), 2u);
+    EXPECT_EQ(web->pageDrawCount(), 4u);
     const ui::HtmlDrawWork work = web->lastPageDrawWork();
     EXPECT_EQ(work.textRuns, 0u);
     EXPECT_EQ(work.textRunsSketched, 40u * 6);
@@ -502,7 +502,7 @@ TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
     EXPECT_TRUE(pixelIs(first, 700, 200, gfx::Color::white()));
 
     const gfx::Image again = ui::renderView(*web, 2.0);
-    EXPECT_EQ(web->pageDrawCount(), 2u);
+    EXPECT_EQ(web->pageDrawCount(), 4u);
     EXPECT_GT(web->pageTilesReused(), 0u);
     for (int y = 0; y < 1000; y += 7) EXPECT_EQ(again.pixelARGB(2, y), first.pixelARGB(2, y)) << y;
 }

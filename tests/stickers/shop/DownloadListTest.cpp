@@ -374,8 +374,12 @@ TEST_F(DownloadListTest, TheServicesWholeListIsShownPastAThousandPackages) {
     open();
     EXPECT_EQ(screen->mTableView()->numberOfRowsInSection(0), 1500);
     auto context = JCoreDataManager::sharedManager()->tempManagedObjectContext();
-    EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1, context)->name, "再来");
-    EXPECT_EQ(JExpressionPackageFetcher::expressionPackageWithPackageID(1500, context)->name, "包1500");
+    const auto first = JExpressionPackageFetcher::expressionPackageWithPackageID(1, context);
+    const auto last = JExpressionPackageFetcher::expressionPackageWithPackageID(1500, context);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(first->name, "再来");
+    EXPECT_EQ(last->name, "包1500");
     EXPECT_FALSE(log.contains("left out"));
     EXPECT_EQ(driver.rows().front().texts, (std::vector<std::string>{"再来", "说明"}));
 }

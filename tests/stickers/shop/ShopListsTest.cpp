@@ -18,6 +18,7 @@
 #include "stickers/shop/GRExpressionRootViewController.h"
 #include "stickers/shop/GRExpressionTableViewController.h"
 #include "stickers/shop/GRLatestExpressionTableViewControllerWithBanner.h"
+#include "support/PagedListScenarios.h"
 
 namespace {
 
@@ -373,6 +374,43 @@ TEST_F(ShopListsTest, RowsShowStatusColoursPreviewsAndOpenTheDetail) {
     auto detail = std::dynamic_pointer_cast<shop_test::StandInScreen>(driver.stack().back());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->integer("expPackID"), 21);
+}
+
+// A kind's list asked one page at a time (support/PagedListScenarios.h): a pull-up during the
+// first page or a pull-down asks nothing, a pull-down supersedes a page on its way, and a page
+// that brought no packages is asked again; each page once, in order, each package once.
+TEST_F(ShopListsTest, OnePageAtATimeEachPageOnceInOrder) {
+    std::shared_ptr<GRExpressionTableViewController> page;
+    test::PagedList l;
+    l.name = "a kind's packages";
+    l.action = "list_expression_cat";
+    l.pageKey = "page";
+    l.pageSize = 10;
+    l.notAList = test::FakeReply::json(R"({"status":true,"result":{"list":{}}})");
+    l.open = [&] {
+        page = std::dynamic_pointer_cast<GRExpressionTableViewController>(
+            ui::ScreenRegistry::shared().make("GRStoryboard", GRExpressionTableViewController::kIdentifier));
+        page->kindID = 5;
+        nav = driver.showInNavigation(std::make_shared<ui::ViewController>());
+        driver.settle();
+        page->naviCrtl = nav;
+        nav->pushViewController(page, false);
+    };
+    l.header = [&] { return std::static_pointer_cast<ui::RefreshControl>(page->header()); };
+    l.footer = [&] { return std::static_pointer_cast<ui::RefreshControl>(page->footer()); };
+    l.rows = [](const std::vector<int64_t>& ids) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (auto id : ids) rows.push_back(packages(static_cast<int>(id), 1).front());
+        return listReply(rows);
+    };
+    l.pageValue = [](int k, const std::vector<int64_t>&) { return std::to_string(k); };
+    l.shown = [&] {
+        std::vector<int64_t> out;
+        for (const auto& item : page->expListArray) out.push_back(item->expPackID);
+        return out;
+    };
+    l.failureText = "加载失败，请检查网络！";
+    test::expectOnePageAtATime(service, driver, l);
 }
 
 }  // namespace

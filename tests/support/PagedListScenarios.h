@@ -1,0 +1,144 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/RefreshControl.h"
+#include "support/FakeService.h"
+#include "support/UiDriver.h"
+
+namespace test {
+
+// A paged list as the paging scenarios drive it: how it is shown, its two controls, how its
+// pages are answered and asked for, and the rows it shows.
+struct PagedList {
+    std::string name;
+    // The action of its pages.
+    std::string action;
+    // The request field that says which page is asked ("page", "message_id", …).
+    std::string pageKey;
+    // Rows per page: enough that the list's end is out of view once a page is shown.
+    int pageSize = 10;
+    // Shows the list; its first page is asked by itself (or the first appearance).
+    std::function<void()> open;
+    std::function<std::shared_ptr<ui::RefreshControl>()> header;
+    std::function<std::shared_ptr<ui::RefreshControl>()> footer;
+    // A reply whose rows carry these ids.
+    std::function<FakeReply(const std::vector<int64_t>& ids)> rows;
+    // A reply with "status" true whose rows are not a list.
+    FakeReply notAList;
+    // The text of the value `pageKey` for page `k` when pages 0 … k − 1 hold `shownBefore`:
+    // the page number, or the id of the last row shown for lists paged by a cursor.
+    std::function<std::string(int k, const std::vector<int64_t>& shownBefore)> pageValue;
+    // The ids of the rows the list shows, in order.
+    std::function<std::vector<int64_t>()> shown;
+    // The notice a failed page shows (nothing for a list that shows none), and where it is read
+    // (the text overlay when not given).
+    std::optional<std::string> failureText;
+    std::function<std::string()> notice;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const PagedList& list) { return out << list.name; }
+
+// One page asked at a time, a pull-down superseding what was loading, and a page that brought
+// no rows (empty, or rows that are not a list) asked again: every page is asked once, in order,
+// and every row shows once.
+inline void expectOnePageAtATime(FakeService& service, UiDriver& d, const PagedList& list) {
+    const auto pageIds = [&](int k) {
+        std::vector<int64_t> ids;
+        for (int i = 1; i <= list.pageSize; ++i) ids.push_back(1000 + 100 * k + i);
+        return ids;
+    };
+    const auto join = [&](int pages) {
+        std::vector<int64_t> ids;
+        for (int k = 0; k < pages; ++k) {
+            const auto page = pageIds(k);
+            ids.insert(ids.end(), page.begin(), page.end());
+        }
+        return ids;
+    };
+    const auto asked = [&] { return service.requestsFor(list.action).size(); };
+    const auto waitAsked = [&](size_t count) { d.waitFor([&] { return asked() >= count; }); };
+    const auto idle = [&] {
+        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
+        d.settle();
+    };
+    const auto pullUp = [&](size_t count) {
+        list.footer()->beginRefreshing();
+        waitAsked(count);
+        idle();
+    };
+    // Pages 0 and 1 always answer with their rows; later ones as the queue says.
+    service.replyWhen(list.action, list.pageKey, list.pageValue(0, {}), list.rows(pageIds(0)));
+    service.replyWhen(list.action, list.pageKey, list.pageValue(1, join(1)), list.rows(pageIds(1)));
+
+    // A pull-up while the first page is on its way asks for nothing.
+    service.hold(list.action);
+    list.open();
+    waitAsked(1);
+    list.footer()->beginRefreshing();
+    d.advanceWhileInFlight(0.1);
+    EXPECT_EQ(asked(), 1u) << "a pull-up during the first page";
+    EXPECT_FALSE(list.footer()->isRefreshing());
+    service.release(list.action);
+    idle();
+    EXPECT_EQ(list.shown(), join(1));
+    pullUp(2);
+    EXPECT_EQ(list.shown(), join(2));
+
+    // A pull-up during a pull-down asks for nothing; the pull-down's page replaces the list.
+    service.hold(list.action);
+    list.header()->beginRefreshing();
+    waitAsked(3);
+    list.footer()->beginRefreshing();
+    d.advanceWhileInFlight(0.1);
+    EXPECT_EQ(asked(), 3u) << "a pull-up during a pull-down";
+    service.release(list.action);
+    idle();
+    EXPECT_EQ(list.shown(), join(1));
+
+    // A pull-down while a page is on its way supersedes it: that page's rows never show.
+    service.hold(list.action);
+    list.footer()->beginRefreshing();
+    waitAsked(4);
+    list.header()->beginRefreshing();
+    waitAsked(5);
+    service.release(list.action);
+    idle();
+    EXPECT_EQ(list.shown(), join(1));
+    pullUp(6);
+    EXPECT_EQ(list.shown(), join(2));
+
+    // An empty page, then one whose rows are not a list: the same page is asked again.
+    service.queueReply(list.action, list.rows({}));
+    service.queueReply(list.action, list.notAList);
+    service.queueReply(list.action, list.rows(pageIds(2)));
+    pullUp(7);
+    EXPECT_EQ(list.shown(), join(2)) << "an empty page";
+    pullUp(8);
+    EXPECT_EQ(list.shown(), join(2)) << "rows that are not a list";
+    if (list.failureText) {
+        EXPECT_EQ(list.notice ? list.notice() : d.hudText(), *list.failureText) << "rows that are not a list";
+    }
+    d.advance(2.0);
+    pullUp(9);
+    EXPECT_EQ(list.shown(), join(3));
+
+    std::vector<std::string> pages;
+    for (const auto& request : service.requestsFor(list.action)) {
+        const auto value = request.value();
+        const auto field = value.is_object() ? value.find(list.pageKey) : value.end();
+        pages.push_back(!value.is_object() || field == value.end() ? std::string("-")
+                        : field->is_string()                        ? field->get<std::string>()
+                                                                    : field->dump());
+    }
+    const std::string p0 = list.pageValue(0, {}), p1 = list.pageValue(1, join(1)), p2 = list.pageValue(2, join(2));
+    EXPECT_EQ(pages, (std::vector<std::string>{p0, p1, p0, p1, p0, p1, p2, p2, p2}));
+}
+
+}  // namespace test
