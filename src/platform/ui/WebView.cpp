@@ -325,6 +325,7 @@ void WebView::showPageOfSize(const gfx::Size& page) {
     pageView_->scale = pageScale_;
     pageView_->dropTiles();
     pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
+    pageView_->grid = wvd::TileGrid::of(pageView_->bounds(), pageView_->density());
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(shown);
     --jobsHeld_;
@@ -401,7 +402,7 @@ void WebView::layoutLanded(uint64_t job, double width, const gfx::Size& size, wv
     showPageOfSize(size);
     pageView_->pageDraws += drawn.draws;
     if (drawn.draws) lastDrawWork_ = drawn.work;
-    if (drawn.pageScale == pageScale_) {
+    if (drawn.pageScale == pageScale_ && drawn.grid == pageView_->grid) {
         pageView_->beginWish();
         pageView_->takeTiles(std::move(drawn.tiles));
     }
@@ -428,7 +429,8 @@ void WebView::whenPageFree(std::function<void()> task) {
 
 void WebView::wantTiles() {
     if (!document_ || pageOut_ || jobsHeld_ > 0 || laidOutWidth_ <= 0 || pageScale_ <= 0) return;
-    const gfx::Rect bounds = pageView_->bounds();
+    const wvd::TileGrid& grid = pageView_->grid;
+    const gfx::Rect bounds = grid.bounds;
     const gfx::Rect shown = scrollView_->bounds();
     const gfx::Rect visible = shown.intersection(bounds);
     if (bounds.isEmpty() || visible.isNull() || visible.isEmpty()) return;
@@ -451,10 +453,10 @@ void WebView::wantTiles() {
     for (size_t part = 0; part < partsWanted; ++part) {
         std::vector<wvd::TileCell> missing;
         bool full = false;
-        for (const auto& cell : wvd::tileCellsIn(parts[part], bounds)) {
+        for (const auto& cell : grid.cellsIn(parts[part])) {
             if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
             seen.push_back(cell);
-            const size_t bytes = wvd::tileBytesOf(cell, bounds, density);
+            const size_t bytes = grid.bytesOf(cell, density);
             // Tiles ahead only while those wanted fit in the allowance; what shows always.
             if (part > 0 && wanted + bytes > WebPageView::kTileAllowance) {
                 full = true;
@@ -476,10 +478,10 @@ void WebView::wantTiles() {
 void WebView::startTiles(std::vector<wvd::TileCell> cells) {
     const uint64_t job = sendPageOut(false);
     base::DispatchQueue::global()->async([weak = weak_from_this(), page = document_, stop = pageStop_, job,
-                                          shown = shownLayout_, cells = std::move(cells), bounds = pageView_->bounds(),
+                                          shown = shownLayout_, cells = std::move(cells), grid = pageView_->grid,
                                           scale = pageScale_, density = pageView_->density()]() mutable {
         wvd::DrawnTiles drawn;
-        if (!stop->stopped()) drawn = wvd::drawPageTiles(*page, cells, bounds, scale, density);
+        if (!stop->stopped()) drawn = wvd::drawPageTiles(*page, cells, grid, scale, density);
         if (stop->stopped()) return wvd::freePageHere(page);
         base::RunLoop::main().post([weak, page = std::move(page), job, shown, drawn = std::move(drawn)]() mutable {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
@@ -847,7 +849,7 @@ void WebView::pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page
     scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
     pageView_->pageDraws += drawn.draws;
     lastDrawWork_ = drawn.work;
-    if (drawn.draws && drawn.pageScale == pageScale_) {
+    if (drawn.draws && drawn.pageScale == pageScale_ && drawn.grid == pageView_->grid) {
         pageView_->beginWish();
         pageView_->takeTiles(std::move(drawn.tiles));
     }
