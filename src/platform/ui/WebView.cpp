@@ -193,14 +193,28 @@ std::string WebRequest::mainDocumentPath() const {
 
 namespace webview_detail {
 
-// Frees a page on this thread (a worker) when this is its last holder, and gives the memory
-// back: a page is parsed on whichever worker is free, and the memory allocator keeps what a
-// thread freed for that thread (six pages of 150 MB opened in turn held 800 MB).
+// A page left keeps at most this much of its memory with the allocator for the next page (a
+// long page of articles and its pictures held 75–100 MB; one styled to its budgets, 146 MB).
+constexpr size_t kPageMemoryKept = size_t{128} << 20;
+
+// Frees a page on this thread (a worker) when this is its last holder, and gives memory back
+// to the system: a page is parsed on whichever worker is free, and the memory allocator keeps
+// what a thread freed for that thread (six pages of 150 MB opened in turn held 800 MB). What
+// earlier pages left and later work did not take goes back first; the page's own memory is
+// kept for the next page (fresh memory costs the system a clearing of each 4 KB page at its
+// first touch, and the next page's parse, pictures and layouts would take it all again),
+// unless it held more than kPageMemoryKept.
 void freePageHere(std::shared_ptr<HtmlDocument>& page) {
     if (!page) return;
-    const bool last = page.use_count() == 1;
+    if (page.use_count() > 1) {
+        page.reset();
+        return;
+    }
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
     page.reset();
-    if (last) malloc_trim(0);
+    const size_t after = mallinfo2().uordblks;
+    if (before > after && before - after > kPageMemoryKept) malloc_trim(0);
 }
 
 // A page let go off the main thread: a large one takes a while to free. Only the last holder
