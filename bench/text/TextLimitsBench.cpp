@@ -3,7 +3,8 @@
 // (ms, ratio) and this thread's CPU time (cpu_ms, cpu_ratio) side by side.
 //  - measuring one text at 260 points (Chinese, words, one unbroken word) of n bytes beside the
 //    same kind at 1 KiB, with the bytes the layout engine was given;
-//  - the post row's height for a description of n bytes beside a 100-byte one;
+//  - the post row's height for a description of n bytes (Chinese, or one unbroken word) beside a
+//    100-byte one;
 //  - the comment markup "[1,e001]" repeated n times, read and measured, beside 100 repeats;
 //  - the sticker shop's package list ("get_exp_list") of n entries taken into the scratch
 //    context, beside 100 entries;
@@ -127,18 +128,18 @@ BENCHMARK(BM_MeasureLongText)
     ->Iterations(3);
 
 void BM_PostRowHeightLongDescription(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
     VidoraAndShareData post, reference;
     post.type = reference.type = 6;
-    post.description_art = textBenchText(0, static_cast<std::size_t>(state.range(0)));
-    reference.description_art = textBenchText(0, 100);
+    post.description_art = textBenchText(kind, static_cast<std::size_t>(state.range(1)));
+    reference.description_art = textBenchText(kind, 100);
     textBenchCompare(
         state, [&] { benchmark::DoNotOptimize(ThemeDetailCell::getCellHeight(nullptr, post)); },
         [&] { benchmark::DoNotOptimize(ThemeDetailCell::getCellHeight(nullptr, reference)); });
 }
 BENCHMARK(BM_PostRowHeightLongDescription)
-    ->Arg(16384)
-    ->Arg(65536)
-    ->Arg(1 << 20)
+    ->ArgNames({"kind", "bytes"})
+    ->ArgsProduct({{0, 2}, {16384, 65536, 1 << 20}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

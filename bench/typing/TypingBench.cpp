@@ -6,6 +6,11 @@
 //    and the contest bar's paste itself (cut to 400 units);
 //  - a comment row of the post detail filled (its height with it) and drawn in a frame, with a
 //    comment of 1 MiB of text and emoji codes, open;
+//  - a key at the end of a text view's text of 10,000 units (the most typing keeps) beside one at
+//    the end of 100 units, alternating in one run (medians; ratio and cpu_ratio; bytes laid out
+//    a key): a letter or a step of an input method's composition, each making a text not seen
+//    before, alone and with the frame that shows it; the text one paragraph (a paste) or
+//    paragraphs of a line or two;
 //  - a one-line text field: a paste of 32 MiB into it, a frame of it holding 32 MiB (set by
 //    code) while typing at its end and at rest, and a backspace and a letter at the end of a
 //    32 MiB paste, each with its frame.
@@ -14,8 +19,12 @@
 //   build/bench/typing/bench_typing
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +32,7 @@
 #include "kit/CommentInputView.h"
 #include "kit/KeyBoardView.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -195,6 +205,147 @@ void BM_TextViewLetterAtStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TextViewLetterAtStart)->Arg(0)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// ---- a key at the end of a long text
+
+// The first `units` UTF-16 units of the paste; `paragraphs`: a line break after every 60 units.
+std::string typingBenchUnits(std::size_t units, bool paragraphs) {
+    const std::string paste = typingBenchPaste(4 * units + 64);
+    std::string text;
+    std::size_t at = 0, taken = 0;
+    while (taken < units) {
+        const std::size_t step = std::min<std::size_t>(paragraphs ? 59 : 60, units - taken);
+        const std::size_t bytes = base::utf16ToUtf8Offset(std::string_view(paste).substr(at), step);
+        text.append(paste, at, bytes);
+        at += bytes;
+        taken += base::utf16Length(std::string_view(paste).substr(at - bytes, bytes));
+        if (paragraphs && taken < units) {
+            text += '\n';
+            ++taken;
+        }
+    }
+    return text;
+}
+
+// A letter that the last few thousand keys have not typed (CJK ideographs in turn): every key
+// makes a text not seen before, as typing does, so no cache of texts answers it.
+std::string typingBenchLetter(std::size_t n) {
+    const char32_t c = 0x4E00 + static_cast<char32_t>(n % 8000);
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// A text view of its own measurer and window, typing at the end of a text of `units` units:
+// letters (or compositions) go on up to 10 units more, then the text is set back (untimed).
+struct TypingBenchEndView {
+    std::shared_ptr<gfx::PangoTextMeasurer> measurer = std::make_shared<gfx::PangoTextMeasurer>();
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(gfx::Rect(0, 0, 375, 667));
+    std::shared_ptr<ui::TextView> view = std::make_shared<ui::TextView>(gfx::Rect(10, 400, 355, 120));
+    std::string start;
+    std::size_t keys = 0;
+    TypingBenchEndView(std::size_t units, bool paragraphs) : start(typingBenchUnits(units, paragraphs)) {
+        use();
+        view->setFont(gfx::Font::system(15));
+        window->addSubview(view);
+        setBack();
+    }
+    void use() {
+        gfx::TextMeasurer::setCurrent(measurer);
+        ui::Keyboard::shared().setScreenSize({375, 667});
+        window->makeKeyAndVisible();
+        view->becomeFirstResponder();
+    }
+    void setBack() {
+        view->setText(start);
+        view->setSelectedRange({view->textLength(), 0});
+        frame();
+    }
+    void frame() { benchmark::DoNotOptimize(ui::renderViewToPixels(*window, 750, 1334, true, true)); }
+    // Before a key: the text set back when it has grown by 10 units (untimed).
+    void prepare() {
+        if (view->textLength() + 1 >= gfx::utf16Length(start) + 10) setBack();
+    }
+    // kind 0: a letter; 1: a step of a composition ("n", "ni", "nih", then the letter).
+    void key(int kind, bool withFrame) {
+        const std::size_t n = keys++;
+        if (kind == 0 || n % 4 == 3) {
+            view->insertText(typingBenchLetter(n));
+        } else {
+            const std::string marked = std::string("nihao").substr(0, n % 4 + 1);
+            view->setMarkedText(marked, {marked.size(), 0});
+        }
+        if (withFrame) frame();
+    }
+};
+
+double typingBenchCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double typingBenchMedian(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The key of the probe and of the reference, each a function of its own (instruction counts
+// under callgrind: --toggle-collect='*typingBenchProbeKey*').
+[[gnu::noipa]] void typingBenchProbeKey(TypingBenchEndView& v, int kind, bool withFrame) { v.key(kind, withFrame); }
+[[gnu::noipa]] void typingBenchReferenceKey(TypingBenchEndView& v, int kind, bool withFrame) {
+    v.key(kind, withFrame);
+}
+
+// A key at the end of 10,000 units beside one at the end of 100, alternating.
+void BM_TextViewKeyAtTheEnd(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const bool withFrame = state.range(1) != 0;
+    const bool paragraphs = state.range(2) != 0;
+    TypingBenchEndView probe(static_cast<std::size_t>(state.range(3)) - 10, paragraphs);
+    TypingBenchEndView reference(90, paragraphs);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ours, refs, oursCpu, refsCpu;
+    std::uint64_t laidOut = 0, referenceLaidOut = 0;
+    auto timed = [&](TypingBenchEndView& v, std::vector<double>& wall, std::vector<double>& cpu, std::uint64_t& bytes) {
+        v.use();
+        v.prepare();
+        const auto before = gfx::TextMeasurer::laidOutBytes();
+        const auto t = Clock::now();
+        const double c = typingBenchCpu();
+        if (&v == &probe) {
+            typingBenchProbeKey(v, kind, withFrame);
+        } else {
+            typingBenchReferenceKey(v, kind, withFrame);
+        }
+        cpu.push_back(typingBenchCpu() - c);
+        wall.push_back(std::chrono::duration<double>(Clock::now() - t).count());
+        bytes += gfx::TextMeasurer::laidOutBytes() - before;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        timed(reference, refs, refsCpu, referenceLaidOut);
+        probe.use();
+        probe.prepare();
+        state.ResumeTiming();
+        timed(probe, ours, oursCpu, laidOut);
+    }
+    const double keys = static_cast<double>(std::max<std::size_t>(1, ours.size()));
+    state.counters["laid_out_bytes"] = static_cast<double>(laidOut) / keys;
+    state.counters["reference_laid_out_bytes"] = static_cast<double>(referenceLaidOut) / keys;
+    state.counters["ms"] = typingBenchMedian(ours) * 1e3;
+    state.counters["reference_ms"] = typingBenchMedian(refs) * 1e3;
+    state.counters["ratio"] = typingBenchMedian(ours) / std::max(1e-9, typingBenchMedian(refs));
+    state.counters["cpu_ms"] = typingBenchMedian(oursCpu) * 1e3;
+    state.counters["cpu_ratio"] = typingBenchMedian(oursCpu) / std::max(1e-9, typingBenchMedian(refsCpu));
+    probe.window->endEditing(true);
+    reference.window->endEditing(true);
+    base::RunLoop::main().runUntilIdle();
+    gfx::TextMeasurer::setCurrent(nullptr);
+}
+BENCHMARK(BM_TextViewKeyAtTheEnd)
+    ->ArgNames({"kind", "frame", "paragraphs", "units"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {10000}})
+    ->Unit(benchmark::kMillisecond);
 
 // ---- a comment row
 

@@ -18,6 +18,7 @@ public:
     FontMetrics fontMetrics(const Font& font) override;
     Rect caretRect(const AttributedString& text, const TextContainer& container, std::size_t index) override;
     std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container, Point point) override;
+    LineStart lineStartAbove(const AttributedString& text, const TextContainer& container, double y) override;
 
     void clearCache();
     std::size_t cachedCount() const;

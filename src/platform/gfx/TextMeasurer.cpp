@@ -74,10 +74,21 @@ std::vector<std::pair<std::size_t, std::size_t>> laidOutExcessMarks(const std::s
     std::vector<std::pair<std::size_t, std::size_t>> out;
     std::size_t run = 0;
     for (std::size_t pos = 0; pos < bytes;) {
+        if (pos + 8 <= bytes && detail::eightAsciiAt(s, pos)) {
+            run = 0;
+            pos += 8;
+            continue;
+        }
         const unsigned char lead = static_cast<unsigned char>(s[pos]);
         if (lead < 0x80) {
             run = 0;
             ++pos;
+            continue;
+        }
+        if (lead >= 0xE4 && lead <= 0xE9) {
+            // U+4000 to U+9FFF: CJK ideographs, none of them a mark.
+            run = 0;
+            pos += 3;
             continue;
         }
         const std::size_t n = detail::utf8LengthForLead(lead);
@@ -139,7 +150,12 @@ LaidOutCut laidOutCut(const AttributedString& text) {
 const AttributedString& laidOutPart(const AttributedString& text, AttributedString& storage, bool& cut) {
     const detail::LaidOutCut plan = detail::laidOutCut(text);
     cut = plan.ellipsis || !plan.dropped.empty();
-    if (!cut) return text;
+    return detail::laidOutPart(text, plan, storage);
+}
+
+const AttributedString& detail::laidOutPart(const AttributedString& text, const LaidOutCut& plan,
+                                            AttributedString& storage) {
+    if (!plan.ellipsis && plan.dropped.empty()) return text;
     AttributedString kept = plan.ellipsis ? text.slice(0, plan.keptBytes) : text;
     if (!plan.dropped.empty()) kept = laidOutWithout(kept, plan.dropped);
     if (plan.ellipsis) {
@@ -197,6 +213,10 @@ TextMetrics TextMeasurer::measureWithin(const AttributedString& text, const Text
 
 TextMetrics TextMeasurer::measureLaidOutWithin(const AttributedString& text, const TextContainer& container, double) {
     return measureLaidOut(text, container);
+}
+
+TextMeasurer::LineStart TextMeasurer::lineStartAbove(const AttributedString&, const TextContainer&, double) {
+    return {};
 }
 
 Size TextMeasurer::boundingSize(std::string_view text, const Font& font, double width, int maxLines,

@@ -96,6 +96,18 @@ public:
     virtual std::size_t caretIndexAtPoint(const AttributedString& text, const TextContainer& container,
                                           Point point) = 0;
 
+    // Where drawing `text` laid out in `container` may start to show what lies `y` points down
+    // and below: the start of the line at `y` (or of the first line above it whose ink reaches
+    // down to `y`) as a byte of the text's laidOutPart, and the line's top. The laid-out part
+    // drawn from that byte, its top that far down, draws from `y` on what the whole text draws.
+    // The text's start (0, 0) when the measurer knows no line of the text (the default; the
+    // pango measurer knows the lines of a text being edited).
+    struct LineStart {
+        std::size_t byte = 0;
+        double top = 0;
+    };
+    virtual LineStart lineStartAbove(const AttributedString& text, const TextContainer& container, double y);
+
     // Bounding size at `width` with unbounded height, measured from the line-fragment origin
     // with the font's leading (the platform's usual multi-line measure).
     Size boundingSize(std::string_view text, const Font& font, double width, int maxLines = 0,

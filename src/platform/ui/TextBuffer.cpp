@@ -31,6 +31,7 @@ void TextBuffer::setText(std::string_view text) {
     selection_ = {length16_, 0};
     marked_.reset();
     anchor_ = {length16_, text_.size()};
+    ++version_;
 }
 
 std::size_t TextBuffer::characterBefore(std::size_t pos) const {
@@ -131,6 +132,7 @@ void TextBuffer::replace(gfx::TextRange range, std::string_view text) {
     selection_ = {b.units + inserted16, 0};
     marked_.reset();
     anchor_ = {b.units + inserted16, b.bytes + insert.size()};
+    ++version_;
 }
 
 std::string TextBuffer::substring(gfx::TextRange range) const {

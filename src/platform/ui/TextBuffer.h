@@ -43,6 +43,10 @@ public:
     // pair's start).
     std::size_t byteOffset(std::size_t index16) const;
 
+    // Changes with every change of the characters (setText, replace): a view keeps what it made
+    // of its text while this stays.
+    std::uint64_t version() const { return version_; }
+
     // Bytes of text walked by every buffer so far to find units and characters (setText and
     // inserted text count what they read): the work an edit costs, counted. Main thread.
     static std::uint64_t bytesWalked();
@@ -64,6 +68,7 @@ private:
     gfx::TextRange selection_;
     std::optional<gfx::TextRange> marked_;
     mutable Place anchor_;  // the last place found or edited
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace ui

@@ -36,16 +36,19 @@ void TextView::replaceTextQuietly(gfx::TextRange range, std::string_view text) {
 
 void TextView::setFont(const gfx::Font& font) {
     font_ = font;
+    restyled();
     changed();
 }
 
 void TextView::setTextColor(const gfx::Color& color) {
     textColor_ = color;
+    restyled();
     changed();
 }
 
 void TextView::setTextAlignment(gfx::TextAlignment alignment) {
     alignment_ = alignment;
+    restyled();
     changed();
 }
 
@@ -90,23 +93,31 @@ double TextView::textWidth(double boundsWidth) const {
     return std::max(0.0, boundsWidth - containerInset_.left - containerInset_.right - 2 * gfx::kLineFragmentPadding);
 }
 
-namespace {
-
-// What is measured of a text view's text: the part laid out, and a letter after an empty text
-// or a final line break (an empty text view is still one line tall, as is the line after it).
-std::string textViewMeasured(const std::string& text) {
-    const std::string_view source = gfx::laidOutSource(text);
-    std::string measured(source);
-    if (source.size() == text.size() && (measured.empty() || measured.back() == '\n')) measured += "x";
-    return measured;
+void TextView::restyled() {
+    shown_.reset();
+    measured_.reset();
 }
 
-}  // namespace
+const gfx::AttributedString& TextView::shownText() const {
+    if (shown_ && shownVersion_ == buffer_.version()) return *shown_;
+    shown_ = styled(gfx::laidOutSource(buffer_.text()));
+    measured_.reset();
+    shownVersion_ = buffer_.version();
+    return *shown_;
+}
+
+const gfx::AttributedString& TextView::measuredText() const {
+    const gfx::AttributedString& shown = shownText();
+    // An empty text view is still one line tall, as is the line after a final line break.
+    const std::string& text = buffer_.text();
+    if (shown.text().size() < text.size() || !(text.empty() || text.back() == '\n')) return shown;
+    if (!measured_) measured_ = styled(shown.text() + "x");
+    return *measured_;
+}
 
 double TextView::textHeight() const {
     auto measurer = gfx::TextMeasurer::current();
-    const double h = measurer->measure(styled(textViewMeasured(buffer_.text())),
-                                       gfx::TextContainer{textWidth(bounds().width()), 0}).size.height;
+    const double h = measurer->measure(measuredText(), gfx::TextContainer{textWidth(bounds().width()), 0}).size.height;
     return std::ceil(h + containerInset_.top + containerInset_.bottom - 1e-9);
 }
 
@@ -114,8 +125,7 @@ gfx::Rect TextView::caretRect() const {
     auto measurer = gfx::TextMeasurer::current();
     const double w = textWidth(bounds().width());
     // Where the drawn text has it: wrapped and aligned as the text is.
-    const gfx::Rect at = measurer->caretRect(styled(gfx::laidOutSource(buffer_.text())), gfx::TextContainer{w, 0},
-                                             buffer_.selectedRange().location);
+    const gfx::Rect at = measurer->caretRect(shownText(), gfx::TextContainer{w, 0}, buffer_.selectedRange().location);
     const double lineH = at.height() > 0 ? at.height() : measurer->lineHeight(font_);
     return {containerInset_.left + gfx::kLineFragmentPadding + std::clamp(at.x(), 0.0, w), containerInset_.top + at.y(), 2,
             lineH};
@@ -123,11 +133,11 @@ gfx::Rect TextView::caretRect() const {
 
 std::size_t TextView::closestPositionToPoint(gfx::Point point) const {
     const gfx::Point inText{point.x - containerInset_.left - gfx::kLineFragmentPadding, point.y - containerInset_.top};
-    const std::string_view shown = gfx::laidOutSource(buffer_.text());
+    const gfx::AttributedString& shown = shownText();
     const std::size_t at = gfx::TextMeasurer::current()->caretIndexAtPoint(
-        styled(shown), gfx::TextContainer{textWidth(bounds().width()), 0}, inText);
+        shown, gfx::TextContainer{textWidth(bounds().width()), 0}, inText);
     // Past the cut is the text's end.
-    if (shown.size() < buffer_.text().size() && at >= gfx::utf16Length(shown)) return buffer_.length();
+    if (shown.text().size() < buffer_.text().size() && at >= shown.length()) return buffer_.length();
     return at;
 }
 
@@ -150,8 +160,7 @@ void TextView::layoutSubviews() {
 gfx::Size TextView::sizeThatFits(const gfx::Size& size) const {
     const double width = size.width > 0 ? size.width : bounds().width();
     auto measurer = gfx::TextMeasurer::current();
-    const double h =
-        measurer->measure(styled(textViewMeasured(buffer_.text())), gfx::TextContainer{textWidth(width), 0}).size.height;
+    const double h = measurer->measure(measuredText(), gfx::TextContainer{textWidth(width), 0}).size.height;
     return {width, std::ceil(h + containerInset_.top + containerInset_.bottom - 1e-9)};
 }
 
@@ -245,7 +254,7 @@ void TextView::selectionDidChange() {
 
 // ---- drawing
 
-void TextView::draw(gfx::Context& context, const gfx::Rect&) {
+void TextView::draw(gfx::Context& context, const gfx::Rect& rect) {
     const double w = textWidth(bounds().width());
     const double x = containerInset_.left + gfx::kLineFragmentPadding;
     const double y = containerInset_.top;
@@ -255,7 +264,19 @@ void TextView::draw(gfx::Context& context, const gfx::Rect&) {
         p.setColor(placeholderColor_);
         context.drawText(p, {x, y, w, std::max(h, bounds().height())});
     } else if (buffer_.length() > 0) {
-        context.drawText(styled(gfx::laidOutSource(buffer_.text())), {x, y, w, h});
+        // From the first line that shows: a long text being edited is laid out from there, not
+        // from its start, at every keystroke.
+        const gfx::AttributedString& shown = shownText();
+        const auto from =
+            gfx::TextMeasurer::current()->lineStartAbove(shown, gfx::TextContainer{w, 0}, rect.minY() - y);
+        if (from.byte == 0) {
+            context.drawText(shown, {x, y, w, h});
+        } else {
+            gfx::AttributedString storage;
+            bool cut = false;
+            const gfx::AttributedString& part = gfx::laidOutPart(shown, storage, cut);
+            context.drawText(part.slice(from.byte, part.text().size()), {x, y + from.top, w, h - from.top});
+        }
     }
     // The caret is the screen's, never part of a picture of the text.
     if (editing_ && context.isDrawingToScreen()) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gfx/AttributedString.h"
@@ -105,6 +107,12 @@ protected:
 
 private:
     gfx::AttributedString styled(std::string_view text) const;
+    // The text as it is laid out (the start that laying out reads, in the view's look), and what
+    // is measured of it (with a letter after an empty text or a final line break): made once
+    // for each text and look, not at every measure, caret and frame.
+    const gfx::AttributedString& shownText() const;
+    const gfx::AttributedString& measuredText() const;
+    void restyled();
     double textWidth(double boundsWidth) const;
     void updateContentSize();
     void changed();
@@ -118,6 +126,8 @@ private:
     bool selectable_ = true;
     bool editing_ = false;
     gfx::Insets containerInset_{8, 0, 8, 0};
+    mutable std::optional<gfx::AttributedString> shown_, measured_;
+    mutable std::uint64_t shownVersion_ = 0;
 };
 
 }  // namespace ui

@@ -260,6 +260,9 @@ TEST(TextLimits, AColourChangeKeepsTheKerning) {
     coloured.addColor(gfx::Color::red(), {1, 1});
     coloured.addColor(gfx::Color::blue(), {4, 2});
     const double width = pango.measure(plain, {}).size.width;
+    // Measured by a measurer of its own: the plain text's measure kept in the cache would
+    // answer for it (the two share their key).
+    EXPECT_EQ(gfx::PangoTextMeasurer().measure(coloured, {}).size.width, width);
     EXPECT_EQ(pango.measure(coloured, {}).size.width, width);
     // Drawn: the last letter ends where it does in one colour.
     auto inkRight = [](const AttributedString& text) {

@@ -263,21 +263,25 @@ TEST(Text, PangoCaretsStandAfterTheTextAsItIsDrawn) {
     EXPECT_EQ(m.caretIndexAtPoint(centred, {114, 0}, {113, 10}), 4u);
 }
 
-// A text view asks for its caret after every keystroke: the text laid out for the last caret
-// answers again while the text and the width are the same.
+// A text view asks for its caret after every keystroke: the lines found for the last caret
+// answer again while the text and the width are the same (each line of the text laid out
+// about once), and a caret asked again lays out its own line.
 TEST(Text, PangoLaysOutATextForItsCaretsOnceWhileItStays) {
     gfx::PangoTextMeasurer m;
     const Font font = Font::system(15);
     std::string long_;
     while (long_.size() < 20000) long_ += "今天画了一格漫画 and a few words ";
     const AttributedString text = textAligned(long_, font, gfx::TextAlignment::Left);
-    const auto before = gfx::TextMeasurer::laidOutBytes();
+    const std::size_t part = gfx::laidOutPart(text).text().size();
+    auto before = gfx::TextMeasurer::laidOutBytes();
     const gfx::Rect end = m.caretRect(text, TextContainer{200, 0}, 100000);
     const auto once = gfx::TextMeasurer::laidOutBytes() - before;
-    EXPECT_GE(once, long_.size());
+    EXPECT_GE(once, part);
+    EXPECT_LT(once, part + part / 4);
+    before = gfx::TextMeasurer::laidOutBytes();
     EXPECT_EQ(m.caretRect(text, TextContainer{200, 0}, 100000), end);
     EXPECT_EQ(m.caretIndexAtPoint(text, TextContainer{200, 0}, {0, 0}), 0u);
-    EXPECT_EQ(gfx::TextMeasurer::laidOutBytes() - before, once);
+    EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - before, 400u);
     // Another text or width is laid out afresh.
     const AttributedString shorter = textAligned(long_.substr(0, long_.size() / 2), font, gfx::TextAlignment::Left);
     EXPECT_LT(m.caretRect(shorter, TextContainer{200, 0}, 100000).y(), end.y());

@@ -347,6 +347,7 @@ TEST_F(TextScreen, TheCaretStandsAfterTypedCentredTextFollowsTapsAndStaysOffPict
 
 }  // namespace text_input_test
 
+#include <functional>
 #include <random>
 
 #include "platform/base/Text.h"
@@ -543,6 +544,77 @@ TEST_F(TextScreen, TypedTextStopsAtTenThousandUnitsAndReadsNoMoreOfAPaste) {
     view->insertText("\n");
     EXPECT_EQ(vd->changes.back().replacement, "\n");
     EXPECT_EQ(vd->sent, std::vector<std::string>{before});
+}
+
+// A key at the end of a text view holding a long paste (one paragraph, or many) lays out the
+// lines about the key, the caret's line and what shows, as a key in a short text does, not the
+// text; and the view shows what it shows when the whole text is drawn.
+TEST_F(TextScreen, AKeyAtTheEndOfALongTextLaysOutTheLinesAboutIt) {
+    auto measurer = std::make_shared<gfx::PangoTextMeasurer>();
+    gfx::TextMeasurer::setCurrent(measurer);
+    window->setBackgroundColor(gfx::Color::white());
+    auto samePixels = [](const gfx::Image& a, const gfx::Image& b) {
+        if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
+        for (int y = 0; y < a.pixelHeight(); ++y) {
+            for (int x = 0; x < a.pixelWidth(); ++x) {
+                if (a.pixelARGB(x, y) != b.pixelARGB(x, y)) return false;
+            }
+        }
+        return true;
+    };
+    struct Case {
+        const char* piece;
+        gfx::TextAlignment alignment;
+    } cases[] = {
+        {"今天画了一格漫画[e001]and a few words more, ", gfx::TextAlignment::Left},
+        {"今天画了一格漫画[e001]and a few words more,\n", gfx::TextAlignment::Left},
+        {"今天画了一格漫画[e001]and a few words more, ", gfx::TextAlignment::Center},
+    };
+    for (const auto& [piece, alignment] : cases) {
+        SCOPED_TRACE(piece);
+        SCOPED_TRACE(static_cast<int>(alignment));
+        auto view = std::make_shared<ui::TextView>(Rect(10, 400, 355, 120));
+        view->setFont(gfx::Font::system(15));
+        view->setTextAlignment(alignment);
+        window->addSubview(view);
+        ASSERT_TRUE(view->becomeFirstResponder());
+        std::string paste;
+        while (base::utf16Length(paste) < 9950) paste += piece;
+        ui::Pasteboard::general().setString(base::prefixUtf16(paste, 9950));
+        view->paste();
+        window->snapshot(1);
+        struct Key {
+            const char* name;
+            std::function<void()> type;
+        } keys[] = {
+            {"a letter", [&] { view->insertText("好"); }},
+            {"a composition's first step", [&] { view->setMarkedText("n", {1, 0}); }},
+            {"its next step", [&] { view->setMarkedText("ni", {2, 0}); }},
+            {"its letter", [&] { view->insertText("你"); }},
+            {"a backspace", [&] { view->deleteBackward(); }},
+            {"a line break", [&] { view->insertText("\n"); }},
+            {"a letter on the new line", [&] { view->insertText("一"); }},
+        };
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.name);
+            const auto before = gfx::TextMeasurer::laidOutBytes();
+            key.type();
+            window->snapshot(1);
+            // The text is some 16 KB; a key and its frame lay out a few of its lines.
+            EXPECT_LT(gfx::TextMeasurer::laidOutBytes() - before, 1500u);
+        }
+        // The text as it shows, drawn from its lines that show, is the text drawn whole (by a
+        // measurer that knows no line of it).
+        const gfx::Image drawn = ui::renderView(*view, 2);
+        gfx::TextMeasurer::setCurrent(std::make_shared<gfx::PangoTextMeasurer>());
+        const auto before = gfx::TextMeasurer::laidOutBytes();
+        const gfx::Image whole = ui::renderView(*view, 2);
+        EXPECT_GT(gfx::TextMeasurer::laidOutBytes() - before, 10000u);
+        EXPECT_TRUE(samePixels(drawn, whole));
+        gfx::TextMeasurer::setCurrent(measurer);
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
 }
 
 // A one-line field lays out what it shows of its text: from the start at rest, the end while

@@ -20,6 +20,9 @@ struct LaidOutCut {
     std::vector<std::pair<std::size_t, std::size_t>> dropped;
 };
 LaidOutCut laidOutCut(const AttributedString& text);
+// The laid-out part that `cut` (the text's laidOutCut) leaves: `text` itself when nothing is left
+// out, else `storage`, filled.
+const AttributedString& laidOutPart(const AttributedString& text, const LaidOutCut& cut, AttributedString& storage);
 
 // Whether a character belongs to the one before it rather than starting one of its own: a
 // combining mark, a format character (joiners among them) or an unassigned code point.

@@ -51,9 +51,12 @@ PangoFontDescription* pangoFontDescription(const Font& font) {
 }
 
 std::string pangoFontKey(const Font& font) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "|%a|%d", pangoFontSize(font), font.isBold() ? 1 : 0);
-    return font.families() + buf;
+    std::string key = font.families();
+    const double size = pangoFontSize(font);
+    key += '|';
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key += font.isBold() ? 'b' : 'r';
+    return key;
 }
 
 std::vector<PangoFontRun> pangoFontRuns(const AttributedString& text) {
@@ -224,6 +227,115 @@ AttributedString pangoTextSlice(const AttributedString& text, const std::vector<
 
 }  // namespace
 
+void pangoWalkWindows(PangoContext* context, const AttributedString& text, double width, std::size_t pos,
+                      long long posTop, bool skipShortParagraphs, PangoWindowWalk& walk) {
+    const std::string& s = text.text();
+    const long long spacing = std::lround(std::max(0.0, text.paragraphStyle().lineSpacing) * PANGO_SCALE);
+    const auto runs = text.runs();
+    // Empty lines take their height from the text's first font, as in the whole text's layout.
+    const Font baseFont = runs.empty() ? text.fontAt(0) : runs.front().font;
+    std::size_t firstRun = 0;
+    // Windows after a full one grow (doubling, up to kLongWindow): a text of many lines is
+    // broken in fewer, longer windows (each has its own cost, and its last line is laid out
+    // again in the next), while a short box stops within the first. Not after one whose lines
+    // all broke inside words: pango looks for a word's end through the rest of the window at
+    // each such line, so a long word costs the window's length at every line.
+    constexpr std::size_t kFirstWindow = 256, kLongWindow = 1024;
+    std::size_t window = kFirstWindow, steady = kFirstWindow;
+    while (pos < s.size()) {
+        if (skipShortParagraphs && (pos == 0 || s[pos - 1] == '\n')) {
+            // A paragraph pango breaks quickly by itself needs no windows.
+            const std::size_t nl = s.find('\n', pos);
+            const std::size_t paragraphEnd = nl == std::string::npos ? s.size() : nl + 1;
+            if (paragraphEnd - pos <= kDirectLayoutBytes) {
+                pos = paragraphEnd;
+                window = kFirstWindow;
+                continue;
+            }
+        }
+        std::size_t end = std::min(s.size(), pos + window);
+        while (!pangoTextIsCharStart(s, end)) ++end;
+        const bool last = end == s.size();
+        const AttributedString piece = pangoTextSlice(text, runs, firstRun, pos, end);
+        PangoLayout* layout = pango_layout_new(context);
+        configurePangoLayout(layout, piece, width, 0, false, &baseFont);
+        const int lines = pango_layout_get_line_count(layout);
+        if (!last && lines < 2) {
+            // Not even one whole line in the window.
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            const bool narrower = logical.width <= pango_layout_get_width(layout);
+            g_object_unref(layout);
+            if (narrower) {
+                // Narrower than the line: the line goes on past the window.
+                window *= 2;
+                continue;
+            }
+            // Wider than the line yet one line: nothing in the window can be broken (one
+            // cluster, or a run without break opportunities). The line ends near the
+            // window's end, as a word too long for the line would: before its last
+            // character that starts a character of its own, so no joiner or mark begins
+            // the next line.
+            for (std::size_t at = end; at > pos; --at) {
+                if (!pangoTextIsCharStart(s, at) || extendsCharacter(decodeUtf8At(s, at))) continue;
+                end = at;
+                break;
+            }
+            posTop += logical.height + spacing;
+            if (!walk.lineStart(end, posTop, true, true)) return;
+            pos = end;
+            continue;
+        }
+        int attrCount = 0;
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+        const std::string& ps = piece.text();
+        std::size_t charIndex = 0, scanned = 0;
+        std::size_t next = pos;
+        long long nextTop = posTop;
+        bool going = true;
+        bool betweenWords = false;  // a line of the window starts at a break opportunity
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        for (int index = 0;; ++index) {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            if (index == 0) {
+                walk.lineMeasured(pos, posTop + logical.y, logical, iter);
+            } else {  // the first starts at pos, known already
+                const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+                const std::size_t start = std::min(static_cast<std::size_t>(line->start_index), ps.size());
+                for (; scanned < start; ++scanned) {
+                    if ((static_cast<unsigned char>(ps[scanned]) & 0xC0) != 0x80) ++charIndex;
+                }
+                const long long top = posTop + logical.y;
+                // Every line's start is final, the window's last one's too (the line before it
+                // ends inside the window); that line itself is laid out again from its start in
+                // the next window.
+                const bool inWord = !line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
+                                    !attrs[charIndex].is_line_break;
+                betweenWords = betweenWords || !inWord;
+                if (!walk.lineStart(pos + start, top, inWord, false)) {
+                    going = false;
+                    break;
+                }
+                if (!last && index == lines - 1) {
+                    next = pos + start;
+                    nextTop = top;
+                    break;
+                }
+                walk.lineMeasured(pos + start, top, logical, iter);
+            }
+            if (!pango_layout_iter_next_line(iter)) break;
+        }
+        pango_layout_iter_free(iter);
+        g_object_unref(layout);
+        if (last || !going) return;
+        pos = next;
+        posTop = nextTop;
+        steady = betweenWords ? std::min(2 * steady, kLongWindow) : kFirstWindow;
+        window = steady;
+    }
+}
+
 const AttributedString& pangoBoundedText(PangoContext* context, const AttributedString& text, double width,
                                          int maxLines, AttributedString& storage, std::vector<std::size_t>* spaces,
                                          double stopBelow, PangoWindowLines* measured) {
@@ -252,132 +364,37 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
         // need no windows, and their blocks stop there by themselves.
         const bool byHeight = stopBelow < 1e9 && (maxLines > 0 || measured || pangoTextHasLongParagraph(s));
         if (stopBelow < 1e9 && !byHeight && maxLines <= 0) return text;
-        // Measured lines: the widest, the last one's bottom.
-        auto measure = [&](long long top, const PangoRectangle& logical) {
-            if (!measured) return;
-            ++measured->lines;
-            measured->width = std::max(measured->width, logical.width);
-            measured->bottom = top + logical.height;
-        };
-        const long long stop = byHeight ? std::llround(std::max(0.0, stopBelow) * PANGO_SCALE) : 0;
-        const long long spacing = std::lround(std::max(0.0, text.paragraphStyle().lineSpacing) * PANGO_SCALE);
-        auto past = [&](long long top, std::size_t starts) {
-            if (byHeight && top > stop) wantedStarts = std::min(wantedStarts, starts + 2);
-        };
-        const auto runs = text.runs();
-        // Empty lines take their height from the text's first font, as in the whole text's layout.
-        const Font baseFont = runs.empty() ? text.fontAt(0) : runs.front().font;
-        std::size_t firstRun = 0;
-        std::size_t starts = 1;  // line starts known (the text's start)
-        std::size_t pos = 0;
-        long long posTop = 0;  // pango units: the top of the line that starts at pos
-        // Windows after a full one grow (doubling, up to kLongWindow): a text of many lines is
-        // broken in fewer, longer windows (each has its own cost, and its last line is laid out
-        // again in the next), while a short box stops within the first.
-        constexpr std::size_t kFirstWindow = 256, kLongWindow = 1024;
-        std::size_t window = kFirstWindow, steady = kFirstWindow;
-        while (pos < s.size() && starts < wantedStarts) {
-            if (maxLines <= 0 && !byHeight && !measured && (pos == 0 || s[pos - 1] == '\n')) {
-                // Every line is wanted and none is counted: a paragraph pango breaks quickly
-                // by itself needs no windows.
-                const std::size_t nl = s.find('\n', pos);
-                const std::size_t paragraphEnd = nl == std::string::npos ? s.size() : nl + 1;
-                if (paragraphEnd - pos <= kDirectLayoutBytes) {
-                    pos = paragraphEnd;
-                    window = kFirstWindow;
-                    continue;
-                }
-            }
-            std::size_t end = std::min(s.size(), pos + window);
-            while (!pangoTextIsCharStart(s, end)) ++end;
-            const bool last = end == s.size();
-            const AttributedString piece = pangoTextSlice(text, runs, firstRun, pos, end);
-            PangoLayout* layout = pango_layout_new(context);
-            configurePangoLayout(layout, piece, width, 0, false, &baseFont);
-            const int lines = pango_layout_get_line_count(layout);
-            if (!last && lines < 2) {
-                // Not even one whole line in the window.
-                PangoRectangle logical;
-                pango_layout_get_extents(layout, nullptr, &logical);
-                const bool narrower = logical.width <= pango_layout_get_width(layout);
-                g_object_unref(layout);
-                if (narrower) {
-                    // Narrower than the line: the line goes on past the window.
-                    window *= 2;
-                    continue;
-                }
-                // Wider than the line yet one line: nothing in the window can be broken (one
-                // cluster, or a run without break opportunities). The line ends near the
-                // window's end, as a word too long for the line would: before its last
-                // character that starts a character of its own, so no joiner or mark begins
-                // the next line.
-                for (std::size_t at = end; at > pos; --at) {
-                    if (!pangoTextIsCharStart(s, at) || extendsCharacter(decodeUtf8At(s, at))) continue;
-                    end = at;
-                    break;
-                }
-                breaksInWords.push_back(end);
-                if (measured) measured->exact = false;
+        struct Bounds : PangoWindowWalk {
+            std::vector<std::size_t>& breaksInWords;
+            std::size_t& cut;
+            std::size_t& wantedStarts;
+            PangoWindowLines* measured;
+            bool byHeight = false;
+            long long stop = 0;
+            std::size_t starts = 1;  // line starts known (the text's start)
+            Bounds(std::vector<std::size_t>& b, std::size_t& c, std::size_t& w, PangoWindowLines* m)
+                : breaksInWords(b), cut(c), wantedStarts(w), measured(m) {}
+            bool lineStart(std::size_t start, long long top, bool inWord, bool forced) override {
+                if (inWord || forced) breaksInWords.push_back(start);
+                if (forced && measured) measured->exact = false;
                 if (++starts == wantedStarts) {
-                    cut = end;
-                    break;
+                    cut = start;
+                    return false;
                 }
-                posTop += logical.height + spacing;
-                past(posTop, starts);
-                pos = end;
-                continue;
+                if (byHeight && top > stop) wantedStarts = std::min(wantedStarts, starts + 2);
+                return true;
             }
-            int attrCount = 0;
-            const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
-            const std::string& ps = piece.text();
-            std::size_t charIndex = 0, scanned = 0;
-            std::size_t next = pos;
-            long long nextTop = posTop;
-            PangoLayoutIter* iter = pango_layout_get_iter(layout);
-            for (int index = 0;; ++index) {
-                if (index == 0 && (last || lines > 1)) {
-                    PangoRectangle logical;
-                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-                    measure(posTop + logical.y, logical);
-                }
-                if (index > 0) {  // the first starts at pos, known already
-                    const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-                    const std::size_t start = std::min(static_cast<std::size_t>(line->start_index), ps.size());
-                    for (; scanned < start; ++scanned) {
-                        if ((static_cast<unsigned char>(ps[scanned]) & 0xC0) != 0x80) ++charIndex;
-                    }
-                    PangoRectangle logical;
-                    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-                    const long long top = posTop + logical.y;
-                    // Every line's start is final, the window's last one's too (the line
-                    // before it ends inside the window); that line itself is laid out again
-                    // from its start in the next window.
-                    if (!line->is_paragraph_start && static_cast<int>(charIndex) < attrCount &&
-                        !attrs[charIndex].is_line_break) {
-                        breaksInWords.push_back(pos + start);
-                    }
-                    if (++starts == wantedStarts) {
-                        cut = pos + start;
-                        break;
-                    }
-                    past(top, starts);
-                    if (!last && index == lines - 1) {
-                        next = pos + start;
-                        nextTop = top;
-                        break;
-                    }
-                    measure(top, logical);
-                }
-                if (!pango_layout_iter_next_line(iter)) break;
+            // Measured lines: the widest, the last one's bottom.
+            void lineMeasured(std::size_t, long long top, const PangoRectangle& logical, PangoLayoutIter*) override {
+                if (!measured) return;
+                ++measured->lines;
+                measured->width = std::max(measured->width, logical.width);
+                measured->bottom = top + logical.height;
             }
-            pango_layout_iter_free(iter);
-            g_object_unref(layout);
-            if (last || starts == wantedStarts) break;
-            pos = next;
-            posTop = nextTop;
-            steady = std::min(2 * steady, kLongWindow);
-            window = steady;
-        }
+        } bounds(breaksInWords, cut, wantedStarts, measured);
+        bounds.byHeight = byHeight;
+        bounds.stop = byHeight ? std::llround(std::max(0.0, stopBelow) * PANGO_SCALE) : 0;
+        pangoWalkWindows(context, text, width, 0, 0, maxLines <= 0 && !byHeight && !measured, bounds);
     }
     if (measured) {
         measured->complete = cut == s.size();

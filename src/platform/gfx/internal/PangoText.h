@@ -86,6 +86,25 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
                                          double stopBelow = std::numeric_limits<double>::infinity(),
                                          PangoWindowLines* measured = nullptr);
 
+// The windows of pangoBoundedText, from `pos`, a line start whose top is `top` (pango units),
+// to the text's end: `lineStart` hears of each line start found after `pos` (final, in order)
+// with its top, whether it falls inside a word (no break opportunity there) and whether a
+// window's end forced it (`inWord` too); false stops the walk. `lineMeasured` gets each line's
+// logical extents once they are final, the line at `pos` first (every line that the walk
+// reaches but the one of a forced start), with the window's iterator at the line (for its
+// ink). A line's break depends only on the text from its start, so a walk from any line start
+// finds the lines that a walk from the text's start finds there (but where a window's end forced
+// a break). `skipShortParagraphs`: paragraphs of at most kDirectLayoutBytes are passed over
+// unheard (pango breaks them quickly by itself).
+struct PangoWindowWalk {
+    virtual ~PangoWindowWalk() = default;
+    virtual bool lineStart(std::size_t start, long long top, bool inWord, bool forced) = 0;
+    virtual void lineMeasured(std::size_t start, long long top, const PangoRectangle& logical,
+                              PangoLayoutIter* line) = 0;
+};
+void pangoWalkWindows(PangoContext* context, const AttributedString& text, double width, std::size_t pos,
+                      long long top, bool skipShortParagraphs, PangoWindowWalk& walk);
+
 // Whether the windows of pangoBoundedText can measure `text` (PangoWindowLines): a left-aligned
 // text over kDirectLayoutBytes at a finite width without a line limit.
 bool pangoWindowsMeasure(const AttributedString& text, double width, int maxLines);
