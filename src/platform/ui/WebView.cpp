@@ -194,7 +194,7 @@ std::string WebRequest::mainDocumentPath() const {
 namespace webview_detail {
 
 // A page left keeps at most this much of its memory with the allocator for the next page (a
-// long page of articles and its pictures held 75–100 MB; one styled to its budgets, 146 MB).
+// long page of articles and its pictures held 74–100 MB; one styled to its budgets, 146 MB).
 constexpr size_t kPageMemoryKept = size_t{128} << 20;
 
 // Frees a page on this thread (a worker) when this is its last holder, and gives memory back
