@@ -81,10 +81,40 @@ AffineTransform orientationTransform(ImageOrientation o, double w, double h) {
 
 namespace {
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = std::size_t{4} << 10;
+
+// Pixels of a huge page or more get a mapping of their own that starts on a huge page's
+// boundary and is advised for huge pages where the system allows it: the kernel then maps and
+// clears them 2 MiB at a time instead of faulting in every 4 KB page on first write. Pictures
+// of two huge pages or more take whole huge pages (what that adds is under half of them);
+// smaller ones take their own size in 4 KB pages, the part past their last whole huge page on
+// small pages (a web page's tile of 2 MiB and a row would otherwise take two huge pages).
+std::size_t mappedBytesFor(std::size_t bytes) {
+    const std::size_t unit = bytes >= 2 * kHugePage ? kHugePage : kSmallPage;
+    return (bytes + unit - 1) / unit * unit;
+}
+
+void* mapPixels(std::size_t bytes) {
+    void* mapped = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + bytes + kHugePage;
+    if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
 // Big pixel buffers given back, kept for the next picture of the same size. A fresh buffer
 // costs the kernel a clearing of every page at its first touch, on whichever thread touches
 // it (half a millisecond for a 1200 × 1200 merge, longer than drawing its photo); the editors
-// merge pictures of one size again and again. Never more than kSpareCap bytes kept.
+// merge pictures of one size again and again. Only pictures of two huge pages or more (a
+// screen's frame is one), never more than kSpareCap bytes kept; smaller ones (a web page
+// keeps its own tiles for reuse) go back to the system at once.
 class SparePixels {
 public:
     static SparePixels& shared() {
@@ -93,6 +123,7 @@ public:
     }
 
     void* take(std::size_t bytes) {
+        if (bytes < 2 * kHugePage) return nullptr;
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = buffers_.begin(); it != buffers_.end(); ++it) {
             if (it->second != bytes) continue;
@@ -105,14 +136,14 @@ public:
     }
 
     void give(void* memory, std::size_t bytes) {
-        if (bytes > kSpareCap) {
-            std::free(memory);
+        if (bytes < 2 * kHugePage || bytes > kSpareCap) {
+            munmap(memory, bytes);
             return;
         }
         std::lock_guard<std::mutex> lock(mutex_);
         while (total_ + bytes > kSpareCap) {  // the oldest go first
             total_ -= buffers_.front().second;
-            std::free(buffers_.front().first);
+            munmap(buffers_.front().first, buffers_.front().second);
             buffers_.erase(buffers_.begin());
         }
         buffers_.emplace_back(memory, bytes);
@@ -136,32 +167,25 @@ std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     bitmap->height_ = height;
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     // Not cleared: no pass over memory the caller overwrites anyway. Large pictures (a camera
-    // photo is 48 MB) are put on huge pages where the system allows it: the kernel then maps
-    // and clears them 2 MB at a time instead of faulting in every 4 KB page on first write.
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    // photo is 48 MB, a web page's tile 2 MiB) are put on huge pages (see mappedBytesFor).
     void* memory = nullptr;
-    std::size_t spareBytes = 0;
-    if (bytes >= 2 * kHuge) {
-        spareBytes = (bytes + kHuge - 1) / kHuge * kHuge;
-        memory = SparePixels::shared().take(spareBytes);
-        if (!memory) {
-            memory = std::aligned_alloc(kHuge, spareBytes);
-#ifdef MADV_HUGEPAGE
-            if (memory) madvise(memory, spareBytes, MADV_HUGEPAGE);
-#endif
-        }
+    std::size_t mappedBytes = 0;
+    if (bytes >= kHugePage) {
+        mappedBytes = mappedBytesFor(bytes);
+        memory = SparePixels::shared().take(mappedBytes);
+        if (!memory) memory = mapPixels(mappedBytes);
     } else {
         memory = std::malloc(bytes);
     }
     if (!memory) return nullptr;
     bitmap->pixels_ = std::unique_ptr<std::uint32_t[], BitmapPixelsFree>(static_cast<std::uint32_t*>(memory),
-                                                                         BitmapPixelsFree{spareBytes});
+                                                                         BitmapPixelsFree{mappedBytes});
     return bitmap;
 }
 
 void BitmapPixelsFree::operator()(std::uint32_t* pixels) const {
-    if (spareBytes > 0) {
-        SparePixels::shared().give(pixels, spareBytes);
+    if (mappedBytes > 0) {
+        SparePixels::shared().give(pixels, mappedBytes);
     } else {
         std::free(pixels);
     }

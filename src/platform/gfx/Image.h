@@ -38,9 +38,10 @@ bool orientationSwapsSides(ImageOrientation orientation);
 // Pixel transform (stored → upright) for an image whose stored size is w × h pixels.
 AffineTransform orientationTransform(ImageOrientation orientation, double w, double h);
 
-// Frees a bitmap's pixels; a big buffer (its allocated size in spareBytes) is kept for reuse.
+// Frees a bitmap's pixels: a big buffer has a mapping of its own (of mappedBytes), which may
+// be kept for reuse.
 struct BitmapPixelsFree {
-    std::size_t spareBytes = 0;
+    std::size_t mappedBytes = 0;
     void operator()(std::uint32_t* pixels) const;
 };
 

@@ -13,27 +13,6 @@
 namespace ui {
 namespace webview_detail {
 
-gfx::Rect tileCellRect(TileCell cell, const gfx::Rect& bounds) {
-    return gfx::Rect(cell.column * kTilePoints, cell.row * kTilePoints, kTilePoints, kTilePoints).intersection(bounds);
-}
-
-// The cells meeting `area` (points of the page view, within `bounds`), row by row.
-std::vector<TileCell> tileCellsIn(const gfx::Rect& area, const gfx::Rect& bounds) {
-    std::vector<TileCell> cells;
-    const gfx::Rect r = area.intersection(bounds);
-    if (r.isNull() || r.isEmpty()) return cells;
-    const int x0 = static_cast<int>(std::floor(r.minX() / kTilePoints));
-    const int y0 = static_cast<int>(std::floor(r.minY() / kTilePoints));
-    const int x1 = static_cast<int>(std::ceil(r.maxX() / kTilePoints));
-    const int y1 = static_cast<int>(std::ceil(r.maxY() / kTilePoints));
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (!tileCellRect({x, y}, bounds).isEmpty()) cells.push_back({x, y});
-        }
-    }
-    return cells;
-}
-
 // A cell's picture: device pixels between the grid lines around it, each line rounded to
 // the nearest pixel, so neighbours meet without a gap or an overlap.
 struct TilePixels {
@@ -47,19 +26,54 @@ TilePixels tilePixelsOf(const gfx::Rect& r, double density) {
             std::lround(r.maxY() * density)};
 }
 
-size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density) {
-    const TilePixels p = tilePixelsOf(tileCellRect(cell, bounds), density);
+TileGrid TileGrid::of(const gfx::Rect& bounds, double density) {
+    TileGrid grid;
+    grid.bounds = bounds;
+    if (!(bounds.width() > 0) || !std::isfinite(bounds.width())) return grid;
+    grid.columnWidth = bounds.width() / std::max(1.0, std::ceil(bounds.width() / kTilePoints));
+    if (!(density > 0) || !std::isfinite(density)) return grid;
+    // The narrowest column's pixels (each edge rounded to the nearest pixel): its tiles reach the
+    // bytes too, the widest exceed them by less than a row.
+    const double narrowest = std::max(1.0, std::floor(grid.columnWidth * density));
+    const double rows = std::ceil(static_cast<double>(kTileBytes) / (4 * narrowest));
+    grid.rowHeight = std::min(rows / density, kMaxTileRowPoints);
+    return grid;
+}
+
+gfx::Rect TileGrid::cellRect(TileCell cell) const {
+    return gfx::Rect(cell.column * columnWidth, cell.row * rowHeight, columnWidth, rowHeight).intersection(bounds);
+}
+
+std::vector<TileCell> TileGrid::cellsIn(const gfx::Rect& area) const {
+    std::vector<TileCell> cells;
+    const gfx::Rect r = area.intersection(bounds);
+    if (r.isNull() || r.isEmpty()) return cells;
+    const int x0 = static_cast<int>(std::floor(r.minX() / columnWidth));
+    const int y0 = static_cast<int>(std::floor(r.minY() / rowHeight));
+    const int x1 = static_cast<int>(std::ceil(r.maxX() / columnWidth));
+    const int y1 = static_cast<int>(std::ceil(r.maxY() / rowHeight));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!cellRect({x, y}).isEmpty()) cells.push_back({x, y});
+        }
+    }
+    return cells;
+}
+
+size_t TileGrid::bytesOf(TileCell cell, double density) const {
+    const TilePixels p = tilePixelsOf(cellRect(cell), density);
     return p.width() > 0 && p.height() > 0 ? size_t(p.width()) * size_t(p.height()) * 4 : 0;
 }
 
 namespace {
 
 // Pictures of tiles let go, kept to be drawn over by the next tiles of their size: a fresh
-// picture costs the system a clearing of every memory page of it at its first touch (576 of
-// them for a tile at three pixels a point), and a scroll through a long page lets a tile go for
-// about each one it draws once the allowance is full. At most
-// kSpareBytes are kept, the oldest going first; none once no page view is left. Tiles are let
-// go on the main thread and drawn on workers.
+// picture costs the system a clearing of its memory at the first touch and a mapping of its
+// own (gfx puts it on a huge page), and a scroll through a long page lets a tile go for about
+// each one it draws once the allowance is full. At most kSpareBytes are kept beside the
+// allowance (about a job's tiles ahead: they are let go only once the tiles drawn in their
+// place have come), the oldest going first; none once no page view is left. Tiles are let go
+// on the main thread and drawn on workers.
 class TileSpares {
 public:
     static constexpr size_t kSpareBytes = size_t{16} << 20;
@@ -79,6 +93,7 @@ public:
                 pixels = std::move(*it);
                 spares_.erase(it);
                 bytes_ -= pixels->byteSize();
+                ++taken_;
                 break;
             }
         }
@@ -108,10 +123,20 @@ public:
         bytes_ = 0;
     }
 
+    size_t bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+    size_t taken() {
+        std::lock_guard lock(mutex_);
+        return taken_;
+    }
+
 private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<gfx::Bitmap>> spares_;
     size_t bytes_ = 0;
+    size_t taken_ = 0;
 };
 
 // A tile leaves the cache: its pixels are kept to be drawn over.
@@ -122,17 +147,22 @@ void letTileGo(PageTile& tile) {
 
 }  // namespace
 
-// Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
+size_t spareTileBytes() { return TileSpares::shared().bytes(); }
+
+size_t spareTilesTaken() { return TileSpares::shared().taken(); }
+
+// Draws `cells` of `page` (laid out; shown at `pageScale` in a page view cut by `grid`) at
 // `density`, each straight into its own picture: a drawing walks only the elements whose
-// painting reaches its square (see HtmlDocument::draw), so drawing a row at once would only
+// painting reaches its tile (see HtmlDocument::draw), so drawing a row at once would only
 // add a copy of its pixels. Runs on the worker that holds the page.
-DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
+DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const TileGrid& grid,
                          double pageScale, double density) {
     DrawnTiles out;
     out.pageScale = pageScale;
+    out.grid = grid;
     if (!(density > 0) || !(pageScale > 0)) return out;
     for (const auto& cell : cells) {
-        const gfx::Rect area = tileCellRect(cell, bounds);
+        const gfx::Rect area = grid.cellRect(cell);
         const TilePixels p = tilePixelsOf(area, density);
         if (area.isNull() || area.isEmpty() || p.width() <= 0 || p.height() <= 0) continue;
         auto pixels = TileSpares::shared().take(p.width(), p.height());
@@ -175,8 +205,9 @@ DrawnTiles drawFirstTiles(HtmlDocument& page, const gfx::Size& laidOut, double w
     const double maxY = std::max(shown.minimumOffset.y, bounds.height() + shown.insets.bottom - shown.viewport.height);
     const gfx::Point at{std::clamp(shown.offset.x, shown.minimumOffset.x, maxX),
                         std::clamp(shown.offset.y, shown.minimumOffset.y, maxY)};
-    const auto cells = tileCellsIn(gfx::Rect(at.x, at.y, shown.viewport.width, shown.viewport.height), bounds);
-    DrawnTiles drawn = drawPageTiles(page, cells, bounds, scale, shown.density);
+    const TileGrid grid = TileGrid::of(bounds, shown.density);
+    const auto cells = grid.cellsIn(gfx::Rect(at.x, at.y, shown.viewport.width, shown.viewport.height));
+    DrawnTiles drawn = drawPageTiles(page, cells, grid, scale, shown.density);
     drawn.pageScale = scale;
     return drawn;
 }
@@ -246,7 +277,7 @@ void WebPageView::draw(gfx::Context& context, const gfx::Rect& rect) {
     // A tile lands on whole device pixels (a scroll offset may be fractional), so it is
     // copied, not resampled: at most half a pixel off, never blurred.
     const bool upright = toPixels.b == 0 && toPixels.c == 0;
-    for (const auto& cell : wvd::tileCellsIn(clip, bounds())) {
+    for (const auto& cell : grid.cellsIn(clip)) {
         if (auto* tile = tileAt(cell, pixelsPerPoint)) {
             ++tilesReused;
             if (pass) tile->lastUsed = pass;

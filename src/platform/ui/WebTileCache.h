@@ -17,14 +17,39 @@ class WebView;
 
 namespace webview_detail {
 
-// The page view (the page as shown, scaled when fitted) is drawn in squares of this many
-// points.
+// The page view (the page as shown, scaled when fitted) is drawn in tiles: columns of equal
+// width, at most this many points wide...
 constexpr double kTilePoints = 256;
+// ...and rows of whole device pixels at the density the grid is made for, as many as make a
+// tile of the widest column hold at least this many bytes, by less than a row: one huge page
+// of the system (2 MiB), on which gfx puts pictures of that size, so that a fresh tile costs
+// the system one fault and one clearing instead of one for every 4 KB page of it.
+constexpr size_t kTileBytes = size_t{2} << 20;
+// Rows are never higher than this (a narrow page at few pixels a point).
+constexpr double kMaxTileRowPoints = 1024;
 
 struct TileCell {
     int column = 0;
     int row = 0;
     bool operator==(const TileCell&) const = default;
+};
+
+// How a page view of `bounds` is cut into tiles (see kTilePoints and kTileBytes).
+struct TileGrid {
+    gfx::Rect bounds;
+    double columnWidth = kTilePoints;
+    double rowHeight = kTilePoints;
+
+    // The grid of a page view of `bounds` whose tiles are drawn at `density` device pixels a
+    // point.
+    static TileGrid of(const gfx::Rect& bounds, double density);
+    // A cell's rectangle (points of the page view), cut to the bounds.
+    gfx::Rect cellRect(TileCell cell) const;
+    // The cells meeting `area` (points of the page view), row by row.
+    std::vector<TileCell> cellsIn(const gfx::Rect& area) const;
+    // Memory of a cell's picture at `density`, bytes.
+    size_t bytesOf(TileCell cell, double density) const;
+    bool operator==(const TileGrid&) const = default;
 };
 
 // A square of the page drawn at `density` device pixels a point, its picture landing on whole
@@ -39,10 +64,11 @@ struct PageTile {
     uint64_t lastUsed = 0;  // the allowance's clock when it was last shown or wanted
 };
 
-// What a worker drew of one layout, at one page scale.
+// What a worker drew of one layout, at one page scale, on one grid.
 struct DrawnTiles {
     std::vector<PageTile> tiles;
     double pageScale = 1;
+    TileGrid grid;
     size_t draws = 0;
     HtmlDrawWork work;
 };
@@ -57,19 +83,18 @@ struct ShownArea {
     bool scalesToFit = false;
 };
 
-// A cell's square of the page view (points), cut to `bounds`.
-gfx::Rect tileCellRect(TileCell cell, const gfx::Rect& bounds);
-// The cells meeting `area` (points of the page view, within `bounds`), row by row.
-std::vector<TileCell> tileCellsIn(const gfx::Rect& area, const gfx::Rect& bounds);
-// Memory of a cell's picture at `density`, bytes.
-size_t tileBytesOf(TileCell cell, const gfx::Rect& bounds, double density);
-// Draws `cells` of `page` (laid out; shown at `pageScale` in a page view of `bounds`) at
+// Draws `cells` of `page` (laid out; shown at `pageScale` in a page view cut by `grid`) at
 // `density`, each straight into its own picture (the pixels of a tile let go when there are
 // some of its size). Runs on the worker that holds the page.
-DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const gfx::Rect& bounds,
+DrawnTiles drawPageTiles(HtmlDocument& page, const std::vector<TileCell>& cells, const TileGrid& grid,
                          double pageScale, double density);
 // The tiles a layout shows first, drawn with it: those of the area the scroll view will show.
 DrawnTiles drawFirstTiles(HtmlDocument& page, const gfx::Size& laidOut, double width, const ShownArea& shown);
+
+// Pixels of tiles let go, kept to be drawn over by later tiles of their size (see TileSpares in
+// the source): their bytes now, and the pictures they gave since the start.
+size_t spareTileBytes();
+size_t spareTilesTaken();
 
 }  // namespace webview_detail
 
@@ -88,6 +113,7 @@ public:
     ~WebPageView() override;
 
     double scale = 1;          // the page's scale as shown
+    webview_detail::TileGrid grid;  // how it is cut into tiles (set with each size shown)
     WebView* owner = nullptr;  // cleared when the web view goes
     size_t pageDraws = 0;
     size_t tilesReused = 0;

@@ -193,14 +193,28 @@ std::string WebRequest::mainDocumentPath() const {
 
 namespace webview_detail {
 
-// Frees a page on this thread (a worker) when this is its last holder, and gives the memory
-// back: a page is parsed on whichever worker is free, and the memory allocator keeps what a
-// thread freed for that thread (six pages of 150 MB opened in turn held 800 MB).
+// A page left keeps at most this much of its memory with the allocator for the next page (a
+// long page of articles and its pictures held 74–100 MB; one styled to its budgets, 146 MB).
+constexpr size_t kPageMemoryKept = size_t{128} << 20;
+
+// Frees a page on this thread (a worker) when this is its last holder, and gives memory back
+// to the system: a page is parsed on whichever worker is free, and the memory allocator keeps
+// what a thread freed for that thread (six pages of 150 MB opened in turn held 800 MB). What
+// earlier pages left and later work did not take goes back first; the page's own memory is
+// kept for the next page (fresh memory costs the system a clearing of each 4 KB page at its
+// first touch, and the next page's parse, pictures and layouts would take it all again),
+// unless it held more than kPageMemoryKept.
 void freePageHere(std::shared_ptr<HtmlDocument>& page) {
     if (!page) return;
-    const bool last = page.use_count() == 1;
+    if (page.use_count() > 1) {
+        page.reset();
+        return;
+    }
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
     page.reset();
-    if (last) malloc_trim(0);
+    const size_t after = mallinfo2().uordblks;
+    if (before > after && before - after > kPageMemoryKept) malloc_trim(0);
 }
 
 // A page let go off the main thread: a large one takes a while to free. Only the last holder
@@ -325,6 +339,7 @@ void WebView::showPageOfSize(const gfx::Size& page) {
     pageView_->scale = pageScale_;
     pageView_->dropTiles();
     pageView_->setFrame(gfx::Rect(0, 0, shown.width, shown.height));
+    pageView_->grid = wvd::TileGrid::of(pageView_->bounds(), pageView_->density());
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(shown);
     --jobsHeld_;
@@ -401,7 +416,7 @@ void WebView::layoutLanded(uint64_t job, double width, const gfx::Size& size, wv
     showPageOfSize(size);
     pageView_->pageDraws += drawn.draws;
     if (drawn.draws) lastDrawWork_ = drawn.work;
-    if (drawn.pageScale == pageScale_) {
+    if (drawn.pageScale == pageScale_ && drawn.grid == pageView_->grid) {
         pageView_->beginWish();
         pageView_->takeTiles(std::move(drawn.tiles));
     }
@@ -428,7 +443,8 @@ void WebView::whenPageFree(std::function<void()> task) {
 
 void WebView::wantTiles() {
     if (!document_ || pageOut_ || jobsHeld_ > 0 || laidOutWidth_ <= 0 || pageScale_ <= 0) return;
-    const gfx::Rect bounds = pageView_->bounds();
+    const wvd::TileGrid& grid = pageView_->grid;
+    const gfx::Rect bounds = grid.bounds;
     const gfx::Rect shown = scrollView_->bounds();
     const gfx::Rect visible = shown.intersection(bounds);
     if (bounds.isEmpty() || visible.isNull() || visible.isEmpty()) return;
@@ -451,10 +467,10 @@ void WebView::wantTiles() {
     for (size_t part = 0; part < partsWanted; ++part) {
         std::vector<wvd::TileCell> missing;
         bool full = false;
-        for (const auto& cell : wvd::tileCellsIn(parts[part], bounds)) {
+        for (const auto& cell : grid.cellsIn(parts[part])) {
             if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
             seen.push_back(cell);
-            const size_t bytes = wvd::tileBytesOf(cell, bounds, density);
+            const size_t bytes = grid.bytesOf(cell, density);
             // Tiles ahead only while those wanted fit in the allowance; what shows always.
             if (part > 0 && wanted + bytes > WebPageView::kTileAllowance) {
                 full = true;
@@ -476,10 +492,10 @@ void WebView::wantTiles() {
 void WebView::startTiles(std::vector<wvd::TileCell> cells) {
     const uint64_t job = sendPageOut(false);
     base::DispatchQueue::global()->async([weak = weak_from_this(), page = document_, stop = pageStop_, job,
-                                          shown = shownLayout_, cells = std::move(cells), bounds = pageView_->bounds(),
+                                          shown = shownLayout_, cells = std::move(cells), grid = pageView_->grid,
                                           scale = pageScale_, density = pageView_->density()]() mutable {
         wvd::DrawnTiles drawn;
-        if (!stop->stopped()) drawn = wvd::drawPageTiles(*page, cells, bounds, scale, density);
+        if (!stop->stopped()) drawn = wvd::drawPageTiles(*page, cells, grid, scale, density);
         if (stop->stopped()) return wvd::freePageHere(page);
         base::RunLoop::main().post([weak, page = std::move(page), job, shown, drawn = std::move(drawn)]() mutable {
             if (auto strong = std::static_pointer_cast<WebView>(weak.lock())) {
@@ -847,7 +863,7 @@ void WebView::pageParsed(uint64_t generation, std::shared_ptr<HtmlDocument> page
     scrollView_->setContentOffset(scrollView_->minimumContentOffset(), false);
     pageView_->pageDraws += drawn.draws;
     lastDrawWork_ = drawn.work;
-    if (drawn.draws && drawn.pageScale == pageScale_) {
+    if (drawn.draws && drawn.pageScale == pageScale_ && drawn.grid == pageView_->grid) {
         pageView_->beginWish();
         pageView_->takeTiles(std::move(drawn.tiles));
     }

@@ -15,6 +15,7 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/HtmlDocument.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WebTileCache.h"
 #include "platform/ui/WebView.h"
 #include "support/FakeService.h"
 #include "support/TestEnv.h"
@@ -217,6 +218,43 @@ TEST_F(WebPageWorkTest, TheTilesOfAllWebViewsShareOneAllowance) {
     }
     views.clear();
     EXPECT_EQ(ui::WebView::tileBytes(), 0u);
+}
+
+// One view scrolled down a page nearly four times the allowance, a screen at a time: once the
+// allowance is full, the tiles let go are drawn over by later ones rather than fresh memory
+// taken, and what is kept for that stays within 16 MiB beside the allowance, also when a new
+// layout drops every tile. The view gone, none is kept.
+TEST_F(WebPageWorkTest, TilesLetGoAreDrawnOverWithinTheirBound) {
+    const size_t takenBefore = ui::webview_detail::spareTilesTaken();
+    load(*web, "h5/bands.html");
+    double y = 0;
+    for (double at = 0; at <= 30000 - 603; at += 603) {
+        y = at;
+        web->scrollView()->setContentOffset({0, y});
+        (void)webWorkFrame(*web);
+        base::RunLoop::main().runUntilIdle();
+        EXPECT_LE(ui::WebView::tileBytes(), size_t{48} << 20) << y;
+        EXPECT_LE(ui::webview_detail::spareTileBytes(), size_t{16} << 20) << y;
+    }
+    const gfx::Image shot = webWorkFrame(*web);
+    for (double dy : {10.0, 310.0, 590.0}) {
+        EXPECT_TRUE(webWorkPixelIs(shot, 20, static_cast<int>(dy * 2), webWorkBandAt(y + dy))) << dy;
+    }
+    // The page is 86 tiles of 2 MiB at two pixels a point (two columns of 187.5 points, rows of
+    // 1,399 pixels); the allowance holds 23 of them, the spares 7.
+    const size_t drawn = web->pageDrawCount();
+    const size_t taken = ui::webview_detail::spareTilesTaken() - takenBefore;
+    EXPECT_GE(drawn, 86u);
+    EXPECT_LE(drawn - taken, 30u) << drawn << " drawn, " << taken << " over tiles let go";
+    // A new width drops every tile at once.
+    web->setFrame(gfx::Rect(0, 0, 300, 603));
+    (void)webWorkFrame(*web);
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_LE(ui::webview_detail::spareTileBytes(), size_t{16} << 20);
+    EXPECT_GT(ui::webview_detail::spareTileBytes(), 0u);
+    web.reset();
+    base::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ui::webview_detail::spareTileBytes(), 0u);
 }
 
 // A page left while a worker parses or lays it out (the view gone, another page loaded, the

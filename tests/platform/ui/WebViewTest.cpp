@@ -490,8 +490,10 @@ TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
     settle();
     // 81,000 points high (two lines of three characters a paragraph), at 375 / 60,000.
     EXPECT_EQ(web->pageSize(), gfx::Size(375, 506.25));
+    // Drawn once for each tile: two columns, one row (a row of 187.5-point tiles at two pixels
+    // a point is 699.5 points high).
     const gfx::Image first = ui::renderView(*web, 2.0);
-    EXPECT_EQ(web->pageDrawCount(), 4u);
+    EXPECT_EQ(web->pageDrawCount(), 2u);
     const ui::HtmlDrawWork work = web->lastPageDrawWork();
     EXPECT_EQ(work.textRuns, 0u);
     EXPECT_EQ(work.textRunsSketched, 40u * 6);
@@ -502,7 +504,7 @@ TEST_F(WebPageTest, AWidePageScaledToFitDrawsInTilesKeptWhileNothingChanges) {
     EXPECT_TRUE(pixelIs(first, 700, 200, gfx::Color::white()));
 
     const gfx::Image again = ui::renderView(*web, 2.0);
-    EXPECT_EQ(web->pageDrawCount(), 4u);
+    EXPECT_EQ(web->pageDrawCount(), 2u);
     EXPECT_GT(web->pageTilesReused(), 0u);
     for (int y = 0; y < 1000; y += 7) EXPECT_EQ(again.pixelARGB(2, y), first.pixelARGB(2, y)) << y;
 }
