@@ -95,6 +95,16 @@ std::size_t mappedBytesFor(std::size_t bytes) {
     return (bytes + unit - 1) / unit * unit;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer big pixels stay on its heap, aligned as the mapping would be,
+// so that a read or write past a picture's pixels is reported as for any other buffer.
+void* mapPixels(std::size_t bytes) {
+    void* memory = nullptr;
+    return posix_memalign(&memory, kHugePage, bytes) == 0 ? memory : nullptr;
+}
+
+void unmapPixels(void* memory, std::size_t) { std::free(memory); }
+#else
 void* mapPixels(std::size_t bytes) {
     void* mapped = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
@@ -108,6 +118,9 @@ void* mapPixels(std::size_t bytes) {
 #endif
     return reinterpret_cast<void*>(aligned);
 }
+
+void unmapPixels(void* memory, std::size_t bytes) { munmap(memory, bytes); }
+#endif
 
 // Big pixel buffers given back, kept for the next picture of the same size. A fresh buffer
 // costs the kernel a clearing of every page at its first touch, on whichever thread touches
@@ -137,13 +150,13 @@ public:
 
     void give(void* memory, std::size_t bytes) {
         if (bytes < 2 * kHugePage || bytes > kSpareCap) {
-            munmap(memory, bytes);
+            unmapPixels(memory, bytes);
             return;
         }
         std::lock_guard<std::mutex> lock(mutex_);
         while (total_ + bytes > kSpareCap) {  // the oldest go first
             total_ -= buffers_.front().second;
-            munmap(buffers_.front().first, buffers_.front().second);
+            unmapPixels(buffers_.front().first, buffers_.front().second);
             buffers_.erase(buffers_.begin());
         }
         buffers_.emplace_back(memory, bytes);
