@@ -115,8 +115,9 @@ TEST_F(TopicListsPagingTest, APullDuringTheFirstPagesAsksNothingAndEveryPageCome
         pushHeld();
         show(list);
         pullWhileHeld();
-        EXPECT_EQ(asked(list), (std::vector<int64_t>{0}));
         release();
+        // Every request sent has reached the service once the replies are in.
+        EXPECT_EQ(asked(list), (std::vector<int64_t>{0}));
         EXPECT_EQ(shown(), postIds(1, 2));
         pull();
         pull();
@@ -142,9 +143,12 @@ TEST_F(TopicListsPagingTest, TheRefreshNoticeDropsWhatWasLoadingAndAPullDuringIt
         service.hold("list_theme_article");
         postRefreshNotice();
         show(list);
+        // The notice's page 0 goes out on a worker: it has reached the service before the pull.
+        d.waitFor([&] { return asked(list).size() == 3; });
         pullWhileHeld();
-        EXPECT_EQ(asked(list), (std::vector<int64_t>{0, 1, 0}));
         release();
+        // Every request sent has reached the service once the replies are in.
+        EXPECT_EQ(asked(list), (std::vector<int64_t>{0, 1, 0}));
         EXPECT_EQ(shown(), postIds(1, 2));
         pull();
         EXPECT_EQ(shown(), postIds(1, 4));
@@ -229,9 +233,10 @@ TEST_F(TopicListsPagingTest, APullDuringTheTopicHomesRefreshOrASearchAsksNothing
             d.waitFor([&] { return pages().size() == 1; });
             c.pull();
             d.advanceWhileInFlight(0.5);
-            EXPECT_EQ(pages(), (std::vector<int64_t>{0}));
             service.release(c.action);
             d.settle();
+            // Every request sent has reached the service once the replies are in.
+            EXPECT_EQ(pages(), (std::vector<int64_t>{0}));
             EXPECT_EQ(c.ids().size(), 2u);
             c.pull();
             d.waitFor([&] { return pages().size() == 2; });
