@@ -141,4 +141,140 @@ inline void expectOnePageAtATime(FakeService& service, UiDriver& d, const PagedL
     EXPECT_EQ(pages, (std::vector<std::string>{p0, p1, p0, p1, p0, p1, p2, p2, p2}));
 }
 
+// A reply that fails a refresh: the request fails, or its reply holds no list to read.
+struct RefreshFault {
+    std::string name;
+    FakeReply reply;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RefreshFault& fault) { return out << fault.name; }
+
+// What a refresh may meet instead of its page: a reset, a server error, a body cut off, a reply
+// that is not JSON, one that holds no list and one whose rows are not a list.
+inline std::vector<RefreshFault> refreshFaults(const PagedList& list) {
+    FakeReply reset;
+    reset.reset = true;
+    FakeReply cut = list.rows({9001, 9002, 9003});
+    cut.dropAfter = cut.body.size() / 2;
+    return {
+        {"a reset connection", reset},
+        {"HTTP 500", FakeReply::text("Internal Server Error", "text/plain", 500)},
+        {"a body cut off", cut},
+        {"a reply that is not JSON", FakeReply::text("<html><body>busy</body></html>")},
+        {"{\"status\":true}", FakeReply::json(R"({"status":true})")},
+        {"rows that are not a list", list.notAList},
+    };
+}
+
+namespace paged_list_detail {
+
+inline std::vector<int64_t> pageIds(const PagedList& list, int k) {
+    std::vector<int64_t> ids;
+    for (int i = 1; i <= list.pageSize; ++i) ids.push_back(1000 + 100 * k + i);
+    return ids;
+}
+
+inline std::vector<int64_t> firstPages(const PagedList& list, int pages) {
+    std::vector<int64_t> ids;
+    for (int k = 0; k < pages; ++k) {
+        const auto page = pageIds(list, k);
+        ids.insert(ids.end(), page.begin(), page.end());
+    }
+    return ids;
+}
+
+// The text of the page field of each request of the list's action, in order ("-" when absent).
+inline std::vector<std::string> pagesAsked(FakeService& service, const PagedList& list) {
+    std::vector<std::string> pages;
+    for (const auto& request : service.requestsFor(list.action)) {
+        const auto value = request.value();
+        const auto field = value.is_object() ? value.find(list.pageKey) : value.end();
+        pages.push_back(!value.is_object() || field == value.end() ? std::string("-")
+                        : field->is_string()                        ? field->get<std::string>()
+                                                                    : field->dump());
+    }
+    return pages;
+}
+
+// Pages 1 and 2 answer with their rows whenever asked; page 0 with the queued replies, then
+// with its rows.
+inline void answerThreePages(FakeService& service, const PagedList& list) {
+    service.reply(list.action, list.rows(pageIds(list, 0)));
+    service.replyWhen(list.action, list.pageKey, list.pageValue(1, firstPages(list, 1)), list.rows(pageIds(list, 1)));
+    service.replyWhen(list.action, list.pageKey, list.pageValue(2, firstPages(list, 2)), list.rows(pageIds(list, 2)));
+}
+
+}  // namespace paged_list_detail
+
+// A pull-down that meets `fault` with two pages shown keeps them, and the next pull-up asks the
+// page after them: never a later page into an emptied list.
+inline void expectAFailedPullDownKeepsTheRows(FakeService& service, UiDriver& d, const PagedList& list,
+                                              const RefreshFault& fault) {
+    using namespace paged_list_detail;
+    const auto asked = [&] { return service.requestsFor(list.action).size(); };
+    const auto idle = [&] {
+        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
+        d.settle();
+    };
+    answerThreePages(service, list);
+    list.open();
+    d.waitFor([&] { return asked() >= 1; });
+    idle();
+    list.footer()->beginRefreshing();
+    d.waitFor([&] { return asked() >= 2; });
+    idle();
+    ASSERT_EQ(list.shown(), firstPages(list, 2));
+
+    service.queueReply(list.action, fault.reply);
+    list.header()->beginRefreshing();
+    d.waitFor([&] { return asked() >= 3; });
+    idle();
+    EXPECT_EQ(list.shown(), firstPages(list, 2)) << fault << ": the rows shown before the pull-down";
+    d.advance(2.0);  // past a failure notice
+
+    list.footer()->beginRefreshing();
+    d.waitFor([&] { return asked() >= 4; });
+    idle();
+    EXPECT_EQ(list.shown(), firstPages(list, 3)) << fault << ": the pull-up after it";
+    const std::string p0 = list.pageValue(0, {}), p1 = list.pageValue(1, firstPages(list, 1)),
+                      p2 = list.pageValue(2, firstPages(list, 2));
+    EXPECT_EQ(pagesAsked(service, list), (std::vector<std::string>{p0, p1, p0, p2})) << fault;
+}
+
+// A first page that meets `fault` leaves nothing shown, and the next pull asks the first page:
+// a pull-up asks page 0 (or nothing, leaving it to a pull-down), never page 1.
+inline void expectAFailedFirstPageIsAskedAgain(FakeService& service, UiDriver& d, const PagedList& list,
+                                               const RefreshFault& fault) {
+    using namespace paged_list_detail;
+    const auto asked = [&] { return service.requestsFor(list.action).size(); };
+    const auto idle = [&] {
+        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
+        d.settle();
+    };
+    answerThreePages(service, list);
+    service.queueReply(list.action, fault.reply);
+    list.open();
+    d.waitFor([&] { return asked() >= 1; });
+    idle();
+    EXPECT_TRUE(list.shown().empty()) << fault;
+    d.advance(2.0);  // past a failure notice
+
+    list.footer()->beginRefreshing();
+    d.advanceWhileInFlight(0.1);
+    idle();
+    if (asked() == 1) {
+        // The pull-up asked nothing: a pull-down brings the first page.
+        list.header()->beginRefreshing();
+        d.waitFor([&] { return asked() >= 2; });
+        idle();
+    }
+    EXPECT_EQ(list.shown(), firstPages(list, 1)) << fault << ": the pull after the failed first page";
+    list.footer()->beginRefreshing();
+    d.waitFor([&] { return asked() >= 3; });
+    idle();
+    EXPECT_EQ(list.shown(), firstPages(list, 2)) << fault;
+    const std::string p0 = list.pageValue(0, {}), p1 = list.pageValue(1, firstPages(list, 1));
+    EXPECT_EQ(pagesAsked(service, list), (std::vector<std::string>{p0, p0, p1})) << fault;
+}
+
 }  // namespace test

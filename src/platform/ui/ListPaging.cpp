@@ -25,7 +25,8 @@ bool ListPaging::settle(const Ticket& ticket) {
 bool ListPaging::arrived(const Ticket& ticket, size_t rows) {
     if (!settle(ticket)) return false;
     if (ticket.refresh) {
-        next_ = first_ + 1;
+        // A first page that brought nothing leaves nothing shown: the next pull asks it again.
+        next_ = rows > 0 ? first_ + 1 : first_;
     } else if (rows > 0) {
         next_ = ticket.page + 1;
     }

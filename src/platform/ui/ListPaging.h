@@ -11,10 +11,12 @@ namespace ui {
 //   asks for nothing (nextPage() gives no ticket; the caller ends its footer at once);
 // - a refresh supersedes whatever was loading: the replies asked before it are stale
 //   (isCurrent() is false) and are dropped by the caller, who still ends its control;
-// - the page number advances only when a page arrived and was applied: a refresh's reply
-//   makes the next page the one after the first; a further page advances it only when it
-//   brought rows, so an empty last page is asked again at the next pull and a failed page
-//   is asked again as well.
+// - the page number advances only when a page arrived, was applied and brought rows: the
+//   next pull-up asks the page after the rows shown. A refresh's reply with rows makes it the
+//   one after the first, an empty one the first again; an empty last page is asked again at
+//   the next pull and a failed page is asked again as well. A refresh that fails (or brings
+//   no readable list) is reported with failed(): the caller keeps the rows shown before it,
+//   and the page after them stays the next one.
 // Lists that page by a cursor (the id of the last row) use the tickets for the first two
 // rules and keep their cursor themselves.
 class ListPaging {

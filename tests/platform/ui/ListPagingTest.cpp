@@ -67,4 +67,14 @@ TEST(ListPaging, ARefreshSupersedesWhatWasLoading) {
     EXPECT_EQ(paging.nextPage()->page, 1);
 }
 
+TEST(ListPaging, ARefreshThatBringsNoRowsLeavesTheFirstPageToAsk) {
+    ListPaging paging;
+    paging.arrived(paging.refresh(), 10);
+    paging.arrived(*paging.nextPage(), 10);
+    EXPECT_EQ(paging.page(), 2);
+    // The pull-down's reply is empty: nothing is shown, so page 0 is the next one asked.
+    EXPECT_TRUE(paging.arrived(paging.refresh(), 0));
+    EXPECT_EQ(paging.nextPage()->page, 0);
+}
+
 }  // namespace
