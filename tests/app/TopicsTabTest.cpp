@@ -34,7 +34,8 @@ TEST_F(TopicsTab, OpeningTheTabLoadsTheTopicsAgainAndARetapRefreshesThem) {
     d.waitFor([&] { return topicRequests() == 3; });
     d.settle();
     EXPECT_EQ(service.requests().back().value(), (nlohmann::json{{"page", 0}}));
-    EXPECT_EQ(home->iPageNO(), 1);
+    // The sample's topic list is empty: the next pull asks page 0 again.
+    EXPECT_EQ(home->iPageNO(), 0);
 }
 
 }  // namespace app_topics_tab_test

@@ -168,8 +168,8 @@ TEST_F(NewestGridTest, ARefreshWhilePageZeroLoadsAsksOnce) {
 }
 
 // A page that fails or brings no cards ends its control; the page number moves on only past
-// a page that came: after a failed refresh the footer asks for page 0, after an empty one for
-// page 1, and a page that brought nothing is asked again.
+// a page that brought cards: after a refresh that failed or brought none the footer asks for
+// page 0, and a page that brought nothing is asked again.
 TEST_F(NewestGridTest, AFailedOrEmptyPageEndsItsControl) {
     service.reply("list_featured_article", ok(json::array()));
     const struct {
@@ -178,9 +178,9 @@ TEST_F(NewestGridTest, AFailedOrEmptyPageEndsItsControl) {
         int64_t footerAsks;
         bool pageFails;  // a further page with this reply fails ("请求失败")
     } cases[] = {{"failed", test::FakeReply::json("{}", 500), 0, true},
-                 {"empty", ok(json::array()), 1, false},
-                 {"null", ok(nullptr), 1, true},
-                 {"not JSON", test::FakeReply::text("<html>"), 1, true}};
+                 {"empty", ok(json::array()), 0, false},
+                 {"null", ok(nullptr), 0, true},
+                 {"not JSON", test::FakeReply::text("<html>"), 0, true}};
     auto grid = showGrid();
     size_t asked = 0;
     for (const auto& c : cases) {

@@ -502,16 +502,18 @@ TEST_F(FeaturedHomeTest, TheFollowingPagesEmptyStates) {
         driver.showInNavigation(page);
         driver.settle();
         waitForAction("list_friend_article", before + 1);
-        driver.waitFor([&] { return page->iPageNO == 1; });
+        driver.settle();
+        // A first page of posts moves the next pull on; an empty one leaves page 0 to ask again.
+        const int64_t next = c.tableHidden && c.user ? 0 : 1;
+        EXPECT_EQ(page->iPageNO, next);
         EXPECT_EQ(page->tabView->isHidden(), c.tableHidden);
         if (c.picture) EXPECT_TRUE(shows(*page->imgDefault, c.picture));
         else EXPECT_TRUE(page->imgDefault->image().isNull());
         page->footer()->beginRefreshing();
         waitForAction("list_friend_article", before + 2);
-        EXPECT_EQ(requestsFor("list_friend_article").back().value(), (json{{"page", 1}}));
-        // A page of posts moves the next pull on; an empty one leaves it at page 1.
+        EXPECT_EQ(requestsFor("list_friend_article").back().value(), (json{{"page", next}}));
         driver.waitFor([&] { return !page->footer()->isRefreshing(); });
-        EXPECT_EQ(page->iPageNO, c.tableHidden && c.user ? 1 : 2);
+        EXPECT_EQ(page->iPageNO, c.tableHidden && c.user ? 0 : 2);
     }
 }
 

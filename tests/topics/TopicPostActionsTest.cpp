@@ -56,7 +56,9 @@ protected:
         page = std::dynamic_pointer_cast<HuaTiErJiViewController>(screen);
         d.useService(service);
         d.showInNavigation(std::make_shared<ui::ViewController>())->pushViewController(page, false);
-        d.waitFor([&] { return page->headData() && page->iPageHot() == 1 && page->iPageNew() == 1; });
+        // Both lists' first pages are in once the topic's head came and the loop is idle (an
+        // empty list leaves its page counter at 0).
+        d.waitFor([&] { return page->headData() != nullptr; });
         d.settle();
         return page;
     }
@@ -259,10 +261,11 @@ TEST_F(TopicPostActionsTest, AnEmptyPageIsAskedAgain) {
         page->footerRereshing();
         d.waitForRequests(3 + pull);
         d.settle();
-        EXPECT_EQ(service.lastRequest().value()["page"], 1);
-        EXPECT_EQ(page->iPageHot(), 1);
+        // Nothing is shown: the first page is asked again.
+        EXPECT_EQ(service.lastRequest().value()["page"], 0);
+        EXPECT_EQ(page->iPageHot(), 0);
     }
-    EXPECT_EQ(page->iPageNew(), 1);
+    EXPECT_EQ(page->iPageNew(), 0);
 }
 
 TEST_F(TopicPostActionsTest, CreateButtonTapAndLongPressOpenTheFormsOrTheLogin) {

@@ -32,7 +32,7 @@ protected:
         service.reply("list_user_article", usercenter_test::posts({}));
         centre = std::dynamic_pointer_cast<ZpPersonCenterVC>(ui::ScreenRegistry::shared().make("Main", "ZpPersonCenterVC"));
         driver.showInNavigation(centre);
-        driver.waitFor([&] { return centre->iPage() >= 1; });
+        driver.waitFor([&] { return !requestsFor("list_user_article").empty(); });
         driver.settle();
         bar = centre->processFunBtnCell(*centre->tableView(), "personFunBtnCell");
         bar->setFrame({0, 200, 320, 44});

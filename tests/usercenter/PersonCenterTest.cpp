@@ -319,7 +319,7 @@ TEST_F(PersonCenterTest, NoPostsShowsTheEmptyListPicture) {
     service.reply("show_user_center_info", test::FakeReply::json(profile("漫画小新").dump()));
     service.reply("list_user_article", posts({}));
     open();
-    driver.waitFor([&] { return centre->iPage() >= 1; });
+    driver.waitFor([&] { return !requestsFor("list_user_article").empty(); });
     driver.settle();
     EXPECT_FALSE(centre->backImage()->isHidden());
     EXPECT_TRUE(centre->backImage()->image().sameBitmap(gfx::Image::named("person_no_vidora_bg.png")));
