@@ -1,4 +1,5 @@
 #pragma once
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ struct PagedList {
     // (the text overlay when not given).
     std::optional<std::string> failureText;
     std::function<std::string()> notice;
+    // Clock seconds a list takes to show a further page once its reply came (its footer ends
+    // then); the fault scenarios move the clock on by that much after each pull.
+    double pageShowDelay = 0;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const PagedList& list) { return out << list.name; }
@@ -213,6 +217,10 @@ inline void expectAFailedPullDownKeepsTheRows(FakeService& service, UiDriver& d,
     using namespace paged_list_detail;
     const auto asked = [&] { return service.requestsFor(list.action).size(); };
     const auto idle = [&] {
+        if (list.pageShowDelay > 0) {
+            d.waitFor([&] { return !list.header()->isRefreshing(); });
+            d.advance(list.pageShowDelay);
+        }
         d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
         d.settle();
     };
@@ -248,6 +256,10 @@ inline void expectAFailedFirstPageIsAskedAgain(FakeService& service, UiDriver& d
     using namespace paged_list_detail;
     const auto asked = [&] { return service.requestsFor(list.action).size(); };
     const auto idle = [&] {
+        if (list.pageShowDelay > 0) {
+            d.waitFor([&] { return !list.header()->isRefreshing(); });
+            d.advance(list.pageShowDelay);
+        }
         d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
         d.settle();
     };
@@ -275,6 +287,16 @@ inline void expectAFailedFirstPageIsAskedAgain(FakeService& service, UiDriver& d
     EXPECT_EQ(list.shown(), firstPages(list, 2)) << fault;
     const std::string p0 = list.pageValue(0, {}), p1 = list.pageValue(1, firstPages(list, 1));
     EXPECT_EQ(pagesAsked(service, list), (std::vector<std::string>{p0, p0, p1})) << fault;
+}
+
+// A test name for a fault parameter: its name with every other character than a letter or a
+// digit made "_".
+inline std::string refreshFaultTestName(const ::testing::TestParamInfo<RefreshFault>& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
 }
 
 }  // namespace test
