@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "comics/ComicBanners.h"
+#include "comics/ComicIds.h"
 #include "kit/CycleScrollView.h"
 #include "model/ReplyList.h"
 #include "model/ServiceAddress.h"
@@ -234,11 +235,10 @@ void ZPCollectionViewController::clickList() {
 }
 
 void ZPCollectionViewController::refresh() {
-    listArticleItems->clear();
-    collectionView()->reloadData();
+    // The cards shown stay until the first page's reply is applied: a refresh that fails keeps
+    // them, and the next pull-up still asks the page after them.
     const auto ticket = paging_.refresh();
-    index = ticket.page;
-    requestPage(ticket.page, false, base::weakly(self(), [ticket](ZPCollectionViewController& vc, std::shared_ptr<ListArticleItems> cards) {
+    requestPage(ticket.page, base::weakly(self(), [ticket](ZPCollectionViewController& vc, std::shared_ptr<ListArticleItems> cards) {
                     vc.pageCame(ticket, cards);
                 }));
     loadBanners();
@@ -253,8 +253,7 @@ void ZPCollectionViewController::loadMore() {
         }
         return;
     }
-    index = ticket->page;
-    requestPage(ticket->page, true, base::weakly(self(), [ticket = *ticket](ZPCollectionViewController& vc, std::shared_ptr<ListArticleItems> cards) {
+    requestPage(ticket->page, base::weakly(self(), [ticket = *ticket](ZPCollectionViewController& vc, std::shared_ptr<ListArticleItems> cards) {
                     vc.pageCame(ticket, cards);
                 }));
 }
@@ -262,6 +261,8 @@ void ZPCollectionViewController::loadMore() {
 void ZPCollectionViewController::pageCame(const ui::ListPaging::Ticket& ticket, const std::shared_ptr<ListArticleItems>& cards) {
     const bool current = cards ? paging_.arrived(ticket, cards->size()) : paging_.failed(ticket);
     if (current && cards) {
+        // A first page replaces the cards in the very list the reader may be walking.
+        if (ticket.refresh) listArticleItems->clear();
         for (auto& card : *cards) listArticleItems->push_back(std::move(card));
     }
     // The control that asked ends, whatever came (unless a request of its own kind runs now);
@@ -278,7 +279,7 @@ void ZPCollectionViewController::pageCame(const ui::ListPaging::Ticket& ticket, 
 }
 
 void ZPCollectionViewController::loadData(int64_t page, std::function<void(const ListArticleItems&)> afterfinished) {
-    requestPage(page, false, base::weakly(self(), [afterfinished = std::move(afterfinished)](ZPCollectionViewController& vc,
+    requestPage(page, base::weakly(self(), [afterfinished = std::move(afterfinished)](ZPCollectionViewController& vc,
                                                                                           std::shared_ptr<ListArticleItems> cards) {
                     if (cards) {
                         for (auto& card : *cards) vc.listArticleItems->push_back(std::move(card));
@@ -288,8 +289,7 @@ void ZPCollectionViewController::loadData(int64_t page, std::function<void(const
                 }));
 }
 
-void ZPCollectionViewController::requestPage(int64_t page, bool strict,
-                                             std::function<void(std::shared_ptr<ListArticleItems>)> done) {
+void ZPCollectionViewController::requestPage(int64_t page, std::function<void(std::shared_ptr<ListArticleItems>)> done) {
     nlohmann::ordered_json value;
     value["page"] = page;
     value["type"] = nlohmann::json::array({2});
@@ -299,26 +299,18 @@ void ZPCollectionViewController::requestPage(int64_t page, bool strict,
     // Read on a worker, its list capped as every reply's is, and its entries made there.
     net::sendReadingJson(
         net::HttpClient::shared(), std::move(request), "list_article",
-        [strict, done = std::move(done)](net::Response response, net::JsonReply read) -> std::function<void()> {
-            bool failed = response.error || read.refused;
+        [done = std::move(done)](net::Response response, net::JsonReply read) -> std::function<void()> {
+            // Nothing answered, or an answer whose cards are no list (not JSON, no "result",
+            // "result" of another kind): a failed page, first or further, never an empty one.
+            const bool failed =
+                response.error || read.refused || !read.value || !base::isList(base::valueForKey(*read.value, "result"));
             auto entries = std::make_shared<ListArticleItems>();
-            if (!failed && read.value) {
-                const auto& result = base::valueForKey(*read.value, "result");
-                // A further page the service answered whose cards are no list is a failed page.
-                if (strict && base::boolValue(*read.value, "status")) {
-                    try {
-                        base::requireList(*read.value, "result");
-                    } catch (const nlohmann::json::exception&) {
-                        failed = true;
-                    }
-                }
-                if (!failed) {
-                    model::forEachListElement(result, [&](const nlohmann::json& element) {
-                        entries->push_back(ListArticleInfo::fromReply(element));
-                    });
-                }
-            } else if (strict) {
-                failed = true;  // no JSON: nothing was answered
+            if (!failed) {
+                model::forEachListElement(base::valueForKey(*read.value, "result"), [&](const nlohmann::json& element) {
+                    // A card without a comic id opens nothing: it is no card.
+                    auto card = ListArticleInfo::fromReply(element);
+                    if (comics::decimalId(card->article_id)) entries->push_back(std::move(card));
+                });
             }
             return [done, failed, entries] {
                 if (failed) base::Log::line("请求失败");

@@ -63,10 +63,13 @@ public:
 // featured comics, refreshed by a pull at the top and paged on at the bottom. Taps go to the
 // container, which opens the single-comic reader.
 //
-// Paging (ui::ListPaging): one page request on its way at a time (a pull at the bottom while
-// one loads asks nothing); a refresh supersedes a page still loading, whose cards are dropped;
-// the page number moves on only past a page that brought cards, so an empty page, a failed
-// one or a further page whose "result" is no list is asked again at the next pull.
+// Paging (ui::ListPaging, which alone keeps the page number): one page request on its way at a
+// time (a pull at the bottom while one loads asks nothing); a refresh supersedes a page still
+// loading, whose cards are dropped; the page number moves on only past a page that brought
+// cards, so an empty page, a failed one or one whose "result" is no list is asked again at the
+// next pull. A refresh keeps the cards shown until its first page is applied: one that fails
+// (or whose "result" is no list) leaves them, and the page after them is still the next; with
+// none shown the next pull asks page 0. Cards without a comic id are left out.
 class ZPCollectionViewController : public ui::CollectionViewController {
 public:
     static constexpr const char* kIdentifier = "NewestVC";
@@ -79,7 +82,6 @@ public:
 
     std::weak_ptr<ZPCollectionViewControllerProtocol> myDelegate;
     std::shared_ptr<ListArticleItems> listArticleItems = std::make_shared<ListArticleItems>();
-    int64_t index = 0;
     std::vector<std::shared_ptr<ZPBanner>> bannerArr;
     std::shared_ptr<CycleScrollView> myBannerScorll;
 
@@ -116,9 +118,9 @@ private:
     std::shared_ptr<ZPCollectionViewController> self();
     void refresh();
     void loadMore();
-    // Asks for a page; `done` gets its cards on main, or nothing when it failed. A further
-    // page (`strict`) whose "result" is no list fails.
-    void requestPage(int64_t page, bool strict, std::function<void(std::shared_ptr<ListArticleItems>)> done);
+    // Asks for a page; `done` gets its cards on main, or nothing when it failed (nothing
+    // answered, or a "result" that is no list).
+    void requestPage(int64_t page, std::function<void(std::shared_ptr<ListArticleItems>)> done);
     void pageCame(const ui::ListPaging::Ticket& ticket, const std::shared_ptr<ListArticleItems>& cards);
     void loadBanners();
     void showBanners(std::vector<std::shared_ptr<ZPBanner>> banners);

@@ -113,7 +113,6 @@ TEST_F(NewestGridTest, LoadsNothingUntilARefreshThenPagesOn) {
     EXPECT_EQ(pagesAsked(requestsFor("list_article")), (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(grid->listArticleItems->at(20)->article_id, "7101");
     EXPECT_FALSE(footerRefreshing(*grid));
-    EXPECT_EQ(grid->index, 1);
 }
 
 TEST_F(NewestGridTest, AReplyRunsItsCompletionOnce) {
@@ -131,10 +130,12 @@ TEST_F(NewestGridTest, AReplyRunsItsCompletionOnce) {
     EXPECT_EQ(seen, 20u);
 }
 
-// A page of 1,200 elements (2 KB) is read off the main thread and brings its first 1,000,
-// with one line for the rest, as every reply's list does.
+// A page of 1,200 cards (20 KB) is read off the main thread and brings its first 1,000, with
+// one line for the rest, as every reply's list does.
 TEST_F(NewestGridTest, AHugePageIsReadOffTheMainThreadAndCapped) {
-    service.reply("list_article", ok(json(std::vector<int>(1200, 0))));
+    json many = json::array();
+    for (int i = 1; i <= 1200; ++i) many.push_back(json{{"id", i}});
+    service.reply("list_article", ok(many));
     auto grid = showGrid();
     base::LogCapture log;
     const size_t readOnMain = base::jsonBytesReadOnMainThread();
@@ -198,7 +199,6 @@ TEST_F(NewestGridTest, AFailedOrEmptyPageEndsItsControl) {
             driver.waitFor([&] { return !footerRefreshing(*grid); });
             EXPECT_FALSE(footerRefreshing(*grid));
             EXPECT_EQ(pagesAsked(requestsFor("list_article")).back(), c.footerAsks);
-            EXPECT_EQ(grid->index, c.footerAsks);
         }
         EXPECT_TRUE(grid->listArticleItems->empty());
     }
@@ -308,43 +308,100 @@ TEST_F(NewestGridTest, CardAndBannerTapsGoToTheContainer) {
     EXPECT_EQ(delegate->banners[0]->article_id, 7005);
 }
 
-// The newest grid asked one page at a time (support/PagedListScenarios.h): a pull at the bottom
-// during the first page or a pull-down asks nothing, a pull-down supersedes a page on its way,
-// and a page that brought no cards is asked again; each page once, in order, each card once.
-TEST_F(NewestGridTest, OnePageAtATimeEachPageOnceInOrder) {
-    service.reply("list_featured_article", ok(json::array()));
-    std::shared_ptr<ZPCollectionViewController> grid;
+// The grid's replies as the paging scenarios write them.
+test::PagedList newestGridReplies() {
     test::PagedList l;
     l.name = "newest comics";
     l.action = "list_article";
     l.pageKey = "page";
     l.pageSize = 10;
     l.notAList = ok(json::object());
-    l.open = [&] {
-        grid = std::dynamic_pointer_cast<ZPCollectionViewController>(ui::ScreenRegistry::shared().make("Main", "NewestVC"));
-        grid->myDelegate = delegate;
-        auto root = std::make_shared<ui::ViewController>();
-        driver.showInNavigation(root);
-        driver.settle();
-        driver.navigation()->pushViewController(grid, false);
-        driver.advanceWhileInFlight(0);
-        // Its first page comes with the first refresh.
-        grid->clickRefresh();
-    };
-    l.header = [&] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshHeader(*grid->collectionView())); };
-    l.footer = [&] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshFooter(*grid->collectionView())); };
     l.rows = [](const std::vector<int64_t>& ids) {
         json rows = json::array();
         for (auto id : ids) rows.push_back(card(id, "第1话"));
         return ok(rows);
     };
     l.pageValue = [](int k, const std::vector<int64_t>&) { return std::to_string(k); };
-    l.shown = [&] {
-        std::vector<int64_t> out;
-        for (const auto& c : *grid->listArticleItems) out.push_back(std::stoll(c->article_id));
-        return out;
+    return l;
+}
+
+// The grid as the paging scenarios drive it: pushed, its first page asked by a refresh.
+class NewestGridPagingTest : public NewestGridTest {
+protected:
+    test::PagedList gridList() {
+        service.reply("list_featured_article", ok(json::array()));
+        test::PagedList l = newestGridReplies();
+        l.open = [this] {
+            grid = std::dynamic_pointer_cast<ZPCollectionViewController>(ui::ScreenRegistry::shared().make("Main", "NewestVC"));
+            grid->myDelegate = delegate;
+            auto root = std::make_shared<ui::ViewController>();
+            driver.showInNavigation(root);
+            driver.settle();
+            driver.navigation()->pushViewController(grid, false);
+            driver.advanceWhileInFlight(0);
+            // Its first page comes with the first refresh.
+            grid->clickRefresh();
+        };
+        l.header = [this] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshHeader(*grid->collectionView())); };
+        l.footer = [this] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshFooter(*grid->collectionView())); };
+        l.shown = [this] {
+            std::vector<int64_t> out;
+            for (const auto& c : *grid->listArticleItems) out.push_back(std::stoll(c->article_id));
+            return out;
+        };
+        return l;
+    }
+    std::shared_ptr<ZPCollectionViewController> grid;
+};
+
+// The newest grid asked one page at a time (support/PagedListScenarios.h): a pull at the bottom
+// during the first page or a pull-down asks nothing, a pull-down supersedes a page on its way,
+// and a page that brought no cards is asked again; each page once, in order, each card once.
+TEST_F(NewestGridPagingTest, OnePageAtATimeEachPageOnceInOrder) {
+    test::expectOnePageAtATime(service, driver, gridList());
+}
+
+// A refresh that fails or brings no list of cards: the cards shown stay (the grid used to empty
+// itself first and then ask page 2 into the empty grid), and a failed first page leaves page 0
+// to ask.
+class NewestGridRefreshFaultTest : public NewestGridPagingTest, public ::testing::WithParamInterface<test::RefreshFault> {};
+
+TEST_P(NewestGridRefreshFaultTest, APullDownKeepsTheCards) {
+    test::expectAFailedPullDownKeepsTheRows(service, driver, gridList(), GetParam());
+}
+
+TEST_P(NewestGridRefreshFaultTest, AFailedFirstPageIsAskedAgain) {
+    test::expectAFailedFirstPageIsAskedAgain(service, driver, gridList(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NewestGridRefreshFaultTest, ::testing::ValuesIn(test::refreshFaults(newestGridReplies())),
+                         test::refreshFaultTestName);
+
+// Elements that are no card (not an object, no comic id) are not cards: a page of nothing else
+// brings none and is asked again; readable ones beside them show.
+TEST_F(NewestGridPagingTest, ElementsWithoutAComicIdAreNoCards) {
+    const json unreadable = json::array({1, "x", nullptr, json::array(), json{{"id", "zz"}}, json{{"title", "无号"}}});
+    json mixed = unreadable;
+    mixed.push_back(card(2001, "第1话"));
+    service.queueReply("list_article", ok(cards(1001, 10)));
+    service.queueReply("list_article", ok(unreadable));
+    service.queueReply("list_article", ok(mixed));
+    const test::PagedList l = gridList();
+    l.open();
+    const auto pull = [&](size_t asked) {
+        l.footer()->beginRefreshing();
+        driver.waitFor([&] { return requestsFor("list_article").size() >= asked && !l.footer()->isRefreshing(); });
+        driver.settle();
     };
-    test::expectOnePageAtATime(service, driver, l);
+    driver.waitFor([&] { return !l.header()->isRefreshing(); });
+    pull(2);
+    EXPECT_EQ(l.shown().size(), 10u) << "a page of unreadable elements";
+    pull(3);
+    std::vector<int64_t> expected;
+    for (int64_t id = 1001; id <= 1010; ++id) expected.push_back(id);
+    expected.push_back(2001);
+    EXPECT_EQ(l.shown(), expected);
+    EXPECT_EQ(pagesAsked(requestsFor("list_article")), (std::vector<int64_t>{0, 1, 1}));
 }
 
 }  // namespace
