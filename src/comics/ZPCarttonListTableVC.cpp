@@ -189,7 +189,6 @@ void ZPCarttonListTableVC::viewDidLoad() {
         if (!vc) return;
         if (auto h = ui::refreshHeader(*vc->tableView())) h->endRefreshing();
     });
-    stateOfRefresh = 0;
     cartoonGroupArr.clear();
     bannerArr.clear();
     auto placeholder = std::make_shared<ui::ImageView>(myListHeaderView->bounds());
@@ -217,14 +216,22 @@ void ZPCarttonListTableVC::refresh() {
     ZPNetUtil::getRecCartoonListByApi(
         "list_rec_group", 0,
         base::weakly(self(), [ticket](ZPCarttonListTableVC& vc, std::shared_ptr<ZPFirstLevel> level) {
-            if (!level) return;
+            // A first page without a list of groups (not JSON, "status" not true, no "result"
+            // list) is a failed refresh: the groups shown stay, and so does the page after them.
+            if (!level || !level->normalListArr) {
+                vc.paging_.failed(ticket);
+                base::Log::line("请求失败");
+                vc.endHeaderUnlessRefreshing();
+                return;
+            }
             // A refresh superseded by a later one leaves the list to that one.
             if (!vc.paging_.isCurrent(ticket)) {
                 vc.endHeaderUnlessRefreshing();
                 return;
             }
+            // The page counts by the groups of its own list; the recommended ones come beside it.
+            vc.paging_.arrived(ticket, level->normalListArr->size());
             vc.showFirstLevel(level);
-            vc.paging_.arrived(ticket, vc.cartoonGroupArr.size());
         }),
         base::weakly(self(), [ticket](ZPCarttonListTableVC& vc, const base::Error&) {
             vc.paging_.failed(ticket);
@@ -249,8 +256,8 @@ void ZPCarttonListTableVC::endFooterUnlessLoading() {
 }
 
 void ZPCarttonListTableVC::showFirstLevel(const std::shared_ptr<ZPFirstLevel>& level) {
+    // The groups shown are replaced in this one turn: the table never shows an empty list between.
     cartoonGroupArr.clear();
-    if (stateOfRefresh > 0) tableView()->reloadData();
     firstModel = level;
     const auto recommended = level->recListArr.value_or(std::vector<std::shared_ptr<ZPCartoonGroup>>{});
     for (const auto& group : recommended) {
@@ -261,7 +268,6 @@ void ZPCarttonListTableVC::showFirstLevel(const std::shared_ptr<ZPFirstLevel>& l
     }
     tableView()->reloadData();
     if (auto header = ui::refreshHeader(*tableView())) header->endRefreshing();
-    stateOfRefresh = 0;
 }
 
 void ZPCarttonListTableVC::showBanners(std::vector<std::shared_ptr<ZPBanner>> banners) {
@@ -299,7 +305,6 @@ void ZPCarttonListTableVC::loadMore() {
         endFooterUnlessLoading();
         return;
     }
-    stateOfRefresh = static_cast<int32_t>(ticket->page);
     oldListCount = static_cast<int32_t>(cartoonGroupArr.size());
     nlohmann::json value{{"page", ticket->page}};
     net::Request request = net::frameRequest(net::Method::Get, ServiceAddress::baseAddress(), "list_group",

@@ -59,10 +59,14 @@ private:
 // recommended groups, then the others, paged on at the bottom. Rows and banners open the
 // group reader by the segue "segueCartoonDetail".
 //
-// Paging (ui::ListPaging): one group request on its way at a time — a pull at the bottom while
-// a refresh or a page loads asks nothing; a refresh supersedes a page still loading (its groups
-// are dropped); the page number moves on only past a page that brought groups, so an empty
-// page, a failed one or one whose "result" is no list is asked again at the next pull.
+// Paging (ui::ListPaging, which alone keeps the page number): one group request on its way at a
+// time — a pull at the bottom while a refresh or a page loads asks nothing; a refresh supersedes
+// a page still loading (its groups are dropped); the page number moves on only past a page that
+// brought groups, so an empty page, a failed one or one whose "result" is no list is asked again
+// at the next pull. A refresh keeps the groups shown until its first page is applied: one that
+// fails or whose first page holds no list of groups leaves them, and the page after them is
+// still the next; with none shown the next pull asks page 0. A first page that brought no groups
+// of its own (the recommended ones aside) leaves page 0 to ask.
 class ZPCarttonListTableVC : public ui::TableViewController {
 public:
     static constexpr const char* kIdentifier = "ListVC";
@@ -76,7 +80,6 @@ public:
     std::vector<std::shared_ptr<ZPBanner>> bannerArr;
     std::vector<std::shared_ptr<ZPCartoonGroup>> cartoonGroupArr;
     std::shared_ptr<ZPFirstLevel> firstModel;
-    int32_t stateOfRefresh = 0;
     int32_t oldListCount = 0;
     std::shared_ptr<CycleScrollView> myBannerScorll;
     bool isIOS8 = true;

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "support/PagedListScenarios.h"
 
 namespace comics_test {
 namespace {
@@ -141,7 +142,6 @@ TEST_F(ComicGroupListTest, AFailedFurtherPageEndsTheFooterAndIsAskedAgain) {
         waitForAction("list_group", ++asked);
         EXPECT_FALSE(ui::refreshFooter(*list->tableView())->isRefreshing());
         EXPECT_TRUE(log.contains("请求失败"));
-        EXPECT_EQ(list->stateOfRefresh, 1);
         EXPECT_EQ(list->cartoonGroupArr.size(), 4u);
     }
     service.reply("list_group", ok(json::array({groupJson(9, "九")})));
@@ -280,6 +280,70 @@ TEST_F(ComicGroupListTest, RowAndBannerTapsOpenTheReader) {
     auto banner = std::any_cast<std::shared_ptr<ZPBanner>>(readers[1]->inputs.at("banner"));
     EXPECT_EQ(banner->article_id, 7001);
 }
+
+// The group list's own pages as the paging scenarios write them: "list_group" (the first page
+// comes with the recommended groups of "list_rec_group").
+test::PagedList groupListReplies() {
+    test::PagedList l;
+    l.name = "comic groups";
+    l.action = "list_group";
+    l.pageKey = "page";
+    l.pageSize = 10;
+    l.notAList = ok(json::object());
+    l.rows = [](const std::vector<int64_t>& ids) {
+        json rows = json::array();
+        for (auto id : ids) rows.push_back(groupJson(static_cast<int>(id), "组"));
+        return ok(rows);
+    };
+    l.pageValue = [](int k, const std::vector<int64_t>&) { return std::to_string(k); };
+    // A further page shows 0.8 s after its reply.
+    l.pageShowDelay = 0.8;
+    return l;
+}
+
+// A refresh that fails or whose first page holds no list of groups: the groups shown stay (the
+// list used to show the recommended groups alone and ask page 1 next, so page 0's groups never
+// showed), and a failed first page leaves page 0 to ask.
+class ComicGroupRefreshFaultTest : public ComicPagesTest, public ::testing::WithParamInterface<test::RefreshFault> {
+protected:
+    test::PagedList groupList() {
+        service.reply("list_rec_group", ok(json::array({groupJson(3, "三"), groupJson(7, "七")})));
+        service.reply("list_featured_group", ok(json::array({bannerJson(7001, 5, "胖猫")})));
+        test::PagedList l = groupListReplies();
+        l.open = [this] {
+            list = std::dynamic_pointer_cast<ZPCarttonListTableVC>(ui::ScreenRegistry::shared().make("Main", "ListVC"));
+            auto root = std::make_shared<ui::ViewController>();
+            driver.showInNavigation(root);
+            driver.settle();
+            // Its first page comes with its loading.
+            driver.navigation()->pushViewController(list, false);
+        };
+        l.header = [this] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshHeader(*list->tableView())); };
+        l.footer = [this] { return std::static_pointer_cast<ui::RefreshControl>(ui::refreshFooter(*list->tableView())); };
+        // The groups of the paged list (the recommended ones are not its pages).
+        l.shown = [this] {
+            std::vector<int64_t> out;
+            for (const auto& g : list->cartoonGroupArr) {
+                if (!g->isRecList) out.push_back(std::stoll(g->group_id.value_or("")));
+            }
+            return out;
+        };
+        return l;
+    }
+    std::shared_ptr<ZPCarttonListTableVC> list;
+};
+
+TEST_P(ComicGroupRefreshFaultTest, APullDownKeepsTheGroups) {
+    test::expectAFailedPullDownKeepsTheRows(service, driver, groupList(), GetParam());
+    EXPECT_EQ(list->cartoonGroupArr.front()->group_id, "3") << "the recommended groups stay first";
+}
+
+TEST_P(ComicGroupRefreshFaultTest, AFailedFirstPageIsAskedAgain) {
+    test::expectAFailedFirstPageIsAskedAgain(service, driver, groupList(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ComicGroupRefreshFaultTest, ::testing::ValuesIn(test::refreshFaults(groupListReplies())),
+                         test::refreshFaultTestName);
 
 }  // namespace
 }  // namespace comics_test

@@ -20,14 +20,21 @@ TEST(ThemeRecordsTest, CartoonListParserNeedsStatusAndWritesGroupIdsAsDecimal) {
          "icon_image": "http://p/i.png", "order_index": "2", "read_count": 100, "like_count": 9},
         "x",
         {"group_id": 4294967301},
-        {"group_id": null}
+        {"group_id": null},
+        {"group_id": "zz"},
+        {"title": "无号"},
+        {"group_id": "0"}
     ])");
-    for (const json& refused : {json{{"status", false}, {"result", result}}, json{{"result", result}}, json("x")})
+    // No "status" true, or no list of groups: no list (not an empty one).
+    for (const json& refused : {json{{"status", false}, {"result", result}}, json{{"result", result}}, json("x"),
+                                json{{"status", true}}, json{{"status", true}, {"result", json::object()}},
+                                json{{"status", true}, {"result", nullptr}}})
         EXPECT_FALSE(ZPModelParser::parseCartoonListByDic(refused, true)) << refused;
 
     for (bool recommended : {true, false}) {
         auto groups = ZPModelParser::parseCartoonListByDic(json{{"status", 1}, {"result", result}}, recommended);
         ASSERT_TRUE(groups);
+        // A group without a readable id ("x" is no group either) is left out.
         ASSERT_EQ(groups->size(), 3u);
         const auto& first = *(*groups)[0];
         EXPECT_EQ(first.group_id, "7");
@@ -40,10 +47,10 @@ TEST(ThemeRecordsTest, CartoonListParserNeedsStatusAndWritesGroupIdsAsDecimal) {
         EXPECT_EQ(first.read_count, 100);
         EXPECT_EQ(first.like_count, 9);
         EXPECT_EQ((*groups)[1]->group_id, "5");  // the 32-bit value
-        EXPECT_EQ((*groups)[2]->group_id, "0");
+        EXPECT_EQ((*groups)[2]->group_id, "0");  // written so by the service
         for (const auto& group : *groups) EXPECT_EQ(group->isRecList, recommended);
     }
-    auto none = ZPModelParser::parseCartoonListByDic(json{{"status", true}}, false);
+    auto none = ZPModelParser::parseCartoonListByDic(json{{"status", true}, {"result", json::array()}}, false);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 }
