@@ -44,6 +44,15 @@ std::shared_ptr<ExpressionDetails> GRDataParser::parseExpressDetialWithDictionar
 
 namespace {
 
+// A package id the list can open: a number, or a text of digits.
+bool grHasReadablePackageId(const nlohmann::json& entry) {
+    const auto& id = base::valueForKey(entry, "exp_cat_id");
+    if (id.is_number()) return true;
+    if (!id.is_string()) return false;
+    const auto& text = id.get_ref<const std::string&>();
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The list under "result" of a shop reply, or nothing.
 const nlohmann::json* grResultList(const nlohmann::json* reply, std::string_view key) {
     if (!reply) return nullptr;
@@ -66,6 +75,7 @@ std::optional<GRDataParser::ListPage> GRDataParser::listPageOfReply(const nlohma
     ListPage page;
     if (const nlohmann::json* list = grResultList(reply, "list")) {
         for (const auto& entry : *list) {
+            if (!grHasReadablePackageId(entry)) continue;  // no package to open
             if (auto item = parseExpressionArrayToItem(entry)) page.packages.push_back(std::move(item));
         }
     }

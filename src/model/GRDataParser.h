@@ -30,7 +30,8 @@ public:
     };
     static std::optional<std::vector<Kind>> kindsOfReply(const nlohmann::json* reply);
 
-    // "list_expression_cat": the packages of "result"."list" (objects only) and the banners of
+    // "list_expression_cat": the packages of "result"."list" (objects with an "exp_cat_id" that
+    // is a number or a text of digits; others are no packages) and the banners of
     // "result"."banner_list" (nothing when that is not a list); nothing when the reply is not a
     // JSON object.
     struct ListPage {

@@ -79,7 +79,6 @@ void GRExpressionPageBase::viewDidLayoutSubviews() {
 
 void GRExpressionPageBase::pullDown() {
     const auto ticket = paging_.refresh();
-    pageNo = ticket.page;
     mPullType = 1;
     sendListRequest(ticket);
 }
@@ -91,16 +90,16 @@ void GRExpressionPageBase::pullUp() {
         if (footer_) footer_->endRefreshing();
         return;
     }
-    pageNo = ticket->page;
     mPullType = 2;
     sendListRequest(*ticket);
 }
 
 namespace {
 
-// A further page whose "result"."list" is not a list is no page: reading it fails (the failure
-// notice; the page is asked again), where a first page without one empties the list.
-std::optional<GRDataParser::ListPage> grNextPageOfReply(const nlohmann::json* reply) {
+// A page whose "result"."list" is not a list ("status" false with a message, no "result") is no
+// page, first or further: reading it fails (the failure notice; the packages shown stay and the
+// page is asked again). Only a list, empty or not, replaces or extends them.
+std::optional<GRDataParser::ListPage> grListPageOfReply(const nlohmann::json* reply) {
     if (reply && reply->is_object()) base::requireList(base::valueForKey(*reply, "result"), "list");
     return GRDataParser::listPageOfReply(reply);
 }
@@ -110,7 +109,7 @@ std::optional<GRDataParser::ListPage> grNextPageOfReply(const nlohmann::json* re
 void GRExpressionPageBase::sendListRequest(const ui::ListPaging::Ticket& ticket) {
     auto self = std::static_pointer_cast<GRExpressionPageBase>(shared_from_this());
     HttpHandler::getExpressionListWithKindID<std::optional<GRDataParser::ListPage>>(
-        kindID, ticket.page, viewType, ticket.refresh ? &GRDataParser::listPageOfReply : &grNextPageOfReply,
+        kindID, ticket.page, viewType, &grListPageOfReply,
         base::weakly(self, [ticket](GRExpressionPageBase& p, std::optional<GRDataParser::ListPage> listed) {
             p.listReplied(ticket, std::move(listed));
         }),

@@ -20,12 +20,14 @@ class RefreshAutoFooter;
 // What both package lists of the shop share: the page contract, page-numbered requests
 // (pull down for page 0, pull up for the next), the rows and the way to the package detail.
 //
-// The pages are kept by ui::ListPaging: one request on its way at a time (a pull-up while one
-// is asks nothing and ends its footer); a pull-down supersedes what was loading, and a reply
-// overtaken by it is dropped (its control still ends), so a late page never lands on a list it
-// does not belong to; the page number advances only with a page that brought packages, so an
-// empty page, a failed one, or one whose "result"."list" is no list (a failed page: the
-// failure notice) is asked again by the next pull-up.
+// The pages are kept by ui::ListPaging, which alone keeps the page number: one request on its
+// way at a time (a pull-up while one is asks nothing and ends its footer); a pull-down
+// supersedes what was loading, and a reply overtaken by it is dropped (its control still ends),
+// so a late page never lands on a list it does not belong to; the page number advances only
+// with a page that brought packages, so an empty page, a failed one, or one whose
+// "result"."list" is no list (a failed page: the failure notice) is asked again by the next
+// pull-up. A pull-down that fails so keeps the packages shown, and the page after them stays the
+// next; with none shown the next pull-up asks page 0.
 class GRExpressionPageBase : public ui::TableViewController {
 public:
     static constexpr const char* kStoryboard = "GRStoryboard";
@@ -41,14 +43,13 @@ public:
 
     // ---- the page contract (set by the shop root before the view loads)
     int64_t kindID = 0;
-    int64_t pageNo = 0;
     int64_t viewType = 1;
     std::weak_ptr<ui::NavigationController> naviCrtl;
     bool isFromCamera = false;
 
     // ---- state
     std::vector<std::shared_ptr<ExpressionListItem>> expListArray;
-    // Kind of the last request sent: 1 pull-down, 2 pull-up (pageNo is its page).
+    // Kind of the last request sent: 1 pull-down, 2 pull-up.
     int64_t mPullType = 1;
 
     // Opens the package detail on naviCrtl.

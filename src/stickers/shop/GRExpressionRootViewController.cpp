@@ -69,7 +69,6 @@ void GRExpressionRootViewController::kindsReplied(std::optional<std::vector<GRDa
         page->setTitle(kind.kindName.value_or(""));
         page->kindID = kindId;
         page->viewType = 1;
-        page->pageNo = 0;
         page->naviCrtl = navigationController();
         page->isFromCamera = isFromCamera;
         viewControllerArray.push_back(page);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "ShopTestSupport.h"
 #include "platform/base/RunLoop.h"
@@ -181,16 +182,19 @@ TEST_F(ShopListsTest, KindPagesPageByNumberAndKeepTheirPlaceOnFailure) {
         test::FakeReply reply;
         int64_t askedPage;
         size_t rows;
-        int64_t pageAfter;
         bool fails;  // the failure notice shows
     } steps[] = {
-        {"next page appends", listReply(packages(3, 1)), 1, 3, 1, false},
-        {"an empty page keeps the list", listReply(nlohmann::json::array()), 2, 3, 2, false},
-        {"a failure leaves the page to ask", test::FakeReply::json("{}", 500), 2, 3, 2, true},
-        {"a reply that is not JSON too", test::FakeReply::text("<html>"), 2, 3, 2, true},
-        {"a list that is no list too", test::FakeReply::json(R"({"status":true,"result":{"list":{}}})"), 2, 3, 2, true},
-        {"the same page is asked again", listReply(packages(9, 2)), 2, 5, 2, false},
-        {"and then the next", listReply(packages(11, 1)), 3, 6, 3, false},
+        {"next page appends", listReply(packages(3, 1)), 1, 3, false},
+        {"an empty page keeps the list", listReply(nlohmann::json::array()), 2, 3, false},
+        {"a failure leaves the page to ask", test::FakeReply::json("{}", 500), 2, 3, true},
+        {"a reply that is not JSON too", test::FakeReply::text("<html>"), 2, 3, true},
+        {"a list that is no list too", test::FakeReply::json(R"({"status":true,"result":{"list":{}}})"), 2, 3, true},
+        {"a refusal too", test::FakeReply::json(R"({"status":false,"msg":"x"})"), 2, 3, true},
+        {"packages without an id are none",
+         listReply(nlohmann::json::array({1, "x", nullptr, nlohmann::json::object(), {{"exp_cat_id", "zz"}, {"name", "无号"}}})), 2,
+         3, false},
+        {"the same page is asked again", listReply(packages(9, 2)), 2, 5, false},
+        {"and then the next", listReply(packages(11, 1)), 3, 6, false},
     };
     for (auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -200,7 +204,6 @@ TEST_F(ShopListsTest, KindPagesPageByNumberAndKeepTheirPlaceOnFailure) {
         waitForListRequests(before + 1);
         EXPECT_EQ(requestsFor("list_expression_cat").back().value()["page"], step.askedPage);
         EXPECT_EQ(page->expListArray.size(), step.rows);
-        EXPECT_EQ(page->pageNo, step.pageAfter);
         EXPECT_FALSE(page->footer()->isRefreshing());
         EXPECT_EQ(driver.hudText(), step.fails ? "加载失败，请检查网络！" : "");
         driver.advance(GRExpressionPageBase::kOverlayDuration + ui::ProgressHUD::kAnimationDuration);
@@ -376,41 +379,94 @@ TEST_F(ShopListsTest, RowsShowStatusColoursPreviewsAndOpenTheDetail) {
     EXPECT_EQ(detail->integer("expPackID"), 21);
 }
 
-// A kind's list asked one page at a time (support/PagedListScenarios.h): a pull-up during the
-// first page or a pull-down asks nothing, a pull-down supersedes a page on its way, and a page
-// that brought no packages is asked again; each page once, in order, each package once.
-TEST_F(ShopListsTest, OnePageAtATimeEachPageOnceInOrder) {
-    std::shared_ptr<GRExpressionTableViewController> page;
+// A kind's packages as the paging scenarios write them.
+test::PagedList kindListReplies() {
     test::PagedList l;
     l.name = "a kind's packages";
     l.action = "list_expression_cat";
     l.pageKey = "page";
     l.pageSize = 10;
     l.notAList = test::FakeReply::json(R"({"status":true,"result":{"list":{}}})");
-    l.open = [&] {
-        page = std::dynamic_pointer_cast<GRExpressionTableViewController>(
-            ui::ScreenRegistry::shared().make("GRStoryboard", GRExpressionTableViewController::kIdentifier));
-        page->kindID = 5;
-        nav = driver.showInNavigation(std::make_shared<ui::ViewController>());
-        driver.settle();
-        page->naviCrtl = nav;
-        nav->pushViewController(page, false);
-    };
-    l.header = [&] { return std::static_pointer_cast<ui::RefreshControl>(page->header()); };
-    l.footer = [&] { return std::static_pointer_cast<ui::RefreshControl>(page->footer()); };
     l.rows = [](const std::vector<int64_t>& ids) {
         nlohmann::json rows = nlohmann::json::array();
         for (auto id : ids) rows.push_back(packages(static_cast<int>(id), 1).front());
-        return listReply(rows);
+        return listReply(rows, banners(2));
     };
     l.pageValue = [](int k, const std::vector<int64_t>&) { return std::to_string(k); };
-    l.shown = [&] {
-        std::vector<int64_t> out;
-        for (const auto& item : page->expListArray) out.push_back(item->expPackID);
-        return out;
-    };
     l.failureText = "加载失败，请检查网络！";
-    test::expectOnePageAtATime(service, driver, l);
+    return l;
 }
+
+// The shop's faults of a refresh: the scenarios' own and a refusal with a message.
+std::vector<test::RefreshFault> shopRefreshFaults() {
+    auto faults = test::refreshFaults(kindListReplies());
+    faults.push_back({"a refusal with a message", test::FakeReply::json(R"({"status":false,"msg":"x"})")});
+    return faults;
+}
+
+class ShopPagingTest : public ShopListsTest {
+protected:
+    // The list of `Page` (a kind's page, or the newest packages) pushed on a plain root.
+    template <class Page>
+    test::PagedList pageList(int64_t kind) {
+        test::PagedList l = kindListReplies();
+        l.open = [this, kind] {
+            auto made = std::dynamic_pointer_cast<Page>(ui::ScreenRegistry::shared().make("GRStoryboard", Page::kIdentifier));
+            made->kindID = kind;
+            if constexpr (std::is_same_v<Page, GRLatestExpressionTableViewControllerWithBanner>) {
+                // Shown before: its appearance asks nothing more than its loading does.
+                made->firstFlag = false;
+                made->isNeedReloadDataFromOtherView = false;
+            }
+            page = made;
+            nav = driver.showInNavigation(std::make_shared<ui::ViewController>());
+            driver.settle();
+            page->naviCrtl = nav;
+            nav->pushViewController(page, false);
+        };
+        l.header = [this] { return std::static_pointer_cast<ui::RefreshControl>(page->header()); };
+        l.footer = [this] { return std::static_pointer_cast<ui::RefreshControl>(page->footer()); };
+        l.shown = [this] {
+            std::vector<int64_t> out;
+            for (const auto& item : page->expListArray) out.push_back(item->expPackID);
+            return out;
+        };
+        return l;
+    }
+    std::shared_ptr<GRExpressionPageBase> page;
+};
+
+// A kind's list asked one page at a time (support/PagedListScenarios.h): a pull-up during the
+// first page or a pull-down asks nothing, a pull-down supersedes a page on its way, and a page
+// that brought no packages is asked again; each page once, in order, each package once.
+TEST_F(ShopPagingTest, OnePageAtATimeEachPageOnceInOrder) {
+    test::expectOnePageAtATime(service, driver, pageList<GRExpressionTableViewController>(5));
+}
+
+// A pull-down that fails or brings no list of packages keeps those shown, with the failure
+// notice (a reply without a list, a refusal among them, used to empty the list, and the next
+// pull-up asked page 1 of an empty list); a failed first page leaves page 0 to ask.
+class ShopRefreshFaultTest : public ShopPagingTest, public ::testing::WithParamInterface<test::RefreshFault> {};
+
+TEST_P(ShopRefreshFaultTest, AKindsPullDownKeepsThePackages) {
+    test::expectAFailedPullDownKeepsTheRows(service, driver, pageList<GRExpressionTableViewController>(5), GetParam());
+}
+
+TEST_P(ShopRefreshFaultTest, TheNewestPullDownKeepsThePackagesAndTheirBanner) {
+    test::expectAFailedPullDownKeepsTheRows(service, driver, pageList<GRLatestExpressionTableViewControllerWithBanner>(-2),
+                                            GetParam());
+    EXPECT_EQ(std::static_pointer_cast<GRLatestExpressionTableViewControllerWithBanner>(page)->expBannerListArray.size(), 2u);
+}
+
+TEST_P(ShopRefreshFaultTest, AKindsFailedFirstPageIsAskedAgain) {
+    test::expectAFailedFirstPageIsAskedAgain(service, driver, pageList<GRExpressionTableViewController>(5), GetParam());
+}
+
+TEST_P(ShopRefreshFaultTest, TheNewestFailedFirstPageIsAskedAgain) {
+    test::expectAFailedFirstPageIsAskedAgain(service, driver, pageList<GRLatestExpressionTableViewControllerWithBanner>(-2),
+                                             GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShopRefreshFaultTest, ::testing::ValuesIn(shopRefreshFaults()), test::refreshFaultTestName);
 
 }  // namespace
