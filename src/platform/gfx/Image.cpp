@@ -13,6 +13,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "platform/gfx/Context.h"
 #include "platform/gfx/DecodeBudget.h"
 #include "platform/gfx/Gif.h"
@@ -97,13 +101,24 @@ std::size_t mappedBytesFor(std::size_t bytes) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under the address sanitizer big pixels stay on its heap, aligned as the mapping would be,
-// so that a read or write past a picture's pixels is reported as for any other buffer.
+// so that a read or write past a picture's pixels is reported as for any other buffer: what a
+// buffer holds past them, and all of a buffer kept for reuse, is marked as not to be touched.
 void* mapPixels(std::size_t bytes) {
     void* memory = nullptr;
     return posix_memalign(&memory, kHugePage, bytes) == 0 ? memory : nullptr;
 }
 
-void unmapPixels(void* memory, std::size_t) { std::free(memory); }
+void unmapPixels(void* memory, std::size_t bytes) {
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+    std::free(memory);
+}
+
+void markPixelsInUse(void* memory, std::size_t used, std::size_t bytes) {
+    ASAN_UNPOISON_MEMORY_REGION(memory, used);
+    ASAN_POISON_MEMORY_REGION(static_cast<std::uint8_t*>(memory) + used, bytes - used);
+}
+
+void markPixelsKept(void* memory, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(memory, bytes); }
 #else
 void* mapPixels(std::size_t bytes) {
     void* mapped = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -120,14 +135,19 @@ void* mapPixels(std::size_t bytes) {
 }
 
 void unmapPixels(void* memory, std::size_t bytes) { munmap(memory, bytes); }
+void markPixelsInUse(void*, std::size_t, std::size_t) {}
+void markPixelsKept(void*, std::size_t) {}
 #endif
 
-// Big pixel buffers given back, kept for the next picture of the same size. A fresh buffer
+// Big pixel buffers given back, kept for the next picture of about their size. A fresh buffer
 // costs the kernel a clearing of every page at its first touch, on whichever thread touches
-// it (half a millisecond for a 1200 × 1200 merge, longer than drawing its photo); the editors
-// merge pictures of one size again and again. Only pictures of two huge pages or more (a
-// screen's frame is one), never more than kSpareCap bytes kept; smaller ones (a web page
-// keeps its own tiles for reuse) go back to the system at once.
+// it: a camera photo's cover, decoded at a quarter (1000 × 750, 3 MB) and let go once scaled,
+// cost half as much again as the decode itself; a 1200 × 1200 merge half a millisecond, longer
+// than drawing its photo; a web page's picture scaled to its box one fresh buffer a picture.
+// Every buffer of a huge page or more is kept (a web page's tiles past its own spares too),
+// never more than kSpareCap bytes, the oldest going first. A picture takes the smallest kept
+// buffer that holds it with at most an eighth of its size more than a fresh one would have,
+// so what a buffer holds beyond its pixels stays small.
 class SparePixels {
 public:
     static SparePixels& shared() {
@@ -135,32 +155,62 @@ public:
         return *spare;
     }
 
-    void* take(std::size_t bytes) {
-        if (bytes < 2 * kHugePage) return nullptr;
+    // A kept buffer for `bytes`, its own size in `mapped`; nullptr when none fits.
+    void* take(std::size_t bytes, std::size_t& mapped) {
+        const std::size_t most = mappedBytesFor(bytes) + bytes / 8;
         std::lock_guard<std::mutex> lock(mutex_);
+        auto best = buffers_.end();
         for (auto it = buffers_.begin(); it != buffers_.end(); ++it) {
-            if (it->second != bytes) continue;
-            void* memory = it->first;
-            total_ -= bytes;
-            buffers_.erase(it);
-            return memory;
+            if (it->second < bytes || it->second > most) continue;
+            if (best == buffers_.end() || it->second < best->second) best = it;
         }
-        return nullptr;
+        if (best == buffers_.end()) return nullptr;
+        void* memory = best->first;
+        mapped = best->second;
+        total_ -= mapped;
+        buffers_.erase(best);
+        ++reused_;
+        return memory;
     }
 
     void give(void* memory, std::size_t bytes) {
-        if (bytes < 2 * kHugePage || bytes > kSpareCap) {
+        if (bytes > kSpareCap) {
             unmapPixels(memory, bytes);
             return;
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        while (total_ + bytes > kSpareCap) {  // the oldest go first
-            total_ -= buffers_.front().second;
-            unmapPixels(buffers_.front().first, buffers_.front().second);
-            buffers_.erase(buffers_.begin());
+        markPixelsKept(memory, bytes);
+        std::vector<std::pair<void*, std::size_t>> gone;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            while (total_ + bytes > kSpareCap) {  // the oldest go first
+                total_ -= buffers_.front().second;
+                gone.push_back(buffers_.front());
+                buffers_.erase(buffers_.begin());
+            }
+            buffers_.emplace_back(memory, bytes);
+            total_ += bytes;
         }
-        buffers_.emplace_back(memory, bytes);
-        total_ += bytes;
+        for (const auto& [oldest, size] : gone) unmapPixels(oldest, size);  // outside the lock
+    }
+
+    void noteMade() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++made_;
+    }
+
+    BigPixelCounts counts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return {made_, reused_, total_};
+    }
+
+    void release() {
+        std::vector<std::pair<void*, std::size_t>> gone;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            gone.swap(buffers_);
+            total_ = 0;
+        }
+        for (const auto& [memory, size] : gone) unmapPixels(memory, size);
     }
 
 private:
@@ -168,9 +218,15 @@ private:
     std::mutex mutex_;
     std::vector<std::pair<void*, std::size_t>> buffers_;
     std::size_t total_ = 0;
+    std::uint64_t made_ = 0;
+    std::uint64_t reused_ = 0;
 };
 
 }  // namespace
+
+BigPixelCounts bigPixelCounts() { return SparePixels::shared().counts(); }
+
+void releaseSparePixels() { SparePixels::shared().release(); }
 
 std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
@@ -184,9 +240,13 @@ std::shared_ptr<Bitmap> Bitmap::createUninitialized(int width, int height) {
     void* memory = nullptr;
     std::size_t mappedBytes = 0;
     if (bytes >= kHugePage) {
-        mappedBytes = mappedBytesFor(bytes);
-        memory = SparePixels::shared().take(mappedBytes);
-        if (!memory) memory = mapPixels(mappedBytes);
+        memory = SparePixels::shared().take(bytes, mappedBytes);
+        if (!memory) {
+            mappedBytes = mappedBytesFor(bytes);
+            memory = mapPixels(mappedBytes);
+            if (memory) SparePixels::shared().noteMade();
+        }
+        if (memory) markPixelsInUse(memory, bytes, mappedBytes);
     } else {
         memory = std::malloc(bytes);
     }

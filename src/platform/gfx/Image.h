@@ -45,6 +45,17 @@ struct BitmapPixelsFree {
     void operator()(std::uint32_t* pixels) const;
 };
 
+// Pixels of a huge page (2 MiB) or more have a buffer of their own: made fresh, or one given
+// back by an earlier picture of about their size and kept for reuse (up to 16 MiB of them).
+struct BigPixelCounts {
+    std::uint64_t made = 0;    // fresh buffers, since the start
+    std::uint64_t reused = 0;  // kept buffers taken again, since the start
+    std::size_t keptBytes = 0;  // held for reuse now
+};
+BigPixelCounts bigPixelCounts();
+// Gives every kept buffer back to the system (tests start from none).
+void releaseSparePixels();
+
 // Premultiplied ARGB32 pixels in the drawing library's layout: one native-endian 32-bit word
 // per pixel, alpha in the top byte, rows `stride` bytes apart. Written only while it is being
 // made; an Image shares it read-only.
