@@ -174,10 +174,25 @@ void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen) {
         // A screen opened by name has the whole screen, as the forms and detail screens have
         // in their own flows: the tab bar leaves while it is on the stack.
         screen->setHidesBottomBarWhenPushed(true);
+        // With the bar shown, as on the roads that reach these screens (the topic home's bar
+        // shows): the home feed hides its tab's bar for itself, and a screen that leaves the
+        // bar as it finds it would come without its back button, titles and the place under
+        // the bar. A screen that hides the bar still does, when it appears.
+        nav->setNavigationBarHidden(false);
         nav->pushViewController(screen, false);
     } else {
         top->presentViewController(std::make_shared<ZPMyNavigationC>(screen), false);
     }
+}
+
+void startWindowRun(const std::optional<DemoAccount>& demo,
+                    std::vector<std::pair<std::string, std::shared_ptr<ui::ViewController>>> open) {
+    // The screens go with the task: once shown, what shows them holds them, and a dismissed
+    // one is freed.
+    base::RunLoop::main().post([demo, open = std::move(open)]() mutable {
+        if (demo) signInDemoAccount(*demo, nullptr);
+        for (auto& [name, screen] : open) showOpenedScreen(std::exchange(screen, nullptr));
+    });
 }
 
 namespace {
@@ -1037,13 +1052,7 @@ int runApplication(const std::vector<std::string>& arguments) {
     ui::Application::shared().launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
 
     if (window) {
-        // Once the start-up has run: the sign-in, then the screens asked for.
-        // The screens go with the task: once shown, what shows them holds them, and a dismissed
-        // one is freed.
-        base::RunLoop::main().post([demo, open = std::move(plan.open)]() mutable {
-            if (demo) signInDemoAccount(*demo, nullptr);
-            for (auto& [name, screen] : open) showOpenedScreen(std::exchange(screen, nullptr));
-        });
+        startWindowRun(demo, std::move(plan.open));
         ui::DesktopHost host(points, window, window);
         const int status = host.run();
         base::Log::line(base::RunLoop::main().turnWatch().totalLine());

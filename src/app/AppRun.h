@@ -39,6 +39,12 @@ struct TourPlan {
 // screens, each held only until its step shows it (a dismissed one is freed).
 void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan = {});
 
+// The window run's start, once the application has launched: in the loop's next turn the
+// demo account signs in (when given) and the screens asked for are shown (showOpenedScreen),
+// each then held only by what shows it.
+void startWindowRun(const std::optional<DemoAccount>& demo,
+                    std::vector<std::pair<std::string, std::shared_ptr<ui::ViewController>>> open);
+
 // Shows an opened screen: pushed on the selected tab's navigation stack, presented when it is
 // itself a navigation controller (or when there is no tab bar yet: over the root, in a
 // navigation controller).

@@ -48,6 +48,11 @@ public:
 
     bool setValueForKey(const std::string& key, const std::any& value) override;
 
+    // Asks the group's comments (the view's load does, once the group is in): the reply
+    // replaces the list, and the line under it says why it ends there only while the list
+    // the reply brought was cut or could not be read.
+    void loadComments();
+
     // ---- the reader
     bool isUserClickedLove = false;
     float screenWidth = 0;
@@ -172,7 +177,6 @@ private:
     void showGroup(const std::shared_ptr<ZPCartoonGroup>& group);
     void showLoadFailure();
     void loadChapters();
-    void loadComments();
     void loadLikeStates();
     void createCommentBar();
     void keyboardChange(const base::Notification& note, bool showing);

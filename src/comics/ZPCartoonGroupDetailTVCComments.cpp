@@ -36,10 +36,10 @@ const gfx::Color kCommentReplyBlue(0.071f, 0.337f, 0.533f);
 const gfx::Color kCommentNameGrey = gfx::Color::withWhite(0.24f);
 const gfx::Color kCommentTextGrey = gfx::Color::withWhite(0.53f);
 
-// Under the comments: why they end where they do.
+// Under the comments: why they end where they do; nothing when the comments shown are all there are.
 void groupCommentsNote(ZPCartoonGroupDetailTVC& reader, const char* text) {
     auto table = reader.tableView();
-    table->setTableFooterView(listEndNote(table->bounds().width(), text));
+    table->setTableFooterView(text ? listEndNote(table->bounds().width(), text) : nullptr);
 }
 
 std::string groupCommentPlainText(const CartoonCommentList& comment) {
@@ -154,7 +154,7 @@ void ZPCartoonGroupDetailTVC::loadComments() {
             auto vc = weak.lock();
             if (!vc) return;
             vc->commentList = std::move(got.comments);
-            if (got.cut) groupCommentsNote(*vc, kCommentsCutNote);
+            groupCommentsNote(*vc, got.cut ? kCommentsCutNote : nullptr);
         },
         // Any other failure leaves the comments out, as it always has; one too large to read
         // comes the same at every try, so the list says why it has none.

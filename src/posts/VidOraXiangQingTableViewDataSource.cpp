@@ -223,6 +223,8 @@ std::shared_ptr<ui::View> VidOraXiangQingTableViewDataSource::viewForHeaderInSec
         label->setFont(gfx::Font::system(12));
         label->setTextColor(colorWithHex(0x898989));
         label->setText("       最新评论（" + strCountComment + "）");
+        // Pinned at the top while the comments pass under it: it covers them in the table's colour.
+        label->setBackgroundColor(table.backgroundColor());
         return label;
     }
     auto empty = std::make_shared<ui::View>();

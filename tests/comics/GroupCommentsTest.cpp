@@ -104,6 +104,46 @@ TEST_F(GroupCommentsTest, CommentsPastTheReplyCapShowTheFirstThatFitOrSayTheyCan
     }
 }
 
+// The line under the comments belongs to the reply that brought them: a later load whose
+// comments fit takes it away (it stayed under the whole list before).
+TEST_F(GroupCommentsTest, ALaterLoadThatFitsTakesTheNoteAway) {
+    json many = json::array();
+    for (int i = 0; i < 26000; ++i) {
+        many.push_back(json{{"commment_id", 6000 + i}, {"user_id", 10003}, {"nickname", "阿狸"}, {"content", "等更新！"},
+                            {"createtime", "2016-06-03 10:12:00"}, {"to_user_id", 0}, {"to_nickname", ""}});
+    }
+    json wide = json::object();
+    for (int i = 0; i < 200001; ++i) wide["k" + std::to_string(i)] = 1;
+    const json unreadable = json::array({std::move(wide)});
+    struct Case {
+        const char* name;
+        json first;
+        const char* firstNote;
+    } cases[] = {
+        {"after a cut list", many, "评论太多，暂时无法全部显示"},
+        {"after a list too large to read", unreadable, "评论太多，暂时无法显示"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("list_group_comment", ok(c.first));
+        service.clearRequests();
+        reader = open("list_push_string", std::string("5"), false);
+        waitForAction("list_group_comment", 1);
+        reader->tableView()->reloadData();
+        driver.settle();
+        ASSERT_TRUE(driver.findText(c.firstNote, test::UiDriver::Seen::Any));
+
+        service.reply("list_group_comment", ok(comments()));
+        reader->loadComments();
+        waitForAction("list_group_comment", 2);
+        reader->tableView()->reloadData();
+        driver.settle();
+        EXPECT_EQ(reader->tableView()->numberOfRowsInSection(1), 2);
+        EXPECT_EQ(reader->tableView()->tableFooterView(), nullptr);
+        EXPECT_FALSE(driver.findText(c.firstNote, test::UiDriver::Seen::Any));
+    }
+}
+
 TEST_F(GroupCommentsTest, RowHeights) {
     EXPECT_EQ(ZPCartoonGroupDetailTVC::commentRowHeight(17), 60);
     EXPECT_EQ(ZPCartoonGroupDetailTVC::commentRowHeight(22), 60);

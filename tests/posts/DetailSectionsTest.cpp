@@ -345,6 +345,53 @@ TEST_F(DetailSectionsTest, SectionsWithFoldedAndQuotedCommentsAreDrawn) {
               true);
 }
 
+// Scrolled into the latest comments, their header stays at the top and the comments pass under
+// it: what shows there is the header alone (its line on the table's white), not a comment's
+// text through it, as with the clear header before.
+TEST_F(DetailSectionsTest, ThePinnedLatestHeaderCoversTheCommentsPassingUnderIt) {
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto host = std::make_shared<DetailHost>();
+    d.show(host);
+    json reply = detailReply(std::nullopt, {}, {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32});
+    for (auto& comment : reply["result"]["last_comment"]) {
+        comment["content"] = "这一话的分镜真的很用心，每一格都值得细看，期待下一话的更新！";
+    }
+    host->source->updateDataSoureBegin(detailPageOf(reply));
+    host->table->reloadData();
+    d.settle();
+    auto& t = *host->table;
+    const long latest = t.numberOfSections() - 1;
+    // Half a row past the top of the second latest comment: that comment's lines lie under the header.
+    const gfx::Rect second = t.rectForRowAtIndexPath(ui::IndexPath::forRow(1, latest));
+    t.setContentOffset({0, second.y() + 12});
+    d.settle();
+    auto header = t.headerViewForSection(latest);
+    ASSERT_TRUE(header);
+    const gfx::Rect band = header->convertRectToView(header->bounds(), nullptr);
+    EXPECT_EQ(band, gfx::Rect(0, 0, 375, 36));  // pinned at the top of the screen
+    auto row = t.cellForRowAtIndexPath(ui::IndexPath::forRow(1, latest));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->convertRectToView(row->bounds(), nullptr).intersects(band));
+
+    const auto shot = d.screenshot(test::tempDir() / "posts-detail-pinned-header.png");
+    ASSERT_TRUE(shot);
+    // The header drawn alone: where it has colour the screen shows that colour, and where it
+    // had none (a clear header) the screen would have to show the table's white.
+    const auto alone = ui::renderView(*header, shot.scale());
+    const double scale = shot.scale();
+    long differing = 0, inked = 0;
+    for (int y = 0; y < static_cast<int>(band.height() * scale); ++y) {
+        for (int x = 0; x < static_cast<int>(band.width() * scale); ++x) {
+            const uint32_t own = alone.pixelARGB(x, y), shown = shot.pixelARGB(x, y);
+            if (shown != 0xFFFFFFFFu) ++inked;
+            if (own >> 24 == 0xFF) differing += shown != own;
+            else if (own >> 24 == 0) differing += shown != 0xFFFFFFFFu;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 0);  // the header's own line is there
+}
+
 TEST_F(DetailSectionsTest, TheHostIsHeldWeakly) {
     VidOraXiangQingTableViewDataSource source;
     {
