@@ -25,7 +25,8 @@ namespace detail {
 // paragraph's start) until a line starts where one started before the edit, past it: from
 // there on the lines are the ones found before, moved. A caret is placed in a layout of its
 // line and the next alone, and a drawing starts at the line that shows. So a key costs the
-// lines about it, not the text.
+// lines about it, not the text. Only texts all in left-to-right order keep a table
+// (detail::pangoMayReorder): the order of a line of any other depends on the text above it.
 struct PangoLineTable {
     struct Line {
         std::size_t start = 0;  // bytes of the laid-out part
@@ -423,14 +424,21 @@ const detail::PangoLineTable* PangoTextMeasurer::Impl::linesFor(const std::strin
             bestSameEnd = sameEnd;
         }
     }
-    // An edit of a text kept (typing, a paste): its lines broken again about the edit.
+    // An edit of a text kept (typing, a paste): its lines broken again about the edit. What the
+    // edit brought is read for characters that reorder a line (the rest was read before).
     if (best != lineTables.end() && 2 * (bestSame + bestSameEnd) >= std::min(best->text.size(), text.size())) {
+        if (detail::pangoMayReorder(std::string_view(text).substr(bestSame, text.size() - bestSame - bestSameEnd))) {
+            lineTables.erase(best);
+            return nullptr;
+        }
         lineTables.splice(lineTables.begin(), lineTables, best);
         if (pangoBreakLines(context, lineTables.front(), part, bestSame, bestSameEnd)) return &lineTables.front();
         lineTables.pop_front();
         return nullptr;
     }
-    if (!make) return nullptr;
+    // A text that may be ordered right to left is laid out whole: its lines' order depends on
+    // the text above them.
+    if (!make || detail::pangoMayReorder(text)) return nullptr;
     PangoLineTable made;
     made.style = style;
     made.font = part.runs().front().font;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Context.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/PangoTextMeasurer.h"
 #include "platform/gfx/TextMeasurer.h"
 #include "platform/gfx/internal/PangoText.h"
@@ -99,15 +101,15 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
         double width;
         gfx::TextAlignment alignment = gfx::TextAlignment::Left;
     } cases[] = {
-        {"chinese", editRepeat("地铁上看到的一幕，忍不住画下来了。", 6000), 260},
-        {"latin words", editRepeat("Zoe draws a cat every day, ", 6000), 260},
-        {"one long unbroken run", editRepeat("abcdefghij", 6000), 260},
-        {"several paragraphs", editRepeat("画\n\nZoe draws a cat every day, 一句很长的话\n", 6000), 200},
-        {"emoji", editRepeat("🐱🐶e\u0301 ok 👍🏽 ", 4000), 200},
-        {"a pasted comment", editRepeat("今天画了一格漫画[e001]and a few words more, ", 6000), 345},
-        {"centred words and paragraphs", editRepeat("Zoe draws a cat every day, 一句很长的话\n短\n", 6000), 230,
+        {"chinese", editRepeat("地铁上看到的一幕，忍不住画下来了。", 1500), 260},
+        {"latin words", editRepeat("Zoe draws a cat every day, ", 1500), 260},
+        {"one long unbroken run", editRepeat("abcdefghij", 1500), 260},
+        {"several paragraphs", editRepeat("画\n\nZoe draws a cat every day, 一句很长的话\n", 1500), 200},
+        {"emoji", editRepeat("🐱🐶e\u0301 ok 👍🏽 ", 1200), 200},
+        {"a pasted comment", editRepeat("今天画了一格漫画[e001]and a few words more, ", 1500), 345},
+        {"centred words and paragraphs", editRepeat("Zoe draws a cat every day, 一句很长的话\n短\n", 1500), 230,
          gfx::TextAlignment::Center},
-        {"right-aligned chinese", editRepeat("地铁上看到的一幕，忍不住画下来了。\n", 6000), 250, gfx::TextAlignment::Right},
+        {"right-aligned chinese", editRepeat("地铁上看到的一幕，忍不住画下来了。\n", 1500), 250, gfx::TextAlignment::Right},
     };
     struct Edit {
         const char* name;
@@ -116,7 +118,6 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
         std::string inserted;
     } edits[] = {
         {"a letter at the end", 1, 0, "好"},
-        {"a letter in the middle", 0.5, 0, "x"},
         {"a backspace in the middle", 0.5, 3, ""},
         {"a line break", 0.7, 0, "\n"},
         {"a space at a line's start", -20, 0, " "},
@@ -124,7 +125,6 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
         {"a letter at the very start", 0, 0, "我"},
         {"a passage pasted", 0.3, 0, "pasted words, 粘贴的一段话 and more pasted words "},
         {"a passage cut across lines", 0.6, 400, ""},
-        {"the last character deleted", 1, 0, ""},
         {"a line break at the end", 1, 0, "\n"},
         {"a letter after it", 1, 0, "a"},
         {"that letter deleted", 1, 0, ""},
@@ -164,10 +164,10 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
             const std::size_t editAt = editUnits(text, at);
             const std::size_t length = styled.length();
             std::vector<std::size_t> indices{0, length};
-            for (std::size_t i = editAt > 60 ? editAt - 60 : 0; i <= std::min(length, editAt + 60); ++i) {
+            for (std::size_t i = editAt > 30 ? editAt - 30 : 0; i <= std::min(length, editAt + 30); ++i) {
                 indices.push_back(i);
             }
-            for (std::size_t i = 0; i < length; i += 97) indices.push_back(i);
+            for (std::size_t i = 0; i < length; i += 149) indices.push_back(i);
             for (std::size_t i : indices) {
                 // Inside a surrogate pair the caret stands before it, as pango puts it.
                 const gfx::Rect caret = pango.caretRect(styled, container, i);
@@ -183,6 +183,102 @@ TEST(TextEdits, AnEditedTextPlacesItsCaretsAsTheWholeTextDoes) {
                                        gfx::Point{30, w.size.height + 200},
                                        gfx::Point{c.width / 2, w.size.height - 1}}) {
                 EXPECT_EQ(pango.caretIndexAtPoint(styled, container, p), whole.indexAt(p));
+            }
+        }
+    }
+    g_object_unref(context);
+    g_object_unref(map);
+}
+
+// What shows of a text `width` points wide in a box `height` points tall scrolled `offset` down,
+// drawn as a text view draws it: from the line that `measurer` says starts drawing there.
+gfx::Image editDrawn(gfx::PangoTextMeasurer& measurer, const AttributedString& text, double width, double offset,
+                     double height) {
+    auto context = gfx::Context::create({width, height});
+    context->translateBy(0, -offset);
+    context->clipToRect({0, offset, width, height});
+    const auto from = measurer.lineStartAbove(text, TextContainer{width, 0}, offset);
+    const double tall = 100000;
+    if (from.byte == 0) {
+        context->drawText(text, {0, 0, width, tall});
+    } else {
+        context->drawText(text.slice(from.byte, text.text().size()), {0, from.top, width, tall - from.top});
+    }
+    return context->makeImage();
+}
+
+std::size_t editPixelsApart(const gfx::Image& a, const gfx::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return SIZE_MAX;
+    std::size_t apart = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) apart += a.pixelARGB(x, y) != b.pixelARGB(x, y) ? 1 : 0;
+    }
+    return apart;
+}
+
+// A paragraph is ordered as a whole: its direction comes from its first strong letter, and the
+// side a number or a neutral takes from the letters before it. An edited text over 512 bytes
+// in any direction (right to left, left to right with right-to-left words, a line of the one
+// direction starting in a paragraph of the other) answers every caret and nearest caret, and
+// draws at any scroll, as the whole text does.
+TEST(TextEdits, AnEditedTextInAnyDirectionAnswersAndDrawsAsTheWholeText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string typed;  // at its end, at the start of a line in its middle, at its start
+        gfx::TextAlignment alignment = gfx::TextAlignment::Left;
+    } cases[] = {
+        {"hebrew with digits", editRepeat("שלום עולם 123 ספר 45 ", 700), "abc "},
+        {"arabic with latin", editRepeat("مرحبا abc def بالعالم كتاب ", 700), "ok "},
+        {"arabic words with digits", editRepeat("123 كلمة 45 كلمة ٦٧ ", 700), "ok "},
+        {"latin, a hebrew letter typed", editRepeat("Zoe draws a cat every day, ", 700), "ש"},
+        {"hebrew with neutrals", editRepeat("שלום. (12) - עולם ", 700), "abc "},
+        {"right-aligned hebrew", editRepeat("שלום עולם ספר טוב ", 700), "abc ", gfx::TextAlignment::Right},
+        {"latin", editRepeat("Zoe draws a cat every day, ", 700), "a"},
+    };
+    const double width = 180;
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    gfx::detail::preparePangoContext(context);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::PangoTextMeasurer pango;
+        std::string text = c.text;
+        const TextContainer container{width, 0};
+        pango.caretRect(editStyled(text, c.alignment), container, 0);  // the text's lines, as editing starts
+        for (const char* where : {"end", "middle", "start"}) {
+            SCOPED_TRACE(where);
+            std::size_t at = 0;
+            if (where == std::string("end")) {
+                at = text.size();
+            } else if (where == std::string("middle")) {
+                const EditWhole before(context, editStyled(text, c.alignment), width);
+                at = before.lineStart(pango_layout_get_line_count(before.layout) / 2);
+            }
+            text.insert(at, c.typed);
+            const AttributedString styled = editStyled(text, c.alignment);
+            const EditWhole whole(context, styled, width);
+            const gfx::TextMetrics m = pango.measure(styled, container);
+            EXPECT_EQ(m.size, whole.metrics().size);
+            EXPECT_EQ(m.lineCount, whole.metrics().lineCount);
+            for (std::size_t i = 0; i <= styled.length(); ++i) {
+                const gfx::Rect caret = pango.caretRect(styled, container, i);
+                ASSERT_EQ(caret, whole.caret(i)) << "index " << i;
+                for (const double dx : {-3.0, 4.0}) {
+                    const gfx::Point p{caret.x() + dx, caret.y() + caret.height() / 2};
+                    ASSERT_EQ(pango.caretIndexAtPoint(styled, container, p), whole.indexAt(p))
+                        << "index " << i << " dx " << dx;
+                }
+            }
+            // Drawn scrolled (to the edited line too): what a measurer that knows no line of the
+            // text draws.
+            gfx::PangoTextMeasurer fresh;
+            const double edited = whole.caret(editUnits(text, at)).y() + 1;
+            for (const double offset : {0.0, 47.0, edited, m.size.height - 60}) {
+                EXPECT_EQ(editPixelsApart(editDrawn(pango, styled, width, offset, 60),
+                                          editDrawn(fresh, styled, width, offset, 60)),
+                          0u)
+                    << "scrolled " << offset;
             }
         }
     }

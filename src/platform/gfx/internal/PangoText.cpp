@@ -430,9 +430,32 @@ const AttributedString& pangoBoundedText(PangoContext* context, const Attributed
     return storage;
 }
 
+// A text without any such character is all left to right: each of its lines is ordered on its
+// own as in the whole text.
+bool pangoMayReorder(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        // Below U+0590 (and continuation bytes), in U+1000–U+1FFF, U+3000–U+EFFF and past
+        // plane 1: only left-to-right letters and neutrals.
+        if (c < 0xD6 || c == 0xE1 || (c >= 0xE3 && c <= 0xEE) || c >= 0xF1) continue;
+        const char32_t cp = decodeUtf8At(s, i);
+        if (cp >= 0x202A && cp <= 0x202E) return true;  // LRE RLE PDF LRO RLO
+        if (cp >= 0x2066 && cp <= 0x2069) return true;  // LRI RLI FSI PDI
+        const bool maybe = (cp >= 0x0590 && cp <= 0x08FF) || cp == 0x200F || (cp >= 0xFB1D && cp <= 0xFEFF) ||
+                           (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF);
+        if (!maybe) continue;
+        // The class pango itself orders by (its bidi tables').
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        const PangoBidiType type = pango_bidi_type_for_unichar(static_cast<gunichar>(cp));
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (type == PANGO_BIDI_TYPE_R || type == PANGO_BIDI_TYPE_AL || type == PANGO_BIDI_TYPE_AN) return true;
+    }
+    return false;
+}
+
 bool pangoWindowsMeasure(const AttributedString& text, double width, int maxLines) {
     return std::isfinite(width) && maxLines <= 0 && text.text().size() > kDirectLayoutBytes &&
-           text.paragraphStyle().alignment == TextAlignment::Left;
+           text.paragraphStyle().alignment == TextAlignment::Left && !pangoMayReorder(text.text());
 }
 
 std::optional<TextMetrics> pangoWindowMetrics(const PangoWindowLines& lines) {

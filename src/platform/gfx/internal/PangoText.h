@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/AttributedString.h"
@@ -105,8 +106,15 @@ struct PangoWindowWalk {
 void pangoWalkWindows(PangoContext* context, const AttributedString& text, double width, std::size_t pos,
                       long long top, bool skipShortParagraphs, PangoWindowWalk& walk);
 
+// Whether `s` holds a character that can take text out of left-to-right order: a strong
+// right-to-left letter or mark, an Arabic number, or an explicit embedding, override or
+// isolate. Such a paragraph is ordered as a whole, so a part of it laid out alone (a window, a
+// kept line) may be ordered otherwise than in the whole text.
+bool pangoMayReorder(std::string_view s);
+
 // Whether the windows of pangoBoundedText can measure `text` (PangoWindowLines): a left-aligned
-// text over kDirectLayoutBytes at a finite width without a line limit.
+// text over kDirectLayoutBytes at a finite width without a line limit, all in left-to-right
+// order (a window's lines take the direction of the window's own first letter).
 bool pangoWindowsMeasure(const AttributedString& text, double width, int maxLines);
 // The measure the windows found, down to a little past the `stopBelow` they were given
 // (truncated when lines were left out below): the same size and lines as laying out the
