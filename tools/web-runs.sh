@@ -5,7 +5,9 @@
 # app's process alone), the run's closing line (its longest main-thread turn since the first
 # frame), the longest frame that pictured an opened page (the tour's last pictures: "frame" is
 # a picture of the screen, where a page's missing tiles used to be drawn) and its slowest turns
-# as logged (every turn of WEB_RUN_SLOW_MS or more, 1 by default), grouped by what ran.
+# as logged (every turn of WEB_RUN_SLOW_MS or more, 1 by default), grouped by what ran; and
+# what the app holds once back at the tab bar (its resident memory as the run logs it, after the
+# opened screens have gone).
 #
 #   tools/web-runs.sh [CASE...]      (default: plain sizes long pictures heavy heavy-6)
 #
@@ -16,6 +18,8 @@
 #   heavy     one page of 10,000 selectors of 16 steps over 19,000 elements and 16 KB of
 #             declarations matching every one of them (the styling budgets spent)
 #   heavy-6   that page opened six times in turn, each left when the next opens
+#   long-10   the long page opened ten times in turn, each left when the next opens
+#   none      no page opened, the reference for long-10's memory at the tab bar
 #   heavy-loaded, heavy-6-loaded
 #             the same on two processors shared with two loops that keep them busy: each page
 #             then takes longer than the tour waits for it (5 s), and is left while a worker
@@ -116,6 +120,8 @@ for case in "${cases[@]}"; do
   case $case in
     plain | sizes | long | pictures | heavy) ;;
     heavy-6 | heavy-6-loaded) page=heavy opens=6 ;;
+    long-10) page=long opens=10 ;;
+    none) opens=0 ;;
     heavy-loaded) page=heavy ;;
     *) echo "web-runs: no case named $case" >&2; exit 2 ;;
   esac
@@ -155,18 +161,19 @@ for case in "${cases[@]}"; do
     rss="$(awk -v k="$(field 'Maximum resident set size' "$times")" 'BEGIN { printf "%.0f", k / 1024 }')"
   fi
   closing="$(grep -a '^longest main-thread turn:' "$log" | tail -1 || true)"
+  tabbar="$(grep -a "^headless: memory at the tab bar's root" "$log" | tail -1 | sed -E 's/.* root ([0-9?]+) MB.*/\1/' || true)"
   # The opened pages are the tour's last pictures.
   frame="$({ grep -a '^main thread: a turn took .*(frame)$' "$log" || true; } | tail -n "$opens" |
     sed -E 's/^main thread: a turn took ([0-9]+) ms CPU, ([0-9]+) ms wall.*/\1 \2/' | sort -n | tail -1)"
-  summary+=("| $case | $status | $wall | $cpu | $rss | ${frame:-<$SLOW_MS} | ${closing#longest main-thread turn: } |")
+  summary+=("| $case | $status | $wall | $cpu | $rss | ${tabbar:-?} | ${frame:-<$SLOW_MS} | ${closing#longest main-thread turn: } |")
   {
-    echo "## $case: exit $status, wall $wall s, CPU $cpu s, peak $rss MB"
+    echo "## $case: exit $status, wall $wall s, CPU $cpu s, peak $rss MB, at the tab bar ${tabbar:-?} MB"
     echo "${closing:-no closing line}"
     turn_tally "$log" 10
     echo
   } | tee "$OUT/$case.turns"
 done
 
-echo "| case | exit | wall s | CPU s | peak MB | page's frame (ms CPU, wall) | longest main-thread turn |"
-echo "|---|---|---|---|---|---|---|"
+echo "| case | exit | wall s | CPU s | peak MB | tab bar MB | page's frame (ms CPU, wall) | longest main-thread turn |"
+echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${summary[@]}"

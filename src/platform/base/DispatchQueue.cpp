@@ -1,6 +1,7 @@
 #include "platform/base/DispatchQueue.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/base/RunLoop.h"
 
@@ -69,19 +70,22 @@ void WorkerPool::work() {
     }
 }
 
+// The shared queues are never destroyed: pool workers run on through the process's exit, and
+// work on them hands work on to these queues.
 std::shared_ptr<DispatchQueue> DispatchQueue::mainQueue() {
-    static auto q = std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Main, "com.apple.main-thread"));
+    static const auto& q = *new std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Main, "com.apple.main-thread"));
     return q;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
-    static const std::shared_ptr<DispatchQueue> queues[] = {
+    using Queues = std::array<std::shared_ptr<DispatchQueue>, 4>;
+    static const Queues& queues = *new Queues{
         std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, "global.high")),
         std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, "global.default")),
         std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, "global.low")),
         std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, "global.background")),
     };
-    return queues[static_cast<int>(priority)];
+    return queues[static_cast<size_t>(priority)];
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::createConcurrent(std::string label, int width) {

@@ -160,10 +160,14 @@ void decoded(const std::shared_ptr<State>& st, const std::shared_ptr<Flight>& fl
 
 // Picture decodes run on queues of their own over the pool: a decode that waits for the decode
 // budget holds one of their few threads, and a storm of pictures waits in the queue, so the
-// pool's threads stay free for everything else.
+// pool's threads stay free for everything else. A picture read from the disk cache is handed
+// to them on the worker that read it, and workers run on through the process's exit: the
+// queues are never destroyed.
 std::shared_ptr<base::DispatchQueue> decodeQueue(bool lowPriority) {
-    static const auto queue = base::DispatchQueue::createConcurrent("ImageLoader.decode", ImageLoader::decodeWidth());
-    static const auto low = base::DispatchQueue::createConcurrent("ImageLoader.decode.low", 1);
+    static const auto& queue = *new std::shared_ptr<base::DispatchQueue>(
+        base::DispatchQueue::createConcurrent("ImageLoader.decode", ImageLoader::decodeWidth()));
+    static const auto& low =
+        *new std::shared_ptr<base::DispatchQueue>(base::DispatchQueue::createConcurrent("ImageLoader.decode.low", 1));
     return lowPriority ? low : queue;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/HtmlText.h"
@@ -13,11 +14,18 @@ namespace ui {
 
 namespace html_limits_detail {
 
+// Tables of literals, never destroyed: pages are checked on pool workers, which run on through
+// the process's exit while static objects are destroyed.
+template <size_t N>
+bool htmlNameIn(const std::string_view (&names)[N], std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
 bool htmlIsVoid(const std::string& name) {
-    static const std::set<std::string> kVoid = {"area", "base", "br",    "col",  "embed",  "hr",    "img",
-                                                "input", "link", "meta", "param", "source", "track", "wbr",
-                                                "keygen", "basefont", "bgsound", "frame", "image"};
-    return kVoid.count(name) > 0;
+    static constexpr std::string_view kVoid[] = {"area", "base", "br",    "col",  "embed",  "hr",    "img",
+                                                 "input", "link", "meta", "param", "source", "track", "wbr",
+                                                 "keygen", "basefont", "bgsound", "frame", "image"};
+    return htmlNameIn(kVoid, name);
 }
 
 bool htmlIsRawText(const std::string& name) {
@@ -27,12 +35,12 @@ bool htmlIsRawText(const std::string& name) {
 
 // Elements that close an open <p>.
 bool htmlClosesParagraph(const std::string& name) {
-    static const std::set<std::string> kBlocks = {
+    static constexpr std::string_view kBlocks[] = {
         "address", "article", "aside", "blockquote", "details", "div", "dl",     "fieldset", "figcaption",
         "figure",  "footer",  "form",  "h1",         "h2",      "h3",  "h4",     "h5",       "h6",
         "header",  "hr",      "main",  "menu",       "nav",     "ol",  "p",      "pre",      "section",
         "table",   "ul",      "li",    "dd",         "dt",      "center"};
-    return kBlocks.count(name) > 0;
+    return htmlNameIn(kBlocks, name);
 }
 
 // Elements a browser closes when a sibling of the same group opens (table parts also close

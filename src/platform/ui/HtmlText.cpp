@@ -39,14 +39,16 @@ char32_t htmlNextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+// Views of literals, never destroyed: pages are cut on pool workers, which run on through the
+// process's exit while static objects are destroyed.
 bool htmlIsClosingPunctuation(char32_t cp) {
-    static const std::u32string closing = U"，。、；：？！）》」』】〕〉”’…～·％";
-    return closing.find(cp) != std::u32string::npos || cp == 0xFF0C || cp == 0xFF0E;
+    constexpr std::u32string_view closing = U"，。、；：？！）》」』】〕〉”’…～·％";
+    return closing.find(cp) != std::u32string_view::npos || cp == 0xFF0C || cp == 0xFF0E;
 }
 
 bool htmlIsOpeningPunctuation(char32_t cp) {
-    static const std::u32string opening = U"（《「『【〔〈“‘";
-    return opening.find(cp) != std::u32string::npos;
+    constexpr std::u32string_view opening = U"（《「『【〔〈“‘";
+    return opening.find(cp) != std::u32string_view::npos;
 }
 
 size_t htmlCountPieces(std::string_view text) {

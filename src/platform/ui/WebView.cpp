@@ -1,10 +1,14 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -197,25 +201,107 @@ namespace webview_detail {
 // long page of articles and its pictures held 74–100 MB; one styled to its budgets, 146 MB).
 constexpr size_t kPageMemoryKept = size_t{128} << 20;
 
-// Frees a page on this thread (a worker) when this is its last holder, and gives memory back
-// to the system: a page is parsed on whichever worker is free, and the memory allocator keeps
-// what a thread freed for that thread (six pages of 150 MB opened in turn held 800 MB). What
-// earlier pages left and later work did not take goes back first; the page's own memory is
-// kept for the next page (fresh memory costs the system a clearing of each 4 KB page at its
-// first touch, and the next page's parse, pictures and layouts would take it all again),
-// unless it held more than kPageMemoryKept.
-void freePageHere(std::shared_ptr<HtmlDocument>& page) {
-    if (!page) return;
-    if (page.use_count() > 1) {
-        page.reset();
-        return;
-    }
-    malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
-    page.reset();
-    const size_t after = mallinfo2().uordblks;
-    if (before > after && before - after > kPageMemoryKept) malloc_trim(0);
+// Bytes the allocator has handed out and not had back (in the address sanitizer's builds, its
+// allocator's: the system allocator's figures stay still there).
+size_t heapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
 }
+
+// What a page left keeps with the allocator for the next page, only while a web view lives
+// and for kPageMemoryGrace seconds on the app's clock after the last has gone (a page left for
+// the next one opened keeps it): then it goes back to the system, on a worker, so an app that
+// showed pages comes back to what it held before them. Web views come and go on the main
+// thread; pages are freed on workers, which run on through the process's exit.
+class PageMemory {
+public:
+    static PageMemory& shared() {
+        static PageMemory* memory = [] {
+            auto* made = new PageMemory;
+            base::addResetHook([made] { made->reset(); });
+            return made;
+        }();
+        return *memory;
+    }
+
+    // Main thread.
+    void viewCame() {
+        ++views_;
+        if (release_) std::exchange(release_, nullptr)->invalidate();
+        keeping_ = true;
+    }
+    void viewWent() {
+        if (views_ > 0) --views_;
+        if (views_ > 0) return;
+        if (release_) release_->invalidate();
+        release_ = base::RunLoop::main().after(WebView::kPageMemoryGrace, [] { shared().releaseSoon(); });
+    }
+
+    // Frees a page on this thread (a worker) when this is its last holder, and gives memory
+    // back to the system: a page is parsed on whichever worker is free, and the memory
+    // allocator keeps what a thread freed for that thread (six pages of 150 MB opened in turn
+    // held 800 MB). What earlier pages left and later work did not take goes back first; the
+    // page's own memory is kept for the next page while pages are kept (fresh memory costs
+    // the system a clearing of each 4 KB page at its first touch, and the next page's parse,
+    // pictures and layouts would take it all again), unless it held more than kPageMemoryKept.
+    void freePage(std::shared_ptr<HtmlDocument>& page) {
+        if (!page) return;
+        if (page.use_count() > 1) {
+            page.reset();
+            return;
+        }
+        malloc_trim(0);
+        kept_ = 0;
+        const size_t before = heapBytesInUse();
+        page.reset();
+        const size_t after = heapBytesInUse();
+        const size_t freed = before > after ? before - after : 0;
+        if (!keeping_ || freed > kPageMemoryKept) {
+            malloc_trim(0);
+            return;
+        }
+        kept_ = freed;
+        // The release may have run since keeping_ was read: what it did not see goes too.
+        if (!keeping_) trim();
+    }
+
+    size_t keptBytes() const { return kept_; }
+
+    // Back to the start (tests): nothing kept unless a web view lives.
+    void reset() {
+        if (release_) std::exchange(release_, nullptr)->invalidate();
+        if (views_ == 0) {
+            keeping_ = false;
+            trim();
+        }
+    }
+
+private:
+    // Main thread, once the last web view has been gone kPageMemoryGrace seconds.
+    void releaseSoon() {
+        release_.reset();
+        if (views_ > 0) return;
+        keeping_ = false;
+        base::DispatchQueue::global()->async([] {
+            PageMemory& memory = shared();
+            if (!memory.keeping_) memory.trim();
+        });
+    }
+    void trim() {
+        kept_ = 0;
+        malloc_trim(0);
+    }
+
+    int views_ = 0;                          // main thread
+    std::shared_ptr<base::Timer> release_;   // main thread
+    std::atomic<bool> keeping_{false};
+    std::atomic<size_t> kept_{0};
+};
+
+void freePageHere(std::shared_ptr<HtmlDocument>& page) { PageMemory::shared().freePage(page); }
 
 // A page let go off the main thread: a large one takes a while to free. Only the last holder
 // hands it over.
@@ -259,6 +345,7 @@ WebView::WebView(const gfx::Rect& frame) : View(frame) {
         view->owner->pageTapped(recognizer.locationInView(view.get()));
     });
     pageView_->addGestureRecognizer(tap);
+    wvd::PageMemory::shared().viewCame();
 }
 
 WebView::~WebView() {
@@ -267,6 +354,7 @@ WebView::~WebView() {
     cancelTransfer();
     cancelPictures();
     if (parseStop_) parseStop_->stop();
+    wvd::PageMemory::shared().viewWent();
     letPageGo();
 }
 
@@ -322,6 +410,8 @@ size_t WebView::pageDrawCount() const { return pageView_->pageDraws; }
 size_t WebView::pageTilesReused() const { return pageView_->tilesReused; }
 
 size_t WebView::tileBytes() { return WebPageView::heldBytes(); }
+
+size_t WebView::pageMemoryKept() { return wvd::PageMemory::shared().keptBytes(); }
 
 void WebView::layoutSubviews() {
     View::layoutSubviews();

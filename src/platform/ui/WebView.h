@@ -116,6 +116,10 @@ public:
     static constexpr size_t kMaxPicturesInFlight = 16;
     // Pictures arriving lay the page out again at most this often (seconds; the last one at once).
     static constexpr double kRelayoutInterval = 0.5;
+    // A page left keeps its memory with the allocator for the next page while a web view
+    // lives, and this long after the last has gone (seconds on the app's clock); then it goes
+    // back to the system.
+    static constexpr double kPageMemoryGrace = 0.5;
 
     explicit WebView(const gfx::Rect& frame = {});
     ~WebView() override;
@@ -196,6 +200,8 @@ public:
     HtmlDrawWork lastPageDrawWork() const { return lastDrawWork_; }
     // Memory of the tiles all web views alive keep, bytes.
     static size_t tileBytes();
+    // Memory the last page freed left with the allocator for the next page, bytes.
+    static size_t pageMemoryKept();
 
     const char* typeName() const override { return "WebView"; }
 

@@ -361,4 +361,63 @@ TEST_F(WebPageWorkTest, PicturesThatWaitedForALayoutAreAllTakenInBeforeTheNext) 
     EXPECT_EQ(web->pageSize().height, 50 * 20 + 3 * 10);
 }
 
+// A page left keeps what it freed with the allocator for the next page only while a web view
+// lives, and half a second on the clock after the last has gone (a view that comes meanwhile
+// keeps it on); then it goes back to the system. A page its worker lets go after that keeps
+// nothing.
+TEST_F(WebPageWorkTest, APageLeftKeepsItsMemoryForTheNextOnlyWhileAWebViewLives) {
+    // Below 320 points its text is smaller: a layout at 300 measures it again.
+    std::string big = "<style>@media (max-width: 320px) { p { font-size: 12px } }</style><body>";
+    for (int i = 0; i < 2000; ++i) big += "<p>慢 字 慢 字 慢 字 慢 字 慢 字</p>";
+    service.replyAt("/h5/big.html", FakeReply::text(big));
+    service.replyAt("/h5/other.html", FakeReply::text("<p>别的</p>"));
+    auto& loop = base::RunLoop::main();
+    constexpr size_t kSome = size_t{1} << 20;
+    auto view = [] { return std::make_shared<ui::WebView>(gfx::Rect(0, 0, 375, 603)); };
+
+    // Another page shown: the first one's memory stays while its view lives.
+    load(*web, "h5/big.html");
+    load(*web, "h5/other.html");
+    EXPECT_GT(ui::WebView::pageMemoryKept(), kSome);
+
+    // The last view gone with the page on it: kept for half a second, then given back.
+    load(*web, "h5/big.html");
+    web.reset();
+    loop.runUntilIdle();
+    EXPECT_GT(ui::WebView::pageMemoryKept(), kSome);
+    loop.advance(0.4);
+    EXPECT_GT(ui::WebView::pageMemoryKept(), kSome);
+    loop.advance(0.2);
+    EXPECT_EQ(ui::WebView::pageMemoryKept(), 0u);
+
+    // A view that comes within the half second keeps it for as long as it lives.
+    auto first = view();
+    load(*first, "h5/big.html");
+    first.reset();
+    loop.advance(0.3);
+    auto next = view();
+    loop.advance(5);
+    EXPECT_GT(ui::WebView::pageMemoryKept(), kSome);
+    next.reset();
+    loop.advance(0.6);
+    EXPECT_EQ(ui::WebView::pageMemoryKept(), 0u);
+
+    // Left while a worker lays the page out at a new width: the worker frees it once the
+    // half second has passed, and keeps nothing.
+    auto late = view();
+    load(*late, "h5/big.html");
+    const size_t alive = ui::HtmlDocument::alive();
+    measurer->armed = true;
+    late->setFrame(gfx::Rect(0, 0, 300, 603));
+    late->layoutIfNeeded();
+    untilHeld();
+    late.reset();
+    test::clock().advance(1.0);
+    loop.runOnce();  // the half second is over
+    release();
+    loop.runUntilIdle();
+    EXPECT_EQ(ui::HtmlDocument::alive(), alive - 1);
+    EXPECT_EQ(ui::WebView::pageMemoryKept(), 0u);
+}
+
 }  // namespace webpagework_test
