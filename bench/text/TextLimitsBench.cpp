@@ -3,6 +3,8 @@
 // (ms, ratio) and this thread's CPU time (cpu_ms, cpu_ratio) side by side.
 //  - measuring one text at 260 points (Chinese, words, one unbroken word) of n bytes beside the
 //    same kind at 1 KiB, with the bytes the layout engine was given;
+//  - a label sized to fit one huge word (Chinese joined by word joiners, or Latin letters) of n
+//    bytes beside the same word of 1 KiB, with the bytes the layout engine was given;
 //  - the post row's height for a description of n bytes (Chinese, or one unbroken word) beside a
 //    100-byte one;
 //  - the comment markup "[1,e001]" repeated n times, read and measured, beside 100 repeats;
@@ -126,6 +128,43 @@ BENCHMARK(BM_MeasureLongText)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A label sized to fit one huge word (nothing to break between, so every line breaks inside it)
+// of n bytes beside the same word of 1 KiB: Chinese letters joined by word joiners (U+2060),
+// or Latin letters; with the bytes laid out.
+void BM_LabelSizedToFitAHugeWord(benchmark::State& state) {
+    const bool joined = state.range(0) == 0;
+    auto word = [&](std::size_t bytes) {
+        std::string s;
+        while (s.size() < bytes) s += joined ? "今\u2060天\u2060画\u2060了\u2060" : "abcdefghij";
+        return s;
+    };
+    const std::string text = word(static_cast<std::size_t>(state.range(1)));
+    const std::string reference = word(1024);
+    auto sized = [](const std::string& t) {
+        auto label = std::make_shared<ui::Label>();
+        label->setNumberOfLines(0);
+        label->setFont(gfx::Font::system(15));
+        label->setText(t);
+        benchmark::DoNotOptimize(label->sizeThatFits({345, 0}));
+    };
+    std::uint64_t laidOut = 0;
+    textBenchCompare(
+        state,
+        [&] {
+            const auto before = gfx::TextMeasurer::laidOutBytes();
+            sized(text);
+            laidOut = gfx::TextMeasurer::laidOutBytes() - before;
+        },
+        [&] { sized(reference); });
+    state.counters["laid_out_bytes"] = static_cast<double>(laidOut);
+}
+BENCHMARK(BM_LabelSizedToFitAHugeWord)
+    ->ArgNames({"kind", "bytes"})
+    ->ArgsProduct({{0, 1}, {1 << 20}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 void BM_PostRowHeightLongDescription(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));

@@ -168,7 +168,8 @@ TEST(TextLimits, ATextInAShortBoxIsLaidOutDownToTheBox) {
 
 // A long paragraph is measured in the windows that break it into lines: each line laid out about
 // once (it was laid out in its window, then again in the whole text), with the same answer, in
-// windows that grow to a kilobyte (256 bytes each, the line-breaking cost most of the measure).
+// windows that grow to a kilobyte (256 bytes each, the line-breaking cost most of the measure),
+// also where every line breaks inside a run of short words.
 TEST(TextLimits, ALongParagraphIsMeasuredInOnePass) {
     struct Case {
         const char* name;
@@ -176,6 +177,8 @@ TEST(TextLimits, ALongParagraphIsMeasuredInOnePass) {
     } cases[] = {
         {"emoji codes as typed", limitsRepeat("[1,e001]笑[e002][1,e003]哈哈[2,e010]ok ", 12000)},
         {"chinese", limitsRepeat("地铁上看到的一幕，忍不住画下来了。", 30000)},
+        // No line may break between the letters, yet each is a word of its own.
+        {"chinese joined by word joiners", limitsRepeat("今\u2060天\u2060画\u2060了\u2060", 30000)},
         {"words and short paragraphs", limitsRepeat("Zoe draws a cat every day\n\n", 12000)},
     };
     for (const auto& c : cases) {

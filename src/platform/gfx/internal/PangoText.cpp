@@ -327,11 +327,18 @@ void pangoWalkWindows(PangoContext* context, const AttributedString& text, doubl
             if (!pango_layout_iter_next_line(iter)) break;
         }
         pango_layout_iter_free(iter);
+        // Lines all broken inside words cost a longer window only when the words are long:
+        // words of a character or two (Chinese letters joined by word joiners, where no line
+        // may break between them) are looked through at once.
+        int wordEnds = 0;
+        if (!betweenWords && going && !last) {
+            for (int i = 1; i + 1 < attrCount && wordEnds < lines; ++i) wordEnds += attrs[i].is_word_boundary ? 1 : 0;
+        }
         g_object_unref(layout);
         if (last || !going) return;
         pos = next;
         posTop = nextTop;
-        steady = betweenWords ? std::min(2 * steady, kLongWindow) : kFirstWindow;
+        steady = betweenWords || wordEnds >= lines ? std::min(2 * steady, kLongWindow) : kFirstWindow;
         window = steady;
     }
 }
