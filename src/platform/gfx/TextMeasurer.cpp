@@ -16,12 +16,13 @@
 namespace gfx {
 
 namespace {
+// Both never destroyed: page layouts measure on pool workers, which run through the app's exit.
 std::mutex& measurerMutex() {
-    static std::mutex m;
+    static auto& m = *new std::mutex;
     return m;
 }
 std::shared_ptr<TextMeasurer>& measurerSlot() {
-    static std::shared_ptr<TextMeasurer> slot;
+    static auto& slot = *new std::shared_ptr<TextMeasurer>;
     return slot;
 }
 std::atomic<std::uint64_t> gLaidOutBytes{0};
