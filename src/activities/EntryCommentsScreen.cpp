@@ -363,6 +363,9 @@ std::shared_ptr<ui::View> EntryCommentsScreen::viewForHeaderInSection(ui::TableV
     auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, w, 30});
     header->setBackgroundColor(gfx::Color::clear());
     if (section != 0 && section == static_cast<long>(datSource->sections().size()) - 1) {
+        // A plain table (an entry "下一张" appended) pins it at the top while the comments pass
+        // under it: it covers them in the colour that shows behind the clear table.
+        header->setBackgroundColor(view()->backgroundColor());
         // Inside the 30-point header: lower down it would lie over the first comment's name.
         auto label = std::make_shared<ui::Label>(gfx::Rect{0, 10, w, 20});
         label->setTextColor(colorWithHex(0x898989));

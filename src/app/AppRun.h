@@ -45,9 +45,10 @@ void addTourSteps(ui::ScreenshotTour& tour, TourPlan plan = {});
 void startWindowRun(const std::optional<DemoAccount>& demo,
                     std::vector<std::pair<std::string, std::shared_ptr<ui::ViewController>>> open);
 
-// Shows an opened screen: pushed on the selected tab's navigation stack, presented when it is
-// itself a navigation controller (or when there is no tab bar yet: over the root, in a
-// navigation controller).
+// Shows an opened screen: pushed on the selected tab's navigation stack with the navigation
+// bar shown (the screen may hide it when it appears), presented when it is itself a
+// navigation controller (or when there is no tab bar yet: over the root, in a navigation
+// controller).
 void showOpenedScreen(const std::shared_ptr<ui::ViewController>& screen);
 
 }  // namespace app

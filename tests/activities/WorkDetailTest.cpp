@@ -25,6 +25,7 @@
 #include "posts/VidOraXiangQingLabel.h"
 #include "posts/VidOraXiangQingMoreViewController.h"
 #include "support/StandInScreen.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -227,6 +228,66 @@ TEST_F(WorkDetailTest, NextAppendsThePageOfTheNextEntryWithFreshScores) {
     EXPECT_EQ(detailIds(), (std::vector<int64_t>{88}));
     EXPECT_EQ(screen->iArticle_id, 88);
     EXPECT_EQ(screen->scoreArr, (std::vector<int64_t>{0, 0, 0}));  // not the last entry's scores
+}
+
+// The page "下一张" appends is a plain table: scrolled into its latest comments, their header
+// stays at the top and the comments pass under it. What shows there is the header alone (its
+// line on the page's grey), not a comment through it, as with the clear header before.
+TEST_F(WorkDetailTest, ThePinnedLatestHeaderOfAnAppendedPageCoversTheCommentsUnderIt) {
+    activities_test::signIn(8);
+    test::UiDriver d(test::UiDriver::kMediumScreen);
+    auto first = detail(71);
+    first["result"]["next"] = 88;
+    answer(71, first);
+    auto next = detail(88);
+    next["result"]["last_comment"] = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i) {
+        next["result"]["last_comment"].push_back(comment(9100 + i, 500 + i, "阿喵" + std::to_string(i),
+                                                         "这一张的光影真的很用心，每一处都值得细看，期待下一张！"));
+    }
+    answer(88, next);
+    service.reply("hd_rate_article", test::FakeReply::json(R"({"status":true,"result":{}})"));
+    auto screen = open(d, "1", {71});
+    rate({3, 4, 5});
+    d.tap("下一张");
+    d.waitForRequests(2);
+    d.settle();
+    d.advance(1);
+    ASSERT_EQ(screen->tableArr.size(), 2u);
+    auto& t = *screen->tableArr[1];
+    ASSERT_EQ(t.style(), ui::TableViewStyle::Plain);
+    const long latest = t.numberOfSections() - 1;
+    ASSERT_GT(t.numberOfRowsInSection(latest), 3);
+    const gfx::Rect second = t.rectForRowAtIndexPath(ui::IndexPath::forRow(1, latest));
+    t.setContentOffset({t.contentOffset().x, second.y() + 8});
+    d.settle();
+    auto header = t.headerViewForSection(latest);
+    ASSERT_TRUE(header);
+    const gfx::Rect band = header->convertRectToView(header->bounds(), nullptr);
+    const gfx::Rect tableTop = t.convertRectToView(t.bounds(), nullptr);
+    EXPECT_EQ(band.y(), tableTop.y());  // pinned at the top of the page
+    auto row = t.cellForRowAtIndexPath(ui::IndexPath::forRow(1, latest));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->convertRectToView(row->bounds(), nullptr).intersects(band));
+
+    const auto shot = d.screenshot(test::tempDir() / "entry-pinned-header.png");
+    ASSERT_TRUE(shot);
+    // The header drawn alone: where it has colour the screen shows that colour, and where it
+    // had none (a clear header) the screen would have to show the page's grey behind it.
+    const auto alone = ui::renderView(*header, shot.scale());
+    const uint32_t grey = 0xFFEFEFF4u;
+    const double scale = shot.scale();
+    long differing = 0;
+    // From the second point down: the navigation bar's hairline lies over the first.
+    for (int y = static_cast<int>(scale); y < static_cast<int>(band.height() * scale); ++y) {
+        for (int x = 0; x < static_cast<int>(band.width() * scale); ++x) {
+            const uint32_t own = alone.pixelARGB(x, y);
+            const uint32_t shown = shot.pixelARGB(static_cast<int>(band.x() * scale) + x, static_cast<int>(band.y() * scale) + y);
+            if (own >> 24 == 0xFF) differing += shown != own;
+            else if (own >> 24 == 0) differing += shown != grey;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(WorkDetailTest, TitleByStatusAndAward) {

@@ -347,7 +347,7 @@ TEST_F(DetailSectionsTest, SectionsWithFoldedAndQuotedCommentsAreDrawn) {
 
 // Scrolled into the latest comments, their header stays at the top and the comments pass under
 // it: what shows there is the header alone (its line on the table's white), not a comment's
-// text through it, as with the clear header before.
+// text through it, as with the clear header before. Drawn to $ZGB_SNAPSHOT_DIR when it is set.
 TEST_F(DetailSectionsTest, ThePinnedLatestHeaderCoversTheCommentsPassingUnderIt) {
     test::UiDriver d(test::UiDriver::kMediumScreen);
     auto host = std::make_shared<DetailHost>();
@@ -373,7 +373,8 @@ TEST_F(DetailSectionsTest, ThePinnedLatestHeaderCoversTheCommentsPassingUnderIt)
     ASSERT_TRUE(row);
     ASSERT_TRUE(row->convertRectToView(row->bounds(), nullptr).intersects(band));
 
-    const auto shot = d.screenshot(test::tempDir() / "posts-detail-pinned-header.png");
+    const char* dir = std::getenv("ZGB_SNAPSHOT_DIR");
+    const auto shot = d.screenshot((dir ? std::filesystem::path(dir) : test::tempDir()) / "posts-detail-pinned-header.png");
     ASSERT_TRUE(shot);
     // The header drawn alone: where it has colour the screen shows that colour, and where it
     // had none (a clear header) the screen would have to show the table's white.
