@@ -143,8 +143,7 @@ void markPixelsKept(void*, std::size_t) {}
 // costs the kernel a clearing of every page at its first touch, on whichever thread touches
 // it: a camera photo's cover, decoded at a quarter (1000 × 750, 3 MB) and let go once scaled,
 // cost half as much again as the decode itself; a 1200 × 1200 merge half a millisecond, longer
-// than drawing its photo; a web page's picture scaled to its box one fresh buffer a picture.
-// Every buffer of a huge page or more is kept (a web page's tiles past its own spares too),
+// than drawing its photo. Every buffer of a huge page or more is kept (a web page's tiles past its own spares too),
 // never more than kSpareCap bytes, the oldest going first. A picture takes the smallest kept
 // buffer that holds it with at most an eighth of its size more than a fresh one would have,
 // so what a buffer holds beyond its pixels stays small.
