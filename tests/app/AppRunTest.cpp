@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 
 #include "activities/H5ViewController.h"
@@ -499,9 +500,11 @@ TEST_F(SignedInRun, TheHeadlessRunTakesEveryTabSignedOutThenSignedIn) {
     }
 
     // --signed-out: the signed-out pictures alone. The data root was started before: no welcome
-    // pages, no guide, and the run says so.
+    // pages, no guide, and the run says so. One pixel a point: this run is asked which stops
+    // it pictures, not their detail.
     ZpUser::logout();
     log.clear();
+    base::Settings::shared().setNumber("screenScale", 1);
     ASSERT_EQ(app::runApplication({"--headless", "--signed-out", "--screenshots", folder.string()}), 0);
     const auto signedOut = appRunPictures(folder);
     EXPECT_EQ(std::count_if(signedOut.begin(), signedOut.end(), [](const std::string& n) { return n.starts_with("signed-in"); }), 0);
@@ -540,6 +543,11 @@ TEST_F(SignedInRun, WithoutCameraPicturesTheCameraStopsAreLeftOutAndTheirAlertsC
                              (test::tempDir() / "no-camera").string()));
     EXPECT_TRUE(log.contains("headless: stop first-generation-editor left out: no camera picture to edit"));
     for (const auto& line : log.lines()) EXPECT_EQ(line.find("not pictured"), std::string::npos) << line;
+    // A stop's line says what it missed; the lines before it say why (a screen whose request
+    // failed logs that).
+    if (HasFailure()) {
+        for (const auto& line : log.lines()) std::cerr << "run log: " << line << '\n';
+    }
 }
 
 // The theme page's reply failing (the sample service without it): the tour pictures the page

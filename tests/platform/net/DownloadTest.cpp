@@ -122,7 +122,9 @@ TEST_F(DownloadTest, FailuresLeaveNoFileBehind) {
         int status;
     } cases[] = {
         {"/pkg/cut.zip", {}, ErrorCode::ConnectionLost, 200},
-        {"/pkg/stuck.zip", {.noProgressTimeout = 0.3}, ErrorCode::NoProgress, 200},
+        // Silent after its first 100,000 bytes; a limit of a second, so a loaded machine's pause
+        // before the headers does not end it first.
+        {"/pkg/stuck.zip", {.noProgressTimeout = 1.0}, ErrorCode::NoProgress, 200},
         {"/pkg/missing.zip", {}, ErrorCode::HttpStatus, 404},
         {"/pkg/huge.zip", {.maxBytes = 1000}, ErrorCode::BodyTooLarge, 200},
     };

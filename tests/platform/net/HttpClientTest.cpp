@@ -425,29 +425,39 @@ int httpTestClosedPort() {
 }
 
 TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
-    const std::string pad(41, 'p');  // the trickled reply is 109 bytes: about 1.1 s of the 1.5 s limit
+    // Each case ends the same way on a loaded machine (a sanitizer build beside other builds,
+    // where a thread can wait tenths of a second for a processor): the limit a case is about is
+    // many times the pauses it must outlast, and any other is 30 s away.
+    constexpr double kFar = 30;
+    const std::string pad(41, 'p');  // the trickled reply is 109 bytes: 2.2 s or more, past the 1 s limit
+    const std::string trickledHead = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
     struct Case {
         const char* name;
         FakeReply reply;
         std::optional<ErrorCode> error;
         int status = 0;
         std::string body;
-        double timeout = 1.5;
+        double timeout = kFar;
+        double noProgress = kFar;
     } cases[] = {
         // Bytes moving in the middle of a header line keep the transfer alive past the no-progress
-        // limit (the whole-transfer limit is roomy so a loaded machine's slow trickle still ends in
-        // time). The raw replies close their connection after them; this whole one says so, else the
-        // next GET, which is never sent twice, could go out on it and fail.
+        // limit: every byte comes 0.02 s after the last, fifty times within the limit, and all of
+        // them take twice the limit. The raw replies close their connection after them; this
+        // whole one says so, else the next GET, which is never sent twice, could go out on it and
+        // fail.
         {"headers trickle", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + pad +
                                              "\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok",
-                                      .trickle = 0.01},
-         std::nullopt, 200, "ok", 20},
+                                      .trickle = 0.02},
+         std::nullopt, 200, "ok", kFar, 1.0},
+        // The headers at once, then a body whose bytes keep coming (for 1,000 s), so only the
+        // whole-transfer limit ends it.
         {"trickle without end",
-         FakeReply{.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x'),
-                   .trickle = 0.01},
-         ErrorCode::TimedOut, 200},
-        {"silent after headers", FakeReply{.body = std::string(100, 'x'), .stallAfter = 0}, ErrorCode::NoProgress, 200},
+         FakeReply{.raw = trickledHead + std::string(100000, 'x'), .trickle = 0.01, .trickleFrom = trickledHead.size()},
+         ErrorCode::TimedOut, 200, "", 3},
+        {"silent after headers", FakeReply{.body = std::string(100, 'x'), .stallAfter = 0}, ErrorCode::NoProgress, 200,
+         "", kFar, 1.0},
         {"garbage status line", FakeReply{.raw = "GARBAGE NOT HTTP\r\n\r\n"}, ErrorCode::ProtocolError},
+        // Refused for its size, however long the megabyte takes to arrive.
         {"1 MB header line", FakeReply{.raw = "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\n\r\n"},
          ErrorCode::BodyTooLarge, 200},
         {"reset", FakeReply{.reset = true}, ErrorCode::ConnectionLost},
@@ -458,7 +468,7 @@ TEST_F(HttpClientTest, FaultModesEndOnceAsWhatTheyAre) {
         service.reply("get_message", c.reply);
         auto request = net::frameRequest(Method::Get, service.appBase(), "get_message");
         request.timeout = c.timeout;
-        request.noProgressTimeout = 0.3;
+        request.noProgressTimeout = c.noProgress;
         auto response = fetch(request);
         EXPECT_EQ(response.error ? std::optional(response.error->code) : std::nullopt, c.error)
             << c.name << ": " << (response.error ? response.error->message : "");

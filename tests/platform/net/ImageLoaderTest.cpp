@@ -310,11 +310,13 @@ TEST_F(ImageLoaderTest, ReusedTargetShowsOnlyTheLatestPicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string suffix = std::to_string(&c - cases);
-        const std::string oldPath = "/pics/old" + suffix + ".png", newPath = "/pics/new" + suffix + ".png";
-        FakeReply oldReply = imgTestReply(oldPng), newReply = imgTestReply(newPng);
-        (c.oldSlow ? oldReply : newReply).delay = 0.5;
-        service.replyAt(oldPath, oldReply);
-        service.replyAt(newPath, newReply);
+        const std::string oldName = "old" + suffix + ".png", newName = "new" + suffix + ".png";
+        const std::string oldPath = "/app/" + oldName, newPath = "/app/" + newName;
+        service.replyAt(oldPath, imgTestReply(oldPng));
+        service.replyAt(newPath, imgTestReply(newPng));
+        // The slow one's reply waits until the other has landed, however long that takes.
+        const std::string& slow = c.oldSlow ? oldName : newName;
+        service.hold(slow);
 
         ImgTestTarget cell;
         std::vector<std::string> order;
@@ -333,6 +335,8 @@ TEST_F(ImageLoaderTest, ReusedTargetShowsOnlyTheLatestPicture) {
                                 order.push_back("new");
                                 done(i, e, s);
                             });
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !order.empty(); }));
+        service.release(slow);
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return order.size() == c.order.size(); }));
         base::RunLoop::main().runUntilIdle();
 

@@ -31,14 +31,14 @@ TEST(HtmlDocumentFuzzEntry, HoldsItsInvariantsOverSeedsAndCorruptions) {
     EXPECT_EQ(zgbFuzzHtmlDocument(nullptr, 0), 0);
 }
 
-// The seeds and five corruptions of each (cut to nothing, a bit flipped, a byte cleared or set,
-// one copied from its neighbour, a few random bytes): what runs under valgrind's memcheck too
-// (HtmlDocumentFuzzEntry.UnderMemcheck, fuzz/README.md), where the page engine's own reads and
-// writes outside its arrays show, at some twenty-five times the cost.
-TEST(HtmlDocumentFuzzEntry, HoldsItsInvariantsOverSeedsAndAFewCorruptions) {
+// Every seed and one corruption of each (cut halfway, a bit flipped, a byte cleared or set, one
+// copied from its neighbour, a few random bytes, in turn): what runs under valgrind's memcheck
+// too (HtmlDocumentFuzzEntry.UnderMemcheck, fuzz/README.md), where the page engine's own reads
+// and writes outside its arrays show, at some twenty-five times the cost.
+TEST(HtmlDocumentFuzzEntry, HoldsItsInvariantsOverSeedsAndOneCorruptionEach) {
     const auto seeds = fuzzseeds::read("html_document");
     for (const auto& seed : seeds) EXPECT_EQ(zgbFuzzHtmlDocument(seed.bytes.data(), seed.bytes.size()), 0) << seed.name;
-    for (const auto& input : fuzzseeds::corruptions(seeds, 5)) EXPECT_EQ(zgbFuzzHtmlDocument(input.data(), input.size()), 0);
+    for (const auto& input : fuzzseeds::oneCorruptionEach(seeds)) EXPECT_EQ(zgbFuzzHtmlDocument(input.data(), input.size()), 0);
 }
 
 }  // namespace

@@ -439,11 +439,14 @@ TEST_F(WebPageTest, PicturesComeOnlyFromThePageOriginOrTheAllowedOnes) {
 TEST_F(WebPageTest, RelayoutsRunOnAWorkerAtMostEveryHalfSecondAndOnceAtTheEnd) {
     service.replyAt("/pics/a.png", pictureReply(20, 10, gfx::Color::red()));
     service.replyAt("/pics/c.png", pictureReply(20, 20, gfx::Color::red()));
-    service.replyAt("/pics/slow.png", pictureReply(20, 40, gfx::Color::blue(), 1.0));
+    // The slow one is held at the service until the two quick ones have been taken in, however
+    // long they take.
+    service.replyAt("/app/slow.png", pictureReply(20, 40, gfx::Color::blue()));
+    service.hold("slow.png");
     service.replyAt("/h5/pictures.html",
                     FakeReply::text("<body style=\"margin:0\"><style>img{display:block}</style>"
                                     "<p style=\"margin:0;height:100px\">字</p>"
-                                    "<img src=\"/pics/a.png\"><img src=\"/pics/c.png\"><img src=\"/pics/slow.png\">"));
+                                    "<img src=\"/pics/a.png\"><img src=\"/pics/c.png\"><img src=\"/app/slow.png\">"));
     const size_t mainLayoutsBefore = ui::HtmlDocument::mainThreadLayouts();
     web->loadRequest(service.url("h5/pictures.html"));
     EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return !web->isLoading(); }));
@@ -457,6 +460,7 @@ TEST_F(WebPageTest, RelayoutsRunOnAWorkerAtMostEveryHalfSecondAndOnceAtTheEnd) {
     EXPECT_TRUE(firstHeight == 110 || firstHeight == 120) << firstHeight;
     EXPECT_DOUBLE_EQ(base::RunLoop::main().nextFireDate(), test::clock().now() + 0.5);
     // Half a second on: the second, and the slow one (which the loop waits for) once it has come.
+    service.release("slow.png");
     base::RunLoop::main().advance(0.5);
     EXPECT_TRUE(base::RunLoop::main().runUntil(
         [&] { return web->pendingPictureCount() == 0 && !web->isLayingOutPage(); }));
