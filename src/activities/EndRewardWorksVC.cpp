@@ -132,9 +132,8 @@ void EndRewardWorksVC::headerRereshing() {
 }
 
 void EndRewardWorksVC::footerRereshing() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
     auto header = ui::refreshHeader(*endRewardTableView);
-    const auto next = header && header->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto next = paging_.nextPage(header.get());
     if (!next) {
         // A page or the pull-down is on its way: this pull asks for nothing.
         if (auto footer = ui::refreshFooter(*endRewardTableView)) footer->endRefreshing();

@@ -148,8 +148,7 @@ void EndWorksTotalVC::viewDidLayoutSubviews() {
 void EndWorksTotalVC::headerRereshing() { load(paging_.refresh()); }
 
 void EndWorksTotalVC::footerRereshing() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
-    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // A page or the pull-down is on its way: this pull asks for nothing.
         footer_->endRefreshing();

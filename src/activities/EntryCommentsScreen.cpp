@@ -306,10 +306,9 @@ void EntryCommentsScreen::footerRereshing() {
             if (auto footer = ui::refreshFooter(*t)) footer->endRefreshing();
         }
     };
-    // The header spins from the moment a pull-down starts, before its request goes out.
     auto shown = table.lock();
     auto header = shown ? ui::refreshHeader(*shown) : nullptr;
-    const auto ticket = header && header->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(header.get());
     if (!ticket) {
         // The entry's first page or a further page is on its way: this pull asks for nothing.
         endFooter();

@@ -167,8 +167,7 @@ void ZPMyworkViewController::headerRefreshing() {
 }
 
 void ZPMyworkViewController::footerRefreshing() {
-    // The header spins from the moment a refresh starts, before its request goes out.
-    const auto ticket = refresh_.header->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(refresh_.header.get());
     if (!ticket) {
         // The first page or a page is on its way: this pull asks for nothing.
         refresh_.footer->endRefreshing();

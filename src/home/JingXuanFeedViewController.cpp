@@ -24,7 +24,6 @@ void JingXuanFeedViewController::viewDidLoad() {
     setAutomaticallyAdjustsScrollViewInsets(false);
     arrayListArticles.clear();
     arrayListArticlesSource.clear();
-    iPageNO = 0;
     tabView = std::make_shared<ui::TableView>(view()->bounds());
     tabView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     tabView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -85,8 +84,7 @@ void JingXuanFeedViewController::headerRereshing() {
         base::weakly(feedSelf(), [ticket](JingXuanFeedViewController& vc, PostRowsPage page) {
             vc.header_->endRefreshing();
             // A newer pull-down is on its way: its reply replaces the list.
-            if (!vc.paging_.arrived(ticket, page.listed)) return;
-            vc.iPageNO = vc.paging_.page();
+            if (!vc.paging_.arrived(ticket, page.posts.size())) return;
             vc.arrayListArticlesSource.clear();
             vc.processData(std::move(page.posts));
             vc.firstPageLoaded();
@@ -94,13 +92,14 @@ void JingXuanFeedViewController::headerRereshing() {
         }),
         base::weakly(feedSelf(), [ticket](JingXuanFeedViewController& vc, const std::optional<base::Error>&) {
             vc.header_->endRefreshing();
-            // The posts still shown stay, and so does the page after them.
+            // The posts still shown stay, and so does the page after them (the first page when
+            // none are): a reply with no list fails here too.
             if (vc.paging_.failed(ticket)) vc.showFailure();
         }));
 }
 
 void JingXuanFeedViewController::footerRereshing() {
-    const auto ticket = paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // A page or a pull-down is on its way: asking again would ask a page already asked.
         footer_->endRefreshing();
@@ -111,8 +110,7 @@ void JingXuanFeedViewController::footerRereshing() {
         base::weakly(feedSelf(), [ticket = *ticket](JingXuanFeedViewController& vc, PostRowsPage page) {
             vc.footer_->endRefreshing();
             // A page of the list before the last pull-down would land in the new list.
-            if (!vc.paging_.arrived(ticket, page.listed)) return;
-            vc.iPageNO = vc.paging_.page();
+            if (!vc.paging_.arrived(ticket, page.posts.size())) return;
             vc.logNextPage(page);
             vc.processData(std::move(page.posts));
             vc.tabView->reloadData();

@@ -37,8 +37,8 @@ public:
     JingXuanFeedViewController();
     ~JingXuanFeedViewController() override;
 
-    // The page the next pull-up asks for (the paging's page, kept here for readers).
-    int64_t iPageNO = 0;
+    // The page the next pull-up asks for.
+    int64_t iPageNO() const { return paging_.page(); }
     bool bRefresh = false;
     std::shared_ptr<ui::TableView> tabView;
     std::vector<std::shared_ptr<VidoraAndShareData>> arrayListArticlesSource;

@@ -37,6 +37,6 @@ void JingXuanGuanZhuViewController::firstPageLoaded() {
 
 void JingXuanGuanZhuViewController::logNextPage(const PostRowsPage& page) {
     // Other users' posts stay out of the log: the count is enough.
-    const size_t count = page.listed;
+    const size_t count = page.posts.size();
     base::Log::linef("footer dataList == %zu posts", count);
 }

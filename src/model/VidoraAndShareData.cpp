@@ -63,7 +63,12 @@ std::shared_ptr<VidoraAndShareData> VidoraAndShareData::fromPost(const nlohmann:
 std::vector<std::shared_ptr<VidoraAndShareData>> VidoraAndShareData::listFromPosts(const nlohmann::json& posts,
                                                                                     DisplayFlags flags) {
     std::vector<std::shared_ptr<VidoraAndShareData>> list;
-    model::forEachDictionary(posts, [&](const nlohmann::json& post) { list.push_back(fromPost(post, flags)); });
+    model::forEachDictionary(posts, [&](const nlohmann::json& post) {
+        // A post without its number is no row: nothing could open, like or report it, and a
+        // page of such rows is an empty page (asked again), not one that moves the list on.
+        if (base::integerValue(post, "article_id") <= 0) return;
+        list.push_back(fromPost(post, flags));
+    });
     return list;
 }
 

@@ -75,7 +75,8 @@ struct VidoraAndShareData {
     // "comment" leaves the best-comment fields, a missing "article" the description, time,
     // file_count and an empty picList.
     static std::shared_ptr<VidoraAndShareData> fromPost(const nlohmann::json& post, DisplayFlags flags);
-    // One record per object of a reply list, in reply order; other elements are skipped.
+    // One record per object of a reply list with a positive "article_id", in reply order; other
+    // elements are skipped.
     static std::vector<std::shared_ptr<VidoraAndShareData>> listFromPosts(const nlohmann::json& posts, DisplayFlags flags);
 
     // The post detail's own row: YES when somebody is signed in with a user id above 0 that is

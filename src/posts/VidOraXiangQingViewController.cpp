@@ -95,7 +95,6 @@ void VidOraXiangQingViewController::viewDidLoad() {
     tabView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     tabView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     view()->addSubview(tabView);
-    iPageNO = 0;
     clearReplyTarget();
     datSource = std::make_shared<VidOraXiangQingTableViewDataSource>();
     tabView->setDataSource(datSource);
@@ -160,7 +159,6 @@ void VidOraXiangQingViewController::headerRereshing() {
             vc.header_->endRefreshing();
             // A later first page (a new order, a comment sent) is on its way and fills the list.
             if (!vc.paging_.arrived(ticket, page.comments.latest.size())) return;
-            vc.iPageNO = vc.paging_.page();
             vc.datSource->updateDataSoureBegin(std::move(page));
             if (!vc.datSource->arrayArticle.empty()) vc.selectedArticle = vc.datSource->arrayArticle.front();
             vc.tabView->reloadData();
@@ -172,7 +170,7 @@ void VidOraXiangQingViewController::headerRereshing() {
 }
 
 void VidOraXiangQingViewController::footerRereshing() {
-    const auto ticket = paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // The first page or a page is on its way: this pull would ask a page already asked.
         footer_->endRefreshing();
@@ -184,7 +182,6 @@ void VidOraXiangQingViewController::footerRereshing() {
             vc.footer_->endRefreshing();
             // Comments of the list before the last first page (another order, perhaps).
             if (!vc.paging_.arrived(ticket, page.comments.latest.size())) return;
-            vc.iPageNO = vc.paging_.page();
             vc.datSource->updateDataSoureAgain(std::move(page));
             vc.tabView->reloadData();
         }),

@@ -41,7 +41,7 @@ public:
     bool setValueForKey(const std::string& key, const std::any& value) override;
 
     // The page the next pull-up asks for.
-    int64_t iPageNO = 0;
+    int64_t iPageNO() const { return paging_.page(); }
     int64_t iACS = 0;
     int64_t iToUserID = 0;
     int64_t iToCommentID = 0;

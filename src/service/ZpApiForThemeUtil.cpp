@@ -57,8 +57,9 @@ void ZpApiForThemeUtil::getListVidOraOfThemeTask(
             const json& result = base::valueForKey(reply, "result");
             std::shared_ptr<ThemeDetailNewData> theme;
             if (page == 0) theme = ThemeDetailNewData::fromResult(result);
-            // A later page whose posts are not a list fails (it is asked again).
-            const json& list = page > 0 ? base::requireList(result, "list") : base::valueForKey(result, "list");
+            // A page whose posts are not a list fails: a later one is asked again, and page 0
+            // leaves the posts shown (read as an empty page, it emptied them).
+            const json& list = base::requireList(result, "list");
             auto posts = ZpApiForHomeUtil::listNormalVidOra(list);
             return [success, theme, posts = std::move(posts)] {
                 if (success) success(theme, posts);
@@ -75,10 +76,10 @@ void ZpApiForThemeUtil::getThemeDetailListTask(int64_t themeId, int64_t page, bo
                               }};
     ZpRequestFrame::request<std::vector<std::shared_ptr<VidoraAndShareData>>>(
         std::move(call),
-        [later = page > 0](const json& reply) {
-            // A later page whose posts are not a list fails (it is asked again).
-            const json& result = later ? base::requireList(reply, "result") : base::valueForKey(reply, "result");
-            return VidoraAndShareData::listFromPosts(result, VidoraAndShareData::kThemeArticleList);
+        [](const json& reply) {
+            // A page whose posts are not a list fails: a later one is asked again, and a first
+            // page leaves the posts shown (read as an empty page, it emptied them).
+            return VidoraAndShareData::listFromPosts(base::requireList(reply, "result"), VidoraAndShareData::kThemeArticleList);
         },
         std::move(success), std::move(failure));
 }

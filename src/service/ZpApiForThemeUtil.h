@@ -41,7 +41,7 @@ public:
         Failure failure);
     // "list_theme_article", GET {"theme_id": text, "page", "view": "1" hot list / "0" new list};
     // the posts as rows of a topic's lists (kThemeArticleList flags), in reply order. A page
-    // past 0 whose "result" is not a list fails.
+    // whose "result" is not a list fails (page 0 too).
     static void getThemeDetailListTask(int64_t themeId, int64_t page, bool view,
                                        std::function<void(std::vector<std::shared_ptr<VidoraAndShareData>> posts)> success,
                                        Failure failure);

@@ -131,7 +131,7 @@ public:
     // pages travel as JSON numbers unless a line says text; ids as text are whole decimal numbers.
 
     // "list_recommend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
-    // A page past 0 whose "result" is not a list fails; page 0 then has no posts.
+    // A page whose "result" is not a list fails (page 0 too); a post without its number is no row.
     static void getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
@@ -139,11 +139,11 @@ public:
     static void getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
                                          std::function<void(const std::optional<base::Error>& error)> failure);
     // "list_friend_article", GET {"page"}, 5 s: the posts of "result" as rows with `flags`.
-    // A page past 0 whose "result" is not a list fails; page 0 then has no posts.
+    // A page whose "result" is not a list fails (page 0 too); a post without its number is no row.
     static void getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure);
-    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result". A page past 0 whose
+    // "list_theme_main", GET {"page"}, 5 s: the topic lists of "result". A page whose
     // "theme_list" is not a list fails.
     static void getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure);

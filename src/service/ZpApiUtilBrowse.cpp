@@ -15,17 +15,16 @@ namespace {
 using json = nlohmann::json;
 constexpr double kBrowseListTimeout = 5.0;
 
-// A feed page's rows, made on the worker that read the reply. A later page whose rows are not
-// a list fails (it is asked again); the first page reads as empty then, as a page of no posts.
-void browseSendForPostRows(ZpRequestFrame::Call call, int64_t page, VidoraAndShareData::DisplayFlags flags,
+// A feed page's rows, made on the worker that read the reply. A page whose rows are not a list
+// fails, the first one too: a pull-down that brought no list keeps the posts shown (a later
+// page is asked again), where reading it as an empty page emptied the feed.
+void browseSendForPostRows(ZpRequestFrame::Call call, VidoraAndShareData::DisplayFlags flags,
                            std::function<void(PostRowsPage)> success, ZpRequestFrame::Failure failure) {
     ZpRequestFrame::request<PostRowsPage>(
         std::move(call),
-        [flags, later = page > 0](const json& reply) {
-            const json& result = later ? base::requireList(reply, "result") : base::valueForKey(reply, "result");
+        [flags](const json& reply) {
             PostRowsPage page;
-            page.posts = VidoraAndShareData::listFromPosts(result, flags);
-            page.listed = result.is_array() ? result.size() : 0;
+            page.posts = VidoraAndShareData::listFromPosts(base::requireList(reply, "result"), flags);
             return page;
         },
         std::move(success), std::move(failure));
@@ -44,7 +43,7 @@ ZpRequestFrame::Call browsePageCall(const char* action, int64_t page) {
 void ZpApiUtil::getJingXuanTuiJianArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForPostRows(browsePageCall("list_recommend_article", page), page, flags, std::move(success), std::move(failure));
+    browseSendForPostRows(browsePageCall("list_recommend_article", page), flags, std::move(success), std::move(failure));
 }
 
 void ZpApiUtil::getJingXuanTuiJianBanner(std::function<void(std::vector<std::shared_ptr<JingXuanTuiJianBannerData>>)> success,
@@ -58,17 +57,18 @@ void ZpApiUtil::getJingXuanTuiJianBanner(std::function<void(std::vector<std::sha
 void ZpApiUtil::getJingXuanGuanZhuArticle(int64_t page, VidoraAndShareData::DisplayFlags flags,
                                           std::function<void(PostRowsPage page)> success,
                                           std::function<void(const std::optional<base::Error>& error)> failure) {
-    browseSendForPostRows(browsePageCall("list_friend_article", page), page, flags, std::move(success), std::move(failure));
+    browseSendForPostRows(browsePageCall("list_friend_article", page), flags, std::move(success), std::move(failure));
 }
 
 void ZpApiUtil::getHuaTiShouYeTask(int64_t page, std::function<void(HuaTiShouYePage page)> success,
                                    std::function<void(const std::optional<base::Error>& error)> failure) {
     ZpRequestFrame::request<HuaTiShouYePage>(
         browsePageCall("list_theme_main", page),
-        [later = page > 0](const json& reply) {
+        [](const json& reply) {
             const json& result = base::valueForKey(reply, "result");
-            // A later page whose topics are not a list fails (it is asked again).
-            if (later) base::requireList(result, "theme_list");
+            // A page whose topics are not a list fails: a later one is asked again, and a header
+            // refresh keeps the rows shown (read as an empty page, it emptied them).
+            base::requireList(result, "theme_list");
             return HuaTiShouYePage::fromResult(result);
         },
         std::move(success), std::move(failure));

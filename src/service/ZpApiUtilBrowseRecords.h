@@ -20,11 +20,9 @@
 #include "platform/base/Error.h"
 
 // A page of a post feed as the featured tab's pages take it, made on the worker that read the
-// reply: one row per object of "result" (built with the page's display flags) and how many
-// elements "result" listed (0 when it is not a list).
+// reply: one row per post of "result" that can be read (built with the page's display flags).
 struct PostRowsPage {
     std::vector<std::shared_ptr<VidoraAndShareData>> posts;
-    size_t listed = 0;
 };
 
 // What the operations that answer with their reply's outcome hand over, read on the worker:

@@ -148,14 +148,14 @@ void ZpThemeDetailNewVC::refreshPullDown() {
 }
 
 void ZpThemeDetailNewVC::refreshPullUp() {
-    const auto ticket = paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // Page 0 or a page is on its way: this pull would ask a page already asked.
         footer_->endRefreshing();
         return;
     }
     mPullType = 2;
-    getListVidOraOfTheme(mPage + 1, *ticket);
+    getListVidOraOfTheme(ticket->page, *ticket);
 }
 
 void ZpThemeDetailNewVC::getListVidOraOfTheme(int64_t page, const ui::ListPaging::Ticket& ticket) {
@@ -212,7 +212,6 @@ void ZpThemeDetailNewVC::pageArrived(int64_t page, const ui::ListPaging::Ticket&
     if (any || firstPage) mainTableView->reloadData();
     // No posts: the end of the list until the next pull-down; the page number stays.
     if (!any) footer_->setHidden(true);
-    if (any || firstPage) mPage = page;
 }
 
 void ZpThemeDetailNewVC::attachHeader() {

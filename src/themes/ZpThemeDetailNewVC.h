@@ -62,7 +62,8 @@ public:
     int64_t theme_id = 0;
     int64_t fromFlag = 0;
     int64_t mPullType = 1;
-    int64_t mPage = 0;
+    // The last page shown (−1 while none is): the page numbers live in paging_.
+    int64_t mPage() const { return paging_.page() - 1; }
     bool firstFlag = true;
     std::vector<std::shared_ptr<VidOraArticleInfo>> arrayAllVidOra;
     int64_t currentUserId = 0;
@@ -86,7 +87,7 @@ public:
     void getListVidOraOfTheme(int64_t page, const ui::ListPaging::Ticket& ticket);
     // Page 0, superseding whatever was loading.
     void refreshPullDown();
-    // Page mPage + 1; nothing while page 0 or a page is on its way.
+    // The page after the last one shown; nothing while page 0 or a page is on its way.
     void refreshPullUp();
     void getProgressInfo(std::function<void(std::shared_ptr<ThemeCheckInData>)> completion);
     void markReturnTip();
@@ -159,8 +160,8 @@ private:
 
     std::shared_ptr<ui::RefreshHeader> header_;
     std::shared_ptr<ui::RefreshAutoFooter> footer_;
-    // One request of the posts on its way at a time; a pull-down supersedes a next page. The
-    // page asked next is mPage + 1 (mPage is the page's cursor).
+    // One request of the posts on its way at a time; a pull-down supersedes a next page. It
+    // holds the page asked next (mPage() + 1).
     ui::ListPaging paging_;
     // A next page failed: the last rows coming into view ask again only after the person has
     // scrolled (or a pull-down came in), not at every reload that shows them.

@@ -382,16 +382,12 @@ void HuaTiErJiViewController::rebuildAfterLocalReport() {
 
 void HuaTiErJiViewController::refreshNoticefacation() {
     iSelected_ = 2;
-    arrayHot_.clear();
-    arrayNew_.clear();
-    arrayHotSource_.clear();
-    arrayNewSource_.clear();
+    filterData();
     tabView_->reloadData();
     showTabColours(*btnLeftHot_, *btnRightNew_, *labLeft_, *labRight_);
-    // The lists are empty now: whatever they were loading is dropped, and should page 0 fail,
-    // the next pull asks page 0 again.
-    pagingHot_.reset();
-    pagingNew_.reset();
+    // Both lists load page 0 again, dropping whatever they were loading. Their posts stay until
+    // it comes: should it fail, they are still shown and the next pull asks the page after them
+    // (emptied first, a failed page 0 left an empty list).
     refreshList(true);
     refreshList(false);
 }

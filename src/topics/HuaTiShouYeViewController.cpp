@@ -179,7 +179,7 @@ void HuaTiShouYeViewController::headerRereshing() {
 }
 
 void HuaTiShouYeViewController::footerRereshing() {
-    const auto ticket = paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // A page or a header refresh is on its way: this pull would ask a page already asked.
         if (footer_) footer_->endRefreshing();

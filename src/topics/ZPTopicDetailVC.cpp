@@ -191,15 +191,9 @@ void ZPTopicDetailVC::dataConfiguration() {
         "show_singlepic2_theme", "GET", topicDetailValue({{"page", 0}, {"theme_id", themeID_}}),
         DataTransform::Mapping::ForTheme, base::weakly(self(), [ticket](ZPTopicDetailVC& vc, const LegacyReply& reply) {
             // A later first page is on its way: its reply fills the list.
-            if (!vc.paging_.arrived(ticket, 0)) return;
-            // The next pull-up asks page 1 again, whatever was loaded before.
-            vc.needEndedPageNo = 0;
-            vc.dataArray.clear();
-            vc.setMasksStale();
-            if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
-            if (auto topic = topicDetailReply(reply)) {
-                vc.dataArray = topicDetailPosts(topic.get());
-                vc.setMasksStale();
+            if (!vc.paging_.isCurrent(ticket)) return;
+            auto topic = topicDetailReply(reply);
+            if (topic) {
                 auto them = std::make_shared<Result>();
                 them->xx_id = topic->theme_id;
                 them->image2_size = topic->image2_size;
@@ -215,6 +209,22 @@ void ZPTopicDetailVC::dataConfiguration() {
                     vc.isRecordContext = true;
                 }
             }
+            if (!topic || !topic->list) {
+                // Posts that are not a list: the posts shown stay, and so does the page after them.
+                vc.paging_.failed(ticket);
+                if (topic) vc.configureTableHeaderViewRefresh(true);
+                vc.networkFailed();
+                return;
+            }
+            // The next pull-up asks page 1 (page 0 again when this one brought no posts), whatever
+            // was loaded before.
+            auto posts = topicDetailPosts(topic.get());
+            vc.paging_.arrived(ticket, posts.size());
+            vc.dataArray.clear();
+            vc.setMasksStale();
+            if (vc.stateOfRefresh > 0) vc.mainTable_->reloadData();
+            vc.dataArray = std::move(posts);
+            vc.setMasksStale();
             vc.mainTable_->reloadData();
             vc.configureTableHeaderViewRefresh(true);
             vc.header_->endRefreshing();
@@ -226,15 +236,14 @@ void ZPTopicDetailVC::dataConfiguration() {
 }
 
 bool ZPTopicDetailVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
-    const auto ticket = paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) return false;
     setMasksStale();
-    int64_t page = needEndedPageNo + 1;
-    if (page == 0) page = -1;
+    const int64_t page = ticket->page;
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "show_singlepic2_theme", "GET", topicDetailValue({{"page", page}, {"theme_id", themeID_}}),
         DataTransform::Mapping::ForTheme,
-        base::weakly(self(), [page, ticket = *ticket, completion = std::move(completion)](ZPTopicDetailVC& vc,
+        base::weakly(self(), [ticket = *ticket, completion = std::move(completion)](ZPTopicDetailVC& vc,
                                                                                           const LegacyReply& reply) {
             auto topic = topicDetailReply(reply);
             // A page whose posts are not a list failed: the same page is asked again.
@@ -254,7 +263,6 @@ bool ZPTopicDetailVC::loadNextPageOfVidOraAndThen(PageLoaded completion) {
             }
             // An empty page is the end for now: the next pull asks the same page again.
             const bool ended = posts.empty();
-            if (!ended) vc.needEndedPageNo = page;
             if (completion) completion(static_cast<long>(vc.dataArray.size()), ended, std::move(posts));
         }),
         base::weakly(self(), [ticket = *ticket](ZPTopicDetailVC& vc, bool, const base::Error&) {

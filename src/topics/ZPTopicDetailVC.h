@@ -83,7 +83,8 @@ public:
     long lineCountForTheme(const std::string& text) const;
     long lineCountFotString(const std::string& text) const;
 
-    int64_t needEndedPageNo = 0;
+    // The last page shown (−1 before the first page came in): the page numbers live in paging_.
+    int64_t needEndedPageNo() const { return paging_.page() - 1; }
     int32_t stateOfRefresh = 0;
     int32_t isOpenMark = 0;
     std::shared_ptr<ZPUserMarkState> UserMarkState;
@@ -98,7 +99,7 @@ public:
     void headerRefreshing();
     void footerRefreshing();
     using PageLoaded = std::function<void(long count, bool ended, std::vector<std::shared_ptr<Result>> posts)>;
-    // Asks the page after `needEndedPageNo`, unless the first page or a page is on its way
+    // Asks the page after the last one shown, unless the first page or a page is on its way
     // (false: nothing asked). A reply overtaken by a first page asked since is dropped
     // (`completion` does not run).
     bool loadNextPageOfVidOraAndThen(PageLoaded completion);

@@ -190,11 +190,18 @@ void ZPTopicListVC::pullDown() {
         "list_singlepic2_theme", "GET", topicListValue({{"page", 0}}), DataTransform::Mapping::VerifedToMapping,
         base::weakly(self(), [ticket](ZPTopicListVC& vc, const LegacyReply& reply) {
             // A later pull-down is on its way: its reply fills the list.
-            if (!vc.paging_.arrived(ticket, 0)) return;
+            if (!vc.paging_.isCurrent(ticket)) return;
+            // Topics that are not a list: the topics shown stay, and the page after them.
+            if (!reply.response || !reply.response->result) {
+                vc.paging_.failed(ticket);
+                vc.requestFailed();
+                return;
+            }
+            auto rows = topicListRows(reply);
+            vc.paging_.arrived(ticket, rows.size());
             vc.dataArray_.clear();
             if (vc.stateOfRefresh > 0) vc.tableView_->reloadData();
-            vc.dataArray_ = topicListRows(reply);
-            vc.needEndedPageNo = 0;
+            vc.dataArray_ = std::move(rows);
             auto& defaults = base::UserDefaults::standard();
             const int64_t stored = defaults.integerForKey("record_max_topicid");
             int32_t largest = 0;
@@ -217,19 +224,18 @@ void ZPTopicListVC::pullDown() {
 }
 
 void ZPTopicListVC::footerLoad() {
-    const auto ticket = paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // The first page or a page is on its way: this load would ask a page already asked.
         footer_->endRefreshing();
         return;
     }
     stateOfRefresh += 1;
-    const int64_t next = needEndedPageNo + 1;
     // The footer never asks for page 0 (before any page came in it asks for −1).
-    const int64_t page = next == 0 ? -1 : next;
+    const int64_t page = ticket->page == 0 ? -1 : ticket->page;
     ZGBAPIHelper::callAPINamedWithHttpMethod(
         "list_singlepic2_theme", "GET", topicListValue({{"page", page}}), DataTransform::Mapping::VerifedToMapping,
-        base::weakly(self(), [next, ticket = *ticket](ZPTopicListVC& vc, const LegacyReply& reply) {
+        base::weakly(self(), [ticket = *ticket](ZPTopicListVC& vc, const LegacyReply& reply) {
             // A page whose topics are not a list failed: the same page is asked again.
             if (!reply.response || !reply.response->result) {
                 if (vc.paging_.failed(ticket)) {
@@ -244,7 +250,6 @@ void ZPTopicListVC::footerLoad() {
             // A page of the list before the last pull-down is not the new list's.
             if (!vc.paging_.arrived(ticket, rows.size())) return;
             // An empty page is the end for now: the next load asks the same page again.
-            if (!rows.empty()) vc.needEndedPageNo = next;
             vc.dataArray_.insert(vc.dataArray_.end(), rows.begin(), rows.end());
             vc.tableView_->reloadData();
         }),

@@ -37,7 +37,8 @@ public:
     std::vector<std::shared_ptr<Result>>& dataArray() { return dataArray_; }
     std::vector<std::shared_ptr<Result>>& bannerArr() { return bannerArr_; }
     const std::shared_ptr<ui::View>& myListHeaderView() const { return myListHeaderView_; }
-    int64_t needEndedPageNo = -1;
+    // The last page shown (−1 before the first page came in): the page numbers live in paging_.
+    int64_t needEndedPageNo() const { return paging_.page() - 1; }
     const std::shared_ptr<CycleScrollView>& myBannerScorll() const { return myBannerScorll_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::RefreshHeader>& refreshHeader() const { return header_; }

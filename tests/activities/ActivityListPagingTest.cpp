@@ -117,6 +117,10 @@ protected:
 
 TEST_P(ActivityListPagingTest, OnePageAtATime) { test::expectOnePageAtATime(service, d, list(GetParam())); }
 
+TEST_P(ActivityListPagingTest, APullUpWhileAPageIsOnItsWayAsksNothing) {
+    test::expectAPullUpDuringAPageAsksNothing(service, d, list(GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, ActivityListPagingTest, ::testing::Values("entries grid", "awarded list"), [](const auto& info) {
     std::string name = info.param;
     for (auto& c : name) {

@@ -124,7 +124,7 @@ protected:
         driver.settle();
         waitForAction("list_recommend_article");
         waitForAction("list_friend_article");
-        driver.waitFor([&] { return home->vcTuiJian->iPageNO == 1 && home->vcGuanZhuan->iPageNO == 1; });
+        driver.waitFor([&] { return home->vcTuiJian->iPageNO() == 1 && home->vcGuanZhuan->iPageNO() == 1; });
         driver.settle();
     }
     // The recommended page alone in a navigation controller.
@@ -133,7 +133,7 @@ protected:
         driver.showInNavigation(page);
         driver.settle();
         waitForAction("list_recommend_article");
-        driver.waitFor([&] { return page->iPageNO == 1; });
+        driver.waitFor([&] { return page->iPageNO() == 1; });
         driver.settle();
         return page;
     }
@@ -299,7 +299,7 @@ TEST_F(FeaturedHomeTest, AnEmptyPageIsAskedAgainAndAStalePageIsDropped) {
         waitForAction("list_recommend_article", pull);
         EXPECT_EQ(requestsFor("list_recommend_article")[pull - 1].value(), (json{{"page", 1}}));
         driver.settle();
-        EXPECT_EQ(page->iPageNO, 1);
+        EXPECT_EQ(page->iPageNO(), 1);
         EXPECT_FALSE(page->footer()->isRefreshing());
     }
 
@@ -309,18 +309,21 @@ TEST_F(FeaturedHomeTest, AnEmptyPageIsAskedAgainAndAStalePageIsDropped) {
     waitForAction("list_recommend_article", 4);
     driver.waitFor([&] { return !page->header()->isRefreshing(); });
     EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
-    EXPECT_EQ(page->iPageNO, 1);
+    EXPECT_EQ(page->iPageNO(), 1);
     EXPECT_EQ(page->arrayListArticles.size(), 3u);
 
     // A pull-up answered after a newer pull-down started adds nothing to the new list.
     service.reply("list_recommend_article", homePosts({9}));
+    service.hold("list_recommend_article");
     page->footer()->beginRefreshing();
+    driver.waitFor([&] { return requestsFor("list_recommend_article").size() == 5; });
     page->header()->beginRefreshing();
-    waitForAction("list_recommend_article", 6);
+    driver.waitFor([&] { return requestsFor("list_recommend_article").size() == 6; });
+    service.release("list_recommend_article");
     driver.waitFor([&] { return !page->header()->isRefreshing() && !page->footer()->isRefreshing(); });
     driver.settle();
     EXPECT_EQ(page->arrayListArticles.size(), 1u);
-    EXPECT_EQ(page->iPageNO, 1);
+    EXPECT_EQ(page->iPageNO(), 1);
 }
 
 // The first post a person sees below the top of the list, and where its row's top is in the
@@ -382,7 +385,7 @@ TEST_F(FeaturedHomeTest, APageLoadedOrAPostReportedKeepsThePostReadInPlace) {
     service.reply("list_recommend_article", homePosts(homeIds(11, 20)));
     driver.pullUp(table);
     waitForAction("list_recommend_article", 2);
-    driver.waitFor([&] { return page->iPageNO == 2; });
+    driver.waitFor([&] { return page->iPageNO() == 2; });
     driver.advance(1);
     picture("recommended-2-page-loaded.png");
     ASSERT_EQ(page->arrayListArticles.size(), 20u);
@@ -447,7 +450,7 @@ TEST_F(FeaturedHomeTest, TheWheelPastTheEndLoadsTheNextPage) {
     driver.advance(ui::ScrollView::kWheelPause + 0.05);
     waitForAction("list_recommend_article", 2);
     EXPECT_EQ(requestsFor("list_recommend_article")[1].value(), (json{{"page", 1}}));
-    driver.waitFor([&] { return page->iPageNO == 2; });
+    driver.waitFor([&] { return page->iPageNO() == 2; });
     driver.advance(1);
     EXPECT_EQ(page->arrayListArticles.size(), 20u);
     const auto afterLoad = homeTopOfPost(table, atEnd.id);
@@ -505,7 +508,7 @@ TEST_F(FeaturedHomeTest, TheFollowingPagesEmptyStates) {
         driver.settle();
         // A first page of posts moves the next pull on; an empty one leaves page 0 to ask again.
         const int64_t next = c.tableHidden && c.user ? 0 : 1;
-        EXPECT_EQ(page->iPageNO, next);
+        EXPECT_EQ(page->iPageNO(), next);
         EXPECT_EQ(page->tabView->isHidden(), c.tableHidden);
         if (c.picture) EXPECT_TRUE(shows(*page->imgDefault, c.picture));
         else EXPECT_TRUE(page->imgDefault->image().isNull());
@@ -513,7 +516,7 @@ TEST_F(FeaturedHomeTest, TheFollowingPagesEmptyStates) {
         waitForAction("list_friend_article", before + 2);
         EXPECT_EQ(requestsFor("list_friend_article").back().value(), (json{{"page", next}}));
         driver.waitFor([&] { return !page->footer()->isRefreshing(); });
-        EXPECT_EQ(page->iPageNO, c.tableHidden && c.user ? 0 : 2);
+        EXPECT_EQ(page->iPageNO(), c.tableHidden && c.user ? 0 : 2);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "posts/PostsScreens.h"
 #include "support/FakeService.h"
+#include "support/PagedListScenarios.h"
 #include "support/TestEnv.h"
 #include "support/UiDriver.h"
 
@@ -209,7 +211,7 @@ TEST_F(FeedPagingTest, ALaterPageWhoseRowsAreNotAListIsAFailedPageAskedAgain) {
             EXPECT_EQ(asked(feed).back(), 1);
             EXPECT_EQ(driver.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
             EXPECT_EQ(shown(*page), feedIds(1, 10));
-            EXPECT_EQ(page->iPageNO, 1);
+            EXPECT_EQ(page->iPageNO(), 1);
             driver.advance(2);
         }
         pullUp(feed, *page);
@@ -219,5 +221,110 @@ TEST_F(FeedPagingTest, ALaterPageWhoseRowsAreNotAListIsAFailedPageAskedAgain) {
         driver.settle();
     }
 }
+
+// A next page whose rows cannot be read (no post number among them) is no page: no post with
+// number 0 is added, and the same page is asked at the next pull (it used to count the five
+// elements as rows and move on to the page after).
+TEST_F(FeedPagingTest, ANextPageOfRowsThatCannotBeReadIsAskedAgain) {
+    const Feed& feed = feeds()[0];
+    auto page = pushHeld(feed);
+    release(feed);
+    service.queueReply(feed.action, test::FakeReply::json(R"({"status":true,"result":[1,"x",null,[],{"article_id":"zz"}]})"));
+    pullUp(feed, *page);
+    EXPECT_EQ(shown(*page), feedIds(1, 10));
+    EXPECT_EQ(page->iPageNO(), 1);
+    pullUp(feed, *page);
+    EXPECT_EQ(asked(feed), (std::vector<int64_t>{0, 1, 1}));
+    EXPECT_EQ(shown(*page), feedIds(1, 20));
+}
+
+// A refresh of either feed that fails or brings no list (support/PagedListScenarios.h): a
+// pull-down with two pages shown keeps them and the next pull-up asks page 2; a first page
+// that meets it leaves page 0 to the next pull. A reply with no list used to read as an empty
+// first page: the feed was emptied (two pages shown, the pull-up then showed page 0 alone).
+class FeedRefreshFaultTest : public ::testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    void SetUp() override {
+        net::CookieJar::shared().removeAll();
+        base::Settings::shared().setString("serviceBaseAddress", service.appBase());
+        posts::registerPostsScreens();
+        home::registerHomeScreens();
+        ZpUser user;
+        user.user_id = 9;
+        user.user_nick = "看帖的人";
+        user.user_cookie = "ZGBSESSION=own";
+        user.finished_register = 1;
+        user.synchronize();
+        driver.useService(service);
+        service.reply("list_recommend_banner", test::FakeReply::json(R"({"status":true,"result":[]})"));
+        driver.showInNavigation(std::make_shared<ui::ViewController>());
+        driver.settle();
+    }
+    void TearDown() override {
+        base::RunLoop::main().runUntilIdle();
+        ZpUser::logout();
+    }
+
+    test::PagedList list() {
+        const Feed& feed = feeds()[static_cast<size_t>(std::get<0>(GetParam()))];
+        test::PagedList l;
+        l.name = feed.name;
+        l.action = feed.action;
+        l.pageKey = "page";
+        l.pageSize = 10;
+        l.open = [this, &feed] {
+            page = feed.make();
+            driver.navigation()->pushViewController(page, false);
+        };
+        l.header = [this] { return std::static_pointer_cast<ui::RefreshControl>(page->header()); };
+        l.footer = [this] { return std::static_pointer_cast<ui::RefreshControl>(page->footer()); };
+        l.rows = [](const std::vector<int64_t>& ids) {
+            json list = json::array();
+            for (auto id : ids) {
+                list.push_back({{"article_id", id},
+                                {"type", 0},
+                                {"user_id", 7},
+                                {"nickname", "作者"},
+                                {"article", {{"description", "帖子"}, {"createtime", "2016-06-01 10:20:00"}}}});
+            }
+            return test::FakeReply::json(json{{"status", true}, {"result", list}}.dump());
+        };
+        l.notAList = test::FakeReply::json(R"({"status":true,"result":{}})");
+        l.pageValue = [](int k, const std::vector<int64_t>&) { return std::to_string(k); };
+        l.shown = [this] {
+            std::vector<int64_t> ids;
+            for (const auto& post : page->arrayListArticles) ids.push_back(post->article_id);
+            return ids;
+        };
+        l.failureText = "哎呀糟糕，网络不通Kiru爬不过去鸟！";
+        return l;
+    }
+    test::RefreshFault fault(const test::PagedList& l) const {
+        return test::refreshFaults(l)[static_cast<size_t>(std::get<1>(GetParam()))];
+    }
+
+    test::FakeService service;
+    test::UiDriver driver;
+    std::shared_ptr<JingXuanFeedViewController> page;
+};
+
+TEST_P(FeedRefreshFaultTest, AFailedPullDownKeepsThePostsShown) {
+    const auto l = list();
+    test::expectAFailedPullDownKeepsTheRows(service, driver, l, fault(l));
+}
+
+TEST_P(FeedRefreshFaultTest, AFailedFirstPageIsAskedAgain) {
+    const auto l = list();
+    test::expectAFailedFirstPageIsAskedAgain(service, driver, l, fault(l));
+}
+
+std::string feedFaultName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+    static const char* const feed[] = {"recommended", "following"};
+    static const char* const fault[] = {"reset", "http500", "cut_body", "not_json", "status_only", "not_a_list"};
+    return std::string(feed[std::get<0>(info.param)]) + "_" + fault[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FeedRefreshFaultTest, ::testing::Combine(::testing::Values(0, 1), ::testing::Range(0, 6)),
+                         feedFaultName);
 
 }  // namespace

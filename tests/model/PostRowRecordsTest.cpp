@@ -89,6 +89,15 @@ TEST(PostRowRecordsTest, EachScreenBuildsWithItsRowOfTheFlagTable) {
     EXPECT_TRUE(VidoraAndShareData::listFromPosts(json::object({{"a", kPost}}), VidoraAndShareData::kOwnCenter).empty());
 }
 
+// A post whose number cannot be read is no row: nothing could open, like or report it.
+TEST(PostRowRecordsTest, APostWithoutItsNumberIsNoRow) {
+    const json posts = json::parse(R"([1, "x", null, [], {"article_id": "zz"}, {"article_id": 0}, {"article_id": -4},
+                                      {"nickname": "作者"}, {"article_id": [7]}, {"article_id": "12"}, {"article_id": 13}])");
+    std::vector<int64_t> ids;
+    for (const auto& post : VidoraAndShareData::listFromPosts(posts, VidoraAndShareData::kRecommendedFeed)) ids.push_back(post->article_id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{12, 13}));
+}
+
 TEST(PostRowRecordsTest, PostDetailHidesMoreOnlyForTheSignedInAuthor) {
     struct Case {
         const char* name;

@@ -20,7 +20,7 @@ using nlohmann::json;
 // builders all go through the one list helper.
 TEST(ReplyListCap, EveryListBuilderMakesRecordsOfTheFirstThousandRows) {
     json rows = json::array();
-    for (int i = 0; i < 1500; ++i) rows.push_back({{"user_id", i}, {"id", i}, {"article_id", i}});
+    for (int i = 1; i <= 1500; ++i) rows.push_back({{"user_id", i}, {"id", i}, {"article_id", i}});
     struct Case {
         const char* name;
         // Records made, and the user, message or article id of the last one.
@@ -46,7 +46,7 @@ TEST(ReplyListCap, EveryListBuilderMakesRecordsOfTheFirstThousandRows) {
         base::LogCapture log;
         const auto [made, lastId] = c.build(rows);
         EXPECT_EQ(made, 1000u) << c.name;
-        EXPECT_EQ(lastId, 999) << c.name;
+        EXPECT_EQ(lastId, 1000) << c.name;
         EXPECT_EQ(log.lines(), std::vector<std::string>{"reply list of 1500 elements: 500 left out (records are made of the first 1000)"})
             << c.name;
     }

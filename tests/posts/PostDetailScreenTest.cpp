@@ -58,7 +58,7 @@ protected:
         driver.navigation()->pushViewController(detail, true);
         driver.advance(ui::ViewController::kPushDuration);
         waitForAction("show_article_detail");
-        driver.waitFor([&] { return detail->iPageNO == 1; });
+        driver.waitFor([&] { return detail->iPageNO() == 1; });
         driver.settle();
     }
     json detailRequest(size_t index) { return requestsFor("show_article_detail").at(index).value(); }
@@ -92,13 +92,13 @@ TEST_F(PostDetailScreenTest, PagesOnFromTheFirstPage) {
         waitForAction("show_article_detail", pull + 1);
         driver.settle();
         EXPECT_EQ(detailRequest(pull)["page"], 1);
-        EXPECT_EQ(detail->iPageNO, 1);
+        EXPECT_EQ(detail->iPageNO(), 1);
     }
     service.reply("show_article_detail",
                   test::FakeReply::json(json{{"status", true}, {"result", {{"last_comment", json::array({detailComment(33, 41)})}}}}.dump()));
     detail->footer()->beginRefreshing();
     waitForAction("show_article_detail", 4);
-    driver.waitFor([&] { return detail->iPageNO == 2; });
+    driver.waitFor([&] { return detail->iPageNO() == 2; });
     EXPECT_EQ(detail->datSource->arrayNomal.size(), 3u);
     detail->footer()->beginRefreshing();
     waitForAction("show_article_detail", 5);
@@ -137,17 +137,17 @@ TEST_F(PostDetailScreenTest, OnePageOnItsWayAndALaterPageThatIsNotAListIsAskedAg
     EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0, 1, 0}));
     EXPECT_FALSE(detail->footer()->isRefreshing());
     EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
-    EXPECT_EQ(detail->iPageNO, 1);
+    EXPECT_EQ(detail->iPageNO(), 1);
 
     service.queueReply("show_article_detail", test::FakeReply::json(R"({"status":true,"result":{"last_comment":{}}})"));
     detail->footer()->beginRefreshing();
     waitForAction("show_article_detail", 5);
     driver.settle();
     EXPECT_EQ(detail->datSource->arrayNomal.size(), 2u);
-    EXPECT_EQ(detail->iPageNO, 1);
+    EXPECT_EQ(detail->iPageNO(), 1);
     detail->footer()->beginRefreshing();
     waitForAction("show_article_detail", 6);
-    driver.waitFor([&] { return detail->iPageNO == 2; });
+    driver.waitFor([&] { return detail->iPageNO() == 2; });
     EXPECT_EQ(pages(), (std::vector<int64_t>{0, 0, 1, 0, 1, 1}));
 }
 
@@ -167,7 +167,7 @@ TEST_F(PostDetailScreenTest, AFailedFirstPageLeavesTheNextPullUpAtPageZero) {
     detail->footer()->beginRefreshing();
     waitForAction("show_article_detail", 2);
     EXPECT_EQ(detailRequest(1)["page"], 0);
-    driver.waitFor([&] { return detail->iPageNO == 1; });
+    driver.waitFor([&] { return detail->iPageNO() == 1; });
 }
 
 TEST_F(PostDetailScreenTest, TheMenuNeedsASignInAndSwitchesTheOrder) {
@@ -190,7 +190,7 @@ TEST_F(PostDetailScreenTest, TheMenuNeedsASignInAndSwitchesTheOrder) {
     waitForAction("show_article_detail", 2);
     EXPECT_TRUE(detail->vcMore->view()->isHidden());
     EXPECT_EQ(detailRequest(1), (json{{"page", 0}, {"asc", 1}, {"article_id", 502}}));
-    driver.waitFor([&] { return detail->iPageNO == 1; });
+    driver.waitFor([&] { return detail->iPageNO() == 1; });
     detail->btnEventSetting();
     detail->vcMore->blkFun(0);
     waitForAction("show_article_detail", 3);

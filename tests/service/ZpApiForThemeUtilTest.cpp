@@ -257,15 +257,16 @@ TEST_F(ZpApiForThemeUtilTest, TopicListsBecomeRowsAndTheHeaderARecord) {
         EXPECT_TRUE(row->isTimeShow);
         EXPECT_FALSE(row->isMyCenter);
     }
-    // No rows: an empty list, or page 0 without a list, is an empty page; a later page without a
-    // list fails (it is asked again, not taken for the end).
+    // No rows: an empty list is an empty page; a page without a list fails, page 0 too (a later
+    // one is asked again, not taken for the end; a first one leaves the posts shown).
     const struct {
         const char* reply;
         int64_t page;
         bool fails;
     } noRows[] = {{R"({"status":true,"result":[]})", 1, false},
-                  {R"({"status":true,"result":{"a":1}})", 0, false},
-                  {R"({"status":true})", 0, false},
+                  {R"({"status":true,"result":[]})", 0, false},
+                  {R"({"status":true,"result":{"a":1}})", 0, true},
+                  {R"({"status":true})", 0, true},
                   {R"({"status":true,"result":{"a":1}})", 1, true},
                   {R"({"status":true})", 1, true}};
     for (const auto& c : noRows) {

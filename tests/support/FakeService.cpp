@@ -563,6 +563,12 @@ void FakeService::replyWhen(std::string_view action, std::string_view key, std::
     impl_->routes["/app/" + std::string(action)].when.push_back({{std::string(key), std::string(text)}, std::move(reply)});
 }
 
+void FakeService::replyWhenFirst(std::string_view action, std::string_view key, std::string_view text, FakeReply reply) {
+    std::lock_guard lock(impl_->mutex);
+    auto& when = impl_->routes["/app/" + std::string(action)].when;
+    when.insert(when.begin(), {{std::string(key), std::string(text)}, std::move(reply)});
+}
+
 void FakeService::hold(std::string_view action) {
     std::lock_guard lock(impl_->mutex);
     impl_->held.insert(std::string(action));

@@ -97,6 +97,9 @@ public:
     // (a number compares as it is written: 12 matches "12"); it comes before the queued and the
     // standing replies.
     void replyWhen(std::string_view action, std::string_view key, std::string_view text, FakeReply reply);
+    // The same, ahead of every reply given for a condition before it (a case that changes what
+    // a page answers after its fixture gave one).
+    void replyWhenFirst(std::string_view action, std::string_view key, std::string_view text, FakeReply reply);
     // One-time replies, used in order before the standing one.
     void queueReply(std::string_view action, FakeReply reply);
     void queueReplyAt(std::string_view path, FakeReply reply);

@@ -210,6 +210,42 @@ inline void answerThreePages(FakeService& service, const PagedList& list) {
 
 }  // namespace paged_list_detail
 
+// A pull-up whose control starts again while its page is on its way (the header idle) asks for
+// nothing: the page on its way is the only one asked, and the next pull-up asks the one after.
+inline void expectAPullUpDuringAPageAsksNothing(FakeService& service, UiDriver& d, const PagedList& list) {
+    using namespace paged_list_detail;
+    const auto asked = [&] { return service.requestsFor(list.action).size(); };
+    const auto idle = [&] {
+        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
+        d.settle();
+    };
+    answerThreePages(service, list);
+    list.open();
+    d.waitFor([&] { return asked() >= 1; });
+    idle();
+    ASSERT_EQ(list.shown(), firstPages(list, 1));
+
+    service.hold(list.action);
+    list.footer()->beginRefreshing();
+    d.waitFor([&] { return asked() >= 2; });
+    list.footer()->endRefreshing();
+    list.footer()->beginRefreshing();
+    d.advanceWhileInFlight(0.1);
+    EXPECT_EQ(asked(), 2u) << list << ": a pull-up while a page is on its way";
+    EXPECT_FALSE(list.footer()->isRefreshing()) << list;
+    service.release(list.action);
+    idle();
+    EXPECT_EQ(list.shown(), firstPages(list, 2)) << list;
+
+    list.footer()->beginRefreshing();
+    d.waitFor([&] { return asked() >= 3; });
+    idle();
+    EXPECT_EQ(list.shown(), firstPages(list, 3)) << list;
+    const std::string p0 = list.pageValue(0, {}), p1 = list.pageValue(1, firstPages(list, 1)),
+                      p2 = list.pageValue(2, firstPages(list, 2));
+    EXPECT_EQ(pagesAsked(service, list), (std::vector<std::string>{p0, p1, p2})) << list;
+}
+
 // A pull-down that meets `fault` with two pages shown keeps them, and the next pull-up asks the
 // page after them: never a later page into an emptied list.
 inline void expectAFailedPullDownKeepsTheRows(FakeService& service, UiDriver& d, const PagedList& list,

@@ -52,14 +52,14 @@ TEST_F(ThemePageTest, PageZeroSetsTitleJoinPictureHeaderAndContextLaterPagesNone
     AppState::shared().dictionaryForThemeCamera() = json::object();
     page->setTitle("别的");
     service.replyWhen("show_singlepic2_theme", "page", "3", ok(themeRecord(json::array({themePost(803, 10002, "第3天", 1)}), 0, 99)));
-    page->mPage = 2;
+    showPagesOneAndTwo();
     page->refreshPullUp();
-    driver.waitFor([&] { return page->mPage == 3; });
+    driver.waitFor([&] { return page->mPage() == 3; });
     driver.settle();
     EXPECT_EQ(page->title(), "别的");
     EXPECT_EQ(AppState::shared().dictionaryForThemeCamera(), json::object());
     EXPECT_EQ(page->themeDetailData->theme_exp_id, 12);
-    EXPECT_EQ(page->arrayAllVidOra.size(), 3u);
+    EXPECT_EQ(page->arrayAllVidOra.size(), 5u);
 }
 
 TEST_F(ThemePageTest, EmptyPageHidesFooterAndNextPullDownShowsItAndReplacesTheList) {
@@ -69,7 +69,7 @@ TEST_F(ThemePageTest, EmptyPageHidesFooterAndNextPullDownShowsItAndReplacesTheLi
     driver.waitFor([&] { return page->refreshFooter()->isHidden(); });
     driver.settle();
     // An empty page is not counted: the page number stays at the last page with posts.
-    EXPECT_EQ(page->mPage, 0);
+    EXPECT_EQ(page->mPage(), 0);
     EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
 
     service.reply("show_singlepic2_theme", ok(themeRecord(json::array({themePost(900, 10002, "新", 0)}))));
@@ -96,18 +96,18 @@ TEST_F(ThemePageTest, PullDownWithNoPostsEmptiesTheTableToo) {
 TEST_F(ThemePageTest, FailedPullUpKeepsThePageAndShowsTheFailureForOneAndAHalfSeconds) {
     open();
     service.replyWhen("show_singlepic2_theme", "page", "3", test::FakeReply::json("not json"));
-    page->mPage = 2;
+    showPagesOneAndTwo();
     page->refreshPullUp();
     driver.waitFor([&] { return driver.hudText() == "加载失败，请检查网络！"; });
-    EXPECT_EQ(page->mPage, 2);
-    EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
+    EXPECT_EQ(page->mPage(), 2);
+    EXPECT_EQ(page->arrayAllVidOra.size(), 4u);
     driver.advance(1.4);
     EXPECT_EQ(driver.hudText(), "加载失败，请检查网络！");
     driver.advance(0.5);
     driver.settle();
     EXPECT_EQ(driver.hudText(), "");
     page->refreshPullUp();
-    waitForAction("show_singlepic2_theme", 3);
+    waitForAction("show_singlepic2_theme", 5);
     EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 3);
 }
 
@@ -145,6 +145,7 @@ TEST_F(ThemePageTest, LastSectionComingIntoViewLoadsTheNextPageOnlyWhenIdleAndNo
 // person scrolls; a page that adds no posts ends the list until the next pull-down.
 TEST_F(ThemePageTest, AFailedPageIsAskedAgainOnlyAfterAScrollAndAnEmptyOneEndsTheList) {
     open();
+    showPagesOneAndTwo();
     auto& table = *page->mainTableView;
     const long last = table.numberOfSections() - 1;
     auto showLastRows = [&] {
@@ -152,7 +153,6 @@ TEST_F(ThemePageTest, AFailedPageIsAskedAgainOnlyAfterAScrollAndAnEmptyOneEndsTh
         page->willDisplayCell(table, *cell, ui::IndexPath::forRow(0, last));
         driver.settle();
     };
-    page->mPage = 2;
     service.queueReply("show_singlepic2_theme", ok(json{{"list", json::object()}}));
     service.queueReply("show_singlepic2_theme", ok(json{{"list", json::array()}}));
     const size_t before = requestsFor("show_singlepic2_theme").size();
@@ -161,7 +161,7 @@ TEST_F(ThemePageTest, AFailedPageIsAskedAgainOnlyAfterAScrollAndAnEmptyOneEndsTh
     EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 3);
     EXPECT_EQ(driver.hudText(), "加载失败，请检查网络！");
     EXPECT_FALSE(page->refreshFooter()->isHidden());
-    EXPECT_EQ(page->mPage, 2);
+    EXPECT_EQ(page->mPage(), 2);
     for (int turn = 0; turn < 20; ++turn) {
         showLastRows();
         driver.advance(0.5);
@@ -174,14 +174,14 @@ TEST_F(ThemePageTest, AFailedPageIsAskedAgainOnlyAfterAScrollAndAnEmptyOneEndsTh
     waitForAction("show_singlepic2_theme", before + 2);
     EXPECT_EQ(requestsFor("show_singlepic2_theme").back().value().value("page", -1), 3);
     EXPECT_TRUE(page->refreshFooter()->isHidden());
-    EXPECT_EQ(page->mPage, 2);
+    EXPECT_EQ(page->mPage(), 2);
     for (int turn = 0; turn < 20; ++turn) {
         page->scrollViewWillBeginDragging(table);
         showLastRows();
         driver.advance(0.5);
     }
     EXPECT_EQ(requestsFor("show_singlepic2_theme").size(), before + 2);
-    EXPECT_EQ(page->arrayAllVidOra.size(), 2u);
+    EXPECT_EQ(page->arrayAllVidOra.size(), 4u);
 }
 
 // With the replies held: a pull-up during a pull-down asks nothing; a pull-up on its way when a
@@ -206,19 +206,20 @@ TEST_F(ThemePageTest, OnePageOnItsWayAndAPullDownSupersedesAPullUp) {
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802}));
 
-    page->mPage = 2;
+    showPagesOneAndTwo();
+    EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802, 811, 812}));
     service.hold("show_singlepic2_theme");
     page->refreshFooter()->beginRefreshing();
-    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 3; });
+    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 5; });
     page->refreshHeader()->beginRefreshing();
-    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 4; });
+    driver.waitFor([&] { return requestsFor("show_singlepic2_theme").size() == 6; });
     service.release("show_singlepic2_theme");
     driver.settle();
-    EXPECT_EQ(requestsFor("show_singlepic2_theme")[2].value().value("page", -1), 3);
+    EXPECT_EQ(requestsFor("show_singlepic2_theme")[4].value().value("page", -1), 3);
     EXPECT_FALSE(page->refreshHeader()->isRefreshing());
     EXPECT_FALSE(page->refreshFooter()->isRefreshing());
     EXPECT_EQ(ids(), (std::vector<int64_t>{801, 802}));
-    EXPECT_EQ(page->mPage, 0);
+    EXPECT_EQ(page->mPage(), 0);
 }
 
 TEST_F(ThemePageTest, JoinSignedOutPushesTheLoginContainerAndWritesNothing) {

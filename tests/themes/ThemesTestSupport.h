@@ -170,6 +170,20 @@ protected:
     // The post of a section.
     VidOraArticleInfo& post(long section) { return *page->arrayAllVidOra.at(static_cast<size_t>(section)); }
 
+    // Pages 1 and 2 shown, a post each (811, 812), by two pull-ups: the next one asks page 3.
+    // Those pages are empty again afterwards.
+    void showPagesOneAndTwo() {
+        for (int64_t k : {1, 2}) {
+            const std::string number = std::to_string(k);
+            service.replyWhenFirst("show_singlepic2_theme", "page", number, ok(json{{"list", json::array({themePost(810 + k, 10002, "第" + number + "页", 0)})}}));
+            const size_t before = page->arrayAllVidOra.size();
+            page->refreshPullUp();
+            driver.waitFor([&] { return page->arrayAllVidOra.size() == before + 1; });
+            driver.settle();
+            service.replyWhenFirst("show_singlepic2_theme", "page", number, ok(json{{"list", json::array()}}));
+        }
+    }
+
     test::FakeService service;
     test::UiDriver driver{test::UiDriver::kSmallScreen};
     std::shared_ptr<ext::StandInSharing> sharing;

@@ -99,13 +99,17 @@ TEST_F(TopicDetailTest, TheFirstPageRebuildsTheTopic) {
     EXPECT_EQ(detail->isOpenMark, 1);
     EXPECT_EQ(detail->stateOfRefresh, 0);
 
-    // A reply without the topic empties the list under the old record.
+    // A first page without the topic is a failed one: the posts shown and the record stay, and
+    // the next pull-up asks page 1 (it used to empty the list and then ask page 1 into it).
     service.reply("show_singlepic2_theme", ok(nullptr));
     detail->headerRefreshing();
     waitFor("show_singlepic2_theme", 2);
-    d.waitFor([&] { return detail->dataArray.empty(); });
+    d.waitFor([&] { return !detail->refreshHeader()->isRefreshing(); });
+    d.settle();
+    EXPECT_EQ(detail->dataArray.size(), 2u);
     EXPECT_EQ(detail->mainThem()->title.stringValue(), "每日一画");
-    EXPECT_EQ(detail->mainTable()->numberOfSections(), 0);
+    EXPECT_EQ(detail->mainTable()->numberOfSections(), 2);
+    EXPECT_EQ(detail->needEndedPageNo(), 0);
 }
 
 // Pull-ups ask the page after the last one received; an empty page is asked again (it used to
@@ -119,13 +123,13 @@ TEST_F(TopicDetailTest, PullUpAsksTheNextPageAndAnEmptyPageAgain) {
     waitFor("show_singlepic2_theme", 2);
     d.waitFor([&] { return detail->dataArray.size() == 2; });
     EXPECT_EQ(lastPage(), 1);
-    EXPECT_EQ(detail->needEndedPageNo, 1);
+    EXPECT_EQ(detail->needEndedPageNo(), 1);
     service.queueReply("show_singlepic2_theme", themeReply({}));
     detail->footerRefreshing();
     waitFor("show_singlepic2_theme", 3);
     d.settle();
     EXPECT_EQ(lastPage(), 2);
-    EXPECT_EQ(detail->needEndedPageNo, 1);
+    EXPECT_EQ(detail->needEndedPageNo(), 1);
     service.queueReply("show_singlepic2_theme", themeReply({post(900)}));
     detail->footerRefreshing();
     waitFor("show_singlepic2_theme", 4);

@@ -48,7 +48,7 @@ TEST_F(TopicListTest, FirstPageAsksPageZeroAndTheBannersWithoutParameters) {
     EXPECT_EQ(requestsFor("list_singlepic2_theme").front().method, "GET");
     EXPECT_FALSE(requestsFor("list_singlepic2_theme_banner").front().valueText.has_value());
     ASSERT_EQ(list->dataArray().size(), 2u);
-    EXPECT_EQ(list->needEndedPageNo, 0);
+    EXPECT_EQ(list->needEndedPageNo(), 0);
     EXPECT_TRUE(d.findText("一起来画「猫咪日常」", test::UiDriver::Seen::Any));
     EXPECT_TRUE(d.findText("已有152人参与", test::UiDriver::Seen::Any));
 }
@@ -71,21 +71,23 @@ TEST_F(TopicListTest, PagesOfManyTopicsAreReadOffTheMainThread) {
     EXPECT_EQ(base::UserDefaults::standard().integerForKey("record_max_topicid"), 1099);
 }
 
+// Before any page came in (the first one failed) the footer asks −1, which the service answers
+// with its first page; then the page after the last one shown.
 TEST_F(TopicListTest, TheFooterAsksThePageAfterTheLastOneAndNeverPageZero) {
+    service.queueReply("list_singlepic2_theme", test::FakeReply::json("{}", 500));
     service.reply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(31, "每日一画")})));
     openList();
-    const struct {
-        int64_t ended;
-        int64_t sent;
-    } cases[] = {{-1, -1}, {0, 1}, {2, 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ended);
-        list->needEndedPageNo = c.ended;
+    EXPECT_EQ(list->needEndedPageNo(), -1);
+    for (int64_t sent : {-1, 1, 2}) {
+        SCOPED_TRACE(sent);
         const size_t before = requestsFor("list_singlepic2_theme").size();
         list->footerLoad();
         waitFor("list_singlepic2_theme", before + 1);
-        EXPECT_EQ(lastPage("list_singlepic2_theme"), c.sent);
+        d.waitFor([&] { return !list->refreshFooter()->isRefreshing(); });
+        d.settle();
+        EXPECT_EQ(lastPage("list_singlepic2_theme"), sent);
     }
+    EXPECT_EQ(list->needEndedPageNo(), 2);
 }
 
 // An empty page is asked again at the next load (it used to send page −1, which the service
@@ -96,14 +98,14 @@ TEST_F(TopicListTest, AnEmptyFooterPageIsAskedAgainAndAPullDownShowsPageZeroOnly
     service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array({topicRow(40, "四十")})));
     list->footerLoad();
     d.waitFor([&] { return list->dataArray().size() == 2; });
-    EXPECT_EQ(list->needEndedPageNo, 1);
+    EXPECT_EQ(list->needEndedPageNo(), 1);
     for (size_t load : {3, 4}) {
         service.queueReply("list_singlepic2_theme", ok(nlohmann::json::array()));
         list->footerLoad();
         waitFor("list_singlepic2_theme", load);
         d.settle();
         EXPECT_EQ(lastPage("list_singlepic2_theme"), 2);
-        EXPECT_EQ(list->needEndedPageNo, 1);
+        EXPECT_EQ(list->needEndedPageNo(), 1);
     }
     EXPECT_EQ(list->stateOfRefresh, 3);
     EXPECT_EQ(list->dataArray().size(), 2u);

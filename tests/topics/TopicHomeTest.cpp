@@ -167,6 +167,35 @@ TEST_F(TopicHomeTest, AHeaderRefreshReplacesEveryRowAndAFailedOneKeepsThemAndThe
     EXPECT_EQ(shape(), (std::vector<std::string>{"strip:新的,", "44", "52+", "53"}));
 }
 
+// A header refresh whose topics are not a list is a failed one: the rows and the strip stay
+// with the notice, and the next pull-up asks page 1 (read as an empty page, it emptied them).
+TEST_F(TopicHomeTest, AHeaderRefreshWithNoTopicListKeepsTheRows) {
+    for (const char* reply : {R"({"status":true})", R"({"status":true,"result":{"theme_list":{}}})"}) {
+        SCOPED_TRACE(reply);
+        service.clearRequests();
+        service.queueReply("list_theme_main", ok(page({topicJson(31, "旧的")}, {}, {topicJson(34, "吃货")})));
+        service.queueReply("list_theme_main", test::FakeReply::json(reply));
+        service.reply("list_theme_main", ok(page({}, {topicJson(52, "管")}, {topicJson(53, "又一页")})));
+        test::UiDriver d;
+        d.useService(service);
+        open(d);
+        ASSERT_EQ(shape(), (std::vector<std::string>{"strip:旧的,", "34"}));
+
+        d.pullDown(*home->tabView());
+        d.waitForRequests(2);
+        d.settle();
+        EXPECT_EQ(d.hudText(), "哎呀糟糕，网络不通Kiru爬不过去鸟！");
+        EXPECT_EQ(shape(), (std::vector<std::string>{"strip:旧的,", "34"}));
+        d.advance(2.0);
+
+        d.pullUp(*home->tabView());
+        d.waitForRequests(3);
+        d.settle();
+        EXPECT_EQ(service.lastRequest().value(), (nlohmann::json{{"page", 1}}));
+        EXPECT_EQ(shape(), (std::vector<std::string>{"strip:旧的,", "34", "52+", "53"}));
+    }
+}
+
 TEST_F(TopicHomeTest, AnOvertakenHeaderReplyIsDropped) {
     // The tab bar's early load and the screen's own refresh overlap; the early reply is late.
     auto early = ok(page({topicJson(31, "早的")}, {}, {topicJson(34, "早")}));

@@ -322,4 +322,101 @@ TEST_F(TopicListsPagingTest, ALaterPageWhoseRowsAreNotAListIsAFailedPageAskedAga
     }
 }
 
+// A topic's 最新 list meets a refresh that fails or brings no list: at the refresh notice with
+// two pages shown, the posts stay and the next pull asks page 2 (the notice used to empty the
+// lists first: the list stayed empty and the pull asked page 0); at the first appearance, the
+// next pull asks page 0. The 最热 list answers from its own reply throughout.
+class TopicNewListFaultTest : public topics_test::TopicsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        TopicsTest::SetUp();
+        registerStandIn("Main", "otherUserCenterVC");
+        registerLoginStandIn();
+        service.reply("show_theme", ok({{"name", "每日一画"}, {"cnt", 6}, {"user_id", 1}, {"admin_list", json::array()}}));
+        service.replyWhen("list_theme_article", "view", "1", ok(pagePosts(40)));
+        // The 最新 list: page 0 is the standing reply; later pages and faults are queued.
+        service.reply("list_theme_article", ok(pagePosts(0)));
+        d.useService(service);
+        d.showInNavigation(std::make_shared<ui::ViewController>());
+    }
+    test::FakeReply fault() const {
+        test::FakeReply reset;
+        reset.reset = true;
+        test::FakeReply cut = ok(pagePosts(30));
+        cut.dropAfter = cut.body.size() / 2;
+        const test::FakeReply faults[] = {reset,
+                                          test::FakeReply::text("Internal Server Error", "text/plain", 500),
+                                          cut,
+                                          test::FakeReply::text("<html><body>busy</body></html>"),
+                                          test::FakeReply::json(R"({"status":true})"),
+                                          ok(json::object())};
+        return faults[GetParam()];
+    }
+    std::vector<int64_t> askedNew() const {
+        std::vector<int64_t> pages;
+        for (const auto& request : service.requestsFor("list_theme_article")) {
+            if (request.value().value("view", "") == "0") pages.push_back(request.value().value("page", int64_t{-1}));
+        }
+        return pages;
+    }
+    void open() {
+        page = std::make_shared<HuaTiErJiViewController>();
+        HuaTiShouYeCellData topic;
+        topic.strID = "31";
+        page->setHuaTiData(topic);
+        d.navigation()->pushViewController(page, false);
+        d.waitFor([&] { return askedNew().size() == 1; });
+        d.settle();
+        page->selectNew();
+    }
+    void pull(const test::FakeReply& reply) {
+        service.queueReply("list_theme_article", reply);
+        const size_t before = askedNew().size();
+        page->footerRereshing();
+        d.waitFor([&] { return askedNew().size() == before + 1; });
+        d.settle();
+    }
+    std::vector<int64_t> shown() const {
+        std::vector<int64_t> ids;
+        for (const auto& post : page->arrayNew()) ids.push_back(post->article_id);
+        return ids;
+    }
+
+    test::UiDriver d;
+    std::shared_ptr<HuaTiErJiViewController> page;
+};
+
+TEST_P(TopicNewListFaultTest, AFailedRefreshNoticeKeepsThePostsShown) {
+    open();
+    pull(ok(pagePosts(1)));
+    ASSERT_EQ(shown(), postIds(1, 4));
+    service.queueReply("list_theme_article", fault());
+    base::NotificationCenter::defaultCenter().post("NOTICE_REFRESH_HUA_TI_ER_JI", nullptr, {{"FaBu", "1"}});
+    d.waitFor([&] { return askedNew().size() == 3; });
+    d.settle();
+    EXPECT_EQ(page->iSelected(), 2);
+    EXPECT_EQ(shown(), postIds(1, 4));
+    pull(ok(pagePosts(2)));
+    EXPECT_EQ(askedNew(), (std::vector<int64_t>{0, 1, 0, 2}));
+    EXPECT_EQ(shown(), postIds(1, 6));
+}
+
+TEST_P(TopicNewListFaultTest, AFailedFirstPageIsAskedAgain) {
+    service.queueReply("list_theme_article", fault());
+    open();
+    EXPECT_TRUE(shown().empty());
+    pull(ok(pagePosts(0)));
+    EXPECT_EQ(shown(), postIds(1, 2));
+    pull(ok(pagePosts(1)));
+    EXPECT_EQ(askedNew(), (std::vector<int64_t>{0, 0, 1}));
+    EXPECT_EQ(shown(), postIds(1, 4));
+}
+
+std::string faultName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const names[] = {"reset", "http500", "cut_body", "not_json", "status_only", "not_a_list"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TopicNewListFaultTest, ::testing::Range(0, 6), faultName);
+
 }  // namespace

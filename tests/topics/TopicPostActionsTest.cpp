@@ -225,9 +225,8 @@ TEST_F(TopicPostActionsTest, TheRefreshNoticeSelectsNewAndReloadsBothListsWithou
     service.clearRequests();
     base::NotificationCenter::defaultCenter().post("NOTICE_REFRESH_HUA_TI_ER_JI", nullptr, {{"FaBu", "1"}});
     EXPECT_EQ(page->iSelected(), 2);
-    EXPECT_EQ(page->iPageHot(), 0);
-    EXPECT_EQ(page->iPageNew(), 0);
-    EXPECT_TRUE(page->arrayHotSource().empty());
+    // The posts stay until page 0 replaces them (a failed page 0 leaves them shown).
+    EXPECT_EQ(page->arrayHotSource().size(), 2u);
     d.waitFor([&] { return page->iPageHot() == 1 && page->iPageNew() == 1; });
     std::vector<std::string> sent;
     for (auto& r : service.requests()) sent.push_back(r.action + r.value().dump());

@@ -185,6 +185,10 @@ protected:
 
 TEST_P(UserCentreListPagingTest, OnePageAtATime) { test::expectOnePageAtATime(service, driver, list(GetParam())); }
 
+TEST_P(UserCentreListPagingTest, APullUpWhileAPageIsOnItsWayAsksNothing) {
+    test::expectAPullUpDuringAPageAsksNothing(service, driver, list(GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, UserCentreListPagingTest, ::testing::Values("own centre", "other centre", "messages", "new fans", "black list"),
                          [](const auto& info) {
                              std::string name = info.param;

@@ -281,8 +281,7 @@ void ZPEliteArticleVC::loadNextPageOfVidOraAndThen(const ui::ListPaging::Ticket&
 }
 
 void ZPEliteArticleVC::footerRefreshing() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
-    const auto ticket = refreshHeader()->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(refreshHeader().get());
     if (!ticket) {
         // A page of the pull-down or of a pull-up is on its way: this pull asks for nothing.
         refreshFooter()->endRefreshing();

@@ -88,8 +88,7 @@ void ZPMinePageVC::dataConfiguration() {
 }
 
 void ZPMinePageVC::footerRefreshing() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
-    const auto ticket = refreshHeader()->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(refreshHeader().get());
     if (!ticket) {
         // The first page or a page is on its way: this pull asks for nothing.
         refreshFooter()->endRefreshing();

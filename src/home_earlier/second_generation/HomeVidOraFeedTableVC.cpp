@@ -81,8 +81,7 @@ void HomeVidOraFeedTableVC::refreshPullDown() {
 }
 
 void HomeVidOraFeedTableVC::refreshPullUp() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
-    const auto request = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto request = paging_.nextPage(header_.get());
     if (!request) {
         // A pull-down or a page is on its way: this pull asks for nothing.
         footer_->endRefreshing();

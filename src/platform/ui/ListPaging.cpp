@@ -1,5 +1,7 @@
 #include "platform/ui/ListPaging.h"
 
+#include "platform/ui/RefreshControl.h"
+
 namespace ui {
 
 ListPaging::Ticket ListPaging::refresh() {
@@ -14,6 +16,11 @@ std::optional<ListPaging::Ticket> ListPaging::nextPage() {
     inFlight_ = true;
     inFlightIsRefresh_ = false;
     return Ticket{generation_, next_, false};
+}
+
+std::optional<ListPaging::Ticket> ListPaging::nextPage(const RefreshControl* header) {
+    if (header && header->isRefreshing()) return std::nullopt;
+    return nextPage();
 }
 
 bool ListPaging::settle(const Ticket& ticket) {

@@ -5,10 +5,13 @@
 
 namespace ui {
 
+class RefreshControl;
+
 // The page bookkeeping of a list that a refresh (a pull-down, its first showing, a notice)
 // loads afresh from its first page and a pull-up extends one page at a time:
 // - at most one request is on its way: a pull-up while a page or a refresh is being loaded
-//   asks for nothing (nextPage() gives no ticket; the caller ends its footer at once);
+//   asks for nothing (nextPage() gives no ticket; the caller ends its footer at once), nor
+//   while the list's header spins before its refresh has been asked;
 // - a refresh supersedes whatever was loading: the replies asked before it are stale
 //   (isCurrent() is false) and are dropped by the caller, who still ends its control;
 // - the page number advances only when a page arrived, was applied and brought rows: the
@@ -33,6 +36,10 @@ public:
     Ticket refresh();
     // The next page, or nothing while a page or a refresh is on its way.
     std::optional<Ticket> nextPage();
+    // The same for a pull-up of a list with a pull-down `header` (may be null): nothing while
+    // it spins either. A header shows from the moment a pull-down starts, a turn before its
+    // block asks the first page, and some lists ask other things first (a profile).
+    std::optional<Ticket> nextPage(const RefreshControl* header);
     // Whether the reply of `ticket` belongs to the list as it stands (no refresh began since
     // it was asked).
     bool isCurrent(const Ticket& ticket) const { return ticket.generation == generation_; }

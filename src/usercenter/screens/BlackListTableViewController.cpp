@@ -160,8 +160,7 @@ void BlackListTableViewController::refreshPullDown() {
 }
 
 void BlackListTableViewController::refreshPullUp() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
-    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // A page or the pull-down is on its way: this pull asks for nothing.
         footer_->endRefreshing();

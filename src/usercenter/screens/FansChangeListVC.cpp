@@ -207,7 +207,7 @@ void FansChangeListVC::refreshPullUp() {
     // The self-loading footer can start while a pull-down or a page is on its way (a short list
     // released after the pull): it asks for nothing then, and the pull-down's page replaces the
     // list anyway.
-    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         footer_->endRefreshing();
         return;

@@ -201,8 +201,7 @@ void ZpPersonCenterVC::refreshPullDown() {
 }
 
 void ZpPersonCenterVC::refreshPullUp() {
-    // The header spins from the moment a pull-down starts, before its request goes out.
-    const auto ticket = header_->isRefreshing() ? std::nullopt : paging_.nextPage();
+    const auto ticket = paging_.nextPage(header_.get());
     if (!ticket) {
         // The profile, page 0 or a page is on its way: this pull asks for nothing.
         footer_->endRefreshing();

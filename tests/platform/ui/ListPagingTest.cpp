@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ListPaging.h"
+#include "platform/ui/RefreshHeader.h"
 
 namespace {
 
@@ -75,6 +76,25 @@ TEST(ListPaging, ARefreshThatBringsNoRowsLeavesTheFirstPageToAsk) {
     // The pull-down's reply is empty: nothing is shown, so page 0 is the next one asked.
     EXPECT_TRUE(paging.arrived(paging.refresh(), 0));
     EXPECT_EQ(paging.nextPage()->page, 0);
+}
+
+// A pull-down's header spins a turn before its block asks the first page: a pull-up then asks
+// nothing, and once the header rests it asks the page after the rows shown.
+TEST(ListPaging, APullUpWhileTheHeaderSpinsAsksNothing) {
+    ListPaging paging;
+    paging.arrived(paging.refresh(), 10);
+    ui::RefreshHeader header;
+    header.beginRefreshing();
+    ASSERT_TRUE(header.isRefreshing());
+    EXPECT_FALSE(paging.nextPage(&header));
+    EXPECT_FALSE(paging.isLoading());
+    header.endRefreshing();
+    const auto next = paging.nextPage(&header);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->page, 1);
+    // Still one page on its way at a time, with or without a header.
+    EXPECT_FALSE(paging.nextPage(nullptr));
+    EXPECT_FALSE(paging.nextPage(&header));
 }
 
 }  // namespace
