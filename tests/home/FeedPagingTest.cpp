@@ -53,6 +53,22 @@ std::vector<int64_t> feedIds(int64_t first, int64_t last) {
     return ids;
 }
 
+// A signed-in reader, the feeds' screens registered and served by `service`, no banner.
+void signedInWithFeeds(test::FakeService& service, test::UiDriver& driver) {
+    net::CookieJar::shared().removeAll();
+    base::Settings::shared().setString("serviceBaseAddress", service.appBase());
+    posts::registerPostsScreens();
+    home::registerHomeScreens();
+    ZpUser user;
+    user.user_id = 9;
+    user.user_nick = "看帖的人";
+    user.user_cookie = "ZGBSESSION=own";
+    user.finished_register = 1;
+    user.synchronize();
+    driver.useService(service);
+    service.reply("list_recommend_banner", test::FakeReply::json(R"({"status":true,"result":[]})"));
+}
+
 struct Feed {
     const char* name;
     const char* action;
@@ -70,18 +86,7 @@ const std::vector<Feed>& feeds() {
 class FeedPagingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        net::CookieJar::shared().removeAll();
-        base::Settings::shared().setString("serviceBaseAddress", service.appBase());
-        posts::registerPostsScreens();
-        home::registerHomeScreens();
-        ZpUser user;
-        user.user_id = 9;
-        user.user_nick = "看帖的人";
-        user.user_cookie = "ZGBSESSION=own";
-        user.finished_register = 1;
-        user.synchronize();
-        driver.useService(service);
-        service.reply("list_recommend_banner", test::FakeReply::json(R"({"status":true,"result":[]})"));
+        signedInWithFeeds(service, driver);
         // Pages 0 and 2 by their number; page 1 is the standing reply, so a test can queue
         // other replies for it.
         for (const auto& feed : feeds()) {
@@ -245,18 +250,7 @@ TEST_F(FeedPagingTest, ANextPageOfRowsThatCannotBeReadIsAskedAgain) {
 class FeedRefreshFaultTest : public ::testing::TestWithParam<std::tuple<int, int>> {
 protected:
     void SetUp() override {
-        net::CookieJar::shared().removeAll();
-        base::Settings::shared().setString("serviceBaseAddress", service.appBase());
-        posts::registerPostsScreens();
-        home::registerHomeScreens();
-        ZpUser user;
-        user.user_id = 9;
-        user.user_nick = "看帖的人";
-        user.user_cookie = "ZGBSESSION=own";
-        user.finished_register = 1;
-        user.synchronize();
-        driver.useService(service);
-        service.reply("list_recommend_banner", test::FakeReply::json(R"({"status":true,"result":[]})"));
+        signedInWithFeeds(service, driver);
         driver.showInNavigation(std::make_shared<ui::ViewController>());
         driver.settle();
     }

@@ -227,7 +227,11 @@ TEST_F(TopicPostActionsTest, TheRefreshNoticeSelectsNewAndReloadsBothListsWithou
     EXPECT_EQ(page->iSelected(), 2);
     // The posts stay until page 0 replaces them (a failed page 0 leaves them shown).
     EXPECT_EQ(page->arrayHotSource().size(), 2u);
+    // Both first pages at the service (the new list's page stood at 1 before the notice too),
+    // then the hot list's applied.
+    d.waitFor([&] { return service.requestsFor("list_theme_article").size() >= 2; });
     d.waitFor([&] { return page->iPageHot() == 1 && page->iPageNew() == 1; });
+    d.settle();
     std::vector<std::string> sent;
     for (auto& r : service.requests()) sent.push_back(r.action + r.value().dump());
     std::sort(sent.begin(), sent.end());
