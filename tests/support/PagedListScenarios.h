@@ -208,6 +208,17 @@ inline void answerThreePages(FakeService& service, const PagedList& list) {
     service.replyWhen(list.action, list.pageKey, list.pageValue(2, firstPages(list, 2)), list.rows(pageIds(list, 2)));
 }
 
+// Both controls at rest and what their replies brought shown (a list that shows a further
+// page a while after its reply has the clock moved on by that while).
+inline void waitUntilIdle(UiDriver& d, const PagedList& list) {
+    if (list.pageShowDelay > 0) {
+        d.waitFor([&] { return !list.header()->isRefreshing(); });
+        d.advance(list.pageShowDelay);
+    }
+    d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
+    d.settle();
+}
+
 }  // namespace paged_list_detail
 
 // A pull-up whose control starts again while its page is on its way (the header idle) asks for
@@ -215,10 +226,7 @@ inline void answerThreePages(FakeService& service, const PagedList& list) {
 inline void expectAPullUpDuringAPageAsksNothing(FakeService& service, UiDriver& d, const PagedList& list) {
     using namespace paged_list_detail;
     const auto asked = [&] { return service.requestsFor(list.action).size(); };
-    const auto idle = [&] {
-        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
-        d.settle();
-    };
+    const auto idle = [&] { waitUntilIdle(d, list); };
     answerThreePages(service, list);
     list.open();
     d.waitFor([&] { return asked() >= 1; });
@@ -252,14 +260,7 @@ inline void expectAFailedPullDownKeepsTheRows(FakeService& service, UiDriver& d,
                                               const RefreshFault& fault) {
     using namespace paged_list_detail;
     const auto asked = [&] { return service.requestsFor(list.action).size(); };
-    const auto idle = [&] {
-        if (list.pageShowDelay > 0) {
-            d.waitFor([&] { return !list.header()->isRefreshing(); });
-            d.advance(list.pageShowDelay);
-        }
-        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
-        d.settle();
-    };
+    const auto idle = [&] { waitUntilIdle(d, list); };
     answerThreePages(service, list);
     list.open();
     d.waitFor([&] { return asked() >= 1; });
@@ -291,14 +292,7 @@ inline void expectAFailedFirstPageIsAskedAgain(FakeService& service, UiDriver& d
                                                const RefreshFault& fault) {
     using namespace paged_list_detail;
     const auto asked = [&] { return service.requestsFor(list.action).size(); };
-    const auto idle = [&] {
-        if (list.pageShowDelay > 0) {
-            d.waitFor([&] { return !list.header()->isRefreshing(); });
-            d.advance(list.pageShowDelay);
-        }
-        d.waitFor([&] { return !list.header()->isRefreshing() && !list.footer()->isRefreshing(); });
-        d.settle();
-    };
+    const auto idle = [&] { waitUntilIdle(d, list); };
     answerThreePages(service, list);
     service.queueReply(list.action, fault.reply);
     list.open();
