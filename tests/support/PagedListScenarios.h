@@ -49,6 +49,23 @@ struct PagedList {
 
 inline std::ostream& operator<<(std::ostream& out, const PagedList& list) { return out << list.name; }
 
+namespace paged_list_detail {
+
+// The text of the page field of each request of the list's action, in order ("-" when absent).
+inline std::vector<std::string> pagesAsked(FakeService& service, const PagedList& list) {
+    std::vector<std::string> pages;
+    for (const auto& request : service.requestsFor(list.action)) {
+        const auto value = request.value();
+        const auto field = value.is_object() ? value.find(list.pageKey) : value.end();
+        pages.push_back(!value.is_object() || field == value.end() ? std::string("-")
+                        : field->is_string()                        ? field->get<std::string>()
+                                                                    : field->dump());
+    }
+    return pages;
+}
+
+}  // namespace paged_list_detail
+
 // One page asked at a time, a pull-down superseding what was loading, and a page that brought
 // no rows (empty, or rows that are not a list) asked again: every page is asked once, in order,
 // and every row shows once.
@@ -133,14 +150,7 @@ inline void expectOnePageAtATime(FakeService& service, UiDriver& d, const PagedL
     pullUp(9);
     EXPECT_EQ(list.shown(), join(3));
 
-    std::vector<std::string> pages;
-    for (const auto& request : service.requestsFor(list.action)) {
-        const auto value = request.value();
-        const auto field = value.is_object() ? value.find(list.pageKey) : value.end();
-        pages.push_back(!value.is_object() || field == value.end() ? std::string("-")
-                        : field->is_string()                        ? field->get<std::string>()
-                                                                    : field->dump());
-    }
+    const std::vector<std::string> pages = paged_list_detail::pagesAsked(service, list);
     const std::string p0 = list.pageValue(0, {}), p1 = list.pageValue(1, join(1)), p2 = list.pageValue(2, join(2));
     EXPECT_EQ(pages, (std::vector<std::string>{p0, p1, p0, p1, p0, p1, p2, p2, p2}));
 }
@@ -187,18 +197,6 @@ inline std::vector<int64_t> firstPages(const PagedList& list, int pages) {
     return ids;
 }
 
-// The text of the page field of each request of the list's action, in order ("-" when absent).
-inline std::vector<std::string> pagesAsked(FakeService& service, const PagedList& list) {
-    std::vector<std::string> pages;
-    for (const auto& request : service.requestsFor(list.action)) {
-        const auto value = request.value();
-        const auto field = value.is_object() ? value.find(list.pageKey) : value.end();
-        pages.push_back(!value.is_object() || field == value.end() ? std::string("-")
-                        : field->is_string()                        ? field->get<std::string>()
-                                                                    : field->dump());
-    }
-    return pages;
-}
 
 // Pages 1 and 2 answer with their rows whenever asked; page 0 with the queued replies, then
 // with its rows.
